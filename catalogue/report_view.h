@@ -1,0 +1,107 @@
+// A plain model of a report-style list view: columns with captions and widths, rows
+// with a caption, sub-items and a pointer to the table slot they were built from.
+// The row builder and the sort work on this model only; the window shows it through
+// a Qt item model that listens to its changes, and the command-line tool prints it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/unpacked.h"
+
+namespace marrowick {
+
+enum class ColumnAlignment { LeftJustify, RightJustify, Center };
+
+struct ReportColumn {
+  std::string Caption;
+  ColumnAlignment Alignment = ColumnAlignment::LeftJustify;
+  int Width = 50;
+};
+
+struct ReportRow {
+  std::string Caption;              // column 0
+  LineList SubItems;                // column k is SubItems[k - 1]
+  UnPacked* Data = nullptr;         // the entry the row was built from; not owned
+
+  // The text of column `column`, or an empty string where the row has no such cell.
+  const std::string& Text(int column) const;
+};
+
+// Told about every change so that a view on screen can follow it. Each change is
+// announced before it is made and confirmed after.
+class ReportViewListener {
+ public:
+  virtual ~ReportViewListener() = default;
+  virtual void ColumnsAboutToBeAppended(int first, int last) = 0;
+  virtual void ColumnsAppended() = 0;
+  virtual void ColumnChanged(int column) = 0;
+  virtual void RowsAboutToBeAppended(int first, int last) = 0;
+  virtual void RowsAppended() = 0;
+  virtual void RowsAboutToBeRemoved(int first, int last) = 0;
+  virtual void RowsRemoved() = 0;
+  virtual void RowChanged(int row) = 0;
+  virtual void AboutToSort() = 0;
+  virtual void Sorted() = 0;
+};
+
+class ReportView {
+ public:
+  // Width value that fits a column to its header and cells.
+  static constexpr int AutoSizeWidth = -2;
+
+  // Returns the width in pixels that fits `column` to its caption and all its cells.
+  using FitColumnHook = std::function<int(const ReportView& view, int column)>;
+  // Orders two rows: negative when `first` goes before `second`.
+  using CompareHandler = std::function<int(const ReportRow& first, const ReportRow& second)>;
+
+  ReportView();
+  ~ReportView();
+  ReportView(const ReportView&) = delete;
+  ReportView& operator=(const ReportView&) = delete;
+
+  // Columns.
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  const ReportColumn& Column(int index) const;
+  ReportColumn& AddColumn();
+  void SetColumnCaption(int index, const std::string& caption);
+  void SetColumnAlignment(int index, ColumnAlignment alignment);
+  // AutoSizeWidth asks the fit hook for the width; without a hook, the fit counts
+  // characters (one per byte) of the caption and the cells.
+  void SetColumnWidth(int index, int width);
+  int ColumnWidth(int index) const { return Column(index).Width; }
+  // The fit rule: width AutoSizeWidth, read back, set again.
+  void FitColumn(int index);
+  void FitAllColumns();
+
+  // Rows.
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  ReportRow& Row(int index);
+  const ReportRow& Row(int index) const;
+  ReportRow& AppendRow();
+  void RemoveRow(int index);
+  void RemoveRow(const ReportRow& row);
+  // Tells the listener that a row's texts or data changed after it was appended.
+  void RowTextsChanged(const ReportRow& row);
+  int IndexOf(const ReportRow& row) const;
+
+  // Orders all rows through the compare handler (no handler: nothing happens).
+  // Rows that compare as 0 keep their relative order.
+  void Sort();
+
+  void SetCompareHandler(CompareHandler handler) { compare_ = std::move(handler); }
+  void SetFitColumnHook(FitColumnHook hook) { fitColumn_ = std::move(hook); }
+  void SetListener(ReportViewListener* listener) { listener_ = listener; }
+
+ private:
+  std::vector<ReportColumn> columns_;
+  std::vector<std::unique_ptr<ReportRow>> rows_;
+  CompareHandler compare_;
+  FitColumnHook fitColumn_;
+  ReportViewListener* listener_ = nullptr;
+};
+
+}  // namespace marrowick

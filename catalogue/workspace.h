@@ -1,0 +1,59 @@
+// The four tables and list views of one run, with their sort columns and the list of
+// archives already opened. The window and the command-line tool both list and sort
+// definitions through this one class.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "catalogue/report_view.h"
+#include "store/unpacked.h"
+
+namespace marrowick {
+
+// One of the four listings: the archive directory it loads, its table and view.
+struct Listing {
+  const char* Directory;   // "units", "weapons", "download", "features\corpses"
+  AllUnpacked& Table;
+  ReportView& View;
+  std::uint16_t& SortColumn;
+  bool Sectioned;
+};
+
+class Workspace {
+ public:
+  Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  AllUnpacked UnitFiles, WeaponFiles, DownloadFiles, CorpseFiles;
+  ReportView UnitView, WeaponView, DownloadView, CorpseView;
+  std::uint16_t UnitSortColumn = 0, WeaponSortColumn = 0, DownloadSortColumn = 0,
+                CorpseSortColumn = 0;
+  // Absent until the first confirmed pick; then every path accepted for loading.
+  std::optional<LineList> OpenedArchives;
+
+  // The four listings in load order: units, weapons, download, corpses.
+  std::array<Listing, 4> Listings();
+
+  // What the window's creation does: empties the tables, sets the sort columns to 0,
+  // gives each view its columns and each table its Fields. Install fit hooks first.
+  void SetUp();
+
+  // Opens the picked archives as the Open command does after its dialog: drops paths
+  // opened before (exact comparison), records the rest, loads each one's four
+  // directories in order, then lists the new entries of the four views once.
+  // beforeLoad, when given, hears each archive's path before that archive is read.
+  void OpenArchives(LineList picked,
+                    const std::function<void(const std::string&)>& beforeLoad = {});
+
+  // A click on a column header: that column becomes the view's sort column, and the
+  // view is sorted by it.
+  void ColumnClick(Listing listing, const ReportColumn& column);
+};
+
+}  // namespace marrowick

@@ -1,0 +1,12 @@
+#include "store/errors.h"
+
+#include <new>
+
+namespace marrowick {
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+  return error.what();
+}
+
+}  // namespace marrowick

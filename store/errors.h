@@ -1,0 +1,26 @@
+// The failures that end a command, with the texts the user sees.
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace marrowick {
+
+// An index or value outside its range: a table slot, a line buffer.
+class RangeError : public std::runtime_error {
+ public:
+  RangeError() : std::runtime_error("Range check error") {}
+};
+
+// A counter or size that would pass its type's limit.
+class OverflowError : public std::runtime_error {
+ public:
+  OverflowError() : std::runtime_error("Integer overflow") {}
+};
+
+// The text shown for an error that ended a command: std::bad_alloc reads
+// "Out of memory", every other error its own message.
+std::string ErrorText(const std::exception& error);
+
+}  // namespace marrowick
