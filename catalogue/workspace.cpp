@@ -1,0 +1,85 @@
+#include "catalogue/workspace.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "catalogue/compare.h"
+#include "catalogue/fields.h"
+#include "catalogue/row_builder.h"
+#include "store/process_archive.h"
+
+namespace marrowick {
+
+Workspace::Workspace() {
+  // Each view sorts by its own sort column, read at the moment of the sort.
+  for (Listing listing : Listings()) {
+    std::uint16_t& sortColumn = listing.SortColumn;
+    listing.View.SetCompareHandler([&sortColumn](const ReportRow& first, const ReportRow& second) {
+      return CompareItems(first, second, sortColumn);
+    });
+  }
+}
+
+std::array<Listing, 4> Workspace::Listings() {
+  return {{
+      {"units", UnitFiles, UnitView, UnitSortColumn, false},
+      {"weapons", WeaponFiles, WeaponView, WeaponSortColumn, true},
+      {"download", DownloadFiles, DownloadView, DownloadSortColumn, true},
+      {"features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true},
+  }};
+}
+
+void Workspace::SetUp() {
+  const std::array<std::span<const std::string_view>, 4> ownKeys = {
+      UnitFields, WeaponFields, DownloadFields, CorpseFields};
+  const std::array<Listing, 4> listings = Listings();
+
+  for (std::size_t v = 0; v < listings.size(); ++v) {
+    const Listing& listing = listings[v];
+    ResetTable(listing.Table);
+    listing.SortColumn = 0;
+    for (std::string_view key : ownKeys[v]) AddKeyColumn(listing.View, listing.Table, key);
+    // Column 0 was stretched to the view's width while it was the only column; now
+    // that others follow it, it fits its caption.
+    listing.View.FitColumn(0);
+  }
+  for (std::string_view key : ExtraFields) {
+    for (const Listing& listing : listings) AddKeyColumn(listing.View, listing.Table, key);
+  }
+}
+
+void Workspace::OpenArchives(LineList picked,
+                             const std::function<void(const std::string&)>& beforeLoad) {
+  if (!OpenedArchives) {
+    OpenedArchives.emplace();
+  } else {
+    // Paths are equal only byte for byte; a path repeated within one pick stays.
+    const LineList& opened = *OpenedArchives;
+    std::erase_if(picked, [&opened](const std::string& path) {
+      return std::find(opened.begin(), opened.end(), path) != opened.end();
+    });
+  }
+  if (picked.empty()) return;
+
+  // Recorded before loading, so an archive that fails to load is not tried again.
+  OpenedArchives->insert(OpenedArchives->end(), picked.begin(), picked.end());
+
+  const std::array<Listing, 4> listings = Listings();
+  for (const std::string& path : picked) {
+    if (beforeLoad) beforeLoad(path);
+    for (const Listing& listing : listings) {
+      ProcessArchive(&listing.Table, path, listing.Directory, LoadMode);
+    }
+  }
+  for (const Listing& listing : listings) {
+    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr);
+  }
+}
+
+void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {
+  listing.SortColumn = ColumnIndexOf(listing.View, column);
+  listing.View.Sort();
+}
+
+}  // namespace marrowick
