@@ -1,0 +1,62 @@
+// One compressed chunk of a file: the 19-byte "SQSH" header, the chunk-level
+// scrambling of its payload, its checksum, and the decoding and encoding of one
+// block of at most 65536 plain bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "archive/format.h"
+#include "archive/lz77.h"
+#include "archive/result.h"
+#include "archive/zlib_codec.h"
+
+namespace marrowick::archive {
+
+struct ChunkHeader {
+  std::uint32_t marker = ChunkMarker;
+  std::uint8_t version = ChunkVersion;
+  std::uint8_t method = 0;
+  std::uint8_t scrambled = 1;
+  std::uint32_t compressedSize = 0;
+  std::uint32_t decompressedSize = 0;
+  std::uint32_t checksum = 0;
+};
+
+ChunkHeader ParseChunkHeader(std::span<const std::byte, ChunkHeaderSize> bytes);
+void WriteChunkHeader(const ChunkHeader& header, std::span<std::byte, ChunkHeaderSize> bytes);
+
+// Sum modulo 2^32 of the payload bytes as stored (before unscrambling).
+std::uint32_t ChunkChecksum(std::span<const std::byte> payload);
+
+// The chunk-level transform; i is the byte's index within the payload.
+void ScramblePayload(std::span<std::byte> payload);    // stored = (plain ^ i) + i
+void UnscramblePayload(std::span<std::byte> payload);  // plain = (stored - i) ^ i
+
+// Decodes chunks; keeps its zlib state between chunks.
+class ChunkDecoder {
+ public:
+  // `chunk` holds the chunk's T[k] bytes with the file-level layer already removed;
+  // its payload is unscrambled in place. Writes exactly out.size() bytes, which must
+  // be the block size the file expects for this chunk.
+  Status Decode(std::span<std::byte> chunk, std::span<std::byte> out);
+
+ private:
+  Inflater inflater_;
+};
+
+// Encodes one block of plain bytes as a complete chunk (header and scrambled payload)
+// appended to `out`. `method` is Lz77 or Zlib; a writer never emits method 0.
+class ChunkEncoder {
+ public:
+  explicit ChunkEncoder(int zlibLevel = 6) : zlibLevel_(zlibLevel) {}
+  Status Encode(std::span<const std::byte> plain, Compression method, std::vector<std::byte>& out);
+
+ private:
+  Lz77Encoder lz77_;
+  int zlibLevel_;
+};
+
+}  // namespace marrowick::archive

@@ -1,0 +1,30 @@
+// Decodes one file's plain content from the archive bytes: stored data, or the
+// chunk-size table and its chunks. Every offset and size is checked against the
+// archive before it is used, and the content grows chunk by chunk, so that nothing
+// is allocated that the archive cannot back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "archive/chunk.h"
+#include "archive/key_layer.h"
+#include "archive/result.h"
+
+namespace marrowick::archive {
+
+struct FileRecord {
+  std::uint32_t dataOffset = 0;
+  std::uint32_t fileSize = 0;
+  std::uint8_t compression = 0;
+};
+
+// `archive` is the whole archive as stored; `maxFileSize` refuses larger claims before
+// anything is allocated. `decoder` carries zlib state between calls.
+Result<std::vector<std::byte>> ReadFileContent(std::span<const std::byte> archive, const KeyLayer& keys,
+                                               const FileRecord& record, std::uint32_t maxFileSize,
+                                               ChunkDecoder& decoder);
+
+}  // namespace marrowick::archive

@@ -1,0 +1,229 @@
+// The twelve archive operations over ArchiveReader and ArchiveWriter. Each checks its
+// handle through the handle table and reports failure as 0.
+#include "archive/hpi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "archive/atomic_file.h"
+#include "archive/byte_order.h"
+#include "archive/handle_table.h"
+#include "archive/hpi_state.h"
+#include "archive/reader.h"
+#include "archive/writer.h"
+
+namespace marrowick::archive {
+namespace {
+
+struct ArchiveSession {
+  std::vector<std::byte> bytes;
+  std::optional<ArchiveReader> reader;
+  std::mutex mutex;  // guards the decoder and the directory cache
+  ChunkDecoder decoder;
+  std::string cachedDirectory;
+  std::optional<std::uint32_t> cachedDirectoryIndex;
+};
+
+struct FileSession {
+  std::vector<std::byte> content;
+};
+
+struct PackSession {
+  std::filesystem::path target;
+  ArchiveWriter writer;
+};
+
+using Handles = HandleTable<ArchiveSession, FileSession, PackSession>;
+
+Handles& Table() {
+  static Handles table;
+  return table;
+}
+
+void CopyName(std::string_view text, char* name) {
+  const std::size_t length = std::min<std::size_t>(text.size(), hpi::NameBufferSize - 1);
+  std::memcpy(name, text.data(), length);
+  name[length] = '\0';
+}
+
+void DeliverEntry(const ArchiveEntry& entry, std::int32_t* kind, std::int32_t* size) {
+  if (kind) *kind = entry.isDirectory ? hpi::KindDirectory : hpi::KindFile;
+  if (size) {
+    *size = entry.isDirectory ? 0
+                              : static_cast<std::int32_t>(std::min<std::uint32_t>(entry.file.fileSize, 0x7FFFFFFF));
+  }
+}
+
+// A file's decoded content, or nothing when the path names no readable file.
+std::optional<std::vector<std::byte>> ReadArchiveFile(ArchiveSession& session, const char* path) {
+  if (path == nullptr) return std::nullopt;
+  const std::optional<std::uint32_t> index = session.reader->Find(path, EntryKind::File);
+  if (!index) return std::nullopt;
+  std::lock_guard lock(session.mutex);
+  Result<std::vector<std::byte>> content = session.reader->ReadFile(*index, session.decoder);
+  if (!content) return std::nullopt;
+  return std::move(content).value();
+}
+
+}  // namespace
+
+void ResetHpiHandles() { Table().Clear(); }
+std::size_t LiveHpiHandles() { return Table().size(); }
+
+}  // namespace marrowick::archive
+
+namespace hpi {
+
+using namespace marrowick::archive;
+
+std::uint32_t HPIOpen(const char* archivePath) {
+  if (archivePath == nullptr || *archivePath == '\0') return 0;
+  try {
+    Result<std::vector<std::byte>> bytes = ReadWholeFile(archivePath, 0xFFFFFFFFu);
+    if (!bytes) return 0;
+    auto session = std::make_shared<ArchiveSession>();
+    session->bytes = std::move(bytes).value();
+    Result<ArchiveReader> reader = ArchiveReader::Open(session->bytes);
+    if (!reader) return 0;
+    session->reader.emplace(std::move(reader).value());
+    return Table().Add(std::move(session));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::int32_t HPIClose(std::uint32_t archive) { return Table().Take<ArchiveSession>(archive) ? 1 : 0; }
+
+std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory, char* name,
+                    std::int32_t* kind, std::int32_t* size) {
+  const auto session = Table().Find<ArchiveSession>(archive);
+  if (!session || directory == nullptr || name == nullptr || cursor < 0) return 0;
+  std::optional<std::uint32_t> folder;
+  {
+    // Enumerations call once per entry with the same directory: look it up once.
+    std::lock_guard lock(session->mutex);
+    if (session->cachedDirectoryIndex && session->cachedDirectory == directory) {
+      folder = session->cachedDirectoryIndex;
+    } else {
+      folder = session->reader->Find(directory, EntryKind::Directory);
+      if (folder) {
+        session->cachedDirectory = directory;
+        session->cachedDirectoryIndex = folder;
+      }
+    }
+  }
+  if (!folder) return 0;
+  const std::span<const std::uint32_t> children = session->reader->Children(*folder);
+  if (static_cast<std::size_t>(cursor) >= children.size()) return 0;
+  const ArchiveEntry& entry = session->reader->entry(children[static_cast<std::size_t>(cursor)]);
+  CopyName(entry.name, name);
+  DeliverEntry(entry, kind, size);
+  return cursor + 1;
+}
+
+std::int32_t HPIGetFiles(std::uint32_t archive, std::int32_t cursor, char* name, std::int32_t* kind,
+                         std::int32_t* size) {
+  const auto session = Table().Find<ArchiveSession>(archive);
+  if (!session || name == nullptr || cursor < 0) return 0;
+  const auto index = static_cast<std::uint32_t>(cursor);
+  if (index >= session->reader->entries().size()) return 0;
+  try {
+    CopyName(session->reader->FullPath(index), name);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  DeliverEntry(session->reader->entry(index), kind, size);
+  return cursor + 1;
+}
+
+std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path) {
+  const auto session = Table().Find<ArchiveSession>(archive);
+  if (!session) return 0;
+  try {
+    std::optional<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
+    if (!content) return 0;
+    auto file = std::make_shared<FileSession>();
+    file->content = std::move(*content);
+    return Table().Add(std::move(file));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, std::int32_t count) {
+  const auto session = Table().Find<FileSession>(file);
+  if (!session || offset < 0 || count <= 0 || destination == nullptr) return 0;
+  const std::vector<std::byte>& content = session->content;
+  if (static_cast<std::size_t>(offset) >= content.size()) return 0;
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
+  std::memcpy(destination, content.data() + offset, length);
+  return static_cast<std::int32_t>(length);
+}
+
+std::int32_t HPICloseFile(std::uint32_t file) { return Table().Take<FileSession>(file) ? 1 : 0; }
+
+std::int32_t HPIExtractFile(std::uint32_t archive, const char* path, const char* destination) {
+  const auto session = Table().Find<ArchiveSession>(archive);
+  if (!session || destination == nullptr || *destination == '\0') return 0;
+  try {
+    std::optional<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
+    if (!content) return 0;
+    // On a system whose separator is "/", "\" in the destination separates too.
+    std::string target(destination);
+    if (std::filesystem::path::preferred_separator == '/') std::replace(target.begin(), target.end(), '\\', '/');
+    return ReplaceFile(target, *content) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::uint32_t HPICreate(const char* archivePath, std::int32_t /*callback: progress reports are not offered*/) {
+  if (archivePath == nullptr || *archivePath == '\0') return 0;
+  try {
+    auto pack = std::make_shared<PackSession>();
+    pack->target = archivePath;
+    return Table().Add(std::move(pack));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::int32_t HPICreateDirectory(std::uint32_t pack, const char* directory) {
+  const auto session = Table().Find<PackSession>(pack);
+  if (!session || directory == nullptr) return 0;
+  try {
+    return session->writer.AddDirectory(directory) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::int32_t HPIAddFileFromMemory(std::uint32_t pack, const char* path, const void* data, std::int32_t size) {
+  const auto session = Table().Find<PackSession>(pack);
+  if (!session || path == nullptr || size < 0 || (data == nullptr && size > 0)) return 0;
+  try {
+    return session->writer.AddFile(path, AsBytes(data, static_cast<std::size_t>(size))) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::int32_t HPIPackArchive(std::uint32_t pack, std::int32_t compress) {
+  // The pack handle is used up by this call, whatever its outcome.
+  const auto session = Table().Take<PackSession>(pack);
+  if (!session) return 0;
+  if (compress != CompressStored && compress != CompressLz77 && compress != CompressZlib) return 0;
+  WriteOptions options;
+  options.compression = static_cast<Compression>(compress);
+  try {
+    return session->writer.WriteTo(session->target, options) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+}  // namespace hpi

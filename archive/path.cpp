@@ -1,0 +1,44 @@
+#include "archive/path.h"
+
+namespace marrowick::archive {
+namespace {
+
+unsigned char Fold(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitArchivePath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  if (path.empty()) return parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = path.find(ArchiveSeparator, begin);
+    if (end == std::string_view::npos) {
+      parts.push_back(path.substr(begin));
+      return parts;
+    }
+    parts.push_back(path.substr(begin, end - begin));
+    begin = end + 1;
+  }
+}
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+std::uint64_t FoldedNameHash(std::string_view name, std::uint64_t seed) {
+  std::uint64_t h = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull);
+  for (char c : name) {
+    h ^= Fold(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace marrowick::archive

@@ -1,0 +1,94 @@
+// Reads a version-1 archive from a span of its bytes. Open checks the header and
+// walks the whole directory tree once, refusing anything malformed (out-of-range
+// offsets, cycles, too deep a tree, unterminated names, unknown kinds); file data is
+// decoded and checked only when a file is read. The reader does not own the archive
+// bytes: the caller keeps them alive while the reader is in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/chunk.h"
+#include "archive/file_content.h"
+#include "archive/format.h"
+#include "archive/key_layer.h"
+#include "archive/result.h"
+
+namespace marrowick::archive {
+
+struct ReaderLimits {
+  std::uint32_t maxDepth = MaxDepth;           // path components of any entry
+  std::size_t maxPathLength = MaxPathLength;   // bytes of any full path
+  std::uint32_t maxFileSize = MaxFileSize;     // plain bytes of a file that can be read
+};
+
+struct ArchiveEntry {
+  std::string_view name;      // as stored; points into the reader's copy of the directory
+  std::uint32_t parent = 0;   // index of the parent directory entry, or RootDirectory
+  bool isDirectory = false;
+  FileRecord file;            // files only
+  std::uint32_t firstChild = 0;  // directories only: range in the reader's child list
+  std::uint32_t childCount = 0;
+  std::uint32_t pathLength = 0;  // bytes of the full path
+};
+
+enum class EntryKind { File, Directory };
+
+class ArchiveReader {
+ public:
+  // The id of the root directory where an entry index is expected.
+  static constexpr std::uint32_t RootDirectory = 0xFFFFFFFF;
+
+  static Result<ArchiveReader> Open(std::span<const std::byte> archive, const ReaderLimits& limits = {});
+
+  std::uint32_t headerKey() const { return headerKey_; }
+  std::uint32_t directorySize() const { return directoryEnd_; }
+
+  // Every entry, a directory before its contents, each directory's entries in stored order.
+  std::span<const ArchiveEntry> entries() const { return entries_; }
+  const ArchiveEntry& entry(std::uint32_t index) const { return entries_[index]; }
+
+  // Entry indexes of a directory's entries in stored order (RootDirectory for the root).
+  std::span<const std::uint32_t> Children(std::uint32_t directory) const;
+
+  // The full path of an entry, its components joined by "\".
+  std::string FullPath(std::uint32_t index) const;
+
+  // Finds an entry by full path without regard to letter case; the first match in
+  // stored order wins. The empty path names the root directory.
+  std::optional<std::uint32_t> Find(std::string_view path, EntryKind kind) const;
+
+  // Decodes a file's plain content, checking every chunk.
+  Result<std::vector<std::byte>> ReadFile(std::uint32_t index) const;
+  Result<std::vector<std::byte>> ReadFile(std::uint32_t index, ChunkDecoder& decoder) const;
+
+ private:
+  class TreeWalker;
+
+  ArchiveReader(std::span<const std::byte> archive, const ReaderLimits& limits, std::uint32_t headerKey)
+      : archive_(archive), limits_(limits), headerKey_(headerKey), keys_(headerKey) {}
+  void BuildLookup();
+  std::optional<std::uint32_t> FindChild(std::uint32_t directory, std::string_view name, bool wantDirectory) const;
+
+  std::span<const std::byte> archive_;
+  ReaderLimits limits_;
+  std::uint32_t headerKey_;
+  KeyLayer keys_;
+  std::uint32_t directoryStart_ = 0;
+  std::uint32_t directoryEnd_ = 0;
+  std::vector<std::byte> directory_;  // decoded bytes [Start, DirectorySize)
+  std::vector<ArchiveEntry> entries_;
+  std::vector<std::uint32_t> children_;
+  std::uint32_t rootFirst_ = 0;
+  std::uint32_t rootCount_ = 0;
+  // First entry of each (parent, kind, name ignoring case), keyed by a folded hash.
+  std::unordered_multimap<std::uint64_t, std::uint32_t> lookup_;
+};
+
+}  // namespace marrowick::archive
