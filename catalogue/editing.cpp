@@ -1,1 +1,77 @@
 #include "catalogue/editing.h"
+
+#include <limits>
+
+#include "catalogue/row_builder.h"
+#include "store/errors.h"
+#include "store/write_back.h"
+
+namespace marrowick {
+namespace {
+
+constexpr char LineEnd[] = "\r\n";
+constexpr std::size_t LineEndLength = 2;
+
+// a + b, or OverflowError when the sum passes the largest 32-bit signed value.
+std::int32_t CheckedAdd(std::int32_t a, std::size_t b) {
+  constexpr std::size_t Largest = std::numeric_limits<std::int32_t>::max();
+  if (a < 0 || b > Largest - static_cast<std::size_t>(a)) throw OverflowError();
+  return static_cast<std::int32_t>(static_cast<std::size_t>(a) + b);
+}
+
+}  // namespace
+
+std::int32_t AddLineSize(std::int32_t size, std::size_t lineLength) {
+  return CheckedAdd(CheckedAdd(size, lineLength), LineEndLength);
+}
+
+std::int32_t SavedSize(const LineList& lines) {
+  std::int32_t size = 0;
+  for (const std::string& line : lines) size = AddLineSize(size, line.size());
+  return size;
+}
+
+std::string SavedBytes(const LineList& lines) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(SavedSize(lines)));
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += LineEnd;
+  }
+  return bytes;
+}
+
+void StoreLines(UnPacked& entry, const LineList& lines) {
+  std::string bytes = SavedBytes(lines);
+  // Only now, with the new bytes in hand, does the entry give up its old ones.
+  entry.PFileSize = static_cast<std::int32_t>(bytes.size());
+  entry.Data = std::move(bytes);
+  entry.Changed = 1;
+}
+
+void SaveEdit(const EditTarget& target, const LineList& lines, SaveProgress& progress) {
+  progress = {};
+  StoreLines(target.Entry, lines);
+  progress.Stored = true;
+  FillView(target.View, target.Table, target.Sectioned, EntryRefresh, &target.Entry);
+  progress.RowsRebuilt = true;
+  progress.ArchiveWritten = WriteBack(target.Entry);
+}
+
+std::string ArchiveKeptMessage(const UnPacked& entry) {
+  return "The change to \"" + entry.UnpackedFile +
+         "\" is kept in Marrowick, but the archive on disk still holds the old text: \"" +
+         entry.ParentFile + "\".";
+}
+
+LineList WeightList(const ReportView& unitView) {
+  LineList lines;
+  lines.reserve(static_cast<std::size_t>(unitView.RowCount()));
+  for (int i = 0; i < unitView.RowCount(); ++i) {
+    const ReportRow& row = unitView.Row(i);
+    lines.push_back("Weight " + row.Text(1) + " // " + row.Text(2) + " = " + row.Text(3));
+  }
+  return lines;
+}
+
+}  // namespace marrowick

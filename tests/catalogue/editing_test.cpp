@@ -1,0 +1,245 @@
+#include "catalogue/editing.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "catalogue/workspace.h"
+#include "store/errors.h"
+#include "store/user_interface.h"
+#include "tests/catalogue/archive_on_disk.h"
+
+namespace marrowick {
+namespace {
+
+using fixtures::ArchiveEntry;
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::ReadArchive;
+using fixtures::WriteArchive;
+
+// ---- The bytes of a save ------------------------------------------------------------
+
+struct SavedBytesCase {
+  const char* Name;
+  LineList Lines;
+  std::string Bytes;
+};
+
+class SavedBytesTest : public ::testing::TestWithParam<SavedBytesCase> {};
+
+TEST_P(SavedBytesTest, EveryLineEndsInCrLf) {
+  const SavedBytesCase& c = GetParam();
+  EXPECT_EQ(SavedBytes(c.Lines), c.Bytes);
+  EXPECT_EQ(SavedSize(c.Lines), static_cast<std::int32_t>(c.Bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SavedBytesTest,
+    ::testing::Values(
+        SavedBytesCase{"NoLinesNoBytes", {}, ""},
+        SavedBytesCase{"OneEmptyLine", {""}, "\r\n"},
+        SavedBytesCase{"LastLineGainsCrLf", {"a=3;", "b=2;"}, "a=3;\r\nb=2;\r\n"},
+        SavedBytesCase{"LoneCrLfTabAndHighBytesStay",
+                       {std::string("a\rb\nc\td"), "\xE9\xFF\x80"},
+                       std::string("a\rb\nc\td\r\n\xE9\xFF\x80\r\n")}),
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
+
+constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+
+TEST(AddLineSizeTest, CountsLineAndCrLfUpToTheLargestSize) {
+  EXPECT_EQ(AddLineSize(0, 0), 2);
+  EXPECT_EQ(AddLineSize(10, 4), 16);
+  EXPECT_EQ(AddLineSize(0, Largest - 2), Largest);
+  EXPECT_EQ(AddLineSize(Largest - 2, 0), Largest);
+}
+
+TEST(AddLineSizeTest, RaisesIntegerOverflowBeyondTheLargestSize) {
+  EXPECT_THROW(AddLineSize(0, Largest - 1), OverflowError);
+  EXPECT_THROW(AddLineSize(Largest - 1, 0), OverflowError);
+  EXPECT_THROW(AddLineSize(Largest, 0), OverflowError);
+  EXPECT_THROW(AddLineSize(0, std::numeric_limits<std::size_t>::max()), OverflowError);
+  try {
+    AddLineSize(Largest - 1, 0);
+  } catch (const OverflowError& error) {
+    EXPECT_EQ(ErrorText(error), "Integer overflow");
+  }
+}
+
+TEST(StoreLinesTest, ReplacesBytesSizeAndMarksTheEntryChanged) {
+  UnPacked entry{"weapons\\a.tdf", 10, "a=1;\r\nb=2;", 0, "mod.ufo", 0};
+  StoreLines(entry, {"a=3;", "b=2;"});
+  EXPECT_EQ(entry.Data, "a=3;\r\nb=2;\r\n");
+  EXPECT_EQ(entry.PFileSize, 12);
+  EXPECT_EQ(entry.Changed, 1);
+  EXPECT_EQ(entry.UnpackedFile, "weapons\\a.tdf");
+  EXPECT_EQ(entry.ParentFile, "mod.ufo");
+}
+
+TEST(StoreLinesTest, NoLinesLeaveAnEmptyFile) {
+  UnPacked entry{"units\\u.fbi", 4, "x=1;", 0, "mod.ufo", 0};
+  StoreLines(entry, {});
+  EXPECT_TRUE(entry.Data.empty());
+  EXPECT_EQ(entry.PFileSize, 0);
+  EXPECT_EQ(entry.Changed, 1);
+}
+
+// ---- The weight list ----------------------------------------------------------------
+
+ReportRow& AddRow(ReportView& view, std::string caption, LineList subItems) {
+  ReportRow& row = view.AppendRow();
+  row.Caption = std::move(caption);
+  row.SubItems = std::move(subItems);
+  return row;
+}
+
+TEST(WeightListTest, OneLinePerRowInTheViewsOrder) {
+  ReportView view;
+  AddRow(view, "2", {"x", "y", "z", "ARM"});
+  AddRow(view, "1", {"", "", "", "CORE"});
+  AddRow(view, "3", {"tank", "Tank Mk 2", "Heavy; slow"});
+  EXPECT_EQ(WeightList(view), (LineList{"Weight x // y = z", "Weight  //  = ",
+                                        "Weight tank // Tank Mk 2 = Heavy; slow"}));
+
+  view.SetCompareHandler([](const ReportRow& a, const ReportRow& b) {
+    return a.Caption.compare(b.Caption);
+  });
+  view.Sort();
+  EXPECT_EQ(WeightList(view), (LineList{"Weight  //  = ", "Weight x // y = z",
+                                        "Weight tank // Tank Mk 2 = Heavy; slow"}));
+}
+
+TEST(WeightListTest, NoRowsNoLines) {
+  ReportView view;
+  EXPECT_TRUE(WeightList(view).empty());
+}
+
+// ---- The whole save, against an archive on disk -------------------------------------
+
+class RecordingInterface final : public UserInterface {
+ public:
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void EnableCloseCommands() override {}
+  std::vector<std::string> Messages;
+};
+
+const std::string GunsPath = "weapons\\guns.tdf";
+const std::string GunsText =
+    "[LASER]\r\n{\r\n\tID=1;\r\n\tname=Laser;\r\n}\r\n[CANNON]\r\n{\r\n\tID=2;\r\n}\r\n";
+const std::string RocketsText = "[ROCKET]\r\n{\r\n\tID=3;\r\n\trange=900;\r\n}\r\n";
+
+class SaveEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("marrowick-editing-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    archive_ = (folder_ / "mod.ufo").string();
+    original_ = {Directory("units"),
+                 File("units\\ghost.fbi", "[UNITINFO]\r\n{\r\nUnitNumber=5;\r\n}\r\n"),
+                 Directory("weapons"),
+                 File(GunsPath, GunsText),
+                 File("weapons\\rockets.tdf", RocketsText)};
+    WriteArchive(archive_, original_);
+    workspace_.SetUp();
+    workspace_.OpenArchives({archive_});
+  }
+
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  UnPacked& Guns() {
+    for (int i = 0; i < workspace_.WeaponFiles.Count; ++i) {
+      UnPacked& entry = SlotAt(workspace_.WeaponFiles, i);
+      if (entry.UnpackedFile == GunsPath) return entry;
+    }
+    throw std::runtime_error("guns not loaded");
+  }
+
+  EditTarget GunsTarget() {
+    return {Guns(), workspace_.WeaponView, workspace_.WeaponFiles, true};
+  }
+
+  // The captions (IDs) of the weapon rows, in the view's order.
+  std::vector<std::string> WeaponIds() const {
+    std::vector<std::string> ids;
+    for (int i = 0; i < workspace_.WeaponView.RowCount(); ++i)
+      ids.push_back(workspace_.WeaponView.Row(i).Caption);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+
+  std::filesystem::path folder_;
+  std::string archive_;
+  std::vector<ArchiveEntry> original_;
+  RecordingInterface ui_;
+  ScopedUserInterface installUi_{ui_};
+  Workspace workspace_;
+};
+
+TEST_F(SaveEditTest, StoresRebuildsRowsAndRewritesTheArchive) {
+  ASSERT_EQ(WeaponIds(), (std::vector<std::string>{"1", "2", "3"}));
+  const LineList lines{"[LASER]", "{", "\tID=7;", "}"};
+  SaveProgress progress;
+  SaveEdit(GunsTarget(), lines, progress);
+
+  EXPECT_TRUE(progress.Stored);
+  EXPECT_TRUE(progress.RowsRebuilt);
+  EXPECT_TRUE(progress.ArchiveWritten);
+  EXPECT_TRUE(ui_.Messages.empty());
+  EXPECT_EQ(Guns().Data, "[LASER]\r\n{\r\n\tID=7;\r\n}\r\n");
+  EXPECT_EQ(Guns().Changed, 1);
+  // The guns file now gives one row; the rockets file keeps its own.
+  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3", "7"}));
+
+  std::vector<ArchiveEntry> expected = original_;
+  expected[3].Bytes = Guns().Data;
+  EXPECT_EQ(ReadArchive(archive_), expected);
+}
+
+TEST_F(SaveEditTest, EmptyTextGivesAnEmptyFileAndNoRows) {
+  SaveProgress progress;
+  SaveEdit(GunsTarget(), {}, progress);
+  EXPECT_TRUE(progress.ArchiveWritten);
+  EXPECT_EQ(Guns().PFileSize, 0);
+  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
+  std::vector<ArchiveEntry> expected = original_;
+  expected[3].Bytes.clear();
+  EXPECT_EQ(ReadArchive(archive_), expected);
+}
+
+TEST_F(SaveEditTest, ArchiveThatNoLongerHoldsTheEntryIsReportedAsKept) {
+  // The archive changed on disk after it was loaded: the guns file is gone.
+  std::vector<ArchiveEntry> changed = original_;
+  changed.erase(changed.begin() + 3);
+  WriteArchive(archive_, changed);
+
+  SaveProgress progress;
+  SaveEdit(GunsTarget(), {"[LASER]", "{", "ID=7;", "}"}, progress);
+  EXPECT_TRUE(progress.Stored);
+  EXPECT_FALSE(progress.ArchiveWritten);
+  EXPECT_FALSE(ui_.Messages.empty());
+  EXPECT_EQ(ReadArchive(archive_), changed);
+}
+
+TEST_F(SaveEditTest, RowBuilderErrorLeavesTheNewBytesAndTheOldArchive) {
+  const LineList lines{"[LASER]", std::string(70000, 'x'), "}"};
+  SaveProgress progress;
+  EXPECT_THROW(SaveEdit(GunsTarget(), lines, progress), RangeError);
+  EXPECT_TRUE(progress.Stored);
+  EXPECT_FALSE(progress.RowsRebuilt);
+  EXPECT_FALSE(progress.ArchiveWritten);
+  EXPECT_EQ(Guns().Data, SavedBytes(lines));
+  EXPECT_EQ(ReadArchive(archive_), original_);
+}
+
+}  // namespace
+}  // namespace marrowick
