@@ -1,0 +1,416 @@
+#include "catalogue/row_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "listing_fixture.h"
+#include "store/errors.h"
+
+namespace marrowick {
+namespace {
+
+// Names each case of a table after its name field.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& p) const {
+    return p.param.name;
+  }
+};
+
+using testing_support::Archive;
+using testing_support::TestListing;
+using Cells = std::map<std::string, std::string>;
+
+// ---------------------------------------------------------------------------------
+// The name=value lookup.
+
+struct LookupCase {
+  const char* name;
+  LineList lines;
+  const char* key;
+  std::string value;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+class ValueOfTest : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ValueOfTest, FirstMatchingLine) {
+  EXPECT_EQ(ValueOf(GetParam().lines, GetParam().key), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, ValueOfTest,
+    testing::Values(LookupCase{"Exact", {"ID=7"}, "ID", "7"},
+                    LookupCase{"IgnoresCase", {"FireStandOrders=1"}, "firestandorders", "1"},
+                    LookupCase{"FirstLineWins", {"id=1", "ID=2"}, "ID", "1"},
+                    LookupCase{"NoLine", {"Name=x"}, "ID", ""},
+                    LookupCase{"EmptyValue", {"ID=", "ID=2"}, "ID", ""},
+                    LookupCase{"KeyIsOnlyAPrefix", {"IDX=1", "ID=2"}, "ID", "2"},
+                    LookupCase{"NameLongerThanKey", {"XID=1"}, "ID", ""},
+                    LookupCase{"ValueHoldsEquals", {"a=b=c"}, "A", "b=c"},
+                    LookupCase{"NoEqualsNeverMatches", {"ID", "ID=3"}, "ID", "3"},
+                    LookupCase{"BlanksAreNotFolded", {"I D=1"}, "ID", ""},
+                    LookupCase{"OnlyAsciiLettersFold", {"\xE9=1", "\xC9=2"}, "\xC9", "2"},
+                    LookupCase{"CaseOfPunctuationKept", {"a_b=1", "A[B=2"}, "A_B", "1"}),
+    CaseName());
+
+TEST(FillItem, OneSubItemPerFurtherKey) {
+  ReportRow row;
+  FillItem(row, {"b=2", "a=1"}, {"A", "B", "C"});
+  EXPECT_EQ(row.Caption, "1");
+  EXPECT_EQ(row.SubItems, (LineList{"2", ""}));
+}
+
+// ---------------------------------------------------------------------------------
+// The new-entries pass: definition texts in, rows out with every cell's text.
+
+enum class Kind { Units, Weapons, Download, Corpses };
+
+struct SourceFile {
+  std::string path;
+  std::string text;
+};
+
+struct ExpectedRow {
+  int file;    // index into the case's files; fills the three entry columns
+  Cells cells; // the other non-empty cells; an entry column given here overrides
+};
+
+struct RowCase {
+  const char* name;
+  Kind kind;
+  std::vector<SourceFile> files;
+  std::vector<ExpectedRow> rows;  // in the order of the first column
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+std::span<const std::string_view> KeysOf(Kind kind) {
+  switch (kind) {
+    case Kind::Units: return UnitFields;
+    case Kind::Weapons: return WeaponFields;
+    case Kind::Download: return DownloadFields;
+    case Kind::Corpses: return CorpseFields;
+  }
+  return {};
+}
+
+class NewEntriesPassTest : public testing::TestWithParam<RowCase> {};
+
+TEST_P(NewEntriesPassTest, BuildsRows) {
+  const RowCase& c = GetParam();
+  TestListing listing(KeysOf(c.kind));
+  std::vector<UnPacked*> slots;
+  for (const SourceFile& file : c.files) slots.push_back(&listing.Add(file.path, file.text));
+
+  FillView(listing.view, listing.table(), c.kind != Kind::Units, NewEntriesPass, nullptr);
+
+  EXPECT_EQ(listing.table().Listed, listing.table().Count);
+  ASSERT_EQ(listing.view.RowCount(), static_cast<int>(c.rows.size()));
+  for (std::size_t i = 0; i < c.rows.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    const ExpectedRow& expected = c.rows[i];
+    const SourceFile& file = c.files[static_cast<std::size_t>(expected.file)];
+    Cells cells;
+    for (int column = 0; column < listing.view.ColumnCount(); ++column) {
+      cells[listing.view.Column(column).Caption] = "";
+    }
+    cells["ParentFile"] = Archive;
+    cells["UnPackedFile"] = file.path;
+    cells["PFileSize"] = std::to_string(file.text.size());
+    for (const auto& [key, text] : expected.cells) cells[key] = text;
+
+    EXPECT_EQ(listing.Cells(static_cast<int>(i)), cells);
+    EXPECT_EQ(listing.view.Row(static_cast<int>(i)).Data, slots[static_cast<std::size_t>(expected.file)]);
+    EXPECT_EQ(listing.view.Row(static_cast<int>(i)).SubItems.size(),
+              static_cast<std::size_t>(listing.view.ColumnCount() - 1));
+  }
+}
+
+const char* const UnitText =
+    "[UNITINFO]\r\n"
+    "{\r\n"
+    "\tUnitNumber=12;\r\n"
+    "\tName = Alpha Tank;\r\n"
+    "\tFireStandOrders=1;\r\n"
+    "\tweapon1 =\tPULSE ;\r\n"
+    "}\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, NewEntriesPassTest,
+    testing::Values(
+        RowCase{"UnitRow",
+                Kind::Units,
+                {{"units\\ALPHA.FBI", UnitText}},
+                {{0, {{"UnitNumber", "12"}, {"Name", " Alpha Tank"}, {"firestandorders", "1"},
+                      {"Weapon1", "\tPULSE "}}}}},
+        RowCase{"UnitWithoutUnitNumberGivesNoRow",
+                Kind::Units,
+                {{"units\\A.FBI", "[UNITINFO]\r\n{\r\nName=A;\r\n}\r\n"}},
+                {}},
+        RowCase{"NumbersSortAsText",
+                Kind::Units,
+                {{"units\\A.FBI", "UnitNumber=9;"}, {"units\\B.FBI", "UnitNumber=100;"},
+                 {"units\\C.FBI", "UnitNumber=25;"}},
+                {{1, {{"UnitNumber", "100"}}}, {2, {{"UnitNumber", "25"}}}, {0, {{"UnitNumber", "9"}}}}},
+        RowCase{"EmptyFileAndDirectoryGiveNoRow",
+                Kind::Units,
+                {{"units\\EMPTY.FBI", ""}, {"units\\B.FBI", "UnitNumber=2;"}},
+                {{1, {{"UnitNumber", "2"}}}}},
+        RowCase{"UnitLineWinsOverEntryLine",
+                Kind::Units,
+                {{"units\\A.FBI", "UnitNumber=1;\r\nParentFile=x;\r\nunpackedfile=y;\r\n"}},
+                {{0, {{"UnitNumber", "1"}, {"ParentFile", "x"}, {"UnPackedFile", "y"}}}}},
+        RowCase{"TwoWeaponSections",
+                Kind::Weapons,
+                {{"weapons\\W.TDF",
+                  "[B]\r\n{\r\n\tID=2;\r\n\tname=Beta;\r\n\tRange=600;\r\n}\r\n"
+                  "[A]\r\n{\r\n\tID=1;\r\n\tname=Alpha;\r\n}\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "A"}, {"Name", "Alpha"}}},
+                 {0, {{"ID", "2"}, {"SName", "B"}, {"Name", "Beta"}, {"Range", "600"}}}}},
+        RowCase{"SectionWithoutIdGivesNoRow",
+                Kind::Weapons,
+                {{"weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[C]\r\n{\r\nname=c;\r\n}\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "A"}}}}},
+        RowCase{"TextAfterLastBraceGivesNoRow",
+                Kind::Weapons,
+                {{"weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[B]\r\n{\r\nID=2;\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "A"}}}}},
+        RowCase{"NestedBlockEndsTheSection",
+                Kind::Weapons,
+                {{"weapons\\W.TDF",
+                  "[W1]\r\n{\r\n\tID=1;\r\n\t[SUB]\r\n\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "W1"}, {"default", "100"}}}}},
+        RowCase{"BraceWithBlanksAndSemicolonEndsSection",
+                Kind::Weapons,
+                {{"weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n  } ;\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "A"}}}}},
+        RowCase{"SectionLinesWinOverEntryLines",
+                Kind::Weapons,
+                {{"weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\nSName=mine;\r\nPFileSize=7;\r\n}\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "mine"}, {"PFileSize", "7"}}}}},
+        RowCase{"RowsOfTwoFiles",
+                Kind::Weapons,
+                {{"weapons\\X.TDF", "[X]\r\n{\r\nID=3;\r\n}\r\n"},
+                 {"weapons\\Y.TDF", "[Y]\r\n{\r\nID=1;\r\n}\r\n"}},
+                {{1, {{"ID", "1"}, {"SName", "Y"}}}, {0, {{"ID", "3"}, {"SName", "X"}}}}},
+        RowCase{"DownloadEntry",
+                Kind::Download,
+                {{"download\\ALPHADL.TDF",
+                  "[MENUENTRY1]\r\n{\r\nUNITMENU=ALPHACON;\r\nMENU=2;\r\nBUTTON=0;\r\nUNITNAME=ALPHA;\r\n}\r\n"}},
+                {{0, {{"UnitMenu", "ALPHACON"}, {"Menu", "2"}, {"Button", "0"}, {"UnitName", "ALPHA"}}}}},
+        RowCase{"Corpse",
+                Kind::Corpses,
+                {{"features\\corpses\\C.TDF",
+                  "[alpha_dead]\r\n{\r\n\tworld=greenworld;\r\n\tfootprintX=2;\r\n\tmetal=45;\r\n}\r\n"}},
+                {{0, {{"SName", "alpha_dead"}, {"World", "greenworld"}, {"footprintx", "2"}, {"metal", "45"}}}}},
+        RowCase{"CorpseWithoutHeaderGivesNoRow",
+                Kind::Corpses,
+                {{"features\\corpses\\C.TDF", "{\r\n\tworld=greenworld;\r\n}\r\n"}},
+                {}}),
+    CaseName());
+
+TEST(NewEntriesPass, DirectorySlotGivesNoRowAndIsPassed) {
+  TestListing listing(UnitFields);
+  UnPacked& directory = listing.Add("units\\SUB", "");
+  directory.IsDir = DirectoryMark;
+  listing.Add("units\\A.FBI", "UnitNumber=1;");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  EXPECT_EQ(listing.table().Listed, 2);
+  EXPECT_EQ(listing.view.RowCount(), 1);
+}
+
+TEST(NewEntriesPass, SecondPassListsOnlyNewEntries) {
+  TestListing listing(UnitFields);
+  listing.Add("units\\A.FBI", "UnitNumber=1;");
+  listing.Add("units\\NONUMBER.FBI", "Name=n;");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  listing.Add("units\\A.FBI", "UnitNumber=2;", "/mods/beta.hpi");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+
+  EXPECT_EQ(listing.table().Listed, 3);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(listing.Column(50), (std::vector<std::string>{Archive, "/mods/beta.hpi"}));
+}
+
+TEST(NewEntriesPass, NothingNewStillFitsAndSorts) {
+  TestListing listing(WeaponFields);
+  listing.Add("weapons\\W.TDF", "[B]\r\n{\r\nID=1;\r\n}\r\n[A]\r\n{\r\nID=2;\r\n}\r\n");
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+  ASSERT_EQ(listing.Column(1), (std::vector<std::string>{"B", "A"}));
+
+  listing.sortColumn = 1;
+  listing.fitCalls = 0;
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+  EXPECT_EQ(listing.Column(1), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(listing.fitCalls, listing.view.ColumnCount());
+}
+
+TEST(NewEntriesPass, TellsTheListenerOfFilledRows) {
+  struct Recorder : ReportViewListener {
+    void ColumnsAboutToBeAppended(int, int) override {}
+    void ColumnsAppended() override {}
+    void ColumnChanged(int) override {}
+    void RowsAboutToBeAppended(int, int) override {}
+    void RowsAppended() override {}
+    void RowsAboutToBeRemoved(int, int) override {}
+    void RowsRemoved() override {}
+    void RowChanged(int row) override { changed.push_back(row); }
+    void AboutToSort() override {}
+    void Sorted() override {}
+    std::vector<int> changed;
+  } recorder;
+  TestListing listing(UnitFields);
+  listing.view.SetListener(&recorder);
+  listing.Add("units\\A.FBI", "UnitNumber=1;");
+  listing.Add("units\\B.FBI", "UnitNumber=2;");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  EXPECT_EQ(recorder.changed, (std::vector<int>{0, 1}));
+}
+
+// ---------------------------------------------------------------------------------
+// The entry refresh after an edit.
+
+TEST(EntryRefresh, ReplacesTheRowsOfOneWeaponFile) {
+  TestListing listing(WeaponFields);
+  UnPacked& edited = listing.Add("weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[B]\r\n{\r\nID=2;\r\n}\r\n");
+  listing.Add("weapons\\OTHER.TDF", "[O]\r\n{\r\nID=5;\r\n}\r\n");
+  listing.Add("weapons\\W.TDF", "[BETA]\r\n{\r\nID=6;\r\n}\r\n", "/mods/beta.hpi");
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+  ASSERT_EQ(listing.view.RowCount(), 4);
+
+  edited.Data = "[C]\r\n{\r\nID=3;\r\n}\r\n";
+  edited.PFileSize = static_cast<std::int32_t>(edited.Data.size());
+  FillView(listing.view, listing.table(), true, EntryRefresh, &edited);
+
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"3", "5", "6"}));
+  EXPECT_EQ(listing.Cells(0), (Cells{{"ID", "3"}, {"SName", "C"}, {"Name", ""}, {"model", ""},
+                                     {"lineofsight", ""}, {"Range", ""}, {"reloadtime", ""},
+                                     {"areaofeffect", ""}, {"default", ""}, {"energypershot", ""},
+                                     {"metalpershot", ""}, {"ParentFile", Archive},
+                                     {"UnPackedFile", "weapons\\W.TDF"},
+                                     {"PFileSize", std::to_string(edited.Data.size())}}));
+  EXPECT_EQ(listing.table().Listed, 3);
+  EXPECT_EQ(listing.table().Count, 3);
+}
+
+TEST(EntryRefresh, MatchesPathsExactly) {
+  TestListing listing(WeaponFields);
+  UnPacked& edited = listing.Add("weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n");
+  listing.Add("weapons\\w.tdf", "[B]\r\n{\r\nID=2;\r\n}\r\n");
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+  FillView(listing.view, listing.table(), true, EntryRefresh, &edited);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(EntryRefresh, EmptySectionedFileLosesItsRows) {
+  TestListing listing(WeaponFields);
+  UnPacked& edited = listing.Add("weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[B]\r\n{\r\nID=2;\r\n}\r\n");
+  listing.Add("weapons\\OTHER.TDF", "[O]\r\n{\r\nID=5;\r\n}\r\n");
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+
+  edited.Data.clear();
+  edited.PFileSize = 0;
+  FillView(listing.view, listing.table(), true, EntryRefresh, &edited);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"5"}));
+}
+
+struct UnitRefreshCase {
+  const char* name;
+  std::string newText;
+};
+
+void PrintTo(const UnitRefreshCase& c, std::ostream* os) { *os << c.name; }
+
+class UnitRefreshTest : public testing::TestWithParam<UnitRefreshCase> {};
+
+TEST_P(UnitRefreshTest, UnitKeepsARowWithAnEmptyCaption) {
+  TestListing listing(UnitFields);
+  UnPacked& edited = listing.Add("units\\A.FBI", "UnitNumber=1;\r\nName=a;");
+  listing.Add("units\\B.FBI", "UnitNumber=2;");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+
+  edited.Data = GetParam().newText;
+  edited.PFileSize = static_cast<std::int32_t>(edited.Data.size());
+  FillView(listing.view, listing.table(), false, EntryRefresh, &edited);
+
+  ASSERT_EQ(listing.view.RowCount(), 2);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"", "2"}));
+  EXPECT_EQ(listing.view.Row(0).Data, &edited);
+  EXPECT_EQ(listing.Cells(0)["PFileSize"], std::to_string(edited.Data.size()));
+  EXPECT_EQ(listing.Cells(0)["UnPackedFile"], "units\\A.FBI");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, UnitRefreshTest,
+                         testing::Values(UnitRefreshCase{"NumberDeleted", "Name=a;"},
+                                         UnitRefreshCase{"TextDeleted", ""}),
+                         CaseName());
+
+// ---------------------------------------------------------------------------------
+// A line too long to hold ends the call where it happened.
+
+const std::string TooLongLine = "Name=" + std::string(70000, 'x');
+
+TEST(RowBuilderFailure, UnitPassStopsAtTheFailingSlot) {
+  TestListing listing(UnitFields);
+  listing.Add("units\\B.FBI", "UnitNumber=2;\r\nName=b;");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  listing.Add("units\\A.FBI", "UnitNumber=1;\r\nName=z;");
+  UnPacked& broken = listing.Add("units\\LONG.FBI", "UnitNumber=3;\r\n" + TooLongLine);
+  listing.Add("units\\C.FBI", "UnitNumber=0;");
+
+  // The earlier pass sorted by column 0; sorting by Name now would reorder the rows.
+  listing.sortColumn = 2;
+  const int widthBefore = listing.view.ColumnWidth(0);
+  listing.fitCalls = 0;
+  try {
+    FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+    FAIL() << "no error";
+  } catch (const RangeError& error) {
+    EXPECT_STREQ(error.what(), "Range check error");
+  }
+
+  EXPECT_EQ(listing.table().Listed, 2);
+  ASSERT_EQ(listing.view.RowCount(), 3);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"2", "1", ""}));
+  EXPECT_EQ(listing.view.Row(2).Data, &broken);
+  EXPECT_TRUE(listing.view.Row(2).SubItems.empty());
+  EXPECT_EQ(listing.fitCalls, 0);
+  EXPECT_EQ(listing.view.ColumnWidth(0), widthBefore);
+
+  // The next pass begins with the failing slot.
+  broken.Data = "UnitNumber=3;";
+  broken.PFileSize = 13;
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  EXPECT_EQ(listing.table().Listed, 4);
+  EXPECT_EQ(listing.view.RowCount(), 5) << "the row left by the failure stays";
+  EXPECT_EQ(listing.Column(2), (std::vector<std::string>{"", "", "", "b", "z"}));
+}
+
+TEST(RowBuilderFailure, SectionedPassKeepsEarlierRowsAndAddsNoneForTheEntry) {
+  TestListing listing(WeaponFields);
+  listing.Add("weapons\\A.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[B]\r\n{\r\nID=2;\r\n}\r\n");
+  listing.Add("weapons\\LONG.TDF", "[L]\r\n{\r\nID=3;\r\n}\r\n" + TooLongLine);
+  EXPECT_THROW(FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr), RangeError);
+  EXPECT_EQ(listing.table().Listed, 1);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(RowBuilderFailure, RefreshLeavesTheOldRowsRemoved) {
+  TestListing listing(WeaponFields);
+  UnPacked& edited = listing.Add("weapons\\A.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n");
+  listing.Add("weapons\\B.TDF", "[B]\r\n{\r\nID=2;\r\n}\r\n");
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+
+  edited.Data = TooLongLine;
+  edited.PFileSize = static_cast<std::int32_t>(edited.Data.size());
+  EXPECT_THROW(FillView(listing.view, listing.table(), true, EntryRefresh, &edited), RangeError);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"2"}));
+}
+
+}  // namespace
+}  // namespace marrowick
