@@ -1,1 +1,44 @@
-int main() { return 0; }
+// The program entry: the application object, the one main window, the event loop.
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/main_form.h"
+#include "app/window_dialogs.h"
+#include "catalogue/workspace.h"
+
+int main(int argc, char** argv) {
+  marrowick::Application application(argc, argv);
+  marrowick::Application::setApplicationName("Marrowick");
+  marrowick::Application::setApplicationVersion(MARROWICK_VERSION);
+  marrowick::Application::setDesktopFileName("marrowick");
+  marrowick::Application::setWindowIcon(QIcon(":/icons/marrowick.svg"));
+
+  QCommandLineParser arguments;
+  arguments.setApplicationDescription(
+      QCoreApplication::translate("main", "Lists and edits the definitions in Veldrane archives."));
+  arguments.addHelpOption();
+  arguments.addVersionOption();
+  arguments.addPositionalArgument(
+      "archives", QCoreApplication::translate("main", "Archives to open (.hpi, .ufo, .gp*)."),
+      "[ARCHIVE...]");
+  arguments.process(application);
+
+  // The program's state: the tables, views, sort columns and opened archives.
+  marrowick::Workspace workspace;
+  marrowick::QtWindowDialogs dialogs;
+  marrowick::TMainForm MainForm(workspace, dialogs);
+  application.SetErrorReporter(
+      [&](const QString& text) { dialogs.ShowMessage(&MainForm, text); });
+  MainForm.show();
+
+  const QStringList archives = arguments.positionalArguments();
+  if (!archives.isEmpty()) {
+    // Once the window is up, as if the archives had been picked in the open dialog.
+    QTimer::singleShot(0, &MainForm, [&MainForm, archives] {
+      MainForm.Guarded([&] { MainForm.OpenPicked(archives); });
+    });
+  }
+  return application.exec();
+}

@@ -1,39 +1,541 @@
-// The main window's construction and the handlers of start-up, resizing, opening
-// and sorting.
+// The main window's construction and the handlers of start-up, resizing, the status
+// panel, opening archives and sorting. The Edit Page's handlers are in
+// main_form_editing.cpp.
 #include "app/main_form.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
 
+#include "app/column_fit.h"
+#include "app/load_progress.h"
+#include "app/message_text.h"
 #include "app/report_table_model.h"
 #include "app/window_dialogs.h"
+#include "app/window_user_interface.h"
+#include "catalogue/compare.h"
+#include "store/errors.h"
 
 namespace marrowick {
 
+namespace {
+
+// Positions of the four listings in Workspace::Listings().
+constexpr std::size_t UnitListing = 0, WeaponListing = 1, DownloadListing = 2, CorpseListing = 3;
+
+// MainPanelControl fills MainPanel inside its sunken frame: 546 x 363 in 552 x 369.
+constexpr int PageControlInset = 3;
+
+// The fixed columns of the sounds view: caption and width.
+struct SoundColumn {
+  const char* Caption;
+  int Width;
+};
+constexpr SoundColumn SoundColumns[] = {
+    {"Id", 40},         {"UnitName", 80},    {"Name", 80},        {"Description", 80},
+    {"Side", 40},       {"Version", 50},     {"ObjectName", 80},  {"Designation", 80},
+    {"ParentFile", 116}, {"UnpackedFile", 80}, {"PFileSize", 80}, {"Weapon1", 50},
+    {"Weapon2", 50},    {"Weapon3", 50},
+};
+
+QString Latin1(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QLabel* StatusPanel(const char* name, QWidget* parent) {
+  auto* panel = new QLabel(parent);
+  panel->setObjectName(name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setAlignment(Qt::AlignCenter);
+  return panel;
+}
+
+// A tab sheet holding one group box that fills it, and a list view that fills the box.
+QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
+                      const QString& tabCaption, QGroupBox*& box, const char* boxName,
+                      const QString& boxCaption, const char* viewName) {
+  sheet = new QWidget(pages);
+  sheet->setObjectName(sheetName);
+  pages->addTab(sheet, tabCaption);
+  box = new QGroupBox(boxCaption, sheet);
+  box->setObjectName(boxName);
+  auto* sheetLayout = new QVBoxLayout(sheet);
+  sheetLayout->setContentsMargins(0, 0, 0, 0);
+  sheetLayout->addWidget(box);
+  auto* view = new QTableView(box);
+  view->setObjectName(viewName);
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(2, 2, 2, 2);
+  boxLayout->addWidget(view);
+
+  // Report style: one line per row, grid lines, whole single rows selected, no
+  // editing in place, clickable headers without a sort mark.
+  view->setShowGrid(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setWordWrap(false);
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setMinimumSectionSize(0);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  QHeaderView* header = view->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(false);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(0);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return view;
+}
+
+// Makes a view stop highlighting its selection while it does not have the focus.
+void HideInactiveSelection(QTableView* view) {
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Inactive, QPalette::Base));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Inactive, QPalette::Text));
+  view->setPalette(palette);
+}
+
+}  // namespace
+
 TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), workspace_(workspace), dialogs_(dialogs) {}
+    : QMainWindow(parent), workspace_(workspace), dialogs_(dialogs) {
+  setObjectName("MainForm");
+  setWindowTitle("Veldrane Unit");
+  setAcceptDrops(true);
+  BuildMenu();
+  BuildControls();
+  BuildEditPage();
+  userInterface_ = std::make_unique<WindowUserInterface>(*this);
+  installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
+  WireHandlers();
+  FormCreate();
+  // The design place, and the design client area below the menu bar.
+  move(212, 106);
+  resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
+  FormResize();
+}
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The store must not reach a window that is going away.
+  installedInterface_.reset();
+}
 
-void TMainForm::Open1Click() {}
-void TMainForm::FormResize() {}
-void TMainForm::FormCreate() {}
-void TMainForm::Exit1Click() {}
-void TMainForm::UnitViewColumnClick(int) {}
-void TMainForm::WeaponViewColumnClick(int) {}
-void TMainForm::DownloadViewColumnClick(int) {}
-void TMainForm::CorpseViewColumnClick(int) {}
-void TMainForm::UnitViewClick() {}
-int TMainForm::UnitViewCompare(const ReportRow&, const ReportRow&) { return 0; }
-int TMainForm::WeaponViewCompare(const ReportRow&, const ReportRow&) { return 0; }
-int TMainForm::CorpseViewCompare(const ReportRow&, const ReportRow&) { return 0; }
-int TMainForm::DownloadViewCompare(const ReportRow&, const ReportRow&) { return 0; }
-void TMainForm::OpenPicked(const QStringList&) {}
-ReportView* TMainForm::ReportOf(QTableView*) { return nullptr; }
-ReportRow* TMainForm::SelectedRow(QTableView*) { return nullptr; }
-void TMainForm::resizeEvent(QResizeEvent*) {}
-void TMainForm::dragEnterEvent(QDragEnterEvent*) {}
-void TMainForm::dropEvent(QDropEvent*) {}
-void TMainForm::ShowError(const std::exception&) {}
-void TMainForm::ShowUnknownError() {}
+void TMainForm::BuildMenu() {
+  MainMenu = menuBar();
+  MainMenu->setObjectName("MainMenu");
+
+  File1 = MainMenu->addMenu(tr("&File"));
+  File1->setObjectName("File1");
+  Open1 = File1->addAction(tr("&Open..."));
+  Open1->setObjectName("Open1");
+  Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  // Hidden: nothing in the menu shows it and it has no shortcut.
+  Extract1 = File1->addAction(tr("Extract.."));
+  Extract1->setObjectName("Extract1");
+  Extract1->setVisible(false);
+  // Not in the menu, but its Ctrl+S works anywhere in the window: an action added to
+  // the window rather than to the menu (a hidden QAction would ignore its shortcut).
+  Save1 = new QAction(tr("&Save.."), this);
+  Save1->setObjectName("Save1");
+  Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addAction(Save1);
+  Close1 = File1->addAction(tr("&Close"));
+  Close1->setObjectName("Close1");
+  Close1->setEnabled(false);
+  CloseAll1 = File1->addAction(tr("C&lose All"));
+  CloseAll1->setObjectName("CloseAll1");
+  CloseAll1->setEnabled(false);
+  Exit1 = File1->addAction(tr("&Exit"));
+  Exit1->setObjectName("Exit1");
+
+  Options1 = MainMenu->addAction(tr("&Options"));
+  Options1->setObjectName("Options1");
+  Options1->setEnabled(false);
+
+  Help1 = MainMenu->addMenu(tr("&Help"));
+  Help1->setObjectName("Help1");
+  Help1->menuAction()->setEnabled(false);
+  About1 = Help1->addAction(tr("&About"));
+  About1->setObjectName("About1");
+
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setNameFilter(tr("Veldrane Files (*.hpi *.ufo *.gp*)"));
+}
+
+void TMainForm::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  setCentralWidget(client);
+  client->installEventFilter(this);
+
+  Bevel1 = new QFrame(client);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  Bevel1->setGeometry(0, 0, DesignClientWidth, 2);
+
+  MainPanel = new QFrame(client);
+  MainPanel->setObjectName("MainPanel");
+  MainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  MainPanel->setGeometry(0, 2, 552, 369);
+
+  Panel1 = StatusPanel("Panel1", client);
+  Panel1->setGeometry(0, 374, 105, 25);
+  Panel2 = StatusPanel("Panel2", client);
+  Panel2->setGeometry(106, 374, 443, 25);
+
+  MainPanelControl = new QTabWidget(MainPanel);
+  MainPanelControl->setObjectName("MainPanelControl");
+  FitPageControl();
+
+  UnitView = ListSheet(MainPanelControl, UnitSheet, "UnitSheet", tr("Units"), Units, "Units",
+                       tr("Units"), "UnitView");
+  WeaponView = ListSheet(MainPanelControl, WeaponSheet, "WeaponSheet", tr("Weapons"), Weapons,
+                         "Weapons", tr("Weapons"), "WeaponView");
+  SoundView = ListSheet(MainPanelControl, SoundSheet, "SoundSheet", tr("Sounds"), Sounds,
+                        "Sounds", tr("Sounds"), "SoundView");
+  CorpseView = ListSheet(MainPanelControl, CorpseSheet, "CorpseSheet", tr("Corpses"), Corpses,
+                         "Corpses", tr("Corpses"), "CorpseView");
+  DownloadView = ListSheet(MainPanelControl, DownloadSheet, "DownloadSheet", tr("Download"),
+                           Download, "Download", tr("BuildMenus"), "DownloadView");
+  HideInactiveSelection(WeaponView);
+  HideInactiveSelection(DownloadView);
+
+  unitModel_ = std::make_unique<ReportTableModel>(workspace_.UnitView);
+  weaponModel_ = std::make_unique<ReportTableModel>(workspace_.WeaponView);
+  downloadModel_ = std::make_unique<ReportTableModel>(workspace_.DownloadView);
+  corpseModel_ = std::make_unique<ReportTableModel>(workspace_.CorpseView);
+  for (auto [view, model] : {std::pair{UnitView, unitModel_.get()},
+                             std::pair{WeaponView, weaponModel_.get()},
+                             std::pair{DownloadView, downloadModel_.get()},
+                             std::pair{CorpseView, corpseModel_.get()}}) {
+    view->setModel(model);
+    // The view's column widths follow the report view's, which the fit rule sets.
+    QHeaderView* header = view->horizontalHeader();
+    const auto applyWidths = [header, model](int first, int last) {
+      for (int column = first; column <= last; ++column) {
+        header->resizeSection(column, model->View().ColumnWidth(column));
+      }
+    };
+    connect(model, &QAbstractItemModel::headerDataChanged, header,
+            [applyWidths](Qt::Orientation orientation, int first, int last) {
+              if (orientation == Qt::Horizontal) applyWidths(first, last);
+            });
+    connect(model, &QAbstractItemModel::columnsInserted, header,
+            [applyWidths](const QModelIndex&, int first, int last) { applyWidths(first, last); });
+  }
+
+  // The sounds view: fourteen fixed columns, rows kept in caption order by the view.
+  soundModel_ = new QStandardItemModel(0, static_cast<int>(std::size(SoundColumns)), this);
+  for (int column = 0; column < static_cast<int>(std::size(SoundColumns)); ++column) {
+    soundModel_->setHeaderData(column, Qt::Horizontal, SoundColumns[column].Caption);
+  }
+  auto* soundOrder = new QSortFilterProxyModel(this);
+  soundOrder->setSourceModel(soundModel_);
+  soundOrder->setDynamicSortFilter(true);
+  soundOrder->sort(0, Qt::AscendingOrder);
+  SoundView->setModel(soundOrder);
+  for (int column = 0; column < static_cast<int>(std::size(SoundColumns)); ++column) {
+    SoundView->setColumnWidth(column, SoundColumns[column].Width);
+  }
+}
+
+void TMainForm::BuildEditPage() {
+  EditSheet = new QWidget(MainPanelControl);
+  EditSheet->setObjectName("EditSheet");
+  MainPanelControl->addTab(EditSheet, tr("Edit Page"));
+
+  EditSheetLabel = new QLabel(tr("FileName : "), EditSheet);
+  EditSheetLabel->setObjectName("EditSheetLabel");
+  // Wide enough for a long path after the caption; the sheet cuts off the rest.
+  EditSheetLabel->setGeometry(4, 4, 4096, EditSheetLabel->sizeHint().height());
+
+  EditMemo = new QPlainTextEdit(EditSheet);
+  EditMemo->setObjectName("EditMemo");
+  EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  EditMemo->setTabChangesFocus(false);
+  EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  EditMemo->setEnabled(false);
+  EditMemo->setGeometry(0, 24, 538, 249);
+
+  EditSave = new QPushButton(tr("Edit"), EditSheet);
+  EditSave->setObjectName("EditSave");
+  EditSave->setGeometry(184, 292, 75, 25);
+  EditCancel = new QPushButton(tr("Cancel"), EditSheet);
+  EditCancel->setObjectName("EditCancel");
+  EditCancel->setGeometry(279, 292, 75, 25);
+
+  MainPanelControl->setTabVisible(MainPanelControl->indexOf(SoundSheet), false);
+  MainPanelControl->setTabVisible(MainPanelControl->indexOf(EditSheet), false);
+  MainPanelControl->setCurrentWidget(WeaponSheet);
+}
+
+void TMainForm::WireHandlers() {
+  // Every handler the toolkit runs goes through the guard.
+  const auto on = [this](auto handler) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
+  connect(Open1, &QAction::triggered, this, on(&TMainForm::Open1Click));
+  connect(Exit1, &QAction::triggered, this, on(&TMainForm::Exit1Click));
+  connect(Save1, &QAction::triggered, this, on(&TMainForm::Save1Click));
+  connect(Extract1, &QAction::triggered, this, on(&TMainForm::Extract1Click));
+  connect(EditSave, &QPushButton::clicked, this, on(&TMainForm::EditSaveClick));
+  connect(EditCancel, &QPushButton::clicked, this, on(&TMainForm::EditCancelClick));
+  connect(EditMemo, &QPlainTextEdit::textChanged, this, on(&TMainForm::EditMemoChange));
+
+  connect(UnitView, &QAbstractItemView::clicked, this, on(&TMainForm::UnitViewClick));
+  connect(UnitView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::UnitViewDblClick));
+  connect(WeaponView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::WeaponViewDblClick));
+  connect(DownloadView, &QAbstractItemView::doubleClicked, this,
+          on(&TMainForm::DownloadViewDblClick));
+  connect(CorpseView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::CorpseViewDblClick));
+  // The sounds view shares the units view's double-click; its tab is never shown.
+  connect(SoundView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::UnitViewDblClick));
+
+  const auto onColumn = [this](QTableView* view, void (TMainForm::*handler)(int)) {
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, handler](int column) { Guarded([&] { (this->*handler)(column); }); });
+  };
+  onColumn(UnitView, &TMainForm::UnitViewColumnClick);
+  onColumn(WeaponView, &TMainForm::WeaponViewColumnClick);
+  onColumn(DownloadView, &TMainForm::DownloadViewColumnClick);
+  onColumn(CorpseView, &TMainForm::CorpseViewColumnClick);
+}
+
+void TMainForm::FormCreate() {
+  // Each view measures its fitted column widths on screen.
+  for (auto [view, model] : {std::pair{UnitView, unitModel_.get()},
+                             std::pair{WeaponView, weaponModel_.get()},
+                             std::pair{DownloadView, downloadModel_.get()},
+                             std::pair{CorpseView, corpseModel_.get()}}) {
+    auto fitter = std::make_shared<ColumnFitter>(*view);
+    model->View().SetFitColumnHook(
+        [fitter](const ReportView& report, int column) { return fitter->FitWidth(report, column); });
+  }
+  workspace_.SetUp();
+  workspace_.UnitView.SetCompareHandler(
+      [this](const ReportRow& a, const ReportRow& b) { return UnitViewCompare(a, b); });
+  workspace_.WeaponView.SetCompareHandler(
+      [this](const ReportRow& a, const ReportRow& b) { return WeaponViewCompare(a, b); });
+  workspace_.DownloadView.SetCompareHandler(
+      [this](const ReportRow& a, const ReportRow& b) { return DownloadViewCompare(a, b); });
+  workspace_.CorpseView.SetCompareHandler(
+      [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
+}
+
+void TMainForm::FitPageControl() {
+  MainPanelControl->setGeometry(MainPanel->rect().adjusted(PageControlInset, PageControlInset,
+                                                           -PageControlInset, -PageControlInset));
+}
+
+void TMainForm::FormResize() {
+  const QWidget& client = *centralWidget();
+  // The outer size the rules test: the client area plus the fixed frame.
+  const int outerWidth = client.width() + FrameWidth;
+  const int outerHeight = client.height() + FrameHeight;
+  const int designWidth = DesignClientWidth + FrameWidth;     // 560
+  const int designHeight = DesignClientHeight + FrameHeight;  // 446
+
+  // The top bevel stretches across the client area (it is aligned, not placed).
+  Bevel1->setGeometry(0, 0, client.width(), 2);
+
+  // Width rule.
+  if (outerWidth <= designWidth) {
+    MainPanel->resize(552, MainPanel->height());
+    FitPageControl();
+    Panel1->setGeometry(0, Panel1->y(), 105, Panel1->height());
+    Panel2->setGeometry(106, Panel2->y(), 443, Panel2->height());
+    EditMemo->resize(538, EditMemo->height());
+    EditSave->move(184, EditSave->y());
+    EditCancel->move(279, EditCancel->y());
+  } else {
+    MainPanel->resize(client.width(), MainPanel->height());
+    FitPageControl();
+    const int pageWidth = MainPanelControl->width();
+    Panel1->setGeometry(1, Panel1->y(), 104, Panel1->height());
+    Panel2->resize(client.width() - 108, Panel2->height());
+    EditMemo->resize(pageWidth - 8, EditMemo->height());
+    EditSave->move(pageWidth / 2 - EditSave->width() - 18, EditSave->y());
+    EditCancel->move(pageWidth / 2 + 2, EditCancel->y());
+  }
+
+  // Height rule.
+  if (outerHeight <= designHeight) {
+    MainPanel->resize(MainPanel->width(), 369);
+    FitPageControl();
+    Panel1->move(Panel1->x(), 374);
+    Panel2->move(Panel2->x(), Panel1->y());
+    EditMemo->resize(EditMemo->width(), 249);
+    EditSave->move(EditSave->x(), 292);
+    EditCancel->move(EditCancel->x(), EditSave->y());
+  } else {
+    MainPanel->resize(MainPanel->width(), client.height() - 31);
+    FitPageControl();
+    const int pageHeight = MainPanelControl->height();
+    Panel1->move(Panel1->x(), client.height() - 26);
+    Panel2->move(Panel2->x(), Panel1->y());
+    EditMemo->resize(EditMemo->width(), pageHeight - 114);
+    EditSave->move(EditSave->x(), pageHeight - 71);
+    EditCancel->move(EditCancel->x(), EditSave->y());
+  }
+}
+
+void TMainForm::Exit1Click() { QCoreApplication::quit(); }
+
+void TMainForm::UnitViewClick() {
+  if (const ReportRow* row = SelectedRow(UnitView)) Panel1->setText(Latin1(row->Text(1)));
+}
+
+void TMainForm::Open1Click() {
+  std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
+  if (!picked) return;
+  OpenArchives(*picked);
+}
+
+void TMainForm::OpenPicked(const QStringList& paths) {
+  // The dialog only returns full paths of files that exist; hold given paths to the same.
+  QStringList existing;
+  QStringList missing;
+  for (const QString& path : paths) {
+    const QFileInfo file(path);
+    if (file.isFile()) {
+      existing.append(QDir::cleanPath(file.absoluteFilePath()));
+    } else {
+      missing.append(QDir::toNativeSeparators(path));
+    }
+  }
+  if (!missing.isEmpty()) {
+    dialogs_.ShowMessage(this, tr("These archives cannot be opened, since no such file exists:\n%1")
+                                   .arg(missing.join('\n')));
+  }
+  if (!existing.isEmpty()) OpenArchives(existing);
+}
+
+void TMainForm::OpenArchives(const QStringList& paths) {
+  LineList picked;
+  picked.reserve(static_cast<std::size_t>(paths.size()));
+  for (const QString& path : paths) picked.push_back(PathBytes(path));
+  LoadProgress progress(this);
+  workspace_.OpenArchives(std::move(picked),
+                          [&progress](const std::string& path) { progress.BeforeLoad(path); });
+}
+
+void TMainForm::UnitViewColumnClick(int column) {
+  workspace_.ColumnClick(workspace_.Listings()[UnitListing], workspace_.UnitView.Column(column));
+}
+
+void TMainForm::WeaponViewColumnClick(int column) {
+  workspace_.ColumnClick(workspace_.Listings()[WeaponListing],
+                         workspace_.WeaponView.Column(column));
+}
+
+void TMainForm::DownloadViewColumnClick(int column) {
+  workspace_.ColumnClick(workspace_.Listings()[DownloadListing],
+                         workspace_.DownloadView.Column(column));
+}
+
+void TMainForm::CorpseViewColumnClick(int column) {
+  workspace_.ColumnClick(workspace_.Listings()[CorpseListing],
+                         workspace_.CorpseView.Column(column));
+}
+
+int TMainForm::UnitViewCompare(const ReportRow& first, const ReportRow& second) {
+  return CompareItems(first, second, workspace_.UnitSortColumn);
+}
+
+int TMainForm::WeaponViewCompare(const ReportRow& first, const ReportRow& second) {
+  return CompareItems(first, second, workspace_.WeaponSortColumn);
+}
+
+int TMainForm::CorpseViewCompare(const ReportRow& first, const ReportRow& second) {
+  return CompareItems(first, second, workspace_.CorpseSortColumn);
+}
+
+int TMainForm::DownloadViewCompare(const ReportRow& first, const ReportRow& second) {
+  return CompareItems(first, second, workspace_.DownloadSortColumn);
+}
+
+ReportTableModel* TMainForm::ModelOf(QTableView* view) {
+  if (view == UnitView) return unitModel_.get();
+  if (view == WeaponView) return weaponModel_.get();
+  if (view == DownloadView) return downloadModel_.get();
+  if (view == CorpseView) return corpseModel_.get();
+  return nullptr;
+}
+
+ReportView* TMainForm::ReportOf(QTableView* view) {
+  ReportTableModel* model = ModelOf(view);
+  return model != nullptr ? &model->View() : nullptr;
+}
+
+ReportRow* TMainForm::SelectedRow(QTableView* view) {
+  ReportTableModel* model = ModelOf(view);
+  if (model == nullptr || view->selectionModel() == nullptr) return nullptr;
+  const QModelIndexList selected = view->selectionModel()->selectedRows();
+  if (selected.size() != 1) return nullptr;
+  const ReportRow* row = model->RowAt(selected.front());
+  return const_cast<ReportRow*>(row);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    Guarded([this] { FormResize(); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  // Load once the drop has returned, so that the program the files came from does
+  // not wait for the load.
+  QTimer::singleShot(0, this, [this, paths] { Guarded([&] { OpenPicked(paths); }); });
+}
+
+void TMainForm::ShowError(const std::exception& error) {
+  dialogs_.ShowMessage(this, MessageText(ErrorText(error)));
+}
+
+void TMainForm::ShowUnknownError() { dialogs_.ShowMessage(this, tr("Unknown error")); }
 
 }  // namespace marrowick

@@ -10,6 +10,7 @@
 
 #include "catalogue/report_view.h"
 #include "catalogue/workspace.h"
+#include "store/user_interface.h"
 
 class QAction;
 class QFileDialog;
@@ -29,6 +30,7 @@ namespace marrowick {
 
 class ReportTableModel;
 class WindowDialogs;
+class WindowUserInterface;
 struct EditState;  // the Edit Page's state; defined with the editing handlers
 
 class TMainForm : public QMainWindow {
@@ -40,8 +42,9 @@ class TMainForm : public QMainWindow {
   static constexpr int FrameWidth = 8;
   static constexpr int FrameHeight = 46;
 
-  // Builds every control and the menu, then runs FormCreate. workspace and dialogs
-  // are not owned and must outlive the window.
+  // Builds every control and the menu, runs FormCreate and installs the window as the
+  // store's user interface for its lifetime. workspace and dialogs are not owned and
+  // must outlive the window.
   TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* parent = nullptr);
   ~TMainForm() override;
 
@@ -112,8 +115,9 @@ class TMainForm : public QMainWindow {
   // Opens the Edit Page on the selected row of view (one of the four data views).
   void OpenEditor(QTableView* view);
 
-  // Opens archives as if they had been picked in the open dialog (command line,
-  // drops): the same duplicate rule, loads and listing as Open1Click after its dialog.
+  // Opens archives named on the command line or dropped on the window as if they had
+  // been picked in the open dialog: names of files that do not exist are reported and
+  // left out (the dialog would refuse them), the rest open as Open1Click opens a pick.
   void OpenPicked(const QStringList& paths);
 
   // What the handlers work on.
@@ -132,7 +136,7 @@ class TMainForm : public QMainWindow {
   void Guarded(Handler&& handler);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -141,6 +145,11 @@ class TMainForm : public QMainWindow {
   void BuildControls();
   void BuildEditPage();
   void WireHandlers();
+  // MainPanelControl fills MainPanel; set at once so that its size can be read back.
+  void FitPageControl();
+  // Loads the paths as the open command does once its dialog is confirmed.
+  void OpenArchives(const QStringList& paths);
+  ReportTableModel* ModelOf(QTableView* view);
   void ShowError(const std::exception& error);
   void ShowUnknownError();
 
@@ -148,6 +157,8 @@ class TMainForm : public QMainWindow {
   WindowDialogs& dialogs_;
   std::unique_ptr<ReportTableModel> unitModel_, weaponModel_, downloadModel_, corpseModel_;
   QStandardItemModel* soundModel_ = nullptr;
+  std::unique_ptr<WindowUserInterface> userInterface_;
+  std::unique_ptr<ScopedUserInterface> installedInterface_;
   std::shared_ptr<EditState> editState_;  // shared_ptr: EditState may stay incomplete here
 };
 

@@ -1,1 +1,133 @@
 #include "app/report_table_model.h"
+
+#include <unordered_map>
+
+namespace marrowick {
+
+ReportTableModel::ReportTableModel(ReportView& view, QObject* parent)
+    : QAbstractTableModel(parent), view_(view) {
+  view_.SetListener(this);
+}
+
+ReportTableModel::~ReportTableModel() { view_.SetListener(nullptr); }
+
+const ReportRow* ReportTableModel::RowAt(const QModelIndex& index) const {
+  return IsCell(index) ? &view_.Row(index.row()) : nullptr;
+}
+
+int ReportTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : view_.RowCount();
+}
+
+int ReportTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : view_.ColumnCount();
+}
+
+namespace {
+
+Qt::Alignment AlignmentOf(ColumnAlignment alignment) {
+  switch (alignment) {
+    case ColumnAlignment::RightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case ColumnAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ColumnAlignment::LeftJustify: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QString Latin1(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+bool ReportTableModel::IsCell(const QModelIndex& index) const {
+  return index.isValid() && index.model() == this && index.row() < view_.RowCount() &&
+         index.column() < view_.ColumnCount();
+}
+
+QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
+  if (!IsCell(index)) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return Latin1(view_.Row(index.row()).Text(index.column()));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
+    default:
+      return {};
+  }
+}
+
+QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= view_.ColumnCount()) {
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  switch (role) {
+    case Qt::DisplayRole: return Latin1(view_.Column(section).Caption);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(AlignmentOf(view_.Column(section).Alignment));
+    default: return {};
+  }
+}
+
+Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
+  if (!IsCell(index)) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ReportTableModel::ColumnsAboutToBeAppended(int first, int last) {
+  beginInsertColumns({}, first, last);
+}
+
+void ReportTableModel::ColumnsAppended() { endInsertColumns(); }
+
+void ReportTableModel::ColumnChanged(int column) {
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ReportTableModel::RowsAboutToBeAppended(int first, int last) {
+  beginInsertRows({}, first, last);
+}
+
+void ReportTableModel::RowsAppended() { endInsertRows(); }
+
+void ReportTableModel::RowsAboutToBeRemoved(int first, int last) {
+  beginRemoveRows({}, first, last);
+}
+
+void ReportTableModel::RowsRemoved() { endRemoveRows(); }
+
+void ReportTableModel::RowChanged(int row) {
+  if (view_.ColumnCount() == 0) return;
+  emit dataChanged(index(row, 0), index(row, view_.ColumnCount() - 1));
+}
+
+void ReportTableModel::AboutToSort() {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  // Remember which row each persistent index (the selection, the current cell) points
+  // at, so that it can follow its row to the row's new place.
+  sortingIndexes_ = persistentIndexList();
+  sortingRows_.clear();
+  sortingRows_.reserve(static_cast<std::size_t>(sortingIndexes_.size()));
+  for (const QModelIndex& persistent : sortingIndexes_) sortingRows_.push_back(RowAt(persistent));
+}
+
+void ReportTableModel::Sorted() {
+  std::unordered_map<const ReportRow*, int> newPlace;
+  if (!sortingRows_.empty()) {
+    newPlace.reserve(static_cast<std::size_t>(view_.RowCount()));
+    for (int row = 0; row < view_.RowCount(); ++row) newPlace.emplace(&view_.Row(row), row);
+  }
+  QModelIndexList moved;
+  moved.reserve(sortingIndexes_.size());
+  for (std::size_t i = 0; i < sortingRows_.size(); ++i) {
+    const QModelIndex& old = sortingIndexes_[static_cast<qsizetype>(i)];
+    const auto found = newPlace.find(sortingRows_[i]);
+    moved.append(found == newPlace.end() ? QModelIndex() : index(found->second, old.column()));
+  }
+  changePersistentIndexList(sortingIndexes_, moved);
+  sortingIndexes_.clear();
+  sortingRows_.clear();
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+}  // namespace marrowick

@@ -1,8 +1,11 @@
 // A Qt table model over a ReportView: it shows the view's columns and rows and follows
-// every change the view announces.
+// every change the view announces, bracketing each one as Qt's views expect.
 #pragma once
 
+#include <vector>
+
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
 
 #include "catalogue/report_view.h"
 
@@ -10,17 +13,27 @@ namespace marrowick {
 
 class ReportTableModel : public QAbstractTableModel, private ReportViewListener {
  public:
+  // Listens to view until destroyed; view must outlive the model.
   explicit ReportTableModel(ReportView& view, QObject* parent = nullptr);
   ~ReportTableModel() override;
 
   ReportView& View() { return view_; }
+  const ReportView& View() const { return view_; }
+
+  // The row shown at index's row, or nullptr for an index outside the model.
+  const ReportRow* RowAt(const QModelIndex& index) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
+  // Cell texts are bytes; each byte is shown as the character of the same code (Latin-1).
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  // Whether index names a cell of this model (table models have no children).
+  bool IsCell(const QModelIndex& index) const;
+
   void ColumnsAboutToBeAppended(int first, int last) override;
   void ColumnsAppended() override;
   void ColumnChanged(int column) override;
@@ -33,6 +46,9 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   void Sorted() override;
 
   ReportView& view_;
+  // Across a sort: the persistent indexes and the rows they pointed at.
+  QModelIndexList sortingIndexes_;
+  std::vector<const ReportRow*> sortingRows_;
 };
 
 }  // namespace marrowick

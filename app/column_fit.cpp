@@ -1,0 +1,96 @@
+#include "app/column_fit.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
+
+namespace marrowick {
+
+namespace {
+
+// How many cells with the largest estimated width are measured exactly. The estimate
+// sums per-character advances and misses only kerning and shaping, a few pixels at most.
+constexpr std::size_t ExactlyMeasured = 4;
+
+QString Latin1(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+ColumnFitter::ColumnFitter(const QTableView& view) : view_(view) {}
+
+void ColumnFitter::RefreshAdvances() {
+  if (advancesValid_ && advancesFont_ == view_.font()) return;
+  advancesFont_ = view_.font();
+  const QFontMetrics metrics(advancesFont_);
+  for (int byte = 0; byte < 256; ++byte) {
+    advances_[static_cast<std::size_t>(byte)] =
+        metrics.horizontalAdvance(QChar(static_cast<char16_t>(byte)));
+  }
+  advancesValid_ = true;
+}
+
+int ColumnFitter::HeaderWidth(const ReportView& report, int column) const {
+  const QHeaderView& header = *view_.horizontalHeader();
+  QStyleOptionHeader option;
+  option.initFrom(&header);
+  option.section = column;
+  option.text = Latin1(report.Column(column).Caption);
+  // Measured in bold, as the header measures its own sections.
+  QFont font = header.font();
+  font.setBold(true);
+  option.fontMetrics = QFontMetrics(font);
+  option.orientation = Qt::Horizontal;
+  return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
+int ColumnFitter::WidestCellText(const ReportView& report, int column) {
+  RefreshAdvances();
+  // Rank every cell by its estimated width, keeping the few widest.
+  std::vector<std::pair<int, const std::string*>> widest;
+  widest.reserve(ExactlyMeasured + 1);
+  for (int row = 0; row < report.RowCount(); ++row) {
+    const std::string& text = report.Row(row).Text(column);
+    if (text.empty()) continue;
+    int estimate = 0;
+    for (const char byte : text) estimate += advances_[static_cast<unsigned char>(byte)];
+    if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
+    const auto place = std::find_if(widest.begin(), widest.end(),
+                                    [estimate](const auto& kept) { return kept.first < estimate; });
+    widest.insert(place, {estimate, &text});
+    if (widest.size() > ExactlyMeasured) widest.pop_back();
+  }
+  const QFontMetrics metrics(view_.font());
+  int width = 0;
+  for (const auto& candidate : widest) {
+    width = std::max(width, metrics.horizontalAdvance(Latin1(*candidate.second)));
+  }
+  return width;
+}
+
+int ColumnFitter::FitWidth(const ReportView& report, int column) {
+  const QStyle& style = *view_.style();
+  // What the item delegate and the grid add around a cell's text.
+  const int cellMargin = 2 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1) +
+                         (view_.showGrid() ? 1 : 0);
+  int width = HeaderWidth(report, column);
+  if (report.RowCount() > 0) width = std::max(width, WidestCellText(report, column) + cellMargin);
+
+  // The column that is last at this moment stretches to the right edge of the view.
+  if (column == report.ColumnCount() - 1) {
+    int others = 0;
+    for (int i = 0; i < column; ++i) others += report.ColumnWidth(i);
+    width = std::max(width, view_.viewport()->width() - others);
+  }
+  return width;
+}
+
+}  // namespace marrowick

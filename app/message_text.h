@@ -1,0 +1,18 @@
+// Turning the bytes of paths and messages into text on screen and back.
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+namespace marrowick {
+
+// A message from the core: its literal pieces are ASCII and its paths are the file
+// system's bytes (UTF-8 here). Text that is not valid UTF-8 (a path inside an archive
+// written on another system) is shown byte for byte as Latin-1 instead.
+QString MessageText(const std::string& bytes);
+
+// A path picked on screen, as the file system's bytes.
+std::string PathBytes(const QString& path);
+
+}  // namespace marrowick

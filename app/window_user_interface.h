@@ -1,0 +1,22 @@
+// The store's way to the user, through the main window: messages go to the window's
+// message box and a directory load enables the two Close commands.
+#pragma once
+
+#include "store/user_interface.h"
+
+namespace marrowick {
+
+class TMainForm;
+
+class WindowUserInterface : public UserInterface {
+ public:
+  explicit WindowUserInterface(TMainForm& form) : form_(form) {}
+
+  void ShowMessage(const std::string& text) override;
+  void EnableCloseCommands() override;
+
+ private:
+  TMainForm& form_;
+};
+
+}  // namespace marrowick

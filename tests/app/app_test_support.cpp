@@ -1,0 +1,81 @@
+#include "app_test_support.h"
+
+#include <cstddef>
+#include <span>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QFile>
+#include <QTableView>
+#include <QTest>
+
+#include "archive/writer.h"
+
+namespace marrowick::apptest {
+
+std::optional<QStringList> ScriptedDialogs::PickArchives(QFileDialog& /*dialog*/) {
+  ++DialogsShown;
+  if (Picks.empty()) return std::nullopt;
+  const bool confirmed = Picks.front().has_value();
+  const QStringList pick = confirmed ? *Picks.front() : QStringList();
+  Picks.pop_front();
+  if (!confirmed) return std::nullopt;
+  return pick;
+}
+
+void ScriptedDialogs::ShowMessage(QWidget* /*parent*/, const QString& text) { Messages.append(text); }
+
+std::string Section(const std::string& header, const Keys& keys) {
+  std::string text = "[" + header + "]\r\n{\r\n";
+  for (const auto& [key, value] : keys) text += "\t" + key + "=" + value + ";\r\n";
+  return text + "}\r\n";
+}
+
+void WriteArchive(const QString& path, const std::vector<ArchiveFile>& files) {
+  archive::ArchiveWriter writer;
+  for (const ArchiveFile& file : files) {
+    const auto bytes = std::as_bytes(std::span(file.Bytes.data(), file.Bytes.size()));
+    const archive::Status added = writer.AddFile(file.Path, bytes);
+    if (!added) qFatal("cannot add %s: %s", file.Path.c_str(), added.message().c_str());
+  }
+  const archive::Status written = writer.WriteTo(QFile::encodeName(path).toStdString());
+  if (!written) qFatal("cannot write %s: %s", qPrintable(path), written.message().c_str());
+}
+
+FormFixture::FormFixture() : Form(std::make_unique<TMainForm>(Work, Dialogs)) {
+  if (!Folder.isValid()) qFatal("no temporary folder");
+}
+
+FormFixture::~FormFixture() = default;
+
+QString FormFixture::PathOf(const QString& name) const { return Folder.filePath(name); }
+
+QString FormFixture::Archive(const QString& name, const std::vector<ArchiveFile>& files) {
+  const QString path = PathOf(name);
+  WriteArchive(path, files);
+  return path;
+}
+
+void FormFixture::PickAndOpen(const QStringList& paths) {
+  Dialogs.Picks.push_back(paths);
+  Form->Open1->trigger();
+}
+
+QStringList FormFixture::ColumnTexts(const QTableView* view, int column) {
+  QStringList texts;
+  const QAbstractItemModel* model = view->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    texts.append(model->index(row, column).data().toString());
+  }
+  return texts;
+}
+
+int FormFixture::ColumnNamed(const QTableView* view, const QString& caption) {
+  const QAbstractItemModel* model = view->model();
+  for (int column = 0; column < model->columnCount(); ++column) {
+    if (model->headerData(column, Qt::Horizontal).toString() == caption) return column;
+  }
+  return -1;
+}
+
+}  // namespace marrowick::apptest

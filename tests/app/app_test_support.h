@@ -1,0 +1,72 @@
+// Helpers of the window tests: a scripted stand-in for the dialogs, definition text
+// and archives written from it, and a main window over its own workspace.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "app/main_form.h"
+#include "app/window_dialogs.h"
+#include "catalogue/workspace.h"
+
+namespace marrowick::apptest {
+
+// Answers the open dialog from a queue of picks (an empty queue cancels) and records
+// every message instead of showing it.
+class ScriptedDialogs : public WindowDialogs {
+ public:
+  std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
+  void ShowMessage(QWidget* parent, const QString& text) override;
+
+  std::deque<std::optional<QStringList>> Picks;
+  QStringList Messages;
+  int DialogsShown = 0;
+};
+
+// Definition text: "[HEADER]" then "{", one "\tkey=value;" line per pair, "}", each
+// line ending in CR LF.
+using Keys = std::vector<std::pair<std::string, std::string>>;
+std::string Section(const std::string& header, const Keys& keys);
+inline std::string UnitText(const Keys& keys) { return Section("UNITINFO", keys); }
+
+// One file of an archive: path inside it ("\" between levels) and bytes.
+struct ArchiveFile {
+  std::string Path;
+  std::string Bytes;
+};
+
+// Writes the files into a new archive at path (directories made as needed).
+void WriteArchive(const QString& path, const std::vector<ArchiveFile>& files);
+
+// A main window on its own workspace and scripted dialogs, in a temporary folder.
+class FormFixture {
+ public:
+  FormFixture();
+  ~FormFixture();
+
+  // The full path of name in the fixture's folder.
+  QString PathOf(const QString& name) const;
+  // Writes an archive named name into the folder and returns its full path.
+  QString Archive(const QString& name, const std::vector<ArchiveFile>& files);
+  // Picks paths in the open dialog and confirms it, through the Open command.
+  void PickAndOpen(const QStringList& paths);
+
+  // The texts of column column of view, top to bottom.
+  static QStringList ColumnTexts(const QTableView* view, int column);
+  // The index of the column captioned caption in view (-1 when none).
+  static int ColumnNamed(const QTableView* view, const QString& caption);
+
+  QTemporaryDir Folder;
+  Workspace Work;
+  ScriptedDialogs Dialogs;
+  std::unique_ptr<TMainForm> Form;
+};
+
+}  // namespace marrowick::apptest

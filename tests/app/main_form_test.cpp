@@ -1,0 +1,621 @@
+// The main window driven through its handlers, on the offscreen platform: the start
+// state, the resize rules, opening archives, sorting and the status panel.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "app/main_form.h"
+#include "app_test_support.h"
+
+using namespace marrowick;
+using namespace marrowick::apptest;
+
+namespace {
+
+QStringList HeaderCaptions(const QTableView* view) {
+  QStringList captions;
+  for (int column = 0; column < view->model()->columnCount(); ++column) {
+    captions.append(view->model()->headerData(column, Qt::Horizontal).toString());
+  }
+  return captions;
+}
+
+QStringList VisibleTabs(const QTabWidget* pages) {
+  QStringList tabs;
+  for (int i = 0; i < pages->count(); ++i) {
+    if (pages->isTabVisible(i)) tabs.append(pages->tabText(i));
+  }
+  return tabs;
+}
+
+// Shows the window and gives it the outer size (client area plus the fixed frame).
+void ShowWithOuterSize(TMainForm& form, int outerWidth, int outerHeight) {
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QSize client(outerWidth - TMainForm::FrameWidth, outerHeight - TMainForm::FrameHeight);
+  form.resize(client.width(), client.height() + form.menuBar()->height());
+  QTRY_COMPARE(form.centralWidget()->size(), client);
+}
+
+// Clicks the header of column in view, scrolling it into sight first.
+void ClickHeader(QTableView* view, int column) {
+  view->scrollTo(view->model()->index(0, column));
+  QHeaderView* header = view->horizontalHeader();
+  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+void ClickRow(QTableView* view, int row) {
+  const QRect cell = view->visualRect(view->model()->index(row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+std::vector<ArchiveFile> UnitsNamed(const QStringList& names) {
+  std::vector<ArchiveFile> files;
+  for (const QString& name : names) {
+    files.push_back({"units\\" + name.toStdString() + ".FBI",
+                     UnitText({{"UnitNumber", "1"},
+                               {"UnitName", name.toStdString()},
+                               {"Name", "Unit " + name.toStdString()}})});
+  }
+  return files;
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsHaveTheirNames();
+  void startState();
+  void menu();
+  void listViewColumns_data();
+  void listViewColumns();
+  void soundViewColumns();
+  void firstColumnFitsItsCaptionBeforeAnyArchive();
+  void resize_data();
+  void resize();
+
+  void openTwoArchivesLoadsInOrderAndListsOnce();
+  void openRepeatedPickLoadsOnlyNewArchives();
+  void openPathDifferingInCaseCountsAsNew();
+  void openFailedArchiveIsNotTriedAgain();
+  void openCancelledChangesNothing();
+  void columnsFitTheirCellsAfterOpening();
+
+  void sortBySecondColumn();
+  void sortSameHeaderTwiceKeepsAscendingOrder();
+  void sortNumbersAsText();
+  void sortAgainAfterAnotherOpen();
+  void sortViewsAreIndependent();
+
+  void unitViewClickShowsUnitName();
+  void errorInHandlerReachesMessageBox();
+  void ctrlSRunsHiddenSaveCommand();
+  void exitEndsEventLoop();
+};
+
+void MainFormTest::controlsHaveTheirNames() {
+  FormFixture fixture;
+  const char* const names[] = {
+      "MainMenu",     "File1",         "Open1",        "OpenDialog1",   "Bevel1",     "Panel1",
+      "Panel2",       "Save1",         "Close1",       "CloseAll1",     "Exit1",      "Options1",
+      "Help1",        "About1",        "MainPanel",    "MainPanelControl", "UnitSheet", "WeaponSheet",
+      "SoundSheet",   "CorpseSheet",   "Units",        "UnitView",      "Weapons",    "WeaponView",
+      "DownloadSheet", "Download",     "DownloadView", "EditSheet",     "EditMemo",   "EditSave",
+      "EditCancel",   "Sounds",        "SoundView",    "Corpses",       "CorpseView", "EditSheetLabel",
+      "Extract1"};
+  QCOMPARE(std::size(names), std::size_t{37});
+  for (const char* name : names) {
+    QVERIFY2(fixture.Form->findChild<QObject*>(name) != nullptr, name);
+  }
+  QCOMPARE(fixture.Form->findChild<QTableView*>("UnitView"), fixture.Form->UnitView);
+  QCOMPARE(fixture.Form->findChild<QPlainTextEdit*>("EditMemo"), fixture.Form->EditMemo);
+}
+
+void MainFormTest::startState() {
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  QCOMPARE(form.windowTitle(), QString("Veldrane Unit"));
+  QCOMPARE(form.centralWidget()->size(), QSize(552, 400));
+
+  QTabWidget* pages = form.MainPanelControl;
+  QStringList allTabs;
+  for (int i = 0; i < pages->count(); ++i) allTabs.append(pages->tabText(i));
+  QCOMPARE(allTabs, QStringList({"Units", "Weapons", "Sounds", "Corpses", "Download", "Edit Page"}));
+  QCOMPARE(VisibleTabs(pages), QStringList({"Units", "Weapons", "Corpses", "Download"}));
+  QCOMPARE(pages->currentWidget(), form.WeaponSheet);
+
+  QCOMPARE(form.Units->title(), QString("Units"));
+  QCOMPARE(form.Weapons->title(), QString("Weapons"));
+  QCOMPARE(form.Sounds->title(), QString("Sounds"));
+  QCOMPARE(form.Corpses->title(), QString("Corpses"));
+  QCOMPARE(form.Download->title(), QString("BuildMenus"));
+
+  QVERIFY(form.Panel1->text().isEmpty());
+  QVERIFY(form.Panel2->text().isEmpty());
+  QVERIFY(!form.EditMemo->isEnabled());
+  QVERIFY(form.EditMemo->toPlainText().isEmpty());
+  QCOMPARE(form.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QVERIFY(!form.EditMemo->tabChangesFocus());
+  QCOMPARE(form.EditSave->text(), QString("Edit"));
+  QCOMPARE(form.EditCancel->text(), QString("Cancel"));
+  QCOMPARE(form.EditSheetLabel->text(), QString("FileName : "));
+
+  QCOMPARE(form.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
+  QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Veldrane Files (*.hpi *.ufo *.gp*)"});
+
+  for (QTableView* view : {form.UnitView, form.WeaponView, form.DownloadView, form.CorpseView}) {
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(view->showGrid());
+    QVERIFY(view->horizontalHeader()->sectionsClickable());
+    QVERIFY(!view->horizontalHeader()->isSortIndicatorShown());
+  }
+  for (auto column : {fixture.Work.UnitSortColumn, fixture.Work.WeaponSortColumn,
+                      fixture.Work.DownloadSortColumn, fixture.Work.CorpseSortColumn}) {
+    QCOMPARE(column, std::uint16_t{0});
+  }
+  QVERIFY(!fixture.Work.OpenedArchives.has_value());
+}
+
+void MainFormTest::menu() {
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+
+  QList<QAction*> bar = form.MainMenu->actions();
+  QCOMPARE(bar.size(), 3);
+  QCOMPARE(bar[0], form.File1->menuAction());
+  QCOMPARE(bar[1], form.Options1);
+  QCOMPARE(bar[2], form.Help1->menuAction());
+  QCOMPARE(form.File1->title(), QString("&File"));
+  QCOMPARE(form.Options1->text(), QString("&Options"));
+  QVERIFY(!form.Options1->isEnabled());
+  QVERIFY(form.Options1->menu() == nullptr);
+  QCOMPARE(form.Help1->title(), QString("&Help"));
+  QVERIFY(!form.Help1->menuAction()->isEnabled());
+  QCOMPARE(form.Help1->actions(), QList<QAction*>{form.About1});
+  QCOMPARE(form.About1->text(), QString("&About"));
+  QVERIFY(form.About1->isEnabled());
+
+  // The File menu shows four items; Extract.. is in it but hidden, Save.. is not in it.
+  QCOMPARE(form.File1->actions(),
+           (QList<QAction*>{form.Open1, form.Extract1, form.Close1, form.CloseAll1, form.Exit1}));
+  QStringList shown;
+  for (QAction* action : form.File1->actions()) {
+    if (action->isVisible()) shown.append(action->text());
+  }
+  QCOMPARE(shown, QStringList({"&Open...", "&Close", "C&lose All", "&Exit"}));
+  QCOMPARE(form.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  QVERIFY(form.Extract1->shortcut().isEmpty());
+  QCOMPARE(form.Extract1->text(), QString("Extract.."));
+  QCOMPARE(form.Save1->text(), QString("&Save.."));
+  QCOMPARE(form.Save1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QVERIFY(form.actions().contains(form.Save1));
+  QVERIFY(form.Save1->isEnabled());
+  QVERIFY(!form.Close1->isEnabled());
+  QVERIFY(!form.CloseAll1->isEnabled());
+  QVERIFY(form.Exit1->isEnabled());
+}
+
+void MainFormTest::listViewColumns_data() {
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QStringList>("first");
+  QTest::addColumn<QString>("lastOwn");
+  const QStringList extras{"ParentFile", "UnPackedFile", "PFileSize"};
+  QTest::newRow("units") << "UnitView" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit";
+  QTest::newRow("weapons") << "WeaponView" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot";
+  QTest::newRow("download") << "DownloadView" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName";
+  QTest::newRow("corpses") << "CorpseView" << 19 << QStringList{"SName", "World", "description"}
+                           << "seqnamereclamate";
+}
+
+void MainFormTest::listViewColumns() {
+  QFETCH(QString, view);
+  QFETCH(int, count);
+  QFETCH(QStringList, first);
+  QFETCH(QString, lastOwn);
+  FormFixture fixture;
+  const QStringList captions = HeaderCaptions(fixture.Form->findChild<QTableView*>(view));
+  QCOMPARE(captions.size(), count);
+  QCOMPARE(captions.mid(0, 3), first);
+  QCOMPARE(captions[count - 4], lastOwn);
+  QCOMPARE(captions.mid(count - 3), QStringList({"ParentFile", "UnPackedFile", "PFileSize"}));
+}
+
+void MainFormTest::soundViewColumns() {
+  FormFixture fixture;
+  QTableView* sounds = fixture.Form->SoundView;
+  QCOMPARE(HeaderCaptions(sounds),
+           QStringList({"Id", "UnitName", "Name", "Description", "Side", "Version", "ObjectName",
+                        "Designation", "ParentFile", "UnpackedFile", "PFileSize", "Weapon1",
+                        "Weapon2", "Weapon3"}));
+  const QList<int> widths{40, 80, 80, 80, 40, 50, 80, 80, 116, 80, 80, 50, 50, 50};
+  for (int column = 0; column < widths.size(); ++column) {
+    QCOMPARE(sounds->columnWidth(column), widths[column]);
+  }
+  QCOMPARE(sounds->model()->rowCount(), 0);
+}
+
+void MainFormTest::firstColumnFitsItsCaptionBeforeAnyArchive() {
+  FormFixture fixture;
+  for (QTableView* view : {fixture.Form->UnitView, fixture.Form->WeaponView,
+                           fixture.Form->DownloadView, fixture.Form->CorpseView}) {
+    QHeaderView* header = view->horizontalHeader();
+    // Exactly what the header text needs: not the stretch it had as the only column.
+    QCOMPARE(header->sectionSize(0), header->sectionSizeHint(0));
+  }
+}
+
+void MainFormTest::resize_data() {
+  QTest::addColumn<QSize>("outer");
+  QTest::addColumn<QRect>("mainPanel");
+  QTest::addColumn<QSize>("pageControl");
+  QTest::addColumn<QRect>("panel1");
+  QTest::addColumn<QRect>("panel2");
+  QTest::addColumn<QRect>("memo");
+  QTest::addColumn<QPoint>("save");
+  QTest::addColumn<QPoint>("cancel");
+
+  QTest::newRow("design size") << QSize(560, 446) << QRect(0, 2, 552, 369) << QSize(546, 363)
+                               << QRect(0, 374, 105, 25) << QRect(106, 374, 443, 25)
+                               << QRect(0, 24, 538, 249) << QPoint(184, 292) << QPoint(279, 292);
+  QTest::newRow("one pixel wider") << QSize(561, 446) << QRect(0, 2, 553, 369) << QSize(547, 363)
+                                   << QRect(1, 374, 104, 25) << QRect(106, 374, 445, 25)
+                                   << QRect(0, 24, 539, 249) << QPoint(180, 292) << QPoint(275, 292);
+  QTest::newRow("client 792 x 554") << QSize(800, 600) << QRect(0, 2, 792, 523) << QSize(786, 517)
+                                    << QRect(1, 528, 104, 25) << QRect(106, 528, 684, 25)
+                                    << QRect(0, 24, 778, 403) << QPoint(300, 446) << QPoint(395, 446);
+  QTest::newRow("wide and low") << QSize(800, 446) << QRect(0, 2, 792, 369) << QSize(786, 363)
+                                << QRect(1, 374, 104, 25) << QRect(106, 374, 684, 25)
+                                << QRect(0, 24, 778, 249) << QPoint(300, 292) << QPoint(395, 292);
+  QTest::newRow("narrow and high") << QSize(500, 600) << QRect(0, 2, 552, 523) << QSize(546, 517)
+                                   << QRect(0, 528, 105, 25) << QRect(106, 528, 443, 25)
+                                   << QRect(0, 24, 538, 403) << QPoint(184, 446) << QPoint(279, 446);
+  QTest::newRow("smaller than design") << QSize(300, 200) << QRect(0, 2, 552, 369) << QSize(546, 363)
+                                       << QRect(0, 374, 105, 25) << QRect(106, 374, 443, 25)
+                                       << QRect(0, 24, 538, 249) << QPoint(184, 292) << QPoint(279, 292);
+}
+
+void MainFormTest::resize() {
+  QFETCH(QSize, outer);
+  QFETCH(QRect, mainPanel);
+  QFETCH(QSize, pageControl);
+  QFETCH(QRect, panel1);
+  QFETCH(QRect, panel2);
+  QFETCH(QRect, memo);
+  QFETCH(QPoint, save);
+  QFETCH(QPoint, cancel);
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+  // Start from another layout, so that the rules must put every control back.
+  ShowWithOuterSize(form, 900, 700);
+  ShowWithOuterSize(form, outer.width(), outer.height());
+
+  QCOMPARE(form.MainPanel->geometry(), mainPanel);
+  QCOMPARE(form.MainPanelControl->size(), pageControl);
+  QCOMPARE(form.Panel1->geometry(), panel1);
+  QCOMPARE(form.Panel2->geometry(), panel2);
+  QCOMPARE(form.EditMemo->geometry(), memo);
+  QCOMPARE(form.EditSave->geometry(), QRect(save, QSize(75, 25)));
+  QCOMPARE(form.EditCancel->geometry(), QRect(cancel, QSize(75, 25)));
+  QCOMPARE(form.EditSheetLabel->pos(), QPoint(4, 4));
+  QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, outer.width() - TMainForm::FrameWidth, 2));
+}
+
+void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
+  FormFixture fixture;
+  const QString first = fixture.Archive("first.ufo", UnitsNamed({"BBB", "DDD"}));
+  const QString second = fixture.Archive(
+      "second.hpi", {{"units\\CCC.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "CCC"}})},
+                     {"units\\AAA.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "AAA"}})},
+                     {"weapons\\GUNS.TDF", Section("LASER", {{"ID", "3"}}) + Section("CANNON", {{"ID", "4"}})}});
+  QAbstractItemModelTester tester(fixture.Form->UnitView->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QSignalSpy unitSorts(fixture.Form->UnitView->model(), &QAbstractItemModel::layoutChanged);
+  QSignalSpy weaponSorts(fixture.Form->WeaponView->model(), &QAbstractItemModel::layoutChanged);
+
+  fixture.PickAndOpen({first, second});
+
+  QCOMPARE(fixture.Work.OpenedArchives, std::optional<LineList>(LineList{
+                                            first.toStdString(), second.toStdString()}));
+  // The first archive's entries come before the second's in the table.
+  QCOMPARE(fixture.Work.UnitFiles.Count, std::uint16_t{4});
+  QCOMPARE(fixture.Work.UnitFiles.Files[0].ParentFile, first.toStdString());
+  QCOMPARE(fixture.Work.UnitFiles.Files[1].ParentFile, first.toStdString());
+  QCOMPARE(fixture.Work.UnitFiles.Files[2].ParentFile, second.toStdString());
+  // Listed once for the whole pick, sorted by the first column.
+  QCOMPARE(unitSorts.size(), 1);
+  QCOMPARE(weaponSorts.size(), 1);
+  const int unitName = FormFixture::ColumnNamed(fixture.Form->UnitView, "UnitName");
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, unitName),
+           QStringList({"BBB", "DDD", "CCC", "AAA"}));  // equal UnitNumbers: order kept
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->WeaponView, 1), QStringList({"LASER", "CANNON"}));
+  QVERIFY(fixture.Form->Close1->isEnabled());
+  QVERIFY(fixture.Form->CloseAll1->isEnabled());
+  QVERIFY(fixture.Dialogs.Messages.isEmpty());
+}
+
+void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
+  FormFixture fixture;
+  const QString a = fixture.Archive("a.ufo", UnitsNamed({"AAA"}));
+  const QString b = fixture.Archive("b.ufo", UnitsNamed({"BBB"}));
+  const QString c = fixture.Archive("c.ufo", UnitsNamed({"CCC"}));
+  fixture.PickAndOpen({a});
+  QSignalSpy sorts(fixture.Form->UnitView->model(), &QAbstractItemModel::layoutChanged);
+
+  fixture.PickAndOpen({a});
+  QCOMPARE(fixture.Form->UnitView->model()->rowCount(), 1);
+  QCOMPARE(sorts.size(), 0);  // nothing listed again
+
+  // Two opened before, then a new one: the new one moves up and is kept.
+  fixture.PickAndOpen({b});
+  fixture.PickAndOpen({a, b, c});
+  QCOMPARE(fixture.Form->UnitView->model()->rowCount(), 3);
+  QCOMPARE(*fixture.Work.OpenedArchives,
+           (LineList{a.toStdString(), b.toStdString(), c.toStdString()}));
+  QCOMPARE(fixture.Dialogs.DialogsShown, 4);
+  QVERIFY(fixture.Dialogs.Messages.isEmpty());
+}
+
+void MainFormTest::openPathDifferingInCaseCountsAsNew() {
+  FormFixture fixture;
+  const QString archive = fixture.Archive("Mod.ufo", UnitsNamed({"AAA"}));
+  // Another spelling of the same archive, as a name typed in the dialog could give.
+  const QString otherCase = fixture.PathOf("MOD.ufo");
+  QVERIFY(QFile::link(archive, otherCase));
+  fixture.PickAndOpen({archive});
+  fixture.PickAndOpen({otherCase});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "AAA"}));
+  QCOMPARE(fixture.Work.OpenedArchives->size(), std::size_t{2});
+}
+
+void MainFormTest::openFailedArchiveIsNotTriedAgain() {
+  FormFixture fixture;
+  const QString damaged = fixture.PathOf("damaged.ufo");
+  {
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not an archive");
+  }
+  const QString good = fixture.Archive("good.ufo", UnitsNamed({"AAA"}));
+  fixture.PickAndOpen({damaged, good});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+
+  // Repaired since, but counted as opened: picking it again loads nothing.
+  QFile::remove(damaged);
+  WriteArchive(damaged, UnitsNamed({"ZZZ"}));
+  fixture.PickAndOpen({damaged});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{damaged.toStdString(), good.toStdString()}));
+}
+
+void MainFormTest::openCancelledChangesNothing() {
+  FormFixture fixture;
+  fixture.Form->Open1->trigger();  // no pick queued: the dialog is cancelled
+  QCOMPARE(fixture.Dialogs.DialogsShown, 1);
+  QVERIFY(!fixture.Work.OpenedArchives.has_value());
+  QVERIFY(!fixture.Form->Close1->isEnabled());
+}
+
+void MainFormTest::columnsFitTheirCellsAfterOpening() {
+  FormFixture fixture;
+  std::vector<ArchiveFile> files = UnitsNamed({"A", "A MUCH LONGER UNIT NAME THAN ANY CAPTION"});
+  files.push_back({"units\\WIDE.FBI", UnitText({{"UnitNumber", "2"},
+                                                 {"UnitName", "WWWWWWWW"},
+                                                 {"Name", "iiiiiiiiiiiiiiiiii"}})});
+  fixture.PickAndOpen({fixture.Archive("fit.ufo", files)});
+  TMainForm& form = *fixture.Form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  QTableView* view = form.UnitView;
+  const QFontMetrics metrics(view->font());
+  const int columns = view->model()->columnCount();
+  for (int column = 0; column < columns - 1; ++column) {
+    int widest = 0;
+    for (const QString& text : FormFixture::ColumnTexts(view, column)) {
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const int width = view->columnWidth(column);
+    QVERIFY2(width >= view->horizontalHeader()->sectionSizeHint(column),
+             qPrintable(QString("%1: %2 < %3").arg(column).arg(width).arg(view->horizontalHeader()->sectionSizeHint(column))));
+    QVERIFY2(width > widest, qPrintable(QString::number(column)));
+    // Fitted, not padded: no wider than the header or the widest text with its margins.
+    QVERIFY2(width <= std::max(view->horizontalHeader()->sectionSizeHint(column), widest + 12),
+             qPrintable(QString::number(column)));
+  }
+  // The report view keeps the same widths that the screen shows.
+  for (int column = 0; column < columns; ++column) {
+    QCOMPARE(view->columnWidth(column), fixture.Work.UnitView.ColumnWidth(column));
+  }
+}
+
+void MainFormTest::sortBySecondColumn() {
+  FormFixture fixture;
+  std::vector<ArchiveFile> files;
+  for (const auto& [number, name] : {std::pair{"1", "CHARLIE"}, {"2", "alpha"}, {"3", "Bravo"}}) {
+    files.push_back({std::string("units\\") + name + ".FBI",
+                     UnitText({{"UnitNumber", number}, {"UnitName", name}})});
+  }
+  fixture.PickAndOpen({fixture.Archive("sort.ufo", files)});
+  TMainForm& form = *fixture.Form;
+  QAbstractItemModelTester tester(form.UnitView->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"CHARLIE", "alpha", "Bravo"}));
+
+  ClickHeader(form.UnitView, 1);
+  QCOMPARE(fixture.Work.UnitSortColumn, std::uint16_t{1});
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"alpha", "Bravo", "CHARLIE"}));
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 0), QStringList({"2", "3", "1"}));
+}
+
+void MainFormTest::sortSameHeaderTwiceKeepsAscendingOrder() {
+  FormFixture fixture;
+  fixture.PickAndOpen({fixture.Archive("twice.ufo", UnitsNamed({"BBB", "CCC", "AAA"}))});
+  TMainForm& form = *fixture.Form;
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ClickHeader(form.UnitView, 1);
+  ClickHeader(form.UnitView, 1);
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"AAA", "BBB", "CCC"}));
+  QVERIFY(!form.UnitView->horizontalHeader()->isSortIndicatorShown());
+}
+
+void MainFormTest::sortNumbersAsText() {
+  FormFixture fixture;
+  std::vector<ArchiveFile> files;
+  for (const char* cost : {"9", "100", "25"}) {
+    files.push_back({std::string("units\\U") + cost + ".FBI",
+                     UnitText({{"UnitNumber", "7"},
+                               {"UnitName", std::string("U") + cost},
+                               {"BuildCostMetal", cost}})});
+  }
+  fixture.PickAndOpen({fixture.Archive("numbers.ufo", files)});
+  TMainForm& form = *fixture.Form;
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const int cost = FormFixture::ColumnNamed(form.UnitView, "BuildCostMetal");
+  ClickHeader(form.UnitView, cost);
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, cost), QStringList({"100", "25", "9"}));
+}
+
+void MainFormTest::sortAgainAfterAnotherOpen() {
+  FormFixture fixture;
+  const auto weapons = [](std::vector<std::pair<std::string, std::string>> sections) {
+    std::string text;
+    for (const auto& [name, model] : sections) text += Section(name, {{"ID", "1"}, {"model", model}});
+    return std::vector<ArchiveFile>{{"weapons\\ARMS.TDF", text}};
+  };
+  fixture.PickAndOpen({fixture.Archive("first.ufo", weapons({{"A", "zeta"}, {"B", "beta"}}))});
+  TMainForm& form = *fixture.Form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ClickHeader(form.WeaponView, 3);
+  QCOMPARE(fixture.Work.WeaponSortColumn, std::uint16_t{3});
+  QCOMPARE(FormFixture::ColumnTexts(form.WeaponView, 3), QStringList({"beta", "zeta"}));
+
+  fixture.PickAndOpen({fixture.Archive("second.ufo", weapons({{"C", "alpha"}, {"D", "gamma"}}))});
+  QCOMPARE(FormFixture::ColumnTexts(form.WeaponView, 3), QStringList({"alpha", "beta", "gamma", "zeta"}));
+}
+
+void MainFormTest::sortViewsAreIndependent() {
+  FormFixture fixture;
+  std::vector<ArchiveFile> files = UnitsNamed({"BBB", "AAA"});
+  files.push_back({"weapons\\ARMS.TDF", Section("X", {{"ID", "2"}, {"Name", "a"}}) +
+                                            Section("Y", {{"ID", "1"}, {"Name", "b"}})});
+  fixture.PickAndOpen({fixture.Archive("both.ufo", files)});
+  TMainForm& form = *fixture.Form;
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QStringList weaponOrder = FormFixture::ColumnTexts(form.WeaponView, 1);
+
+  ClickHeader(form.UnitView, 1);
+  QCOMPARE(fixture.Work.UnitSortColumn, std::uint16_t{1});
+  QCOMPARE(fixture.Work.WeaponSortColumn, std::uint16_t{0});
+  QCOMPARE(fixture.Work.DownloadSortColumn, std::uint16_t{0});
+  QCOMPARE(fixture.Work.CorpseSortColumn, std::uint16_t{0});
+  QCOMPARE(FormFixture::ColumnTexts(form.WeaponView, 1), weaponOrder);
+  QCOMPARE(weaponOrder, QStringList({"Y", "X"}));  // by ID, "1" before "2"
+}
+
+void MainFormTest::unitViewClickShowsUnitName() {
+  FormFixture fixture;
+  std::vector<ArchiveFile> files = {
+      {"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
+      {"units\\TWO.FBI", UnitText({{"UnitNumber", "2"}, {"Name", "No unit name"}})},
+      {"weapons\\ARMS.TDF", Section("GUN", {{"ID", "1"}})}};
+  fixture.PickAndOpen({fixture.Archive("click.ufo", files)});
+  TMainForm& form = *fixture.Form;
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  ClickRow(form.UnitView, 0);
+  QCOMPARE(form.Panel1->text(), QString("VELSCOUT"));
+
+  // Without a selected row nothing changes.
+  form.UnitView->clearSelection();
+  form.UnitViewClick();
+  QCOMPARE(form.Panel1->text(), QString("VELSCOUT"));
+
+  // Clicks on other views leave the status panels alone.
+  form.MainPanelControl->setCurrentWidget(form.WeaponSheet);
+  ClickRow(form.WeaponView, 0);
+  QCOMPARE(form.Panel1->text(), QString("VELSCOUT"));
+
+  // A unit without a UnitName empties the panel.
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  ClickRow(form.UnitView, 1);
+  QCOMPARE(form.Panel1->text(), QString());
+  QVERIFY(form.Panel2->text().isEmpty());
+}
+
+void MainFormTest::errorInHandlerReachesMessageBox() {
+  FormFixture fixture;
+  // A corpse file with a line longer than a line may be: listing it fails.
+  const std::string longLine(70000, 'x');
+  const QString bad = fixture.Archive(
+      "long.ufo", {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})},
+                   {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})}});
+  fixture.PickAndOpen({bad});
+  QCOMPARE(fixture.Dialogs.Messages, QStringList{"Range check error"});
+  // What the handler did before the error stays: the pick is recorded and the units
+  // listed; the program goes on and opens the next pick.
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{bad.toStdString()});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"ONE"});
+  fixture.PickAndOpen({fixture.Archive("next.ufo", UnitsNamed({"TWO"}))});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"ONE", "TWO"}));
+}
+
+void MainFormTest::ctrlSRunsHiddenSaveCommand() {
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QSignalSpy saves(form.Save1, &QAction::triggered);
+  QSignalSpy extracts(form.Extract1, &QAction::triggered);
+  QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(saves.size(), 1);
+  QCOMPARE(extracts.size(), 0);
+}
+
+void MainFormTest::exitEndsEventLoop() {
+  FormFixture fixture;
+  fixture.Form->show();
+  QTimer::singleShot(0, fixture.Form->Exit1, &QAction::trigger);
+  QTimer failed;  // ends the loop only if Exit did not
+  failed.setSingleShot(true);
+  connect(&failed, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  failed.start(5000);
+  QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"
