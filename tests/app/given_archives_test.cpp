@@ -1,0 +1,147 @@
+// Archives that reach the window without the open dialog (named on the command line,
+// dropped on the window) and the progress dialog of a long load.
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+#include "app/load_progress.h"
+#include "app/main_form.h"
+#include "app_test_support.h"
+
+using namespace marrowick;
+using namespace marrowick::apptest;
+
+namespace {
+
+std::vector<ArchiveFile> OneUnit(const std::string& name) {
+  return {{"units\\" + name + ".FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", name}})}};
+}
+
+QMimeData* UrlsOf(const QList<QUrl>& urls) {
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
+}
+
+}  // namespace
+
+class GivenArchivesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void relativePathsOpenAsFullPaths();
+  void missingFilesAreReportedAndTheRestOpens();
+  void givenPathsFollowTheDuplicateRule();
+  void droppedFilesOpen();
+  void dropOfNonLocalUrlsIsRefused();
+  void progressShowsForLargeArchiveAtOnce();
+  void progressWaitsHalfASecondForSmallArchives();
+};
+
+void GivenArchivesTest::relativePathsOpenAsFullPaths() {
+  FormFixture fixture;
+  const QString archive = fixture.Archive("mod.ufo", OneUnit("AAA"));
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(fixture.Folder.path()));
+  fixture.Form->OpenPicked({"./mod.ufo"});
+  QDir::setCurrent(previous);
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{QFile::encodeName(archive).toStdString()});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+}
+
+void GivenArchivesTest::missingFilesAreReportedAndTheRestOpens() {
+  FormFixture fixture;
+  const QString archive = fixture.Archive("mod.ufo", OneUnit("AAA"));
+  const QString missing = fixture.PathOf("missing.ufo");
+  fixture.Form->OpenPicked({missing, archive, fixture.Folder.path()});
+  QCOMPARE(fixture.Dialogs.Messages.size(), 1);
+  QVERIFY(fixture.Dialogs.Messages[0].contains(missing));
+  QVERIFY(fixture.Dialogs.Messages[0].contains(fixture.Folder.path()));  // a folder is no archive
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{archive.toStdString()});
+
+  // Nothing that exists: nothing is opened, not even the list of opened archives.
+  FormFixture empty;
+  empty.Form->OpenPicked({missing});
+  QVERIFY(!empty.Work.OpenedArchives.has_value());
+}
+
+void GivenArchivesTest::givenPathsFollowTheDuplicateRule() {
+  FormFixture fixture;
+  const QString archive = fixture.Archive("mod.ufo", OneUnit("AAA"));
+  fixture.PickAndOpen({archive});
+  fixture.Form->OpenPicked({archive});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QVERIFY(fixture.Dialogs.Messages.isEmpty());
+}
+
+void GivenArchivesTest::droppedFilesOpen() {
+  FormFixture fixture;
+  const QString first = fixture.Archive("first.ufo", OneUnit("AAA"));
+  const QString second = fixture.Archive("second.hpi", OneUnit("BBB"));
+  std::unique_ptr<QMimeData> data(UrlsOf({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(fixture.Form.get(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(fixture.Form.get(), &drop);
+  QVERIFY(drop.isAccepted());
+
+  // The load runs once the drop has returned.
+  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "BBB"}));
+  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{first.toStdString(), second.toStdString()}));
+}
+
+void GivenArchivesTest::dropOfNonLocalUrlsIsRefused() {
+  FormFixture fixture;
+  std::unique_ptr<QMimeData> data(UrlsOf({QUrl("https://example.org/mod.ufo")}));
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QCoreApplication::sendEvent(fixture.Form.get(), &enter);
+  QVERIFY(!enter.isAccepted());
+}
+
+void GivenArchivesTest::progressShowsForLargeArchiveAtOnce() {
+  QTemporaryDir folder;
+  const QString large = folder.filePath("large.ufo");
+  {
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(LoadProgress::LargeArchiveBytes));  // sparse: quick to make
+  }
+  QWidget window;
+  {
+    LoadProgress progress(&window);
+    progress.BeforeLoad(large.toStdString());
+    QVERIFY(progress.Shown());
+    auto* dialog = window.findChild<QProgressDialog*>("LoadProgress");
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->labelText().contains("large.ufo"));
+    QVERIFY(dialog->findChildren<QPushButton*>().isEmpty());  // no cancel button
+  }
+  QVERIFY(window.findChild<QProgressDialog*>("LoadProgress") == nullptr);
+}
+
+void GivenArchivesTest::progressWaitsHalfASecondForSmallArchives() {
+  QTemporaryDir folder;
+  const QString small = folder.filePath("small.ufo");
+  WriteArchive(small, OneUnit("AAA"));
+  QWidget window;
+  LoadProgress progress(&window);
+  progress.BeforeLoad(small.toStdString());
+  QVERIFY(!progress.Shown());
+  QTest::qWait(LoadProgress::ShowAfterMilliseconds + 100);
+  progress.BeforeLoad(small.toStdString());
+  QVERIFY(progress.Shown());
+}
+
+QTEST_MAIN(GivenArchivesTest)
+#include "given_archives_test.moc"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Starts the real program on an archive under a virtual X server, waits until its
+# window "Veldrane Unit" is mapped and the program is still running a moment later
+# (the archive loads once the window is up), then ends it.
+# Usage: smoke_window.sh PROGRAM ARCHIVE
+set -u
+readonly skipped=77
+
+if [ "${1:-}" != --inside ]; then
+  for tool in xvfb-run xwininfo; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed"
+      exit "$skipped"
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$@"
+fi
+
+program=$2
+archive=$3
+[ -f "$archive" ] || { echo "no sample archive at $archive"; exit 1; }
+
+"$program" "$archive" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
+
+found=
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "marrowick ended before its window appeared"
+    exit 1
+  fi
+  if xwininfo -root -tree | grep -qF '"Veldrane Unit"'; then
+    found=yes
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$found" ] || { echo "no window titled \"Veldrane Unit\" appeared"; exit 1; }
+
+sleep 1
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "marrowick ended after opening the archive"
+  exit 1
+fi
+echo "window \"Veldrane Unit\" appeared"
