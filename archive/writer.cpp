@@ -104,6 +104,13 @@ Status ArchiveWriter::AddFile(std::string_view path, std::span<const std::byte> 
   return {};
 }
 
+Status ArchiveWriter::AddFile(std::string_view path, std::vector<std::byte>&& content) {
+  if (Status s = AddFile(path, std::span<const std::byte>(content)); !s) return s;
+  // The vector's buffer moves with it, so the span taken above stays valid.
+  nodes_.back().owned = std::move(content);
+  return {};
+}
+
 // Lays the directory block out depth-first: [record][entries] then, for each entry,
 // its name and its file record or subdirectory. File records get their data offsets
 // once the block's end is known.

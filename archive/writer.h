@@ -2,8 +2,8 @@
 // is checked as it is added, so that the writer never produces an archive that the
 // reader refuses: paths must have no empty, "." or ".." component, stay within the
 // depth and length limits, and never put two names that differ only by letter case
-// in one directory (a repeated directory is the same directory). Files are not copied:
-// their content must stay valid and unchanged until the archive is built.
+// in one directory (a repeated directory is the same directory). Content passed as a
+// span is not copied: it must stay valid and unchanged until the archive is built.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +36,10 @@ class ArchiveWriter {
   // (found ignoring case) is reused.
   Status AddDirectory(std::string_view path);
 
-  // Adds a file, creating the directories of its path.
+  // Adds a file, creating the directories of its path. The span form borrows the
+  // content; the vector form keeps it.
   Status AddFile(std::string_view path, std::span<const std::byte> content);
+  Status AddFile(std::string_view path, std::vector<std::byte>&& content);
 
   // The complete archive: header, directory block, then file data in directory order.
   // Chunks are compressed on `threads` threads; the bytes do not depend on that number.
@@ -52,6 +54,7 @@ class ArchiveWriter {
     std::string name;
     bool isDirectory = false;
     std::span<const std::byte> content;
+    std::vector<std::byte> owned;  // the content, when the writer keeps it
     std::vector<std::uint32_t> children;
     std::unordered_map<std::string, std::uint32_t> byFoldedName;
   };

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "archive/lz77.h"
+#include "test_support.h"
+
+namespace marrowick::archive {
+namespace {
+
+using test::Bytes;
+using test::ToBytes;
+
+Result<Bytes> Decode(const Bytes& in, std::size_t size) {
+  Bytes out(size);
+  if (Status s = Lz77Decode(in, out); !s) return s.error();
+  return out;
+}
+
+Bytes Encode(const Bytes& in) {
+  Bytes out;
+  Lz77Encoder().Encode(in, out);
+  return out;
+}
+
+TEST(Lz77DecodeTest, DecodesTheSevenByteVector) {
+  Result<Bytes> out = Decode(ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00}), 8);
+  ASSERT_TRUE(out.ok()) << out.message();
+  EXPECT_EQ(test::ToString(*out), "ABABABAB");
+}
+
+TEST(Lz77DecodeTest, IgnoresBytesAfterTheEndMarker) {
+  Result<Bytes> out = Decode(ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00, 0x5A}), 8);
+  ASSERT_TRUE(out.ok()) << out.message();
+  EXPECT_EQ(test::ToString(*out), "ABABABAB");
+}
+
+// 4097 literals fill the window past its end; a reference to cell 4095 then runs
+// through cell 0 into cell 1, which hold output positions 4094, 4095 and 4096.
+TEST(Lz77DecodeTest, ReferenceRunsThroughCellZeroAfterTheWindowWraps) {
+  const Bytes literals = test::RandomBytes(4097, 3);
+  Bytes stream;
+  std::size_t flagPosition = 0;
+  for (std::size_t i = 0; i < literals.size(); ++i) {
+    if (i % 8 == 0) {
+      flagPosition = stream.size();
+      stream.push_back(std::byte{0});
+    }
+    stream.push_back(literals[i]);
+  }
+  // 4097 items leave one used slot in the last flag byte: the reference is item 1.
+  stream[flagPosition] |= std::byte{0x02} | std::byte{0x04};
+  const std::uint32_t v = 4095u << 4 | (3 - 2);
+  stream.push_back(static_cast<std::byte>(v));
+  stream.push_back(static_cast<std::byte>(v >> 8));
+  stream.push_back(std::byte{0});
+  stream.push_back(std::byte{0});
+
+  Result<Bytes> out = Decode(stream, 4100);
+  ASSERT_TRUE(out.ok()) << out.message();
+  EXPECT_EQ((*out)[4097], literals[4094]);
+  EXPECT_EQ((*out)[4098], literals[4095]);
+  EXPECT_EQ((*out)[4099], literals[4096]);
+}
+
+struct BadStream {
+  const char* what;
+  Bytes stream;
+  std::size_t size;
+  friend void PrintTo(const BadStream& c, std::ostream* out) { *out << c.what; }
+};
+
+class Lz77DecodeRefusesTest : public ::testing::TestWithParam<BadStream> {};
+
+TEST_P(Lz77DecodeRefusesTest, FailsCleanly) {
+  const BadStream& c = GetParam();
+  EXPECT_FALSE(Decode(c.stream, c.size).ok()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Lz77DecodeRefusesTest,
+    ::testing::Values(BadStream{"empty input", {}, 1}, BadStream{"missing end marker", ToBytes({0x00, 0x41}), 1},
+                      BadStream{"output overrun by a literal", ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00}), 1},
+                      BadStream{"output overrun by a reference", ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00}), 7},
+                      BadStream{"end marker too early", ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00}), 9},
+                      BadStream{"truncated reference", ToBytes({0x02, 0x41, 0x14}), 3},
+                      BadStream{"truncated literal", ToBytes({0x00}), 1}),
+    [](const auto& testCase) {
+      std::string name = testCase.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// Walks an encoded stream and checks what a writer must produce: references name a
+// cell other than 0, reach back 1..4095 bytes, and the stream ends with the marker.
+void ExpectWellFormed(const Bytes& stream, std::size_t plainSize) {
+  std::size_t in = 0;
+  std::size_t out = 0;
+  bool first = true;
+  for (;;) {
+    ASSERT_LT(in, stream.size()) << "stream ends without its end marker";
+    const auto flags = static_cast<unsigned>(stream[in++]);
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((flags >> bit & 1) == 0) {
+        ASSERT_LT(in, stream.size());
+        ++in;
+        ++out;
+        first = false;
+        continue;
+      }
+      ASSERT_LE(in + 2, stream.size());
+      const unsigned v = static_cast<unsigned>(stream[in]) | static_cast<unsigned>(stream[in + 1]) << 8;
+      in += 2;
+      const unsigned cell = v >> 4;
+      ASSERT_TRUE(!first || cell == 0) << "the first item must be a literal";
+      if (cell == 0) {
+        EXPECT_EQ(out, plainSize);
+        EXPECT_EQ(in, stream.size()) << "bytes after the end marker";
+        EXPECT_EQ(flags >> (bit + 1), 0u) << "unused flag bits must be 0";
+        return;
+      }
+      // The source position q is the latest one at or before out - 1 whose cell is `cell`.
+      const std::size_t q = (out - 1) - ((out - cell) & 0xFFF);
+      const std::size_t distance = out - q;
+      EXPECT_GE(distance, 1u);
+      EXPECT_LE(distance, 4095u);
+      out += (v & 0xF) + 2;
+    }
+  }
+}
+
+struct EncodeCase {
+  const char* name;
+  Bytes plain;
+  friend void PrintTo(const EncodeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+Bytes Periodic(std::size_t size, std::size_t period) {
+  Bytes pattern = test::RandomBytes(period, static_cast<std::uint32_t>(period));
+  Bytes out(size);
+  for (std::size_t i = 0; i < size; ++i) out[i] = pattern[i % period];
+  return out;
+}
+
+class Lz77RoundTripTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Lz77RoundTripTest, DecodesToTheInputAndIsWellFormed) {
+  const Bytes& plain = GetParam().plain;
+  const Bytes stream = Encode(plain);
+  ExpectWellFormed(stream, plain.size());
+  Result<Bytes> back = Decode(stream, plain.size());
+  ASSERT_TRUE(back.ok()) << back.message();
+  EXPECT_TRUE(*back == plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Lz77RoundTripTest,
+    ::testing::Values(EncodeCase{"Empty", {}}, EncodeCase{"OneByte", ToBytes("x")},
+                      EncodeCase{"RunOfZeros", Bytes(65536)}, EncodeCase{"RunOfOnes", Bytes(70000, std::byte{1})},
+                      EncodeCase{"Text64K", test::DefinitionText(65536, 1)},
+                      EncodeCase{"Random64K", test::RandomBytes(65536, 2)},
+                      EncodeCase{"RandomSmall", test::RandomBytes(1000, 3)},
+                      // Repeats at and around the window size make the finder meet the
+                      // reach limit and the unaddressable cell.
+                      EncodeCase{"Period4095", Periodic(20000, 4095)}, EncodeCase{"Period4096", Periodic(20000, 4096)},
+                      EncodeCase{"Period4097", Periodic(20000, 4097)}, EncodeCase{"Period3", Periodic(65536, 3)},
+                      EncodeCase{"TwoBytes", ToBytes("ab")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(Lz77EncodeTest, EncodesTheVectorExactly) {
+  EXPECT_EQ(Encode(ToBytes("ABABABAB")), ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00}));
+}
+
+TEST(Lz77EncodeTest, EndMarkerStartsANewFlagByteWhenTheLastIsFull) {
+  EXPECT_EQ(Encode(ToBytes("abcdefgh")), ToBytes({0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x01, 0x00, 0x00}));
+}
+
+TEST(Lz77EncodeTest, RestartsTheWindowOnEveryCall) {
+  const Bytes text = test::DefinitionText(5000, 9);
+  Lz77Encoder encoder;
+  Bytes first;
+  Bytes second;
+  encoder.Encode(text, first);
+  encoder.Encode(text, second);
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace marrowick::archive

@@ -1,0 +1,75 @@
+// Helpers for the archive tests: byte buffers from text, the vectors of the format
+// description, hand-made directory blocks for damaged archives, and temp folders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/writer.h"
+
+namespace marrowick::archive::test {
+
+using Bytes = std::vector<std::byte>;
+
+Bytes ToBytes(std::string_view text);
+Bytes ToBytes(std::initializer_list<int> values);
+std::string ToString(std::span<const std::byte> bytes);
+
+// Deterministic pseudo-random bytes and text.
+Bytes RandomBytes(std::size_t size, std::uint32_t seed);
+Bytes DefinitionText(std::size_t size, std::uint32_t seed);  // text that looks like a definition file
+
+// The 143-byte encrypted LZ77 archive and its file content.
+Bytes VectorArchive();
+inline constexpr std::string_view VectorContent = "[UNITINFO]\r\n{\r\n\tUnitName=TEST;\r\n}\r\n";
+
+// Builds an archive with the writer, or fails the calling test.
+Bytes BuildArchive(const ArchiveWriter& writer, const WriteOptions& options = {});
+
+// Re-encodes a written archive under another header key: removes the file-level
+// layer at each offset and applies the new one, and writes the new key.
+Bytes WithHeaderKey(Bytes archive, std::uint32_t headerKey);
+
+// An archive assembled by hand: a 20-byte header, then whatever bytes follow, at
+// absolute offsets. The header takes DirectorySize, HeaderKey 0 and Start 20 unless set.
+class RawArchive {
+ public:
+  RawArchive();
+  RawArchive& U32(std::uint32_t value);
+  RawArchive& U8(std::uint8_t value);
+  RawArchive& Text(std::string_view text);  // with its NUL
+  RawArchive& Raw(std::span<const std::byte> bytes);
+  std::uint32_t here() const { return static_cast<std::uint32_t>(bytes_.size()); }
+  // Sets DirectorySize to the current end unless given.
+  Bytes Finish(std::uint32_t directorySize = 0, std::uint32_t start = 20) const;
+
+ private:
+  Bytes bytes_;
+};
+
+// A folder removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Bytes ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> ListFolder(const std::filesystem::path& folder);
+
+}  // namespace marrowick::archive::test

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "archive/byte_order.h"
+#include "archive/reader.h"
+#include "archive/writer.h"
+#include "test_support.h"
+
+namespace marrowick::archive {
+namespace {
+
+using test::Bytes;
+using test::ToBytes;
+
+// An entry to add: a directory when content is absent.
+struct Item {
+  std::string path;
+  std::optional<Bytes> content;
+};
+
+struct Contents {
+  const char* name;
+  std::function<std::vector<Item>()> items;
+  std::vector<std::string> expectedPaths;  // every entry, in enumeration order; empty: the items' own paths
+};
+
+std::vector<Item> ManyEntries() {
+  std::vector<Item> items;
+  for (int d = 0; d < 30; ++d)
+    for (int f = 0; f < 100; ++f)
+      items.push_back({"dir" + std::to_string(d) + "\\file" + std::to_string(f) + ".tdf",
+                       test::DefinitionText(static_cast<std::size_t>(f * 37 % 900), static_cast<std::uint32_t>(d * 100 + f))});
+  return items;
+}
+
+const Contents kContents[] = {
+    {"EmptyArchive", [] { return std::vector<Item>{}; }, {}},
+    {"EmptyFile", [] { return std::vector<Item>{{"empty.fbi", Bytes{}}}; }, {}},
+    {"Exactly65536", [] { return std::vector<Item>{{"a", test::DefinitionText(65536, 1)}}; }, {}},
+    {"Exactly65537", [] { return std::vector<Item>{{"a", test::DefinitionText(65537, 2)}}; }, {}},
+    {"Random65535", [] { return std::vector<Item>{{"a", test::RandomBytes(65535, 3)}}; }, {}},
+    {"ManyChunks", [] { return std::vector<Item>{{"big.bin", test::RandomBytes(300000, 4)}, {"z.txt", ToBytes("z")}}; }, {}},
+    {"NestedDirectories",
+     [] {
+       return std::vector<Item>{{"a\\b\\c\\deep.txt", ToBytes("deep")}, {"a\\b\\side", std::nullopt},
+                                {"a\\top.txt", ToBytes("top")}, {"empty", std::nullopt}};
+     },
+     {"a", "a\\b", "a\\b\\c", "a\\b\\c\\deep.txt", "a\\b\\side", "a\\top.txt", "empty"}},
+    // Order of adding, not of names; directories alternate with files.
+    {"UnsortedOrder",
+     [] {
+       return std::vector<Item>{{"zzz_dead.3do", ToBytes("dead")}, {"zzz.3do", ToBytes("alive")},
+                                {"maps", std::nullopt}, {"Copyright.txt", ToBytes("(c)")},
+                                {"camps\\x.ota", ToBytes("x")}, {"maps\\m.tnt", ToBytes("m")}};
+     },
+     {"zzz_dead.3do", "zzz.3do", "maps", "maps\\m.tnt", "Copyright.txt", "camps", "camps\\x.ota"}},
+    {"ManyEntries", ManyEntries, {}},
+};
+
+struct RoundTrip {
+  Contents contents;
+  Compression compression;
+  std::uint32_t headerKey;
+  friend void PrintTo(const RoundTrip& c, std::ostream* out) {
+    *out << c.contents.name << " compression " << static_cast<int>(c.compression) << " key " << c.headerKey;
+  }
+};
+
+class WriterRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(WriterRoundTripTest, ReadsBackByteExact) {
+  const std::vector<Item> items = GetParam().contents.items();
+  ArchiveWriter writer;
+  for (const Item& item : items) {
+    const Status added = item.content ? writer.AddFile(item.path, *item.content) : writer.AddDirectory(item.path);
+    ASSERT_TRUE(added.ok()) << item.path << ": " << added.message();
+  }
+  WriteOptions options;
+  options.compression = GetParam().compression;
+  options.headerKey = GetParam().headerKey;
+  const Bytes archive = test::BuildArchive(writer, options);
+
+  // The layout that known writers produce: header, directory block from 20, data from
+  // DirectorySize on.
+  EXPECT_EQ(LoadU32(archive.data() + 12), GetParam().headerKey);
+  EXPECT_EQ(LoadU32(archive.data() + 16), 20u);
+
+  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
+  ASSERT_TRUE(reader.ok()) << reader.message();
+  std::vector<std::string> paths;
+  for (std::uint32_t i = 0; i < reader->entries().size(); ++i) paths.push_back(reader->FullPath(i));
+  std::vector<std::string> expected = GetParam().contents.expectedPaths;
+  if (expected.empty()) {
+    // Each item's own path, preceded by its directories the first time they appear.
+    for (const Item& item : items) {
+      for (std::size_t cut = item.path.find('\\'); cut != std::string::npos; cut = item.path.find('\\', cut + 1))
+        if (std::find(expected.begin(), expected.end(), item.path.substr(0, cut)) == expected.end())
+          expected.push_back(item.path.substr(0, cut));
+      expected.push_back(item.path);
+    }
+  }
+  EXPECT_EQ(paths, expected);
+
+  std::uint64_t firstData = archive.size();
+  for (const Item& item : items) {
+    if (!item.content) continue;
+    const std::optional<std::uint32_t> index = reader->Find(item.path, EntryKind::File);
+    ASSERT_TRUE(index) << item.path;
+    EXPECT_EQ(reader->entry(*index).file.compression, static_cast<std::uint8_t>(GetParam().compression));
+    firstData = std::min<std::uint64_t>(firstData, reader->entry(*index).file.dataOffset);
+    Result<Bytes> content = reader->ReadFile(*index);
+    ASSERT_TRUE(content.ok()) << item.path << ": " << content.message();
+    EXPECT_TRUE(*content == *item.content) << item.path;
+  }
+  EXPECT_EQ(firstData, std::min<std::uint64_t>(archive.size(), reader->directorySize()));
+}
+
+std::vector<RoundTrip> AllRoundTrips() {
+  std::vector<RoundTrip> all;
+  for (const Contents& c : kContents) {
+    all.push_back({c, Compression::Stored, 0});
+    all.push_back({c, Compression::Lz77, 0});
+    all.push_back({c, Compression::Zlib, 0});
+    all.push_back({c, Compression::Lz77, 0x7D});
+  }
+  return all;
+}
+
+std::string RoundTripName(const ::testing::TestParamInfo<RoundTrip>& testCase) {
+  static const char* const compressions[] = {"Stored", "Lz77", "Zlib"};
+  const RoundTrip& c = testCase.param;
+  return std::string(c.contents.name) + "_" + compressions[static_cast<int>(c.compression)] +
+         (c.headerKey ? "_Key" + std::to_string(c.headerKey) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, WriterRoundTripTest, ::testing::ValuesIn(AllRoundTrips()), RoundTripName);
+
+TEST(WriterLayoutTest, WritesTheVectorArchiveDirectoryAndZlibChunkExactly) {
+  ArchiveWriter writer;
+  ASSERT_TRUE(writer.AddFile("units\\TEST.FBI", ToBytes(test::VectorContent)).ok());
+  WriteOptions lz77;
+  lz77.headerKey = 0x7D;
+  const Bytes encrypted = test::BuildArchive(writer, lz77);
+  const Bytes vector = test::VectorArchive();
+  ASSERT_GE(encrypted.size(), 0x4Eu);
+  EXPECT_TRUE(std::equal(vector.begin(), vector.begin() + 0x4E, encrypted.begin()))
+      << "header and directory block differ from the vector";
+
+  WriteOptions zlib;
+  zlib.compression = Compression::Zlib;
+  zlib.zlibLevel = 9;
+  const Bytes plain = test::BuildArchive(writer, zlib);
+  ASSERT_EQ(plain.size(), 144u);
+  // The table holds T[0] = 19 + 43 = 0x3E, then the chunk header.
+  EXPECT_EQ(Bytes(plain.begin() + 0x4E, plain.begin() + 0x4E + 23),
+            ToBytes({0x3E, 0x00, 0x00, 0x00, 0x53, 0x51, 0x53, 0x48, 0x02, 0x02, 0x01, 0x2B,
+                     0x00, 0x00, 0x00, 0x23, 0x00, 0x00, 0x00, 0xED, 0x18, 0x00, 0x00}));
+  EXPECT_EQ(plain[0x4E + 23], std::byte{0x78});
+  EXPECT_EQ(plain[0x4E + 24], std::byte{0xDC});
+}
+
+TEST(WriterLayoutTest, OutputDoesNotDependOnTheThreadCount) {
+  ArchiveWriter writer;
+  const Bytes big = test::DefinitionText(700000, 11);
+  const Bytes noise = test::RandomBytes(200000, 12);
+  ASSERT_TRUE(writer.AddFile("big.txt", big).ok());
+  ASSERT_TRUE(writer.AddFile("d\\noise.bin", noise).ok());
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(writer.AddFile("units\\u" + std::to_string(i) + ".fbi", test::DefinitionText(3000, i)).ok());
+  for (Compression compression : {Compression::Lz77, Compression::Zlib}) {
+    WriteOptions options;
+    options.compression = compression;
+    options.threads = 1;
+    const Bytes single = test::BuildArchive(writer, options);
+    for (unsigned threads : {2u, 3u, 8u}) {
+      options.threads = threads;
+      EXPECT_TRUE(test::BuildArchive(writer, options) == single) << threads << " threads";
+    }
+  }
+}
+
+TEST(WriterLayoutTest, RefusesAHeaderKeyAbove255) {
+  WriteOptions options;
+  options.headerKey = 0x100;
+  EXPECT_FALSE(ArchiveWriter().Build(options).ok());
+}
+
+// What a writer refuses, so that it never writes an archive the reader refuses or one
+// with two names in a directory that differ only by case.
+struct Refusal {
+  const char* name;
+  std::vector<Item> before;  // added first, all accepted
+  Item refused;
+  friend void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+};
+
+class WriterRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(WriterRefusalTest, RefusesAndChangesNothing) {
+  ArchiveWriter writer;
+  for (const Item& item : GetParam().before) {
+    const Status s = item.content ? writer.AddFile(item.path, *item.content) : writer.AddDirectory(item.path);
+    ASSERT_TRUE(s.ok()) << item.path << ": " << s.message();
+  }
+  const Bytes untouched = test::BuildArchive(writer);
+  const Item& item = GetParam().refused;
+  const Status s = item.content ? writer.AddFile(item.path, *item.content) : writer.AddDirectory(item.path);
+  EXPECT_FALSE(s.ok());
+  EXPECT_FALSE(s.ok() || s.message().empty());
+  EXPECT_TRUE(test::BuildArchive(writer) == untouched) << "a refused entry left something behind";
+}
+
+std::string Deep(int levels) {
+  std::string path = "d";
+  for (int i = 1; i < levels; ++i) path += "\\d";
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WriterRefusalTest,
+    ::testing::Values(Refusal{"EmptyFilePath", {}, {"", Bytes{}}}, Refusal{"EmptyDirectoryPath", {}, {"", std::nullopt}},
+                      Refusal{"LeadingSeparator", {}, {"\\units\\a", Bytes{}}},
+                      Refusal{"TrailingSeparator", {}, {"units\\", std::nullopt}},
+                      Refusal{"DoubleSeparator", {}, {"units\\\\a.fbi", Bytes{}}},
+                      Refusal{"DotComponent", {}, {"units\\.\\a.fbi", Bytes{}}},
+                      Refusal{"DotDotComponent", {}, {"..\\a.fbi", Bytes{}}},
+                      Refusal{"FileNamesADirectory", {{"units", std::nullopt}}, {"units", ToBytes("x")}},
+                      Refusal{"FileNamesADirectoryInOtherCase", {{"units\\a", Bytes{}}}, {"UNITS", ToBytes("x")}},
+                      Refusal{"DirectoryNamesAFile", {{"units", Bytes{}}}, {"units", std::nullopt}},
+                      Refusal{"DirectoryBelowAFile", {{"units", Bytes{}}}, {"units\\sub", std::nullopt}},
+                      Refusal{"FileBelowAFile", {{"units", Bytes{}}}, {"units\\a\\b.fbi", Bytes{}}},
+                      Refusal{"SameFileTwice", {{"units\\a.fbi", Bytes{}}}, {"units\\a.fbi", Bytes{}}},
+                      Refusal{"SameFileInOtherCase", {{"units\\a.fbi", Bytes{}}}, {"Units\\A.FBI", Bytes{}}},
+                      Refusal{"TooDeep", {}, {Deep(65), Bytes{}}},
+                      Refusal{"PathTooLong", {}, {std::string(65536, 'n'), Bytes{}}},
+                      Refusal{"NulInPath", {}, {std::string("a\0b", 3), Bytes{}}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(WriterPathTest, ReusesADirectoryFoundIgnoringCaseAndKeepsItsFirstSpelling) {
+  ArchiveWriter writer;
+  ASSERT_TRUE(writer.AddDirectory("Units").ok());
+  ASSERT_TRUE(writer.AddDirectory("units").ok());
+  ASSERT_TRUE(writer.AddFile("UNITS\\a.fbi", ToBytes("a")).ok());
+  ASSERT_TRUE(writer.AddDirectory("units\\Sub").ok());
+  ASSERT_TRUE(writer.AddFile("units\\SUB\\b.fbi", ToBytes("b")).ok());
+  ASSERT_TRUE(writer.AddFile(Deep(64), ToBytes("deep")).ok());
+  const Bytes archive = test::BuildArchive(writer);
+  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
+  ASSERT_TRUE(reader.ok()) << reader.message();
+  ASSERT_GE(reader->entries().size(), 4u);
+  EXPECT_EQ(reader->FullPath(0), "Units");
+  EXPECT_EQ(reader->FullPath(1), "Units\\a.fbi");
+  EXPECT_EQ(reader->FullPath(2), "Units\\Sub");
+  EXPECT_EQ(reader->FullPath(3), "Units\\Sub\\b.fbi");
+  EXPECT_TRUE(reader->Find(Deep(64), EntryKind::File));
+}
+
+}  // namespace
+}  // namespace marrowick::archive
