@@ -17,8 +17,10 @@ inline constexpr const char* AllFiles = "Allfiles";
 
 // Load (append one archive directory, or the whole archive, to table), pack (write
 // every entry of table to a new archive at archivePath) or extract (copy every entry
-// into the folder named by directory; table may be null). Any other mode does nothing.
-// Failures of a pack are shown through the user interface; a full table raises RangeError.
+// into the folder named by directory; table may be null). Any other mode does nothing,
+// and so do load and pack without a table.
+// Failures of a pack are shown through the user interface, and a pack that the library
+// refused an entry of keeps the old archive; a full table raises RangeError.
 void ProcessArchive(AllUnpacked* table, const std::string& archivePath,
                     const std::string& directory, std::uint8_t mode);
 

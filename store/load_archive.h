@@ -1,0 +1,27 @@
+// Load mode of ProcessArchive: appending archive entries to a table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/unpacked.h"
+
+namespace marrowick {
+
+// What a load could not take. A file that the archive library refused to open is left
+// out of the table without a message; an archive that cannot be opened adds nothing.
+struct LoadReport {
+  bool Opened = false;                       // the library opened the archive
+  std::vector<std::string> UnreadableFiles;  // paths of the files it could not open
+};
+
+// Appends every entry of the archive directory named by directory (or of the whole
+// archive when directory is AllFiles) to table, after the entries it already holds.
+// A directory load enables the Close commands of the user interface. An archive that
+// cannot be opened adds nothing. Raises RangeError when the table runs out of slots
+// and std::bad_alloc when an entry's bytes find no memory; the entries stored before
+// stay in the table.
+LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
+                       const std::string& directory);
+
+}  // namespace marrowick
