@@ -1,0 +1,143 @@
+// Extract mode: copying an archive into a folder, and keeping hostile entry paths
+// from leading out of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/extract_archive.h"
+#include "store/process_archive.h"
+#include "store_test_support.h"
+
+namespace marrowick {
+namespace {
+
+using store_test::Dir;
+using store_test::File;
+using store_test::RecordingInterface;
+using store_test::TempFolder;
+
+struct PathCase {
+  std::string path;
+  bool leadsOut;
+};
+
+void PrintTo(const PathCase& testCase, std::ostream* out) { *out << '"' << testCase.path << '"'; }
+
+class LeadsOutOfFolderTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(LeadsOutOfFolderTest, JudgesBothSeparators) {
+  EXPECT_EQ(LeadsOutOfFolder(GetParam().path), GetParam().leadsOut) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LeadsOutOfFolderTest,
+    ::testing::Values(PathCase{"units\\ARMCOM.FBI", false}, PathCase{"units/ARMCOM.FBI", false},
+                      PathCase{"a..b\\..c\\d..", false}, PathCase{"...", false},
+                      PathCase{".\\units", false}, PathCase{"", false},
+                      PathCase{"..", true}, PathCase{"..\\evil", true}, PathCase{"../evil", true},
+                      PathCase{"units\\..\\..\\evil", true}, PathCase{"units/..", true},
+                      PathCase{"units\\../evil", true}, PathCase{"\\evil", true},
+                      PathCase{"/evil", true}, PathCase{"c:\\evil", true}, PathCase{"c:evil", true},
+                      PathCase{"units\\c:evil", true}));
+
+class ExtractTest : public ::testing::Test {
+ protected:
+  ExtractTest() : archivePath_(folder_ / "mod.hpi") {}
+
+  TempFolder folder_;
+  std::string archivePath_;
+  RecordingInterface ui_;
+  ScopedUserInterface scope_{ui_};
+};
+
+// The destination folder may end with either separator: "\" is one on this system too,
+// as in the program's own folder "c:\temp\3\".
+class ExtractFolderTest : public ExtractTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ExtractFolderTest, CopiesEveryEntryUnderItsPath) {
+  store_test::WriteArchive(archivePath_, {Dir("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
+                                          Dir("units\\empty"), Dir("features"), Dir("features\\corpses"),
+                                          File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"),
+                                          File("ROOT.TXT", "")});
+  std::filesystem::create_directory(folder_.Path() / "out");
+
+  ProcessArchive(nullptr, archivePath_, folder_ / ("out" + GetParam()), ExtractMode);
+
+  const auto out = folder_.Path() / "out";
+  EXPECT_EQ(store_test::TreeBelow(out),
+            (std::vector<std::string>{"ROOT.TXT", "features", "features/corpses",
+                                      "features/corpses/DEAD.TDF", "units", "units/ARMCOM.FBI",
+                                      "units/empty"}));
+  EXPECT_EQ(store_test::ReadBytes(out / "units" / "ARMCOM.FBI"), "[UNITINFO]\r\n");
+  EXPECT_EQ(store_test::ReadBytes(out / "features" / "corpses" / "DEAD.TDF"), "[DEAD]\r\n");
+  EXPECT_EQ(store_test::ReadBytes(out / "ROOT.TXT"), "");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, ExtractFolderTest, ::testing::Values("/", "\\"));
+
+// A hostile archive: the library writes only sound names, so each case writes a
+// harmless name and then changes its stored bytes (same length) into the hostile one.
+struct HostileCase {
+  std::string name;
+  std::vector<store_test::ArchiveEntry> middle;  // entries between BEFORE.TXT and AFTER.TXT
+  std::string storedName;
+  std::string hostileName;
+  std::vector<std::string> extracted;  // what the folder holds afterwards
+};
+
+void PrintTo(const HostileCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class ExtractHostileTest : public ExtractTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(ExtractHostileTest, SkipsTheEntryAndWritesNothingOutsideTheFolder) {
+  std::vector<store_test::ArchiveEntry> entries{File("BEFORE.TXT", "before")};
+  entries.insert(entries.end(), GetParam().middle.begin(), GetParam().middle.end());
+  entries.push_back(File("AFTER.TXT", "after"));
+  store_test::WriteArchive(archivePath_, entries);
+  store_test::RenameStored(archivePath_, GetParam().storedName, GetParam().hostileName);
+  // Deep enough that two levels up is still inside the temporary folder.
+  const auto out = folder_.Path() / "a" / "b" / "out";
+  std::filesystem::create_directories(out);
+
+  ProcessArchive(nullptr, archivePath_, out.string() + "/", ExtractMode);
+
+  EXPECT_EQ(store_test::TreeBelow(out), GetParam().extracted);
+  std::vector<std::string> everything{"a", "a/b", "a/b/out", "mod.hpi"};
+  for (const std::string& path : GetParam().extracted) everything.push_back("a/b/out/" + path);
+  std::sort(everything.begin(), everything.end());
+  EXPECT_EQ(store_test::TreeBelow(folder_.Path()), everything);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+const std::vector<std::string> kBeforeAndAfter{"AFTER.TXT", "BEFORE.TXT"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExtractHostileTest,
+    ::testing::Values(
+        HostileCase{"ParentDirectory", {Dir("XX"), File("XX\\EVIL.TXT", "evil")}, "XX", "..", kBeforeAndAfter},
+        HostileCase{"BackslashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "..\\EVIL.TXT", kBeforeAndAfter},
+        HostileCase{"SlashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "../EVIL.TXT", kBeforeAndAfter},
+        HostileCase{"TwoLevelsUp", {Dir("sub"), File("sub\\XXXXXXEVIL.TXT", "evil")},
+                    "XXXXXXEVIL.TXT", "..\\../EVIL.TXT",
+                    {"AFTER.TXT", "BEFORE.TXT", "sub"}},
+        HostileCase{"LeadingBackslash", {File("XEVIL.TXT", "evil")}, "XEVIL.TXT", "\\EVIL.TXT", kBeforeAndAfter},
+        HostileCase{"LeadingSlash", {File("XEVIL.TXT", "evil")}, "XEVIL.TXT", "/EVIL.TXT", kBeforeAndAfter},
+        HostileCase{"DriveColon", {File("XXEVIL.TXT", "evil")}, "XXEVIL.TXT", "c:EVIL.TXT", kBeforeAndAfter}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(ExtractTest, MissingFolderIsNotCreatedAndNothingIsShown) {
+  store_test::WriteArchive(archivePath_, {Dir("units"), File("units\\A.FBI", "a"), File("ROOT.TXT", "r")});
+  const auto missing = folder_.Path() / "missing";
+
+  EXPECT_NO_THROW(ProcessArchive(nullptr, archivePath_, missing.string() + "\\", ExtractMode));
+
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+}  // namespace
+}  // namespace marrowick

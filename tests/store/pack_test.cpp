@@ -1,0 +1,137 @@
+// Pack mode: writing a table into a new archive, and what a refused entry or a
+// failed write leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/hpi.h"
+#include "store/errors.h"
+#include "store/pack_archive.h"
+#include "store/process_archive.h"
+#include "store_test_support.h"
+
+namespace marrowick {
+namespace {
+
+using store_test::ArchiveEntry;
+using store_test::Dir;
+using store_test::DirSlot;
+using store_test::File;
+using store_test::FileSlot;
+using store_test::RecordingInterface;
+using store_test::TempFolder;
+
+std::unique_ptr<AllUnpacked> TableOf(const std::vector<UnPacked>& slots) {
+  auto table = std::make_unique<AllUnpacked>();
+  for (const UnPacked& slot : slots) table->Files[table->Count++] = slot;
+  return table;
+}
+
+class PackTest : public ::testing::Test {
+ protected:
+  PackTest() : archivePath_(folder_ / "mod.ufo") {}
+
+  // An archive already at the target, which a pack that does not finish must keep.
+  std::string WriteOldArchive() {
+    store_test::WriteArchive(archivePath_, {File("units\\OLD.FBI", "old")});
+    return store_test::ReadBytes(archivePath_);
+  }
+
+  TempFolder folder_;
+  std::string archivePath_;
+  RecordingInterface ui_;
+  ScopedUserInterface scope_{ui_};
+};
+
+TEST_F(PackTest, AddsDirectoriesAndFilesInSlotOrder) {
+  const auto table = TableOf({DirSlot("units"), FileSlot("units\\B.FBI", "bbb"), DirSlot("units\\empty"),
+                              FileSlot("units\\A.FBI", ""), DirSlot("weapons"),
+                              FileSlot("weapons\\W.TDF", "[W]\r\n"), DirSlot("download")});
+  WriteOldArchive();
+
+  ProcessArchive(table.get(), archivePath_, "ignored", PackMode);
+
+  EXPECT_EQ(store_test::ReadArchive(archivePath_),
+            (std::vector<ArchiveEntry>{Dir("units"), File("units\\B.FBI", "bbb"), Dir("units\\empty"),
+                                       File("units\\A.FBI", ""), Dir("weapons"),
+                                       File("weapons\\W.TDF", "[W]\r\n"), Dir("download")}));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(PackTest, WritesTheSameArchiveAsTheLibrarysLz77Pack) {
+  const std::string text(5000, 'x');
+  const auto table = TableOf({DirSlot("units"), FileSlot("units\\A.FBI", text)});
+  ProcessArchive(table.get(), archivePath_, "", PackMode);
+
+  const std::string lz77Path = folder_ / "lz77.ufo";
+  store_test::WriteArchive(lz77Path, {Dir("units"), File("units\\A.FBI", text)}, hpi::CompressLz77);
+  EXPECT_EQ(store_test::ReadBytes(archivePath_), store_test::ReadBytes(lz77Path));
+}
+
+TEST_F(PackTest, EmptyTableRaisesTheRangeErrorAndKeepsTheOldArchive) {
+  const std::string before = WriteOldArchive();
+  const auto table = std::make_unique<AllUnpacked>();
+  EXPECT_THROW(ProcessArchive(table.get(), archivePath_, "", PackMode), RangeError);
+  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
+  const std::string before = WriteOldArchive();
+  const auto table = TableOf({DirSlot("units"), DirSlot("units\\\\twice"), FileSlot("units\\A.FBI", "a"),
+                              FileSlot("units", "a file over a directory"), FileSlot("units\\Z.FBI", "z")});
+
+  EXPECT_EQ(PackArchive(*table, archivePath_), PackOutcome::EntryRefused);
+
+  EXPECT_EQ(ui_.messages,
+            (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_,
+                                      "Error adding file units to " + archivePath_ + " in memory"}));
+  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+}
+
+// Targets that cannot take the archive: a folder in the way, or a missing folder.
+struct FailedTargetCase {
+  std::string name;
+  std::string target;  // below the test's folder
+  bool folderInTheWay;
+};
+
+void PrintTo(const FailedTargetCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class PackFailedWriteTest : public PackTest, public ::testing::WithParamInterface<FailedTargetCase> {};
+
+TEST_P(PackFailedWriteTest, ShowsTheMessageAndLeavesTheTargetAsItWas) {
+  const std::string target = folder_ / GetParam().target;
+  if (GetParam().folderInTheWay) std::filesystem::create_directory(target);
+  const auto table = TableOf({FileSlot("A.TXT", "a")});
+
+  EXPECT_EQ(PackArchive(*table, target), PackOutcome::PackFailed);
+
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Error packing" + target + " in memory."});
+  EXPECT_EQ(store_test::TreeBelow(folder_.Path()),
+            GetParam().folderInTheWay ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PackFailedWriteTest,
+                         ::testing::Values(FailedTargetCase{"FolderInTheWay", "mod.ufo", true},
+                                           FailedTargetCase{"MissingFolder", "missing/mod.ufo", false}),
+                         [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(PackTest, OtherModesDoNothing) {
+  const std::string before = WriteOldArchive();
+  auto table = TableOf({FileSlot("A.TXT", "a")});
+  for (std::uint8_t mode : {2, 4, 255}) {
+    ProcessArchive(table.get(), archivePath_, folder_ / "out/", mode);
+    ProcessArchive(table.get(), archivePath_, "units", mode);
+  }
+  EXPECT_EQ(table->Count, 1);
+  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+  EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"mod.ufo"});
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+}  // namespace
+}  // namespace marrowick
