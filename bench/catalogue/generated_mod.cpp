@@ -1,0 +1,93 @@
+#include "generated_mod.h"
+
+#include <string>
+
+#include "catalogue/fields.h"
+
+namespace marrowick::bench {
+
+namespace {
+
+constexpr const char* Archive = "/mods/generated.ufo";
+
+// Keys a unit file carries besides the listed ones.
+constexpr const char* OtherUnitKeys[] = {
+    "Acceleration", "BrakeRate", "TurnRate",  "MaxVelocity", "MovementClass",
+    "CanMove",      "CanPatrol", "CanGuard",  "Upright",     "Objectname",
+};
+
+std::string UnitText(int n) {
+  std::string text = "[UNITINFO]\r\n{\r\n";
+  int k = 0;
+  for (std::string_view key : UnitFields) {
+    // Every third key in lower case, as hand-written files often have it.
+    std::string name(key);
+    if (k++ % 3 == 1) {
+      for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    std::string value;
+    if (key == "UnitNumber") {
+      value = std::to_string(1000 + (n * 7919) % 9000);
+    } else if (key == "Description") {
+      value = "Generated unit " + std::to_string(n) + " for measuring the catalogue";
+    } else {
+      value = std::to_string((n * 31 + k * 17) % 5000);
+    }
+    text += "\t" + name + "=" + value + ";\r\n";
+  }
+  for (const char* key : OtherUnitKeys) text += "\t" + std::string(key) + "=" + std::to_string(n % 97) + ";\r\n";
+  text += "}\r\n";
+  return text;
+}
+
+std::string WeaponText(int file) {
+  std::string text;
+  for (int s = 0; s < SectionsPerWeaponFile; ++s) {
+    const int id = file * SectionsPerWeaponFile + s;
+    const std::string n = std::to_string(id);
+    text += "[WEAPON_" + n + "]\r\n{\r\n";
+    text += "\tID=" + std::to_string((id * 7919) % 65536) + ";\r\n";
+    text += "\tname=Generated weapon " + n + ";\r\n";
+    text += "\tmodel=wpn" + n + ";\r\n";
+    text += "\trendertype=1;\r\n";
+    text += "\tlineofsight=1;\r\n";
+    text += "\trange=" + std::to_string(200 + id % 900) + ";\r\n";
+    text += "\treloadtime=" + std::to_string(1 + id % 7) + "." + std::to_string(id % 10) + ";\r\n";
+    text += "\tweaponvelocity=" + std::to_string(300 + id % 400) + ";\r\n";
+    text += "\tareaofeffect=" + std::to_string(16 + id % 128) + ";\r\n";
+    text += "\tenergypershot=" + std::to_string(id % 50) + ";\r\n";
+    text += "\tmetalpershot=0;\r\n";
+    text += "\tsoundstart=shot" + std::to_string(id % 12) + ";\r\n";
+    text += "\t[DAMAGE]\r\n\t{\r\n";
+    text += "\t\tdefault=" + std::to_string(10 + id % 990) + ";\r\n";
+    text += "\t}\r\n}\r\n";
+  }
+  return text;
+}
+
+void Add(AllUnpacked& table, const std::string& path, std::string text) {
+  UnPacked& slot = SlotAt(table, table.Count);
+  slot.UnpackedFile = path;
+  slot.ParentFile = Archive;
+  slot.PFileSize = static_cast<std::int32_t>(text.size());
+  slot.Data = std::move(text);
+  IncrementCounter(table.Count);
+}
+
+GeneratedMod Generate() {
+  GeneratedMod mod;
+  for (int n = 0; n < UnitFileCount; ++n) Add(*mod.Units, "units\\UNIT" + std::to_string(n) + ".FBI", UnitText(n));
+  for (int n = 0; n < WeaponFileCount; ++n) {
+    Add(*mod.Weapons, "weapons\\WEAPONS" + std::to_string(n) + ".TDF", WeaponText(n));
+  }
+  return mod;
+}
+
+}  // namespace
+
+GeneratedMod& TheGeneratedMod() {
+  static GeneratedMod mod = Generate();
+  return mod;
+}
+
+}  // namespace marrowick::bench

@@ -1,0 +1,301 @@
+#include "catalogue/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/fields.h"
+#include "store/errors.h"
+#include "tests/catalogue/archive_on_disk.h"
+
+namespace marrowick {
+namespace {
+
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::WriteArchive;
+using Texts = std::vector<std::string>;
+
+// Counts the sorts of one view: a filling of a view ends with exactly one.
+class SortCounter : public ReportViewListener {
+ public:
+  void ColumnsAboutToBeAppended(int, int) override {}
+  void ColumnsAppended() override {}
+  void ColumnChanged(int) override {}
+  void RowsAboutToBeAppended(int, int) override {}
+  void RowsAppended() override {}
+  void RowsAboutToBeRemoved(int, int) override {}
+  void RowsRemoved() override {}
+  void RowChanged(int) override {}
+  void AboutToSort() override {}
+  void Sorted() override { ++sorts; }
+  int sorts = 0;
+};
+
+Texts ColumnTexts(const ReportView& view, int column) {
+  Texts texts;
+  for (int i = 0; i < view.RowCount(); ++i) texts.push_back(view.Row(i).Text(column));
+  return texts;
+}
+
+Texts Captions(const ReportView& view) {
+  Texts captions;
+  for (int i = 0; i < view.ColumnCount(); ++i) captions.push_back(view.Column(i).Caption);
+  return captions;
+}
+
+// A workspace set up as the window's creation does, with a fit hook that behaves like
+// the list control: a column is as wide as its caption (7 pixels a character), and the
+// column that is last at that moment stretches to the view's right edge.
+class WorkspaceTest : public testing::Test {
+ protected:
+  static constexpr int ViewWidth = 5000;
+
+  void SetUp() override {
+    for (Listing listing : workspace_->Listings()) {
+      listing.View.SetFitColumnHook([](const ReportView& view, int column) {
+        const int fitted = static_cast<int>(view.Column(column).Caption.size()) * 7;
+        if (column != view.ColumnCount() - 1) return fitted;
+        int left = 0;
+        for (int i = 0; i < column; ++i) left += view.ColumnWidth(i);
+        return std::max(fitted, ViewWidth - left);
+      });
+    }
+    workspace_->SetUp();
+
+    folder_ = std::filesystem::temp_directory_path() /
+              ("marrowick-workspace-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+  // A mod archive whose unit has UnitNumber number, with one weapon, one build menu
+  // and one corpse named after it.
+  std::string WriteMod(const std::string& name, const std::string& number) {
+    const std::string path = PathOf(name);
+    WriteArchive(path, {Directory("units"),
+                        File("units\\U" + number + ".FBI", "[UNITINFO]\r\n{\r\n\tUnitNumber=" + number + ";\r\n}\r\n"),
+                        Directory("weapons"),
+                        File("weapons\\W.TDF", "[W" + number + "]\r\n{\r\n\tID=" + number + ";\r\n}\r\n"),
+                        Directory("download"),
+                        File("download\\D.TDF", "[MENUENTRY]\r\n{\r\n\tUNITMENU=M" + number + ";\r\n}\r\n"),
+                        Directory("features"),
+                        Directory("features\\corpses"),
+                        File("features\\corpses\\C.TDF", "[dead" + number + "]\r\n{\r\n\tworld=w;\r\n}\r\n"),
+                        Directory("features\\trees"),
+                        File("features\\trees\\T.TDF", "[tree]\r\n{\r\n\tworld=w;\r\n}\r\n")});
+    return path;
+  }
+
+  std::unique_ptr<Workspace> workspace_ = std::make_unique<Workspace>();
+  std::filesystem::path folder_;
+};
+
+// ---------------------------------------------------------------------------------
+// Set-up.
+
+TEST_F(WorkspaceTest, SetUpGivesEachViewItsColumnsAndEachTableItsFields) {
+  Texts units(UnitFields.begin(), UnitFields.end());
+  units.insert(units.end(), {"ParentFile", "UnPackedFile", "PFileSize"});
+  EXPECT_EQ(Captions(workspace_->UnitView), units);
+  EXPECT_EQ(units.front(), "UnitNumber");
+  EXPECT_EQ(units[49], "ai_limit");
+  EXPECT_EQ(Captions(workspace_->DownloadView),
+            (Texts{"UnitMenu", "Menu", "Button", "UnitName", "ParentFile", "UnPackedFile", "PFileSize"}));
+  EXPECT_EQ(workspace_->WeaponView.ColumnCount(), 14);
+  EXPECT_EQ(workspace_->CorpseView.ColumnCount(), 19);
+  EXPECT_EQ(workspace_->WeaponView.Column(1).Caption, "SName");
+  EXPECT_EQ(workspace_->CorpseView.Column(0).Caption, "SName");
+
+  for (Listing listing : workspace_->Listings()) {
+    SCOPED_TRACE(listing.Directory);
+    EXPECT_EQ(listing.Table.Fields, Captions(listing.View));
+    EXPECT_EQ(listing.Table.Count, 0);
+    EXPECT_EQ(listing.Table.Listed, 0);
+    EXPECT_EQ(listing.SortColumn, 0);
+    // Column 0 filled the view while it was alone, and was fitted to its caption
+    // once others followed it.
+    EXPECT_EQ(listing.View.ColumnWidth(0), static_cast<int>(listing.View.Column(0).Caption.size()) * 7);
+    for (int i = 0; i < listing.View.ColumnCount(); ++i) {
+      EXPECT_EQ(listing.View.Column(i).Alignment, ColumnAlignment::LeftJustify);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Opening archives: which picks are loaded, in which order, and what is listed.
+
+struct OpenCase {
+  const char* name;
+  std::vector<Texts> picks;  // archive names, one list per confirmed dialog
+  Texts loads;               // the archives read, in order, over all picks
+  Texts opened;              // OpenedArchives at the end
+  Texts unitNumbers;         // UnitView's first column at the end
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenArchivesTest : public WorkspaceTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenArchivesTest, LoadsOnlyArchivesNotOpenedBefore) {
+  WriteMod("A.hpi", "1");
+  WriteMod("B.ufo", "2");
+  WriteMod("C.gp3", "3");
+  WriteMod("a.hpi", "1");
+  std::ofstream(PathOf("BAD.hpi")) << "not an archive";
+
+  Texts loads;
+  for (const Texts& pick : GetParam().picks) {
+    LineList paths;
+    for (const std::string& name : pick) paths.push_back(PathOf(name));
+    workspace_->OpenArchives(paths, [&](const std::string& path) {
+      loads.push_back(path.substr(folder_.string().size() + 1));
+    });
+  }
+
+  Texts opened;
+  for (const std::string& name : GetParam().opened) opened.push_back(PathOf(name));
+  EXPECT_EQ(loads, GetParam().loads);
+  ASSERT_TRUE(workspace_->OpenedArchives.has_value());
+  EXPECT_EQ(*workspace_->OpenedArchives, opened);
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), GetParam().unitNumbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, OpenArchivesTest,
+    testing::Values(
+        OpenCase{"TwoArchives", {{"A.hpi", "B.ufo"}}, {"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo"}, {"1", "2"}},
+        OpenCase{"RepeatedPick", {{"A.hpi"}, {"A.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
+        OpenCase{"RepeatedWithNew", {{"A.hpi"}, {"A.hpi", "C.gp3"}}, {"A.hpi", "C.gp3"}, {"A.hpi", "C.gp3"},
+                 {"1", "3"}},
+        OpenCase{"NewThenRepeated", {{"A.hpi", "B.ufo"}, {"C.gp3", "B.ufo"}}, {"A.hpi", "B.ufo", "C.gp3"},
+                 {"A.hpi", "B.ufo", "C.gp3"}, {"1", "2", "3"}},
+        OpenCase{"ThreePicksFirstTwoOpened", {{"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo", "C.gp3"}},
+                 {"A.hpi", "B.ufo", "C.gp3"}, {"A.hpi", "B.ufo", "C.gp3"}, {"1", "2", "3"}},
+        OpenCase{"LetterCaseCountsAsNew", {{"A.hpi"}, {"a.hpi"}}, {"A.hpi", "a.hpi"}, {"A.hpi", "a.hpi"},
+                 {"1", "1"}},
+        OpenCase{"OtherSpellingCountsAsNew", {{"A.hpi"}, {"./A.hpi"}}, {"A.hpi", "./A.hpi"}, {"A.hpi", "./A.hpi"},
+                 {"1", "1"}},
+        OpenCase{"TwiceInOnePick", {{"A.hpi", "A.hpi"}}, {"A.hpi", "A.hpi"}, {"A.hpi", "A.hpi"}, {"1", "1"}},
+        OpenCase{"FailedArchiveIsNotTriedAgain", {{"BAD.hpi"}, {"BAD.hpi"}}, {"BAD.hpi"}, {"BAD.hpi"}, {}},
+        OpenCase{"MissingArchiveIsNotTriedAgain", {{"NONE.hpi", "B.ufo"}, {"NONE.hpi"}}, {"NONE.hpi", "B.ufo"},
+                 {"NONE.hpi", "B.ufo"}, {"2"}}),
+    [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
+
+TEST_F(WorkspaceTest, FirstPickWithNothingLeftCreatesTheEmptyList) {
+  workspace_->OpenArchives({});
+  ASSERT_TRUE(workspace_->OpenedArchives.has_value());
+  EXPECT_TRUE(workspace_->OpenedArchives->empty());
+}
+
+TEST_F(WorkspaceTest, LoadsTheFourDirectoriesOfEachArchiveThenListsEachViewOnce) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = PathOf("B.hpi");
+  WriteArchive(b, {Directory("units"), File("units\\B.FBI", "UnitNumber=2;")});
+
+  std::map<std::string, SortCounter> sorts;
+  for (Listing listing : workspace_->Listings()) listing.View.SetListener(&sorts[listing.Directory]);
+  int unitRowsWhenBLoads = -1;
+  workspace_->OpenArchives({a, b}, [&](const std::string& path) {
+    if (path == b) unitRowsWhenBLoads = workspace_->UnitView.RowCount();
+  });
+
+  EXPECT_EQ(unitRowsWhenBLoads, 0) << "rows are listed only after every archive is loaded";
+  for (auto& [directory, counter] : sorts) EXPECT_EQ(counter.sorts, 1) << directory;
+
+  // Entries stand archive by archive; B has no weapons, build menus or corpses.
+  EXPECT_EQ(workspace_->UnitFiles.Count, 2);
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 0).ParentFile, a);
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 1).ParentFile, b);
+  for (Listing listing : workspace_->Listings()) {
+    EXPECT_EQ(listing.Table.Listed, listing.Table.Count) << listing.Directory;
+  }
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 50), (Texts{a, b}));
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 1), (Texts{"W1"}));
+  EXPECT_EQ(ColumnTexts(workspace_->DownloadView, 0), (Texts{"M1"}));
+  EXPECT_EQ(ColumnTexts(workspace_->CorpseView, 0), (Texts{"dead1"}));
+  EXPECT_EQ(ColumnTexts(workspace_->CorpseView, 17), (Texts{"features\\corpses\\C.TDF"}));
+}
+
+TEST_F(WorkspaceTest, PickOfOpenedArchivesOnlyChangesNothing) {
+  const std::string a = WriteMod("A.hpi", "1");
+  workspace_->OpenArchives({a});
+  SortCounter sorts;
+  workspace_->UnitView.SetListener(&sorts);
+  workspace_->OpenArchives({a, a});
+  EXPECT_EQ(sorts.sorts, 0);
+  EXPECT_EQ(workspace_->UnitView.RowCount(), 1);
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{a}));
+}
+
+TEST_F(WorkspaceTest, LineTooLongEndsTheOpenAndLaterEntriesAreListedNextTime) {
+  const std::string longWeapon = PathOf("LONG.hpi");
+  WriteArchive(longWeapon, {Directory("weapons"),
+                            File("weapons\\L.TDF", "[L]\r\n{\r\nID=9;\r\n}\r\n" + std::string(70000, 'x')),
+                            Directory("download"), File("download\\D.TDF", "[M]\r\n{\r\nUNITMENU=M;\r\n}\r\n")});
+  try {
+    workspace_->OpenArchives({longWeapon, WriteMod("A.hpi", "1")});
+    FAIL() << "no error";
+  } catch (const RangeError& error) {
+    EXPECT_STREQ(error.what(), "Range check error");
+  }
+  EXPECT_EQ(workspace_->OpenedArchives->size(), 2u);
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"})) << "listed before the weapons failed";
+  EXPECT_EQ(workspace_->DownloadView.RowCount(), 0) << "not listed yet";
+  EXPECT_EQ(workspace_->DownloadFiles.Count, 2);
+  EXPECT_EQ(workspace_->DownloadFiles.Listed, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// Sorting by column.
+
+TEST_F(WorkspaceTest, HeaderClickSortsThatViewByTheColumn) {
+  const std::string path = PathOf("M.hpi");
+  WriteArchive(path, {Directory("units"),
+                      File("units\\A.FBI", "UnitNumber=1;\r\nUnitName=zeta;"),
+                      File("units\\B.FBI", "UnitNumber=2;\r\nUnitName=Alpha;"),
+                      File("units\\C.FBI", "UnitNumber=3;\r\nUnitName=mu;"),
+                      Directory("weapons"),
+                      File("weapons\\W.TDF", "[B]\r\n{\r\nID=1;\r\n}\r\n[A]\r\n{\r\nID=2;\r\n}\r\n")});
+  workspace_->OpenArchives({path});
+  ASSERT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "2", "3"}));
+
+  Listing units = workspace_->Listings()[0];
+  for (int click = 0; click < 2; ++click) {
+    workspace_->ColumnClick(units, workspace_->UnitView.Column(1));
+    EXPECT_EQ(workspace_->UnitSortColumn, 1);
+    EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"Alpha", "mu", "zeta"}));
+  }
+  EXPECT_EQ(workspace_->WeaponSortColumn, 0);
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 1), (Texts{"B", "A"}));
+}
+
+TEST_F(WorkspaceTest, LaterFillingKeepsTheClickedOrder) {
+  const std::string first = PathOf("FIRST.hpi");
+  WriteArchive(first, {Directory("weapons"), File("weapons\\W.TDF", "[Y]\r\n{\r\nID=1;\r\nmodel=m2;\r\n}\r\n")});
+  workspace_->OpenArchives({first});
+  workspace_->ColumnClick(workspace_->Listings()[1], workspace_->WeaponView.Column(3));
+  EXPECT_EQ(workspace_->WeaponSortColumn, 3);
+
+  const std::string second = PathOf("SECOND.hpi");
+  WriteArchive(second, {Directory("weapons"),
+                        File("weapons\\W.TDF", "[X]\r\n{\r\nID=2;\r\nmodel=M1;\r\n}\r\n[Z]\r\n{\r\nID=0;\r\nmodel=m3;\r\n}\r\n")});
+  workspace_->OpenArchives({second});
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 3), (Texts{"M1", "m2", "m3"}));
+}
+
+}  // namespace
+}  // namespace marrowick
