@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct SavedBytesCase {
   LineList Lines;
   std::string Bytes;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const SavedBytesCase& c, std::ostream* out) { *out << c.Name; }
 
 class SavedBytesTest : public ::testing::TestWithParam<SavedBytesCase> {};
 

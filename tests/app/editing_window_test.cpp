@@ -1,0 +1,699 @@
+// The Edit Page in the window: opening a row, leaving, saving into the archive on disk,
+// and the two commands the menu does not show. Runs on the offscreen platform against
+// archives written by the test.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "app/edit_state.h"
+#include "app/editor_text.h"
+#include "app/main_form.h"
+#include "app/window_dialogs.h"
+#include "catalogue/workspace.h"
+#include "store/errors.h"
+#include "tests/catalogue/archive_on_disk.h"
+
+using namespace marrowick;
+using fixtures::ArchiveEntry;
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::ReadArchive;
+using fixtures::WriteArchive;
+
+namespace {
+
+// Scripted dialogs: the open dialog returns what the test put in Picks (nothing once
+// they are used up, as a cancel), and every message is recorded.
+class ScriptedDialogs final : public WindowDialogs {
+ public:
+  std::optional<QStringList> PickArchives(QFileDialog&) override {
+    if (Picks.empty()) return std::nullopt;
+    QStringList pick = Picks.front();
+    Picks.erase(Picks.begin());
+    return pick;
+  }
+  void ShowMessage(QWidget*, const QString& text) override { Messages.append(text); }
+
+  std::vector<QStringList> Picks;
+  QStringList Messages;
+};
+
+const std::string GhostText =
+    "[UNITINFO]\r\n{\r\n\tUnitNumber=5;\r\n\tUnitName=ghost;\r\n\tName=Ghost Walker;\r\n"
+    "\tDescription=Light scout;\r\n}\r\n";
+const std::string OxText =
+    "[UNITINFO]\r\n{\r\n\tUnitNumber=7;\r\n\tUnitName=ox;\r\n\tName=Ox Hauler;\r\n"
+    "\tDescription=Heavy transport;\r\n}\r\n";
+const std::string PlainText = "a=1;\r\nb=2;";  // no CR LF after the last line
+const std::string GunsText =
+    "[LASER]\r\n{\r\n\tID=1;\r\n\tname=Laser;\r\n\trange=400;\r\n}\r\n"
+    "[CANNON]\r\n{\r\n\tID=2;\r\n\tname=Cannon;\r\n}\r\n";
+const std::string OddText = "[ODD]\r\n{\r\n\tID=9;\r\n\tname=a\rb\nc\xE9;\r\n}\r\n";
+const std::string MenuText =
+    "[MENUENTRY1]\r\n{\r\n\tUnitMenu=ghost;\r\n\tMenu=1;\r\n\tButton=0;\r\n\tUnitName=ox;\r\n}\r\n";
+const std::string BonesText = "[ghost_dead]\r\n{\r\n\tworld=all;\r\n\tdescription=Wreck;\r\n}\r\n";
+
+std::vector<ArchiveEntry> ModEntries() {
+  return {Directory("units"),
+          File("units\\ghost.fbi", GhostText),
+          File("units\\ox.fbi", OxText),
+          File("units\\plain.fbi", PlainText),
+          Directory("weapons"),
+          File("weapons\\guns.tdf", GunsText),
+          File("weapons\\odd.tdf", OddText),
+          Directory("download"),
+          File("download\\menu.tdf", MenuText),
+          Directory("features"),
+          Directory("features\\corpses"),
+          File("features\\corpses\\bones.tdf", BonesText)};
+}
+
+std::string FileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+}  // namespace
+
+class EditingWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void openingShowsTheFileLockedWithItsLabel();
+  void doubleClickSetsTableAndMode_data();
+  void doubleClickSetsTableAndMode();
+  void doubleClickWithoutSelectionOpensNothing();
+  void openingStopsWholeOnALineTooLong();
+  void cancelGoesBackToTheReturnPage();
+  void editThenSaveWithoutChangeStoresNothing();
+  void changedFirstLineGivesTwelveBytes();
+  void deletingAllTextSavesAnEmptyFile();
+  void savedRowCanBeOpenedAndSavedAgain();
+  void undoneChangeGivesTheFileBackByteForByte();
+  void typedTabAndLongLineAreSavedAsTyped();
+  void characterWithoutAByteIsRefused();
+  void archiveLeftAsItWasIsReported();
+  void errorAfterStoringKeepsThePageOpen();
+  void weightListFollowsTheUnitsViewOrder();
+  void weightListWithoutUnitsShowsAnEmptyEnabledEditor();
+  void weightListReplacesAnOpenFileAndIsNeverSaved();
+  void weightListThenDoubleClickAppendsTheFile();
+  void extractTakesOnlyTheFirstChosenArchive();
+  void roundTripThroughTheWindowAndTheArchive();
+
+ private:
+  void OpenMod();
+  QTableView* ViewOf(const QString& name) { return form_->findChild<QTableView*>(name); }
+  int RowWithCaption(QTableView* view, const std::string& caption);
+  void SelectRow(QTableView* view, const std::string& caption);
+  UnPacked& Slot(AllUnpacked& table, const std::string& path);
+  // The editor's text as lines of bytes.
+  LineList EditorText();
+  // Replaces the first occurrence of from with to, as typing would.
+  void ReplaceInEditor(const QString& from, const QString& to);
+  bool TabShown(QWidget* sheet) const;
+  bool ListTabsShown(bool shown) const;
+  void VerifyPageClosed();
+
+  std::filesystem::path folder_;
+  std::string archive_;
+  std::unique_ptr<Workspace> workspace_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+void EditingWindowTest::init() {
+  folder_ = std::filesystem::temp_directory_path() /
+            ("marrowick-editing-window-" + std::to_string(::getpid()) + "-" +
+             QTest::currentTestFunction());
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_);
+  archive_ = (folder_ / "mod.ufo").string();
+  WriteArchive(archive_, ModEntries());
+  workspace_ = std::make_unique<Workspace>();
+  dialogs_ = std::make_unique<ScriptedDialogs>();
+  form_ = std::make_unique<TMainForm>(*workspace_, *dialogs_);
+  form_->show();
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void EditingWindowTest::cleanup() {
+  form_.reset();
+  dialogs_.reset();
+  workspace_.reset();
+  std::filesystem::remove_all(folder_);
+}
+
+void EditingWindowTest::OpenMod() {
+  dialogs_->Picks.push_back({QString::fromStdString(archive_)});
+  form_->Open1Click();
+  QCOMPARE(workspace_->WeaponFiles.Count, 2);
+}
+
+int EditingWindowTest::RowWithCaption(QTableView* view, const std::string& caption) {
+  const ReportView& report = *form_->ReportOf(view);
+  for (int i = 0; i < report.RowCount(); ++i)
+    if (report.Row(i).Caption == caption) return i;
+  return -1;
+}
+
+void EditingWindowTest::SelectRow(QTableView* view, const std::string& caption) {
+  const int row = RowWithCaption(view, caption);
+  QVERIFY2(row >= 0, caption.c_str());
+  view->selectRow(row);
+}
+
+UnPacked& EditingWindowTest::Slot(AllUnpacked& table, const std::string& path) {
+  for (int i = 0; i < table.Count; ++i)
+    if (SlotAt(table, i).UnpackedFile == path) return SlotAt(table, i);
+  throw std::runtime_error("no slot " + path);
+}
+
+LineList EditingWindowTest::EditorText() { return EditorLines(*form_->EditMemo->document()).Lines; }
+
+void EditingWindowTest::ReplaceInEditor(const QString& from, const QString& to) {
+  QTextCursor found =
+      form_->EditMemo->document()->find(from, 0, QTextDocument::FindCaseSensitively);
+  QVERIFY2(!found.isNull(), qPrintable(from));
+  found.insertText(to);
+}
+
+bool EditingWindowTest::TabShown(QWidget* sheet) const {
+  return form_->MainPanelControl->isTabVisible(form_->MainPanelControl->indexOf(sheet));
+}
+
+bool EditingWindowTest::ListTabsShown(bool shown) const {
+  for (QWidget* sheet : {form_->UnitSheet, form_->WeaponSheet, form_->CorpseSheet, form_->DownloadSheet})
+    if (TabShown(sheet) != shown) return false;
+  return true;
+}
+
+void EditingWindowTest::VerifyPageClosed() {
+  QCOMPARE(form_->EditSave->text(), QString("Edit"));
+  QVERIFY(!form_->EditMemo->isEnabled());
+  QVERIFY(form_->EditMemo->document()->isEmpty());
+  QVERIFY(!TabShown(form_->EditSheet));
+  QVERIFY(ListTabsShown(true));
+}
+
+// ---- Opening and leaving ------------------------------------------------------------
+
+void EditingWindowTest::openingShowsTheFileLockedWithItsLabel() {
+  OpenMod();
+  form_->MainPanelControl->setCurrentWidget(form_->WeaponSheet);
+  SelectRow(form_->WeaponView, "2");
+  form_->WeaponViewDblClick();
+
+  UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
+  QCOMPARE(guns.ParentFile, archive_);
+  QCOMPARE(form_->EditSheetLabel->text(),
+           QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QVERIFY(TabShown(form_->EditSheet));
+  QVERIFY(ListTabsShown(false));
+  QVERIFY(!form_->EditMemo->isEnabled());
+  QCOMPARE(form_->EditSave->text(), QString("Edit"));
+  QCOMPARE(EditorText(), (LineList{"[LASER]", "{", "\tID=1;", "\tname=Laser;", "\trange=400;", "}",
+                                   "[CANNON]", "{", "\tID=2;", "\tname=Cannon;", "}"}));
+
+  const EditState& edit = form_->Edit();
+  QCOMPARE(edit.EditEntry, &guns);
+  QCOMPARE(edit.ReturnPage, form_->WeaponSheet);
+  QCOMPARE(edit.EditView, &workspace_->WeaponView);
+  QCOMPARE(edit.EditTable, &workspace_->WeaponFiles);
+  QCOMPARE(edit.EditMode, true);
+}
+
+void EditingWindowTest::doubleClickSetsTableAndMode_data() {
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<bool>("mode");
+  QTest::newRow("units") << QString("UnitView") << QString("7") << QString("units\\ox.fbi")
+                         << false;
+  QTest::newRow("weapons") << QString("WeaponView") << QString("9")
+                           << QString("weapons\\odd.tdf") << true;
+  QTest::newRow("download") << QString("DownloadView") << QString("ghost")
+                            << QString("download\\menu.tdf") << true;
+  QTest::newRow("corpses") << QString("CorpseView") << QString("ghost_dead")
+                           << QString("features\\corpses\\bones.tdf") << true;
+}
+
+void EditingWindowTest::doubleClickSetsTableAndMode() {
+  QFETCH(QString, view);
+  QFETCH(QString, caption);
+  QFETCH(QString, path);
+  QFETCH(bool, mode);
+  OpenMod();
+  // A row is selected in every view; each handler opens its own view's row.
+  SelectRow(form_->UnitView, "5");
+  SelectRow(form_->WeaponView, "1");
+  SelectRow(form_->DownloadView, "ghost");
+  SelectRow(form_->CorpseView, "ghost_dead");
+  SelectRow(ViewOf(view), caption.toStdString());
+
+  QTableView* table = ViewOf(view);
+  if (table == form_->UnitView) form_->UnitViewDblClick();
+  if (table == form_->WeaponView) form_->WeaponViewDblClick();
+  if (table == form_->DownloadView) form_->DownloadViewDblClick();
+  if (table == form_->CorpseView) form_->CorpseViewDblClick();
+
+  const EditState& edit = form_->Edit();
+  QVERIFY(edit.EditEntry != nullptr);
+  QCOMPARE(QString::fromStdString(edit.EditEntry->UnpackedFile), path);
+  QCOMPARE(edit.EditView, form_->ReportOf(table));
+  QCOMPARE(edit.EditMode, mode);
+  AllUnpacked* expected = table == form_->UnitView       ? &workspace_->UnitFiles
+                          : table == form_->WeaponView   ? &workspace_->WeaponFiles
+                          : table == form_->DownloadView ? &workspace_->DownloadFiles
+                                                         : &workspace_->CorpseFiles;
+  QCOMPARE(edit.EditTable, expected);
+}
+
+void EditingWindowTest::doubleClickWithoutSelectionOpensNothing() {
+  OpenMod();
+  form_->CorpseView->clearSelection();
+  form_->CorpseViewDblClick();
+  const EditState& edit = form_->Edit();
+  QVERIFY(edit.EditEntry == nullptr);
+  QVERIFY(edit.ReturnPage == nullptr);
+  QVERIFY(edit.EditView == nullptr);
+  QCOMPARE(edit.EditTable, &workspace_->CorpseFiles);
+  QCOMPARE(edit.EditMode, true);
+  VerifyPageClosed();
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+}
+
+void EditingWindowTest::openingStopsWholeOnALineTooLong() {
+  OpenMod();
+  // An entry whose one line is too long to split: it has no row of its own, so the
+  // test gives it one.
+  UnPacked& huge = SlotAt(workspace_->UnitFiles, workspace_->UnitFiles.Count);
+  huge = UnPacked{"units\\huge.fbi", 70000, std::string(70000, 'x'), 0, archive_, 0};
+  IncrementCounter(workspace_->UnitFiles.Count);
+  ReportRow& row = workspace_->UnitView.AppendRow();
+  row.Caption = "99";
+  row.Data = &huge;
+  workspace_->UnitView.RowTextsChanged(row);
+
+  form_->MainPanelControl->setCurrentWidget(form_->UnitSheet);
+  SelectRow(form_->UnitView, "99");
+  const QString labelBefore = form_->EditSheetLabel->text();
+  QVERIFY_THROWS_EXCEPTION(RangeError, form_->UnitViewDblClick());
+
+  const EditState& edit = form_->Edit();
+  QVERIFY(edit.EditEntry == nullptr);
+  QVERIFY(edit.ReturnPage == nullptr);
+  QVERIFY(edit.EditView == nullptr);
+  QVERIFY(edit.EditTable == nullptr);
+  QCOMPARE(form_->EditSheetLabel->text(), labelBefore);
+  VerifyPageClosed();
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->UnitSheet);
+}
+
+void EditingWindowTest::cancelGoesBackToTheReturnPage() {
+  OpenMod();
+  form_->MainPanelControl->setCurrentWidget(form_->CorpseSheet);
+  SelectRow(form_->CorpseView, "ghost_dead");
+  form_->CorpseViewDblClick();
+  const QString label = form_->EditSheetLabel->text();
+  form_->EditSaveClick();  // "Edit"
+  ReplaceInEditor("Wreck", "Ruin");
+  form_->EditCancelClick();
+
+  VerifyPageClosed();
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->CorpseSheet);
+  QVERIFY(form_->Edit().EditEntry == nullptr);
+  QCOMPARE(form_->Edit().ReturnPage, form_->CorpseSheet);
+  QCOMPARE(form_->EditSheetLabel->text(), label);
+  QCOMPARE(Slot(workspace_->CorpseFiles, "features\\corpses\\bones.tdf").Data, BonesText);
+  QVERIFY(dialogs_->Messages.isEmpty());
+}
+
+// ---- Saving -------------------------------------------------------------------------
+
+void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
+  OpenMod();
+  const std::string archiveBefore = FileBytes(archive_);
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  QCOMPARE(form_->EditSave->text(), QString("Save"));
+  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->Edit().MemoChanged);
+  form_->EditSaveClick();
+
+  VerifyPageClosed();
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  const UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
+  QCOMPARE(guns.Data, GunsText);
+  QCOMPARE(guns.Changed, 0);
+  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(workspace_->WeaponView.RowCount(), 3);
+}
+
+void EditingWindowTest::changedFirstLineGivesTwelveBytes() {
+  OpenMod();
+  // The file has no caption key, so it has no row; the test gives it one.
+  UnPacked& plain = Slot(workspace_->UnitFiles, "units\\plain.fbi");
+  ReportRow& row = workspace_->UnitView.AppendRow();
+  row.Caption = "plain";
+  row.Data = &plain;
+  workspace_->UnitView.RowTextsChanged(row);
+  SelectRow(form_->UnitView, "plain");
+  form_->UnitViewDblClick();
+  QCOMPARE(EditorText(), (LineList{"a=1;", "b=2;"}));
+
+  form_->EditSaveClick();
+  ReplaceInEditor("a=1;", "a=3;");
+  form_->EditSaveClick();
+
+  QCOMPARE(plain.Data, std::string("a=3;\r\nb=2;\r\n"));
+  QCOMPARE(plain.PFileSize, 12);
+  QCOMPARE(plain.Changed, 1);
+  std::vector<ArchiveEntry> expected = ModEntries();
+  expected[3].Bytes = plain.Data;
+  QVERIFY(ReadArchive(archive_) == expected);
+  // A unit row rebuilt from the new text stays, even without a caption.
+  QVERIFY(RowWithCaption(form_->UnitView, "plain") < 0);
+  QCOMPARE(workspace_->UnitView.RowCount(), 3);
+  VerifyPageClosed();
+}
+
+void EditingWindowTest::deletingAllTextSavesAnEmptyFile() {
+  OpenMod();
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  form_->EditMemo->selectAll();
+  form_->EditMemo->textCursor().removeSelectedText();
+  form_->EditSaveClick();
+
+  const UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
+  QCOMPARE(guns.PFileSize, 0);
+  QVERIFY(guns.Data.empty());
+  QCOMPARE(workspace_->WeaponView.RowCount(), 1);  // only odd.tdf's row is left
+  std::vector<ArchiveEntry> expected = ModEntries();
+  expected[5].Bytes.clear();
+  QVERIFY(ReadArchive(archive_) == expected);
+}
+
+void EditingWindowTest::savedRowCanBeOpenedAndSavedAgain() {
+  OpenMod();
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  ReplaceInEditor("ID=1;", "ID=11;");
+  form_->EditSaveClick();
+  QVERIFY(RowWithCaption(form_->WeaponView, "1") < 0);
+
+  SelectRow(form_->WeaponView, "11");
+  form_->WeaponViewDblClick();
+  QCOMPARE(form_->Edit().EditEntry, &Slot(workspace_->WeaponFiles, "weapons\\guns.tdf"));
+  form_->EditSaveClick();
+  ReplaceInEditor("ID=2;", "ID=22;");
+  form_->EditSaveClick();
+
+  QVERIFY(RowWithCaption(form_->WeaponView, "11") >= 0);
+  QVERIFY(RowWithCaption(form_->WeaponView, "22") >= 0);
+  QVERIFY(RowWithCaption(form_->WeaponView, "9") >= 0);
+  QCOMPARE(workspace_->WeaponView.RowCount(), 3);
+  const std::vector<ArchiveEntry> onDisk = ReadArchive(archive_);
+  QCOMPARE(onDisk[5].Bytes, Slot(workspace_->WeaponFiles, "weapons\\guns.tdf").Data);
+  QVERIFY(onDisk[5].Bytes.find("ID=11;") != std::string::npos);
+  QVERIFY(onDisk[5].Bytes.find("ID=22;") != std::string::npos);
+}
+
+void EditingWindowTest::undoneChangeGivesTheFileBackByteForByte() {
+  OpenMod();
+  SelectRow(form_->WeaponView, "9");
+  form_->WeaponViewDblClick();
+  // The lone CR and LF inside the name line are shown as symbols, not as line breaks.
+  QCOMPARE(EditorText(), (LineList{"[ODD]", "{", "\tID=9;", "\tname=a\rb\nc\xE9;", "}"}));
+  form_->EditSaveClick();
+  ReplaceInEditor("ID=9;", "ID=8;");
+  form_->EditMemo->undo();
+  QVERIFY(form_->Edit().MemoChanged);
+  form_->EditSaveClick();
+
+  const UnPacked& odd = Slot(workspace_->WeaponFiles, "weapons\\odd.tdf");
+  QCOMPARE(odd.Data, OddText);
+  QCOMPARE(odd.Changed, 1);
+  QVERIFY(ReadArchive(archive_) == ModEntries());
+}
+
+void EditingWindowTest::typedTabAndLongLineAreSavedAsTyped() {
+  OpenMod();
+  SelectRow(form_->WeaponView, "9");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  form_->EditMemo->setFocus();
+  form_->EditMemo->moveCursor(QTextCursor::End);
+  QTest::keyClick(form_->EditMemo, Qt::Key_Tab);
+  const QString longLine = "comment=" + QString(3000, 'w') + ";";
+  QTest::keyClicks(form_->EditMemo, longLine);
+  QCOMPARE(form_->EditMemo->document()->lastBlock().text(), "\t" + longLine);
+  form_->EditSaveClick();
+
+  QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\odd.tdf").Data,
+           OddText + "\t" + longLine.toStdString() + "\r\n");
+}
+
+void EditingWindowTest::characterWithoutAByteIsRefused() {
+  OpenMod();
+  const std::string archiveBefore = FileBytes(archive_);
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  ReplaceInEditor("Cannon", QString::fromUtf16(u"Cannon \u4E2D"));
+  form_->EditSaveClick();
+
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  QVERIFY2(dialogs_->Messages[0].contains("U+4E2D"), qPrintable(dialogs_->Messages[0]));
+  QVERIFY2(dialogs_->Messages[0].contains("Line 10"), qPrintable(dialogs_->Messages[0]));
+  QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\guns.tdf").Data, GunsText);
+  QCOMPARE(FileBytes(archive_), archiveBefore);
+  // Still open for editing, with the text as typed.
+  QCOMPARE(form_->EditSave->text(), QString("Save"));
+  QVERIFY(form_->EditMemo->isEnabled());
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QVERIFY(!form_->EditMemo->document()->find(QString::fromUtf16(u"\u4E2D")).isNull());
+}
+
+void EditingWindowTest::archiveLeftAsItWasIsReported() {
+  OpenMod();
+  // The archive changed on disk after it was opened: the guns file is gone from it.
+  std::vector<ArchiveEntry> changed = ModEntries();
+  changed.erase(changed.begin() + 5);
+  WriteArchive(archive_, changed);
+
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  ReplaceInEditor("ID=1;", "ID=11;");
+  form_->EditSaveClick();
+
+  QVERIFY(ReadArchive(archive_) == changed);
+  QVERIFY(!dialogs_->Messages.isEmpty());
+  QVERIFY2(dialogs_->Messages.last().contains("still holds the old text"),
+           qPrintable(dialogs_->Messages.last()));
+  // The change lives on in memory and in the rows; the page was left as usual.
+  QVERIFY(RowWithCaption(form_->WeaponView, "11") >= 0);
+  VerifyPageClosed();
+}
+
+void EditingWindowTest::errorAfterStoringKeepsThePageOpen() {
+  OpenMod();
+  const std::string archiveBefore = FileBytes(archive_);
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  // A line too long for the row builder: stored in memory, but the rows cannot be built.
+  ReplaceInEditor("name=Laser;", "name=" + QString(70000, 'L') + ";");
+  form_->Guarded([this] { form_->EditSaveClick(); });
+
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  QVERIFY2(dialogs_->Messages[0].contains("Range check error"), qPrintable(dialogs_->Messages[0]));
+  QVERIFY2(dialogs_->Messages[0].contains("still holds the old text"), qPrintable(dialogs_->Messages[0]));
+  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(form_->EditSave->text(), QString("Save"));
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+
+  // Once the line is fixed, saving again reaches the archive.
+  ReplaceInEditor("name=" + QString(70000, 'L') + ";", "name=Beam;");
+  form_->EditSaveClick();
+  VerifyPageClosed();
+  QVERIFY(ReadArchive(archive_)[5].Bytes.find("name=Beam;") != std::string::npos);
+}
+
+// ---- The hidden commands ------------------------------------------------------------
+
+void EditingWindowTest::weightListFollowsTheUnitsViewOrder() {
+  OpenMod();
+  form_->UnitViewColumnClick(0);  // UnitNumber: 5 before 7
+  QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
+  const LineList byNumber{"Weight ghost // Ghost Walker = Light scout",
+                          "Weight ox // Ox Hauler = Heavy transport"};
+  QCOMPARE(EditorText(), byNumber);
+  QVERIFY(TabShown(form_->EditSheet));
+  QVERIFY(ListTabsShown(true));
+  QVERIFY(form_->EditMemo->isEnabled());
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+
+  form_->UnitViewColumnClick(3);  // Description: "Heavy..." before "Light..."
+  form_->Save1->trigger();
+  form_->Save1->trigger();  // twice: the list once
+  QCOMPARE(EditorText(), (LineList{byNumber[1], byNumber[0]}));
+}
+
+void EditingWindowTest::weightListWithoutUnitsShowsAnEmptyEnabledEditor() {
+  form_->Save1Click();
+  QVERIFY(EditorText().empty());
+  QVERIFY(TabShown(form_->EditSheet));
+  QVERIFY(form_->EditMemo->isEnabled());
+
+  // Reached this way before any row was opened, "Save" has nothing to store into, and
+  // "Cancel" closes the page again.
+  form_->MainPanelControl->setCurrentWidget(form_->EditSheet);
+  form_->EditSaveClick();
+  QTest::keyClicks(form_->EditMemo, "typed");
+  form_->EditSaveClick();
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  form_->EditCancelClick();
+  VerifyPageClosed();
+}
+
+void EditingWindowTest::weightListReplacesAnOpenFileAndIsNeverSaved() {
+  OpenMod();
+  const std::string archiveBefore = FileBytes(archive_);
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  form_->Save1Click();
+
+  QCOMPARE(EditorText().size(), std::size_t{2});
+  QCOMPARE(EditorText()[0].rfind("Weight ", 0), std::size_t{0});
+  QCOMPARE(form_->EditSave->text(), QString("Save"));
+  UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
+  QCOMPARE(form_->Edit().EditEntry, &guns);
+  QVERIFY(ListTabsShown(false));
+
+  // The list must not become the weapon file.
+  ReplaceInEditor("Weight", "Weigh");
+  form_->EditSaveClick();
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  QVERIFY2(dialogs_->Messages[0].contains("weight list"), qPrintable(dialogs_->Messages[0]));
+  QCOMPARE(guns.Data, GunsText);
+  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+
+  form_->EditCancelClick();
+  VerifyPageClosed();
+  // Once the list is gone, the file opens and saves as usual.
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  ReplaceInEditor("ID=1;", "ID=3;");
+  form_->EditSaveClick();
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  QVERIFY(guns.Data.find("ID=3;") != std::string::npos);
+}
+
+void EditingWindowTest::weightListThenDoubleClickAppendsTheFile() {
+  OpenMod();
+  form_->Save1Click();
+  SelectRow(form_->CorpseView, "ghost_dead");
+  form_->CorpseViewDblClick();
+
+  QCOMPARE(EditorText(), (LineList{"Weight ghost // Ghost Walker = Light scout",
+                                   "Weight ox // Ox Hauler = Heavy transport", "[ghost_dead]", "{",
+                                   "\tworld=all;", "\tdescription=Wreck;", "}"}));
+  QVERIFY(form_->EditMemo->isEnabled());
+  QCOMPARE(form_->EditSave->text(), QString("Edit"));
+
+  // List and file together are not the file either.
+  form_->EditSaveClick();
+  ReplaceInEditor("Wreck", "Ruin");
+  form_->EditSaveClick();
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  QCOMPARE(Slot(workspace_->CorpseFiles, "features\\corpses\\bones.tdf").Data, BonesText);
+}
+
+void EditingWindowTest::extractTakesOnlyTheFirstChosenArchive() {
+  const std::string second = (folder_ / "second.ufo").string();
+  WriteArchive(second, {Directory("other"), File("other\\x.txt", "x")});
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(QString::fromStdString(folder_.string())));
+  std::filesystem::create_directories(folder_ / "c:" / "temp" / "3");
+
+  dialogs_->Picks.push_back({QString::fromStdString(archive_), QString::fromStdString(second)});
+  form_->Extract1Click();
+  form_->Extract1Click();  // cancelled: nothing happens
+  QDir::setCurrent(previous);
+
+  const std::filesystem::path out = folder_ / "c:" / "temp" / "3";
+  QCOMPARE(FileBytes((out / "weapons" / "guns.tdf").string()), GunsText);
+  QCOMPARE(FileBytes((out / "features" / "corpses" / "bones.tdf").string()), BonesText);
+  QVERIFY(!std::filesystem::exists(out / "other"));
+  QVERIFY(workspace_->WeaponView.RowCount() == 0);
+}
+
+// ---- The whole road of one edit -----------------------------------------------------
+
+void EditingWindowTest::roundTripThroughTheWindowAndTheArchive() {
+  OpenMod();
+  form_->MainPanelControl->setCurrentWidget(form_->WeaponSheet);
+  const int row = RowWithCaption(form_->WeaponView, "1");
+  QVERIFY(row >= 0);
+  const QRect cell = form_->WeaponView->visualRect(form_->WeaponView->model()->index(row, 0));
+  QTest::mouseClick(form_->WeaponView->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(form_->WeaponView->viewport(), Qt::LeftButton, {}, cell.center());
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+
+  QTest::mouseClick(form_->EditSave, Qt::LeftButton);
+  QCOMPARE(form_->EditSave->text(), QString("Save"));
+  QTextCursor cursor = form_->EditMemo->document()->find("range=400;");
+  form_->EditMemo->setTextCursor(cursor);
+  QTest::keyClicks(form_->EditMemo, "range=650;");
+  QTest::mouseClick(form_->EditSave, Qt::LeftButton);
+
+  VerifyPageClosed();
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QVERIFY(dialogs_->Messages.isEmpty());
+  // The table shows the new value...
+  const ReportView& weapons = workspace_->WeaponView;
+  int rangeColumn = -1;
+  for (int c = 0; c < weapons.ColumnCount(); ++c)
+    if (weapons.Column(c).Caption == "Range") rangeColumn = c;
+  QCOMPARE(weapons.Row(RowWithCaption(form_->WeaponView, "1")).Text(rangeColumn), std::string("650"));
+  // ...and the archive on disk holds the new bytes, with every other entry unchanged.
+  std::string newGuns = GunsText;
+  newGuns.replace(newGuns.find("range=400;"), 10, "range=650;");
+  std::vector<ArchiveEntry> expected = ModEntries();
+  expected[5].Bytes = newGuns;
+  QVERIFY(ReadArchive(archive_) == expected);
+}
+
+QTEST_MAIN(EditingWindowTest)
+#include "editing_window_test.moc"
