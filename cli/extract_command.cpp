@@ -1,0 +1,104 @@
+// extract ARCHIVE FOLDER: every entry of the archive below FOLDER, through the store's
+// extract mode, with what that mode passes over silently made visible: entries whose
+// path would lead out of FOLDER, damaged entries and files that were not written.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/archive_reading.h"
+#include "cli/command_failure.h"
+#include "cli/commands.h"
+#include "store/extract_archive.h"
+#include "store/process_archive.h"
+
+namespace marrowick::cli {
+namespace fs = std::filesystem;
+namespace {
+
+struct ExpectedEntry {
+  ArchiveEntry Entry;
+  std::size_t ContentHash = 0;
+};
+
+void ReportLine(const std::string& text) {
+  std::fprintf(stderr, "marrowick-cli: %s\n", text.c_str());
+}
+
+// Where the store's extract puts an entry: its path with "\" read as the separator.
+fs::path Destination(const fs::path& folder, const std::string& entryPath) {
+  std::string native = entryPath;
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return folder / native;
+}
+
+std::size_t HashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+// True when destination holds what the entry should have given.
+bool Landed(const fs::path& destination, const ExpectedEntry& expected) {
+  std::error_code error;
+  if (expected.Entry.IsDirectory) return fs::is_directory(destination, error);
+  if (!fs::is_regular_file(destination, error)) return false;
+  if (fs::file_size(destination, error) != static_cast<std::uintmax_t>(expected.Entry.Size) || error) {
+    return false;
+  }
+  std::ifstream file(destination, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return !file.bad() && HashOf(content) == expected.ContentHash;
+}
+
+}  // namespace
+
+int RunExtract(const CommandLine& line) {
+  const std::string& archivePath = line.Operands.at(0);
+  const fs::path folder = line.Operands.at(1);
+
+  // Every entry is read once before anything is written, so that a damaged archive
+  // fails without leaving half of itself in the folder.
+  std::vector<ExpectedEntry> expected;
+  std::vector<std::string> skipped;
+  {
+    const ReadableArchive archive(archivePath);
+    for (ArchiveEntry& entry : archive.AllEntries()) {
+      if (LeadsOutOfFolder(entry.Path)) {
+        skipped.push_back(entry.Path);
+        continue;
+      }
+      ExpectedEntry item;
+      if (!entry.IsDirectory) item.ContentHash = HashOf(archive.Read(entry));
+      item.Entry = std::move(entry);
+      expected.push_back(std::move(item));
+    }
+  }
+
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder)) {
+    throw CommandFailure(folder.string() + ": " + (error ? error.message() : "not a folder"));
+  }
+
+  for (const std::string& path : skipped) {
+    ReportLine(archivePath + ": " + path + ": skipped, its path would lead out of " + folder.string());
+  }
+  // The store appends each entry path directly to the folder argument.
+  ProcessArchive(nullptr, archivePath, (folder / "").string(), ExtractMode);
+
+  bool allLanded = skipped.empty();
+  for (const ExpectedEntry& item : expected) {
+    const fs::path destination = Destination(folder, item.Entry.Path);
+    if (!Landed(destination, item)) {
+      ReportLine(destination.string() + ": could not be written");
+      allLanded = false;
+    }
+  }
+  return allLanded ? 0 : 1;
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,131 @@
+// pack FOLDER ARCHIVE [--compression C]: a new archive of everything below FOLDER.
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "archive/atomic_file.h"
+#include "archive/format.h"
+#include "archive/writer.h"
+#include "cli/command_failure.h"
+#include "cli/commands.h"
+
+namespace marrowick::cli {
+namespace fs = std::filesystem;
+namespace {
+
+struct PackItem {
+  std::string ArchivePath;  // "\" between levels
+  fs::path DiskPath;
+  bool IsDirectory = false;
+  std::vector<std::byte> Content;
+};
+
+archive::Compression CompressionNamed(const std::string& name) {
+  if (name == "none") return archive::Compression::Stored;
+  if (name == "zlib") return archive::Compression::Zlib;
+  return archive::Compression::Lz77;
+}
+
+// Names compare with a-z read as A-Z, the folding that Marrowick's sort uses too;
+// names equal that way keep their byte order.
+int CompareFolded(const std::string& a, const std::string& b) {
+  const auto fold = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') ? byte - 32 : static_cast<int>(byte);
+  };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (fold(a[i]) != fold(b[i])) return fold(a[i]) - fold(b[i]);
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool NameOrder(const fs::directory_entry& a, const fs::directory_entry& b) {
+  const std::string first = a.path().filename().string();
+  const std::string second = b.path().filename().string();
+  const int order = CompareFolded(first, second);
+  return order != 0 ? order < 0 : first < second;
+}
+
+[[noreturn]] void ThrowFileError(const fs::path& path, const std::string& cause) {
+  throw CommandFailure(path.string() + ": " + cause);
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error);
+}
+
+// Appends the entries below folder in pre-order (each directory before what it holds),
+// the names of one folder in case-insensitive order. The archive being written is
+// left out when it lies inside the folder, so that an old copy never packs itself.
+void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& archive,
+                   std::vector<PackItem>& items) {
+  std::vector<fs::directory_entry> children;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    children.push_back(*it);
+  }
+  if (error) ThrowFileError(folder, error.message());
+  std::sort(children.begin(), children.end(), NameOrder);
+
+  for (const fs::directory_entry& child : children) {
+    const fs::path& path = child.path();
+    const std::string name = path.filename().string();
+    // Inside an archive "\" separates levels, so a name cannot hold one.
+    if (name.find('\\') != std::string::npos) ThrowFileError(path, "a name in an archive cannot hold \"\\\"");
+    if (SameFile(path, archive)) continue;
+
+    PackItem item;
+    item.ArchivePath = prefix + name;
+    item.DiskPath = path;
+    if (child.is_directory(error)) {
+      item.IsDirectory = true;
+      items.push_back(std::move(item));
+      CollectFolder(path, prefix + name + "\\", archive, items);
+    } else if (child.is_regular_file(error)) {
+      auto content = archive::ReadWholeFile(path, archive::MaxFileSize);
+      if (!content) throw CommandFailure(content.message());  // names the file itself
+      item.Content = std::move(content).value();
+      items.push_back(std::move(item));
+    } else {
+      ThrowFileError(path, "neither a file nor a folder");
+    }
+  }
+}
+
+}  // namespace
+
+int RunPack(const CommandLine& line) {
+  const fs::path folder = line.Operands.at(0);
+  const fs::path archivePath = line.Operands.at(1);
+  archive::WriteOptions options;
+  options.compression = CompressionNamed(OptionOr(line, "compression", "lz77"));
+
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) ThrowFileError(folder, error ? error.message() : "not a folder");
+
+  // Everything is read first: the writer keeps views of the contents until it is done.
+  std::vector<PackItem> items;
+  CollectFolder(folder, "", archivePath, items);
+
+  archive::ArchiveWriter writer;
+  for (const PackItem& item : items) {
+    const archive::Status added = item.IsDirectory
+                                      ? writer.AddDirectory(item.ArchivePath)
+                                      : writer.AddFile(item.ArchivePath, std::span<const std::byte>(item.Content));
+    if (!added) ThrowFileError(item.DiskPath, added.message());
+  }
+  // The new archive goes to a file beside the old one and replaces it only when it
+  // is complete, so a failure here leaves the old archive as it was.
+  if (const archive::Status written = writer.WriteTo(archivePath, options); !written) {
+    ThrowFileError(archivePath, written.message());
+  }
+  return 0;
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,15 @@
+// Writing to standard output as bytes, with every write checked, so that a full disk
+// or a closed pipe ends the command with an error instead of a silent short output.
+#pragma once
+
+#include <string_view>
+
+namespace marrowick::cli {
+
+// Writes the bytes unchanged; throws CommandFailure when the write fails.
+void WriteOut(std::string_view bytes);
+
+// Flushes standard output; throws CommandFailure when that fails.
+void FlushOut();
+
+}  // namespace marrowick::cli

@@ -1,0 +1,103 @@
+#include "cli/table_format.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace marrowick::cli {
+namespace {
+
+void AppendTsvCell(std::string& out, std::string_view cell) {
+  for (char c : cell) out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+}
+
+void AppendCsvCell(std::string& out, std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (char c : cell) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// A JSON string of the cell, each byte read as the code point of the same value.
+void AppendJsonString(std::string& out, std::string_view cell) {
+  out += '"';
+  for (char c : cell) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          char escape[7];
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+          out += escape;
+        } else if (byte < 0x80) {
+          out += c;
+        } else {
+          out += static_cast<char>(0xC0 | (byte >> 6));
+          out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+  }
+  out += '"';
+}
+
+// One separated line of the texts that text(column) gives for every column.
+template <class TextOf>
+void AppendSeparatedLine(std::string& out, const ReportView& view, TableFormat format,
+                         TextOf textOf) {
+  for (int column = 0; column < view.ColumnCount(); ++column) {
+    if (format == TableFormat::Tsv) {
+      if (column > 0) out += '\t';
+      AppendTsvCell(out, textOf(column));
+    } else {
+      if (column > 0) out += ',';
+      AppendCsvCell(out, textOf(column));
+    }
+  }
+  out += format == TableFormat::Csv ? "\r\n" : "\n";
+}
+
+std::string FormatJson(const ReportView& view) {
+  if (view.RowCount() == 0) return "[]\n";
+  std::string out = "[\n";
+  for (int row = 0; row < view.RowCount(); ++row) {
+    out += '{';
+    for (int column = 0; column < view.ColumnCount(); ++column) {
+      if (column > 0) out += ',';
+      AppendJsonString(out, view.Column(column).Caption);
+      out += ':';
+      AppendJsonString(out, view.Row(row).Text(column));
+    }
+    out += row + 1 < view.RowCount() ? "},\n" : "}\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+}  // namespace
+
+std::string FormatTable(const ReportView& view, TableFormat format) {
+  if (format == TableFormat::Json) return FormatJson(view);
+  std::string out;
+  AppendSeparatedLine(out, view, format,
+                      [&view](int column) -> const std::string& { return view.Column(column).Caption; });
+  for (int row = 0; row < view.RowCount(); ++row) {
+    const ReportRow& item = view.Row(row);
+    AppendSeparatedLine(out, view, format,
+                        [&item](int column) -> const std::string& { return item.Text(column); });
+  }
+  return out;
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,40 @@
+// What the command-line tests share: a scratch folder per test, the text fixtures,
+// and packing them into an archive with the program itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+
+namespace marrowick::clitest {
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// The fixture folder of a small mod: tests/cli/fixtures/mod.
+std::filesystem::path FixtureMod();
+
+// A test with a fresh scratch folder, removed afterwards.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path Scratch(const std::string& name) const { return scratch_ / name; }
+
+  // Packs folder into Scratch(archiveName) with the program; the test fails when that does.
+  std::string PackFolder(const std::filesystem::path& folder, const std::string& archiveName,
+                   const std::vector<std::string>& options = {}) const;
+
+  // The fixture mod, packed once per test.
+  std::string PackedMod() const { return PackFolder(FixtureMod(), "mod.ufo"); }
+
+ private:
+  std::filesystem::path scratch_;
+};
+
+}  // namespace marrowick::clitest

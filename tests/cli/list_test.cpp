@@ -1,0 +1,172 @@
+// list: the tables of a packed mod in each format, sorted by a named column.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace marrowick::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Splits TSV output into rows of cells.
+Rows ParseTsv(const std::string& text) {
+  Rows rows;
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    const std::size_t lineEnd = text.find('\n', lineStart);
+    const std::string line = text.substr(lineStart, lineEnd - lineStart);
+    std::vector<std::string> cells;
+    std::size_t cellStart = 0;
+    for (;;) {
+      const std::size_t tab = line.find('\t', cellStart);
+      cells.push_back(line.substr(cellStart, tab - cellStart));
+      if (tab == std::string::npos) break;
+      cellStart = tab + 1;
+    }
+    rows.push_back(cells);
+    if (lineEnd == std::string::npos) break;
+    lineStart = lineEnd + 1;
+  }
+  return rows;
+}
+
+// The cells of the column captioned key, from the first row after the header on.
+std::vector<std::string> ColumnOf(const Rows& rows, const std::string& key) {
+  std::vector<std::string> cells;
+  if (rows.empty()) return cells;
+  std::size_t column = 0;
+  while (column < rows[0].size() && rows[0][column] != key) ++column;
+  if (column == rows[0].size()) return {"no column " + key};
+  for (std::size_t row = 1; row < rows.size(); ++row) cells.push_back(rows[row].at(column));
+  return cells;
+}
+
+struct FormatCase {
+  std::string Format;
+  std::string Expected;  // "ARCHIVE" and "SIZE" stand for the archive path and MENU.TDF's size
+};
+
+std::string Filled(std::string text, const std::string& archive, const std::string& size) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"ARCHIVE", archive}, {"SIZE", size}}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
+// The build menus of the fixture: one cell with a comma, quotes and the byte 0xE9, one
+// with a tab.
+const std::vector<FormatCase> FormatCases = {
+    {"tsv",
+     "UnitMenu\tMenu\tButton\tUnitName\tParentFile\tUnPackedFile\tPFileSize\n"
+     "CAMP\t3\t0\tAlpha Scout\tARCHIVE\tdownload\\MENU.TDF\tSIZE\n"
+     "FORGE\t2\t1\tBrute, \"Mk2\" \xE9\tARCHIVE\tdownload\\MENU.TDF\tSIZE\n"},
+    {"csv",
+     "UnitMenu,Menu,Button,UnitName,ParentFile,UnPackedFile,PFileSize\r\n"
+     "CAMP,3,0,Alpha\tScout,ARCHIVE,download\\MENU.TDF,SIZE\r\n"
+     "FORGE,2,1,\"Brute, \"\"Mk2\"\" \xE9\",ARCHIVE,download\\MENU.TDF,SIZE\r\n"},
+    {"json",
+     "[\n"
+     R"({"UnitMenu":"CAMP","Menu":"3","Button":"0","UnitName":"Alpha\tScout","ParentFile":"ARCHIVE",)"
+     R"("UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE"},)"
+     "\n"
+     R"({"UnitMenu":"FORGE","Menu":"2","Button":"1","UnitName":"Brute, \"Mk2\" )"
+     "\xC3\xA9"
+     R"(","ParentFile":"ARCHIVE","UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE"})"
+     "\n]\n"},
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Format; }
+
+class ListFormat : public CliTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ListFormat, PrintsTheBuildMenus) {
+  const std::string archive = PackedMod();
+  const std::string size = std::to_string(fs::file_size(FixtureMod() / "download" / "MENU.TDF"));
+  const CliRun run = RunCli({"list", archive, "--table", "download", "--format", GetParam().Format});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, Filled(GetParam().Expected, archive, size));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, ListFormat, ::testing::ValuesIn(FormatCases),
+                         [](const auto& test) { return test.param.Format; });
+
+using List = CliTest;
+
+TEST_F(List, PrintsOnlyAHeaderOrAnEmptyArrayWhenNothingIsListed) {
+  fs::create_directories(Scratch("empty/maps"));
+  const std::string archive = PackFolder(Scratch("empty"), "empty.ufo");
+  EXPECT_EQ(RunCli({"list", archive, "--table", "download"}).Out,
+            "UnitMenu\tMenu\tButton\tUnitName\tParentFile\tUnPackedFile\tPFileSize\n");
+  EXPECT_EQ(RunCli({"list", archive, "--format", "json"}).Out, "[]\n");
+}
+
+struct TableCase {
+  std::vector<std::string> Options;
+  std::string Column;                 // the column whose cells are checked
+  std::vector<std::string> Expected;  // that column, top to bottom
+};
+
+void PrintTo(const TableCase& c, std::ostream* out) {
+  for (const std::string& option : c.Options) *out << option << ' ';
+  *out << "-> " << c.Column;
+}
+
+class ListTable : public CliTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(ListTable, ListsTheRowsInTheOrderOfTheSortColumn) {
+  std::vector<std::string> args{"list", PackedMod()};
+  args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+  const CliRun run = RunCli(args);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ColumnOf(ParseTsv(run.Out), GetParam().Column), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListTable,
+    ::testing::Values(
+        // Units by UnitNumber, as text; the unit without a UnitNumber gets no row.
+        TableCase{{}, "UnitName", {"beta", "Gamma", "ALPHA"}},
+        TableCase{{"--sort", "UnitName"}, "UnitName", {"ALPHA", "beta", "Gamma"}},
+        // A key typed in other letter case names the same column.
+        TableCase{{"--sort=buildcostmetal"}, "BuildCostMetal", {"100", "25", "9"}},
+        TableCase{{"--sort", "UnPackedFile", "--table", "units"}, "UnitNumber", {"9", "100", "25"}},
+        // One row per section with an ID; a nested block ends its section's row.
+        TableCase{{"--table", "weapons"}, "SName", {"GUN_B", "GUN_A"}},
+        TableCase{{"--table", "weapons"}, "default", {"30", "12"}},
+        TableCase{{"--table", "weapons", "--sort", "Name"}, "ID", {"7", "3"}},
+        TableCase{{"--table", "corpses"}, "description", {"Alpha wreck"}}));
+
+TEST_F(List, ListsTheDefinitionsOfEveryArchiveGiven) {
+  const std::string first = PackedMod();
+  const std::string second = PackFolder(FixtureMod(), "again.ufo");
+  const CliRun run = RunCli({"list", first, second, "--table", "weapons"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  const Rows rows = ParseTsv(run.Out);
+  EXPECT_EQ(ColumnOf(rows, "ID"), (std::vector<std::string>{"3", "3", "7", "7"}));
+  const std::vector<std::string> parents = ColumnOf(rows, "ParentFile");
+  EXPECT_EQ(std::count(parents.begin(), parents.end(), first), 2);
+  EXPECT_EQ(std::count(parents.begin(), parents.end(), second), 2);
+}
+
+TEST_F(List, EndsWithTheRangeErrorWhenAFolderHoldsMoreUnitsThanATable) {
+  // A table has 2049 slots; a load that fills them all fails on its next step.
+  for (int unit = 0; unit < 2049; ++unit) {
+    WriteFileBytes(Scratch("big/units/U" + std::to_string(unit) + ".FBI"), "UnitNumber=" + std::to_string(unit) + ";\r\n");
+  }
+  const std::string archive = PackFolder(Scratch("big"), "big.ufo", {"--compression", "none"});
+  const CliRun run = RunCli({"list", archive});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "marrowick-cli: Range check error\n");
+}
+
+}  // namespace
+}  // namespace marrowick::clitest

@@ -1,0 +1,97 @@
+// ls and cat on a packed mod, and the pack -> ls / cat round trip in each compression.
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace marrowick::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ListedEntry {
+  bool IsDirectory;
+  std::string Path;  // inside the archive
+};
+
+// The fixture mod as ls shows it: directories before their contents, names in
+// case-insensitive order ("beta.fbi" between "ALPHA.FBI" and "GAMMA.FBI").
+const std::vector<ListedEntry> FixtureEntries = {
+    {true, "docs"},
+    {false, "docs\\README.TXT"},
+    {true, "download"},
+    {false, "download\\MENU.TDF"},
+    {true, "features"},
+    {true, "features\\corpses"},
+    {false, "features\\corpses\\WRECKS.TDF"},
+    {true, "units"},
+    {false, "units\\ALPHA.FBI"},
+    {false, "units\\beta.fbi"},
+    {false, "units\\GAMMA.FBI"},
+    {false, "units\\NONUMBER.FBI"},
+    {true, "weapons"},
+    {false, "weapons\\GUNS.TDF"},
+};
+
+fs::path FixtureFile(const std::string& archivePath) {
+  std::string native = archivePath;
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return FixtureMod() / native;
+}
+
+std::string ExpectedLs() {
+  std::string text;
+  for (const ListedEntry& entry : FixtureEntries) {
+    const auto size = entry.IsDirectory ? 0 : fs::file_size(FixtureFile(entry.Path));
+    text += (entry.IsDirectory ? "d\t" : "f\t") + std::to_string(size) + "\t" + entry.Path + "\n";
+  }
+  return text;
+}
+
+class RoundTrip : public CliTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RoundTrip, PackThenLsAndCatGiveBackEveryEntry) {
+  const std::string archive = PackFolder(FixtureMod(), "mod.ufo", {"--compression", GetParam()});
+
+  const CliRun ls = RunCli({"ls", archive});
+  EXPECT_EQ(ls.ExitCode, 0);
+  EXPECT_EQ(ls.Out, ExpectedLs());
+  EXPECT_EQ(ls.Err, "");
+
+  for (const ListedEntry& entry : FixtureEntries) {
+    if (entry.IsDirectory) continue;
+    const CliRun cat = RunCli({"cat", archive, entry.Path});
+    EXPECT_EQ(cat.ExitCode, 0) << entry.Path << ": " << cat.Err;
+    EXPECT_EQ(cat.Out, ReadFileBytes(FixtureFile(entry.Path))) << entry.Path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCompression, RoundTrip, ::testing::Values("lz77", "zlib", "none"));
+
+using Cat = CliTest;
+
+TEST_F(Cat, FindsAnEntryWhateverItsLetterCaseAndSeparator) {
+  const std::string archive = PackedMod();
+  for (const std::string path : {"units\\beta.fbi", "UNITS/BETA.FBI", "units/Beta.Fbi"}) {
+    const CliRun cat = RunCli({"cat", archive, path});
+    EXPECT_EQ(cat.ExitCode, 0) << path;
+    EXPECT_EQ(cat.Out, ReadFileBytes(FixtureMod() / "units" / "beta.fbi")) << path;
+  }
+}
+
+TEST_F(Cat, RefusesAFolderAndAMissingEntry) {
+  const std::string archive = PackedMod();
+  const CliRun folder = RunCli({"cat", archive, "units"});
+  EXPECT_EQ(folder.ExitCode, 1);
+  EXPECT_EQ(folder.Out, "");
+  EXPECT_EQ(folder.Err, "marrowick-cli: " + archive + ": units: is a folder, not a file\n");
+
+  const CliRun missing = RunCli({"cat", archive, "units\\DELTA.FBI"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Err, "marrowick-cli: " + archive + ": units\\DELTA.FBI: no such entry\n");
+}
+
+}  // namespace
+}  // namespace marrowick::clitest
