@@ -1,0 +1,36 @@
+// libFuzzer target: opens an archive from the input bytes and reads every entry, as
+// a load does (full path, lookup by that path, content), then feeds the same bytes
+// to the LZ77 decoder directly, since chunk checksums keep most mutations away from it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "archive/lz77.h"
+#include "archive/reader.h"
+
+using namespace marrowick::archive;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::byte> input(reinterpret_cast<const std::byte*>(data), size);
+
+  Result<ArchiveReader> reader = ArchiveReader::Open(input);
+  if (reader) {
+    ChunkDecoder decoder;
+    for (std::uint32_t i = 0; i < reader->entries().size(); ++i) {
+      const ArchiveEntry& entry = reader->entry(i);
+      const std::string path = reader->FullPath(i);
+      (void)reader->Find(path, entry.isDirectory ? EntryKind::Directory : EntryKind::File);
+      if (entry.isDirectory) {
+        (void)reader->Children(i);
+        continue;
+      }
+      Result<std::vector<std::byte>> content = reader->ReadFile(i, decoder);
+      if (content && content->size() != entry.file.fileSize) __builtin_trap();
+    }
+  }
+
+  std::vector<std::byte> out(size > 0 ? (static_cast<std::size_t>(data[0]) << 8 | (size > 1 ? data[1] : 0)) : 0);
+  (void)Lz77Decode(input, out);
+  return 0;
+}
