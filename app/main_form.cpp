@@ -3,6 +3,8 @@
 // main_form_editing.cpp.
 #include "app/main_form.h"
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -250,6 +252,8 @@ void TMainForm::BuildControls() {
             });
     connect(model, &QAbstractItemModel::columnsInserted, header,
             [applyWidths](const QModelIndex&, int first, int last) { applyWidths(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, header,
+            [applyWidths, model] { applyWidths(0, model->columnCount() - 1); });
   }
 
   // The sounds view: fourteen fixed columns, rows kept in caption order by the view.
@@ -442,8 +446,25 @@ void TMainForm::OpenArchives(const QStringList& paths) {
   picked.reserve(static_cast<std::size_t>(paths.size()));
   for (const QString& path : paths) picked.push_back(PathBytes(path));
   LoadProgress progress(this);
-  workspace_.OpenArchives(std::move(picked),
-                          [&progress](const std::string& path) { progress.BeforeLoad(path); });
+  // Once something is to be loaded, the views stop following each appended row and
+  // re-read their models when the pick is listed (also when the listing fails).
+  struct BulkChange {
+    std::array<ReportTableModel*, 4> Models;
+    bool Begun = false;
+    void Begin() {
+      if (Begun) return;
+      Begun = true;
+      for (ReportTableModel* model : Models) model->BeginBulkChange();
+    }
+    ~BulkChange() {
+      if (!Begun) return;
+      for (ReportTableModel* model : Models) model->EndBulkChange();
+    }
+  } bulk{{unitModel_.get(), weaponModel_.get(), downloadModel_.get(), corpseModel_.get()}};
+  workspace_.OpenArchives(std::move(picked), [&progress, &bulk](const std::string& path) {
+    bulk.Begin();
+    progress.BeforeLoad(path);
+  });
 }
 
 void TMainForm::UnitViewColumnClick(int column) {

@@ -40,6 +40,14 @@ QString Latin1(const std::string& bytes) {
 
 }  // namespace
 
+void ReportTableModel::BeginBulkChange() {
+  if (bulkDepth_++ == 0) beginResetModel();
+}
+
+void ReportTableModel::EndBulkChange() {
+  if (bulkDepth_ > 0 && --bulkDepth_ == 0) endResetModel();
+}
+
 bool ReportTableModel::IsCell(const QModelIndex& index) const {
   return index.isValid() && index.model() == this && index.row() < view_.RowCount() &&
          index.column() < view_.ColumnCount();
@@ -74,34 +82,43 @@ Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+// Inside a bulk change the reset at its end stands for every change in between.
+
 void ReportTableModel::ColumnsAboutToBeAppended(int first, int last) {
-  beginInsertColumns({}, first, last);
+  if (bulkDepth_ == 0) beginInsertColumns({}, first, last);
 }
 
-void ReportTableModel::ColumnsAppended() { endInsertColumns(); }
+void ReportTableModel::ColumnsAppended() {
+  if (bulkDepth_ == 0) endInsertColumns();
+}
 
 void ReportTableModel::ColumnChanged(int column) {
-  emit headerDataChanged(Qt::Horizontal, column, column);
+  if (bulkDepth_ == 0) emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void ReportTableModel::RowsAboutToBeAppended(int first, int last) {
-  beginInsertRows({}, first, last);
+  if (bulkDepth_ == 0) beginInsertRows({}, first, last);
 }
 
-void ReportTableModel::RowsAppended() { endInsertRows(); }
+void ReportTableModel::RowsAppended() {
+  if (bulkDepth_ == 0) endInsertRows();
+}
 
 void ReportTableModel::RowsAboutToBeRemoved(int first, int last) {
-  beginRemoveRows({}, first, last);
+  if (bulkDepth_ == 0) beginRemoveRows({}, first, last);
 }
 
-void ReportTableModel::RowsRemoved() { endRemoveRows(); }
+void ReportTableModel::RowsRemoved() {
+  if (bulkDepth_ == 0) endRemoveRows();
+}
 
 void ReportTableModel::RowChanged(int row) {
-  if (view_.ColumnCount() == 0) return;
+  if (bulkDepth_ > 0 || view_.ColumnCount() == 0) return;
   emit dataChanged(index(row, 0), index(row, view_.ColumnCount() - 1));
 }
 
 void ReportTableModel::AboutToSort() {
+  if (bulkDepth_ > 0) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Remember which row each persistent index (the selection, the current cell) points
   // at, so that it can follow its row to the row's new place.
@@ -112,6 +129,7 @@ void ReportTableModel::AboutToSort() {
 }
 
 void ReportTableModel::Sorted() {
+  if (bulkDepth_ > 0) return;
   std::unordered_map<const ReportRow*, int> newPlace;
   if (!sortingRows_.empty()) {
     newPlace.reserve(static_cast<std::size_t>(view_.RowCount()));

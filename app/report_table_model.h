@@ -20,6 +20,12 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   ReportView& View() { return view_; }
   const ReportView& View() const { return view_; }
 
+  // Brackets a large change of the view (a whole listing pass) as one model reset:
+  // announcing thousands of rows one by one costs Qt's views far more than re-reading
+  // the model once. Calls nest; changes announced in between are not passed on.
+  void BeginBulkChange();
+  void EndBulkChange();
+
   // The row shown at index's row, or nullptr for an index outside the model.
   const ReportRow* RowAt(const QModelIndex& index) const;
 
@@ -46,6 +52,7 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   void Sorted() override;
 
   ReportView& view_;
+  int bulkDepth_ = 0;
   // Across a sort: the persistent indexes and the rows they pointed at.
   QModelIndexList sortingIndexes_;
   std::vector<const ReportRow*> sortingRows_;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -332,8 +333,8 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
                      {"weapons\\GUNS.TDF", Section("LASER", {{"ID", "3"}}) + Section("CANNON", {{"ID", "4"}})}});
   QAbstractItemModelTester tester(fixture.Form->UnitView->model(),
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
-  QSignalSpy unitSorts(fixture.Form->UnitView->model(), &QAbstractItemModel::layoutChanged);
-  QSignalSpy weaponSorts(fixture.Form->WeaponView->model(), &QAbstractItemModel::layoutChanged);
+  QSignalSpy unitResets(fixture.Form->UnitView->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy weaponResets(fixture.Form->WeaponView->model(), &QAbstractItemModel::modelReset);
 
   fixture.PickAndOpen({first, second});
 
@@ -344,9 +345,9 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
   QCOMPARE(fixture.Work.UnitFiles.Files[0].ParentFile, first.toStdString());
   QCOMPARE(fixture.Work.UnitFiles.Files[1].ParentFile, first.toStdString());
   QCOMPARE(fixture.Work.UnitFiles.Files[2].ParentFile, second.toStdString());
-  // Listed once for the whole pick, sorted by the first column.
-  QCOMPARE(unitSorts.size(), 1);
-  QCOMPARE(weaponSorts.size(), 1);
+  // The views take in the whole pick at once, sorted by the first column.
+  QCOMPARE(unitResets.size(), 1);
+  QCOMPARE(weaponResets.size(), 1);
   const int unitName = FormFixture::ColumnNamed(fixture.Form->UnitView, "UnitName");
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, unitName),
            QStringList({"BBB", "DDD", "CCC", "AAA"}));  // equal UnitNumbers: order kept
@@ -362,11 +363,13 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
   const QString b = fixture.Archive("b.ufo", UnitsNamed({"BBB"}));
   const QString c = fixture.Archive("c.ufo", UnitsNamed({"CCC"}));
   fixture.PickAndOpen({a});
-  QSignalSpy sorts(fixture.Form->UnitView->model(), &QAbstractItemModel::layoutChanged);
+  QSignalSpy resets(fixture.Form->UnitView->model(), &QAbstractItemModel::modelReset);
+  fixture.Form->UnitView->selectRow(0);
 
   fixture.PickAndOpen({a});
   QCOMPARE(fixture.Form->UnitView->model()->rowCount(), 1);
-  QCOMPARE(sorts.size(), 0);  // nothing listed again
+  QCOMPARE(resets.size(), 0);  // nothing listed again: the selection stays
+  QCOMPARE(fixture.Form->UnitView->selectionModel()->selectedRows().size(), 1);
 
   // Two opened before, then a new one: the new one moves up and is kept.
   fixture.PickAndOpen({b});

@@ -1,0 +1,187 @@
+// Opening the generated 2,048-unit mod in the window: the archive load alone against
+// the whole Open command on screen (load, listing of all four views with the column
+// fit, the sort by the first column) followed by a header click on every view.
+// RatioToLoad is the figure to watch: the window should cost at most about twice the load.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../catalogue/generated_mod.h"
+#include "app/main_form.h"
+#include "app/window_dialogs.h"
+#include "archive/writer.h"
+#include "catalogue/workspace.h"
+#include "store/process_archive.h"
+
+namespace marrowick::bench {
+namespace {
+
+constexpr int DownloadFileCount = 100;
+constexpr int MenusPerDownloadFile = 8;
+constexpr int CorpseFileCount = 200;
+
+std::string DownloadText(int file) {
+  std::string text;
+  for (int m = 0; m < MenusPerDownloadFile; ++m) {
+    const std::string n = std::to_string(file * MenusPerDownloadFile + m);
+    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=UNIT" + std::to_string(file) + ";\r\n\tMENU=" +
+            std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
+            ";\r\n\tUNITNAME=UNIT" + n + ";\r\n}\r\n";
+  }
+  return text;
+}
+
+std::string CorpseText(int file) {
+  std::string text;
+  for (const char* kind : {"DEAD", "HEAP"}) {
+    const std::string n = std::to_string(file);
+    text += "[UNIT" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
+            ";\r\n\tcategory=corpses;\r\n\tobject=unit" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
+            "\tfootprintz=2;\r\n\theight=20;\r\n\tblocking=1;\r\n\thitdensity=100;\r\n\tmetal=" +
+            std::to_string(file % 300) + ";\r\n\tdamage=" + std::to_string(500 + file) +
+            ";\r\n\treclaimable=1;\r\n}\r\n";
+  }
+  return text;
+}
+
+// The generated mod of the catalogue benchmark plus build menus and corpses, packed
+// (LZ77, as the window packs) into one archive.
+class ModArchive {
+ public:
+  ModArchive() {
+    GeneratedMod& mod = TheGeneratedMod();
+    for (const AllUnpacked* table : {mod.Units.get(), mod.Weapons.get()}) {
+      for (int i = 0; i < table->Count; ++i) Add(SlotAt(*table, i).UnpackedFile, SlotAt(*table, i).Data);
+    }
+    for (int n = 0; n < DownloadFileCount; ++n) Add("download\\MENU" + std::to_string(n) + ".TDF", DownloadText(n));
+    for (int n = 0; n < CorpseFileCount; ++n) Add("features\\corpses\\UNIT" + std::to_string(n) + ".TDF", CorpseText(n));
+    archive::ArchiveWriter writer;
+    for (const auto& [path, bytes] : files_) {
+      if (!writer.AddFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())))) std::abort();
+    }
+    path_ = folder_.filePath("generated.ufo");
+    if (!writer.WriteTo(QFile::encodeName(path_).toStdString())) std::abort();
+  }
+
+  const QString& Path() const { return path_; }
+
+ private:
+  void Add(std::string path, std::string bytes) { files_.emplace_back(std::move(path), std::move(bytes)); }
+
+  QTemporaryDir folder_;
+  QString path_;
+  std::vector<std::pair<std::string, std::string>> files_;
+};
+
+ModArchive& TheArchive() {
+  static ModArchive archive;
+  return archive;
+}
+
+// Answers nothing: the benchmark opens through OpenPicked, as the command line does.
+class NoDialogs : public WindowDialogs {
+ public:
+  std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
+  void ShowMessage(QWidget*, const QString& text) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+};
+
+double LoadOnce(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  auto tables = std::make_unique<std::array<AllUnpacked, 4>>();
+  const char* directories[] = {"units", "weapons", "download", "features\\corpses"};
+  for (int i = 0; i < 4; ++i) ProcessArchive(&(*tables)[static_cast<std::size_t>(i)], path, directories[i], LoadMode);
+  benchmark::DoNotOptimize(tables->data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Loading the archive's four directories into tables: what the Open command cannot avoid.
+void LoadArchive(benchmark::State& state) {
+  const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
+  for (auto _ : state) state.SetIterationTime(LoadOnce(path));
+}
+BENCHMARK(LoadArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The Open command in the window, then a click on the second column header of every view.
+// Each iteration also times a plain load, so that the ratio comes from one run.
+void OpenListSortFit(benchmark::State& state) {
+  const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
+  double window = 0, load = 0;
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    load += LoadOnce(path);
+    auto work = std::make_unique<Workspace>();
+    NoDialogs dialogs;
+    TMainForm form(*work, dialogs);
+    const auto start = std::chrono::steady_clock::now();
+    form.OpenPicked({TheArchive().Path()});
+    form.UnitViewColumnClick(1);
+    form.WeaponViewColumnClick(1);
+    form.DownloadViewColumnClick(1);
+    form.CorpseViewColumnClick(1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    window += seconds;
+    rows = work->UnitView.RowCount() + work->WeaponView.RowCount() + work->DownloadView.RowCount() +
+           work->CorpseView.RowCount();
+  }
+  state.counters["Rows"] = static_cast<double>(rows);
+  state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
+  state.counters["RatioToLoad"] = window / load;
+}
+BENCHMARK(OpenListSortFit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same Open command and header clicks without a window: the core's share.
+void OpenListSortWithoutWindow(benchmark::State& state) {
+  const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
+  double listed = 0, load = 0;
+  for (auto _ : state) {
+    load += LoadOnce(path);
+    auto work = std::make_unique<Workspace>();
+    work->SetUp();
+    const auto start = std::chrono::steady_clock::now();
+    work->OpenArchives({path});
+    for (Listing listing : work->Listings()) work->ColumnClick(listing, listing.View.Column(1));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    listed += seconds;
+  }
+  state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
+  state.counters["RatioToLoad"] = listed / load;
+}
+BENCHMARK(OpenListSortWithoutWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The column fit alone: every column of the filled units view measured again.
+void FitUnitColumns(benchmark::State& state) {
+  auto work = std::make_unique<Workspace>();
+  NoDialogs dialogs;
+  TMainForm form(*work, dialogs);
+  form.OpenPicked({TheArchive().Path()});
+  for (auto _ : state) work->UnitView.FitAllColumns();
+  state.counters["Cells"] = static_cast<double>(work->UnitView.RowCount() * work->UnitView.ColumnCount());
+}
+BENCHMARK(FitUnitColumns)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace marrowick::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
