@@ -31,8 +31,8 @@ void ReportLine(const std::string& text) {
 }
 
 // Where the store's extract puts an entry: its path with "\" read as the separator.
-fs::path Destination(const fs::path& folder, const std::string& entryPath) {
-  std::string native = entryPath;
+fs::path Destination(const fs::path& folder, const std::string& path) {
+  std::string native = path;
   for (char& c : native) {
     if (c == '\\') c = '/';
   }
@@ -58,7 +58,9 @@ bool Landed(const fs::path& destination, const ExpectedEntry& expected) {
 
 int RunExtract(const CommandLine& line) {
   const std::string& archivePath = line.Operands.at(0);
-  const fs::path folder = line.Operands.at(1);
+  // The store reads "\" in a destination as a separator, so the folder is created and
+  // checked with the same reading.
+  const fs::path folder = Destination("", line.Operands.at(1));
 
   // Every entry is read once before anything is written, so that a damaged archive
   // fails without leaving half of itself in the folder.
