@@ -78,7 +78,7 @@ Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, 
   return bytes;
 }
 
-Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::byte> bytes) {
+Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::byte> bytes, Durability durability) {
   if (requested.empty()) return Error{"no file name given"};
   std::filesystem::path target = requested;
   std::error_code ec;
@@ -113,7 +113,8 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
   int error = 0;
   if (!WriteAll(file.get(), bytes, error)) return fail("cannot write", error);
   if (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) return fail("cannot set the mode of", errno);
-  if (::fsync(file.get()) != 0) return fail("cannot flush", errno);
+  const bool flush = durability == Durability::Flushed;
+  if (flush && ::fsync(file.get()) != 0) return fail("cannot flush", errno);
   if (::close(file.release()) != 0) {
     error = errno;
     ::unlink(temporary.c_str());
@@ -124,9 +125,11 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
     ::unlink(temporary.c_str());
     return Error{Describe("cannot replace", target, error)};
   }
-  // Make the rename itself durable; the new file is complete whatever happens here.
-  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) ::fsync(directory.get());
+  if (flush) {
+    // Make the rename itself durable; the new file is complete whatever happens here.
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) ::fsync(directory.get());
+  }
   return {};
 }
 

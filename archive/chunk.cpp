@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/byte_order.h"
+#include "archive/swar.h"
 
 namespace marrowick::archive {
 
@@ -30,20 +31,44 @@ void WriteChunkHeader(const ChunkHeader& h, std::span<std::byte, ChunkHeaderSize
 }
 
 std::uint32_t ChunkChecksum(std::span<const std::byte> payload) {
+  constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFull;
   std::uint32_t sum = 0;
-  for (std::byte b : payload) sum += static_cast<std::uint8_t>(b);
+  std::size_t i = 0;
+  const std::size_t words = payload.size() / 8 * 8;
+  while (i < words) {
+    // Four 16-bit lanes take at most 510 a word: 128 words fit before they overflow.
+    const std::size_t end = std::min(words, i + 8 * 128);
+    std::uint64_t lanes = 0;
+    for (; i < end; i += 8) {
+      const std::uint64_t w = swar::Load(payload.data() + i);
+      lanes += (w & EvenBytes) + (w >> 8 & EvenBytes);
+    }
+    lanes = (lanes & 0x0000FFFF0000FFFFull) + (lanes >> 16 & 0x0000FFFF0000FFFFull);
+    sum += static_cast<std::uint32_t>(lanes + (lanes >> 32));
+  }
+  for (; i < payload.size(); ++i) sum += static_cast<std::uint8_t>(payload[i]);
   return sum;
 }
 
 void ScramblePayload(std::span<std::byte> payload) {
-  for (std::size_t i = 0; i < payload.size(); ++i) {
+  std::size_t i = 0;
+  for (; i + 8 <= payload.size(); i += 8) {
+    const std::uint64_t index = swar::Sequence(static_cast<std::uint8_t>(i));
+    swar::Store(payload.data() + i, swar::Add(swar::Load(payload.data() + i) ^ index, index));
+  }
+  for (; i < payload.size(); ++i) {
     const auto index = static_cast<std::uint8_t>(i);
     payload[i] = static_cast<std::byte>(static_cast<std::uint8_t>((static_cast<std::uint8_t>(payload[i]) ^ index) + index));
   }
 }
 
 void UnscramblePayload(std::span<std::byte> payload) {
-  for (std::size_t i = 0; i < payload.size(); ++i) {
+  std::size_t i = 0;
+  for (; i + 8 <= payload.size(); i += 8) {
+    const std::uint64_t index = swar::Sequence(static_cast<std::uint8_t>(i));
+    swar::Store(payload.data() + i, swar::Sub(swar::Load(payload.data() + i), index) ^ index);
+  }
+  for (; i < payload.size(); ++i) {
     const auto index = static_cast<std::uint8_t>(i);
     payload[i] = static_cast<std::byte>(static_cast<std::uint8_t>(static_cast<std::uint8_t>(payload[i]) - index) ^ index);
   }

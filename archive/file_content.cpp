@@ -1,6 +1,7 @@
 #include "archive/file_content.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "archive/byte_order.h"
@@ -30,23 +31,43 @@ Result<std::vector<std::byte>> ReadChunked(std::span<const std::byte> archive, c
 
   std::vector<std::byte> table(archive.begin() + record.dataOffset, archive.begin() + static_cast<std::ptrdiff_t>(tableEnd));
   keys.Apply(table, record.dataOffset);
+  auto onDiskSize = [&](std::uint64_t k) { return LoadU32(table.data() + 4 * k); };
+  auto blockSize = [&](std::uint64_t k) -> std::size_t {
+    return (k + 1 < chunkCount) ? ChunkPlainSize : record.fileSize - static_cast<std::size_t>(k) * ChunkPlainSize;
+  };
 
-  std::vector<std::byte> content;
-  std::vector<std::byte> chunk;
+  // First check where every chunk lies and what its header claims, so that the
+  // content is reserved only for a file whose layout holds together.
   std::uint64_t position = tableEnd;
   for (std::uint64_t k = 0; k < chunkCount; ++k) {
-    const std::uint32_t onDisk = LoadU32(table.data() + 4 * k);
+    const std::uint32_t onDisk = onDiskSize(k);
     if (onDisk < ChunkHeaderSize) return Error{"chunk " + std::to_string(k) + " is shorter than its header"};
     if (position + onDisk > archive.size())
       return Error{"chunk " + std::to_string(k) + " runs past the end of the archive"};
+    std::array<std::byte, ChunkHeaderSize> header;
+    std::copy_n(archive.begin() + static_cast<std::ptrdiff_t>(position), ChunkHeaderSize, header.begin());
+    keys.Apply(header, position);
+    const ChunkHeader h = ParseChunkHeader(header);
+    if (h.marker != ChunkMarker) return Error{"chunk " + std::to_string(k) + " does not start with SQSH"};
+    if (h.decompressedSize != blockSize(k))
+      return Error{"chunk " + std::to_string(k) + " holds " + std::to_string(h.decompressedSize) + " bytes where " +
+                   std::to_string(blockSize(k)) + " are expected"};
+    position += onDisk;
+  }
+
+  // Reserving only claims address space; pages are filled chunk by chunk as they decode.
+  std::vector<std::byte> content;
+  content.reserve(record.fileSize);
+  std::vector<std::byte> chunk;
+  position = tableEnd;
+  for (std::uint64_t k = 0; k < chunkCount; ++k) {
+    const std::uint32_t onDisk = onDiskSize(k);
     chunk.assign(archive.begin() + static_cast<std::ptrdiff_t>(position),
                  archive.begin() + static_cast<std::ptrdiff_t>(position + onDisk));
     keys.Apply(chunk, position);
-    const std::size_t blockSize = (k + 1 < chunkCount) ? ChunkPlainSize
-                                                       : record.fileSize - static_cast<std::size_t>(k) * ChunkPlainSize;
     const std::size_t filled = content.size();
-    content.resize(filled + blockSize);
-    if (Status s = decoder.Decode(chunk, std::span<std::byte>(content).subspan(filled, blockSize)); !s)
+    content.resize(filled + blockSize(k));
+    if (Status s = decoder.Decode(chunk, std::span<std::byte>(content).subspan(filled)); !s)
       return Error{"chunk " + std::to_string(k) + ": " + s.message()};
     position += onDisk;
   }

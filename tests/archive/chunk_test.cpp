@@ -23,6 +23,28 @@ TEST(ChunkScrambleTest, ScramblesTheVectorAndSumsItsChecksum) {
   EXPECT_EQ(payload, ToBytes({0x0C, 0x41, 0x42, 0x14, 0x00, 0x00, 0x00}));
 }
 
+// The transforms work on eight bytes at a time; check them against the byte-wise
+// definitions over every length up to a few words and across index 255 to 256.
+TEST(ChunkScrambleTest, MatchesTheByteWiseDefinitions) {
+  for (std::size_t size : {0, 1, 7, 8, 9, 15, 16, 17, 255, 256, 257, 300, 1031}) {
+    const Bytes stored = test::RandomBytes(size, static_cast<std::uint32_t>(size));
+    std::uint32_t sum = 0;
+    Bytes plain(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto b = static_cast<std::uint8_t>(stored[i]);
+      sum += b;
+      plain[i] = static_cast<std::byte>(static_cast<std::uint8_t>(b - i) ^ static_cast<std::uint8_t>(i));
+    }
+    EXPECT_EQ(ChunkChecksum(stored), sum) << size;
+    Bytes b = stored;
+    UnscramblePayload(b);
+    EXPECT_EQ(b, plain) << size;
+    ScramblePayload(b);
+    EXPECT_EQ(b, stored) << size;
+  }
+  EXPECT_EQ(ChunkChecksum(Bytes(100000, std::byte{0xFF})), 100000u * 0xFF);
+}
+
 TEST(ChunkScrambleTest, RoundTripsOverMoreThan256Bytes) {
   const Bytes plain = test::RandomBytes(1000, 5);
   Bytes b = plain;

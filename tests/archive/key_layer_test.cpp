@@ -37,6 +37,16 @@ TEST(KeyLayerTest, EncodesByKeyAndPosition) {
   EXPECT_EQ(positional, test::ToBytes({0xFF, 0x00, 0x01}));
 }
 
+TEST(KeyLayerTest, MatchesTheByteWiseDefinitionAtEveryOffset) {
+  const test::Bytes plain = test::RandomBytes(40, 8);
+  for (std::uint64_t offset : {0ull, 1ull, 20ull, 247ull, 249ull, 255ull, 256ull, 0xFFFFFFFFull}) {
+    test::Bytes coded = plain;
+    KeyLayer(0xAF).Apply(coded, offset);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      ASSERT_EQ(coded[i], plain[i] ^ static_cast<std::byte>(0xBE ^ ((offset + i) & 0xFF))) << offset << " + " << i;
+  }
+}
+
 TEST(KeyLayerTest, IsItsOwnInverse) {
   const test::Bytes plain = test::RandomBytes(1000, 7);
   test::Bytes coded = plain;

@@ -1,0 +1,257 @@
+// Generates a mod-sized set of files (2,000 definition texts of 1-8 KB and four files
+// of 1-4 MB) in a temp folder and reports, measured in this one run:
+//   - loading every file of a zlib archive against plain zlib decompression of the
+//     same 64 KiB blocks (ratio; goal <= 1.25);
+//   - packing with zlib on all cores against plain single-thread zlib compression of
+//     the same blocks at the same level (ratio; goal <= 0.65 on 2 cores);
+//   - packing and loading with LZ77 (MB/s);
+//   - extracting and packing the same files against Info-ZIP unzip and zip -6.
+// Each figure is the median of several repetitions.
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/format.h"
+#include "archive/hpi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Repetitions = 5;
+constexpr int ZlibLevel = 6;  // what the archive writer uses
+
+struct ModFile {
+  std::string path;  // inside the archive, "\" between levels
+  std::string content;
+};
+
+std::string DefinitionText(std::size_t size, std::mt19937& random) {
+  static const char* const keys[] = {"UnitName", "Description", "MaxDamage", "BuildCostEnergy", "BuildCostMetal",
+                                     "MaxVelocity", "Acceleration", "TurnRate", "SightDistance", "Weapon1",
+                                     "Category", "FootprintX", "FootprintZ", "Corpse", "SoundCategory"};
+  std::string text = "[UNITINFO]\r\n{\r\n";
+  while (text.size() < size) {
+    text += "\t";
+    text += keys[random() % 15];
+    text += "=";
+    if (random() % 3 == 0) {
+      text += "ARM" + std::to_string(random() % 400) + " KBOT LEVEL" + std::to_string(random() % 10);
+    } else {
+      text += std::to_string(random() % 20000);
+    }
+    text += ";\r\n";
+  }
+  text.resize(size);
+  return text;
+}
+
+// Smooth binary data, like a height map or model geometry: compressible but not text.
+std::string SmoothBinary(std::size_t size, std::mt19937& random) {
+  std::string data(size, '\0');
+  int value = 128;
+  for (char& c : data) {
+    value = std::clamp(value + static_cast<int>(random() % 7) - 3, 0, 255);
+    c = static_cast<char>(value);
+  }
+  return data;
+}
+
+std::vector<ModFile> GenerateMod() {
+  std::mt19937 random(2024);
+  std::vector<ModFile> files;
+  static const char* const folders[] = {"units", "weapons", "download", "features\\corpses"};
+  for (int i = 0; i < 2000; ++i) {
+    const std::size_t size = 1024 + random() % (8192 - 1024 + 1);
+    files.push_back({std::string(folders[i % 4]) + "\\def" + std::to_string(i) + ".txt", DefinitionText(size, random)});
+  }
+  files.push_back({"scripts\\big1.txt", DefinitionText(1u << 20, random)});
+  files.push_back({"maps\\big2.bin", SmoothBinary(2u << 20, random)});
+  files.push_back({"scripts\\big3.txt", DefinitionText(3u << 20, random)});
+  files.push_back({"maps\\big4.bin", SmoothBinary(4u << 20, random)});
+  return files;
+}
+
+double Seconds(const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < Repetitions; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+std::string Slashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "benchmark step failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+bool PackFromMemory(const fs::path& target, const std::vector<ModFile>& files, std::int32_t compress) {
+  const std::uint32_t pack = hpi::HPICreate(target.c_str(), 0);
+  for (const ModFile& f : files)
+    if (!hpi::HPIAddFileFromMemory(pack, f.path.c_str(), f.content.data(), static_cast<std::int32_t>(f.content.size())))
+      return false;
+  return hpi::HPIPackArchive(pack, compress) != 0;
+}
+
+// Loads every file as the program's load does: enumerate, open, get, close.
+std::size_t LoadEverything(const fs::path& archivePath) {
+  const std::uint32_t archive = hpi::HPIOpen(archivePath.c_str());
+  Require(archive != 0, "open the archive");
+  std::vector<char> name(hpi::NameBufferSize);
+  std::int32_t kind = 0;
+  std::int32_t size = 0;
+  std::size_t total = 0;
+  for (std::int32_t cursor = 0; (cursor = hpi::HPIGetFiles(archive, cursor, name.data(), &kind, &size)) != 0;) {
+    if (kind != 0) continue;
+    const std::uint32_t file = hpi::HPIOpenFile(archive, name.data());
+    Require(file != 0, "open a file");
+    std::unique_ptr<char[]> data(new char[static_cast<std::size_t>(size) + 1]);
+    total += static_cast<std::size_t>(std::max(0, hpi::HPIGet(data.get(), file, 0, size)));
+    hpi::HPICloseFile(file);
+  }
+  hpi::HPIClose(archive);
+  return total;
+}
+
+std::string ReadDiskFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+}  // namespace
+
+int main() {
+  const fs::path root = fs::temp_directory_path() / ("marrowick-archive-bench-" + std::to_string(std::random_device{}()));
+  fs::create_directories(root);
+  const fs::path source = root / "source";
+
+  const std::vector<ModFile> files = GenerateMod();
+  std::size_t plainBytes = 0;
+  for (const ModFile& f : files) {
+    plainBytes += f.content.size();
+    const fs::path onDisk = source / Slashes(f.path);
+    fs::create_directories(onDisk.parent_path());
+    std::ofstream(onDisk, std::ios::binary).write(f.content.data(), static_cast<std::streamsize>(f.content.size()));
+  }
+  const double megabytes = static_cast<double>(plainBytes) / (1 << 20);
+  std::printf("Generated mod: %zu files, %.1f MB of plain content, %u hardware threads\n", files.size(), megabytes,
+              std::thread::hardware_concurrency());
+
+  // The 64 KiB blocks that the archive's chunks hold.
+  std::vector<std::pair<const char*, std::size_t>> blocks;
+  for (const ModFile& f : files)
+    for (std::size_t at = 0; at < f.content.size(); at += marrowick::archive::ChunkPlainSize)
+      blocks.emplace_back(f.content.data() + at, std::min<std::size_t>(marrowick::archive::ChunkPlainSize, f.content.size() - at));
+
+  // Plain zlib, single thread, same level, same blocks.
+  std::vector<std::vector<Bytef>> compressed(blocks.size());
+  const double plainCompress = Seconds([&] {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      uLongf length = compressBound(static_cast<uLong>(blocks[i].second));
+      compressed[i].resize(length);
+      compress2(compressed[i].data(), &length, reinterpret_cast<const Bytef*>(blocks[i].first),
+                static_cast<uLong>(blocks[i].second), ZlibLevel);
+      compressed[i].resize(length);
+    }
+  });
+  std::vector<Bytef> scratch(marrowick::archive::ChunkPlainSize);
+  const double plainDecompress = Seconds([&] {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      uLongf length = static_cast<uLongf>(scratch.size());
+      uncompress(scratch.data(), &length, compressed[i].data(), static_cast<uLong>(compressed[i].size()));
+    }
+  });
+
+  const fs::path zlibArchive = root / "mod-zlib.ufo";
+  const fs::path lz77Archive = root / "mod-lz77.ufo";
+  const double packZlib = Seconds([&] { Require(PackFromMemory(zlibArchive, files, hpi::CompressZlib), "pack zlib"); });
+  const double loadZlib = Seconds([&] { Require(LoadEverything(zlibArchive) == plainBytes, "load zlib"); });
+  const double packLz77 = Seconds([&] { Require(PackFromMemory(lz77Archive, files, hpi::CompressLz77), "pack LZ77"); });
+  const double loadLz77 = Seconds([&] { Require(LoadEverything(lz77Archive) == plainBytes, "load LZ77"); });
+
+  // Against Info-ZIP on the same files on disk: both sides read files and write files.
+  const fs::path zipFile = root / "mod.zip";
+  const fs::path unzipped = root / "unzipped";
+  const fs::path extracted = root / "extracted";
+  const fs::path packedFromDisk = root / "from-disk.ufo";
+  const bool haveZip = Shell("{ command -v zip && command -v unzip; }") == 0;
+  double zipPack = 0;
+  double unzipExtract = 0;
+  if (haveZip) {
+    zipPack = Seconds([&] {
+      fs::remove(zipFile);
+      Require(Shell("cd '" + source.string() + "' && zip -6 -r -q '" + zipFile.string() + "' .") == 0, "zip");
+    });
+    unzipExtract = Seconds([&] {
+      fs::remove_all(unzipped);
+      Require(Shell("unzip -q -o '" + zipFile.string() + "' -d '" + unzipped.string() + "'") == 0, "unzip");
+    });
+  }
+  const double oursPackFromDisk = Seconds([&] {
+    std::vector<ModFile> read;
+    read.reserve(files.size());
+    for (const ModFile& f : files) read.push_back({f.path, ReadDiskFile(source / Slashes(f.path))});
+    Require(PackFromMemory(packedFromDisk, read, hpi::CompressZlib), "pack from disk");
+  });
+  const double oursExtract = Seconds([&] {
+    fs::remove_all(extracted);
+    fs::create_directories(extracted);
+    const std::uint32_t archive = hpi::HPIOpen(zlibArchive.c_str());
+    std::vector<char> name(hpi::NameBufferSize);
+    std::int32_t kind = 0;
+    std::int32_t size = 0;
+    for (std::int32_t cursor = 0; (cursor = hpi::HPIGetFiles(archive, cursor, name.data(), &kind, &size)) != 0;) {
+      const std::string destination = extracted.string() + "/" + name.data();
+      if (kind != 0) {
+        fs::create_directory(Slashes(destination));
+      } else {
+        Require(hpi::HPIExtractFile(archive, name.data(), destination.c_str()) != 0, "extract");
+      }
+    }
+    hpi::HPIClose(archive);
+  });
+
+  const auto size = [](const fs::path& p) { return static_cast<double>(fs::file_size(p)) / (1 << 20); };
+  std::printf("\nArchive sizes: zlib %.2f MB, LZ77 %.2f MB", size(zlibArchive), size(lz77Archive));
+  if (haveZip) std::printf(", zip -6 %.2f MB", size(zipFile));
+  std::printf("\n\n");
+  std::printf("Load every file, zlib archive:   %8.1f ms   plain zlib decompression of the same blocks %8.1f ms   ratio %.2f (goal <= 1.25)\n",
+              loadZlib * 1e3, plainDecompress * 1e3, loadZlib / plainDecompress);
+  std::printf("Pack, zlib level %d, all cores:  %8.1f ms   plain single-thread zlib of the same blocks  %8.1f ms   ratio %.2f (goal <= 0.65)\n",
+              ZlibLevel, packZlib * 1e3, plainCompress * 1e3, packZlib / plainCompress);
+  std::printf("Pack, LZ77, all cores:           %8.1f ms   %.1f MB/s\n", packLz77 * 1e3, megabytes / packLz77);
+  std::printf("Load every file, LZ77 archive:   %8.1f ms   %.1f MB/s\n", loadLz77 * 1e3, megabytes / loadLz77);
+  if (haveZip) {
+    std::printf("Extract all to disk:  ours (zlib) %8.1f ms   unzip     %8.1f ms   %s\n", oursExtract * 1e3,
+                unzipExtract * 1e3, oursExtract < unzipExtract ? "ours faster" : "unzip faster");
+    std::printf("Pack from disk:       ours (zlib) %8.1f ms   zip -6    %8.1f ms   %s\n", oursPackFromDisk * 1e3,
+                zipPack * 1e3, oursPackFromDisk < zipPack ? "ours faster" : "zip faster");
+  } else {
+    std::printf("zip/unzip not installed: Info-ZIP comparison skipped\n");
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}
