@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace marrowick {
@@ -52,7 +53,7 @@ int ColumnFitter::HeaderWidth(const ReportView& report, int column) const {
   return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
 }
 
-int ColumnFitter::WidestCellText(const ReportView& report, int column) {
+int ColumnFitter::WidestCell(const ReportView& report, int column) {
   RefreshAdvances();
   // Rank every cell by its estimated width, keeping the few widest.
   std::vector<std::pair<int, const std::string*>> widest;
@@ -68,21 +69,28 @@ int ColumnFitter::WidestCellText(const ReportView& report, int column) {
     widest.insert(place, {estimate, &text});
     if (widest.size() > ExactlyMeasured) widest.pop_back();
   }
-  const QFontMetrics metrics(view_.font());
   int width = 0;
-  for (const auto& candidate : widest) {
-    width = std::max(width, metrics.horizontalAdvance(Latin1(*candidate.second)));
-  }
+  for (const auto& candidate : widest) width = std::max(width, CellWidth(*candidate.second));
   return width;
 }
 
+int ColumnFitter::CellWidth(const std::string& text) const {
+  // What the item delegate asks for the text, as the view's own fit to contents measures.
+  QStyleOptionViewItem option;
+  option.initFrom(&view_);
+  option.font = view_.font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = Latin1(text);
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.textElideMode = view_.textElideMode();
+  const QSize size = view_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view_);
+  return size.width() + (view_.showGrid() ? 1 : 0);
+}
+
 int ColumnFitter::FitWidth(const ReportView& report, int column) {
-  const QStyle& style = *view_.style();
-  // What the item delegate and the grid add around a cell's text.
-  const int cellMargin = 2 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1) +
-                         (view_.showGrid() ? 1 : 0);
   int width = HeaderWidth(report, column);
-  if (report.RowCount() > 0) width = std::max(width, WidestCellText(report, column) + cellMargin);
+  if (report.RowCount() > 0) width = std::max(width, WidestCell(report, column));
 
   // The column that is last at this moment stretches to the right edge of the view.
   if (column == report.ColumnCount() - 1) {

@@ -23,7 +23,8 @@ class ColumnFitter {
 
  private:
   int HeaderWidth(const ReportView& report, int column) const;
-  int WidestCellText(const ReportView& report, int column);
+  int WidestCell(const ReportView& report, int column);
+  int CellWidth(const std::string& text) const;
   void RefreshAdvances();
 
   const QTableView& view_;

@@ -427,27 +427,24 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
   files.push_back({"units\\WIDE.FBI", UnitText({{"UnitNumber", "2"},
                                                  {"UnitName", "WWWWWWWW"},
                                                  {"Name", "iiiiiiiiiiiiiiiiii"}})});
-  fixture.PickAndOpen({fixture.Archive("fit.ufo", files)});
   TMainForm& form = *fixture.Form;
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
+  fixture.PickAndOpen({fixture.Archive("fit.ufo", files)});
 
   QTableView* view = form.UnitView;
-  const QFontMetrics metrics(view->font());
   const int columns = view->model()->columnCount();
   for (int column = 0; column < columns - 1; ++column) {
-    int widest = 0;
-    for (const QString& text : FormFixture::ColumnTexts(view, column)) {
-      widest = std::max(widest, metrics.horizontalAdvance(text));
-    }
-    const int width = view->columnWidth(column);
-    QVERIFY2(width >= view->horizontalHeader()->sectionSizeHint(column),
-             qPrintable(QString("%1: %2 < %3").arg(column).arg(width).arg(view->horizontalHeader()->sectionSizeHint(column))));
-    QVERIFY2(width > widest, qPrintable(QString::number(column)));
-    // Fitted, not padded: no wider than the header or the widest text with its margins.
-    QVERIFY2(width <= std::max(view->horizontalHeader()->sectionSizeHint(column), widest + 12),
-             qPrintable(QString::number(column)));
+    // Exactly the wider of what the header and the widest cell ask, so nothing is cut.
+    const int fitted = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                view->horizontalHeader()->sectionSizeHint(column));
+    QVERIFY2(view->columnWidth(column) == fitted,
+             qPrintable(QString("column %1: %2, not %3").arg(column).arg(view->columnWidth(column)).arg(fitted)));
   }
+  // The last column also reaches the right edge of the view.
+  QVERIFY(view->columnViewportPosition(columns - 1) + view->columnWidth(columns - 1) >=
+          view->viewport()->width());
   // The report view keeps the same widths that the screen shows.
   for (int column = 0; column < columns; ++column) {
     QCOMPARE(view->columnWidth(column), fixture.Work.UnitView.ColumnWidth(column));
