@@ -78,17 +78,19 @@ Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, 
   return bytes;
 }
 
-Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::byte> bytes, Durability durability) {
+Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::byte> bytes,
+                   const ReplaceOptions& options) {
   if (requested.empty()) return Error{"no file name given"};
   std::filesystem::path target = requested;
   std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
+  if (options.followLinks && std::filesystem::is_symlink(target, ec)) {
     target = std::filesystem::canonical(requested, ec);
     if (ec) return Error{"cannot follow the link " + requested.string() + ": " + ec.message()};
   }
 
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  bool exists = ::lstat(target.c_str(), &old) == 0;
+  if (exists && S_ISLNK(old.st_mode)) exists = false;  // replaced as a link, not followed
   if (exists && !S_ISREG(old.st_mode)) return Error{target.string() + " exists and is not a regular file"};
 
   std::filesystem::path folder = target.parent_path();
@@ -113,7 +115,7 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
   int error = 0;
   if (!WriteAll(file.get(), bytes, error)) return fail("cannot write", error);
   if (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) return fail("cannot set the mode of", errno);
-  const bool flush = durability == Durability::Flushed;
+  const bool flush = options.flush;
   if (flush && ::fsync(file.get()) != 0) return fail("cannot flush", errno);
   if (::close(file.release()) != 0) {
     error = errno;

@@ -13,15 +13,20 @@ namespace marrowick::archive {
 // Reads a regular file whole. Refuses files larger than `maxSize`.
 Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize);
 
-enum class Durability {
-  Flushed,  // the new file reaches the disk before it replaces the old one
-  Visible,  // the rename alone: readers never see a partial file, a crash may lose it
+struct ReplaceOptions {
+  // The new file reaches the disk before it replaces the old one. Without it the
+  // rename alone guarantees that nobody sees a partial file; a crash may lose it.
+  bool flush = true;
+  // A symbolic link at the target is followed to the file it names, which is then
+  // replaced. Without it the link itself is replaced by the new file, so that a link
+  // planted where a file is expected cannot redirect the write.
+  bool followLinks = true;
 };
 
-// Writes `bytes` to a new file in the folder of `target`, flushes it to the disk (when
-// asked) and only then renames it over `target`, following a symbolic link to the
-// file it names. On any failure the new file is removed and `target` stays as it was.
+// Writes `bytes` to a new file in the folder of `target` and only then renames it over
+// `target`, keeping the old file's permissions. On any failure the new file is
+// removed and `target` stays as it was.
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> bytes,
-                   Durability durability = Durability::Flushed);
+                   const ReplaceOptions& options = {});
 
 }  // namespace marrowick::archive

@@ -105,7 +105,7 @@ Status ChunkEncoder::Encode(std::span<const std::byte> plain, Compression method
   if (method == Compression::Lz77) {
     lz77_.Encode(plain, out);
   } else if (method == Compression::Zlib) {
-    if (Status s = Deflate(plain, zlibLevel_, out); !s) {
+    if (Status s = deflater_.Deflate(plain, out); !s) {
       out.resize(start);
       return s;
     }

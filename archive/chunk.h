@@ -51,12 +51,12 @@ class ChunkDecoder {
 // appended to `out`. `method` is Lz77 or Zlib; a writer never emits method 0.
 class ChunkEncoder {
  public:
-  explicit ChunkEncoder(int zlibLevel = 6) : zlibLevel_(zlibLevel) {}
+  explicit ChunkEncoder(int zlibLevel = 6) : deflater_(zlibLevel) {}
   Status Encode(std::span<const std::byte> plain, Compression method, std::vector<std::byte>& out);
 
  private:
   Lz77Encoder lz77_;
-  int zlibLevel_;
+  Deflater deflater_;
 };
 
 }  // namespace marrowick::archive

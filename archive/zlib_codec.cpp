@@ -49,10 +49,26 @@ Status Inflater::Inflate(std::span<const std::byte> in, std::span<std::byte> out
   return {};
 }
 
-Status Deflate(std::span<const std::byte> in, int level, std::vector<std::byte>& out) {
+struct Deflater::State {
+  z_stream stream{};
+  bool initialised = false;
+  ~State() {
+    if (initialised) deflateEnd(&stream);
+  }
+};
+
+Deflater::Deflater(int level) : state_(std::make_unique<State>()), level_(level) {}
+Deflater::~Deflater() = default;
+
+Status Deflater::Deflate(std::span<const std::byte> in, std::vector<std::byte>& out) {
   if (in.size() > std::numeric_limits<uInt>::max() / 2) return Error{"data too large for zlib"};
-  z_stream s{};
-  if (deflateInit(&s, level) != Z_OK) return Error{"zlib could not start compressing"};
+  z_stream& s = state_->stream;
+  if (!state_->initialised) {
+    if (deflateInit(&s, level_) != Z_OK) return Error{"zlib could not start compressing"};
+    state_->initialised = true;
+  } else if (deflateReset(&s) != Z_OK) {
+    return Error{"zlib could not restart compressing"};
+  }
   const std::size_t start = out.size();
   const uLong bound = deflateBound(&s, static_cast<uLong>(in.size()));
   out.resize(start + bound);
@@ -60,14 +76,11 @@ Status Deflate(std::span<const std::byte> in, int level, std::vector<std::byte>&
   s.avail_in = static_cast<uInt>(in.size());
   s.next_out = reinterpret_cast<Bytef*>(out.data() + start);
   s.avail_out = static_cast<uInt>(bound);
-  const int rc = deflate(&s, Z_FINISH);
-  const uLong produced = s.total_out;
-  deflateEnd(&s);
-  if (rc != Z_STREAM_END) {
+  if (deflate(&s, Z_FINISH) != Z_STREAM_END) {
     out.resize(start);
     return Error{"zlib could not compress a chunk"};
   }
-  out.resize(start + produced);
+  out.resize(start + s.total_out);
   return {};
 }
 

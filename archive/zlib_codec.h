@@ -28,7 +28,20 @@ class Inflater {
   std::unique_ptr<State> state_;
 };
 
-// Appends one complete zlib stream of `in` at compression level `level` (0..9) to `out`.
-Status Deflate(std::span<const std::byte> in, int level, std::vector<std::byte>& out);
+class Deflater {
+ public:
+  explicit Deflater(int level);
+  ~Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Appends one complete zlib stream of `in` to `out`.
+  Status Deflate(std::span<const std::byte> in, std::vector<std::byte>& out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  int level_;
+};
 
 }  // namespace marrowick::archive

@@ -178,6 +178,17 @@ TEST_F(HpiReadTest, ExtractTakesBackslashesAsSeparators) {
   EXPECT_EQ(test::ToString(test::ReadFile(dir_ / "out" / "units" / "ArmTest.FBI")), kUnit);
 }
 
+TEST_F(HpiReadTest, ExtractReplacesALinkInsteadOfWritingThroughIt) {
+  const auto elsewhere = dir_ / "elsewhere.txt";
+  test::WriteFile(elsewhere, test::ToBytes("must stay"));
+  const auto destination = dir_ / "readme.txt";
+  std::filesystem::create_symlink(elsewhere, destination);
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "readme.txt", destination.c_str()), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(destination));
+  EXPECT_EQ(test::ToString(test::ReadFile(destination)), "hello");
+  EXPECT_EQ(test::ToString(test::ReadFile(elsewhere)), "must stay");
+}
+
 TEST_F(HpiReadTest, ExtractFailsWithoutWritingWhenItCannot) {
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", (dir_ / "missing" / "a.fbi").c_str()), 0);
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\nothere.fbi", (dir_ / "b.fbi").c_str()), 0);
