@@ -56,19 +56,45 @@ TEST_F(PackFailureTest, FolderReplacedByAFile) {
   EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"mods"}));
 }
 
+// Root writes into read-only folders anyway; a test run as root takes the identity of
+// an unprivileged user for the duration of the pack, and gives it back on every path.
+class UnprivilegedScope {
+ public:
+  UnprivilegedScope() {
+    if (::geteuid() == 0) active_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+  }
+  ~UnprivilegedScope() {
+    if (::geteuid() != 0 && ::seteuid(0) == 0) (void)::setegid(0);
+  }
+  UnprivilegedScope(const UnprivilegedScope&) = delete;
+  UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+
+ private:
+  bool active_ = false;
+};
+
+bool CanCreateIn(const std::filesystem::path& folder) {
+  const auto probe = folder / "probe";
+  if (!std::ofstream(probe).good()) return false;
+  std::filesystem::remove(probe);
+  return true;
+}
+
 TEST_F(PackFailureTest, ReadOnlyFolder) {
   const auto folder = dir_ / "ro";
   std::filesystem::create_directories(folder);
   const auto path = folder / "a.hpi";
   const Bytes old = MakeOld(path);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  // Root writes into read-only folders anyway; then nothing can make this folder refuse.
-  const auto probe = folder / "probe";
-  if (std::ofstream(probe).good()) {
-    std::filesystem::remove(probe);
-    GTEST_SKIP() << "running with privileges that ignore folder permissions";
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  std::int32_t packed = 0;
+  {
+    UnprivilegedScope unprivileged;
+    if (CanCreateIn(folder)) GTEST_SKIP() << "no identity available for which folder permissions hold";
+    packed = Pack(path, NewContent());
   }
-  EXPECT_EQ(Pack(path, NewContent()), 0);
+  EXPECT_EQ(packed, 0);
   EXPECT_EQ(test::ReadFile(path), old);
   EXPECT_EQ(test::ListFolder(folder), (std::vector<std::string>{"a.hpi"}));
 }
