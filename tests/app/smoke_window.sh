@@ -18,6 +18,8 @@ fi
 
 program=$2
 archive=$3
+# The real platform, whatever the other window tests run on.
+export QT_QPA_PLATFORM=xcb
 [ -f "$archive" ] || { echo "no sample archive at $archive"; exit 1; }
 
 "$program" "$archive" &
