@@ -12,7 +12,9 @@ std::optional<QStringList> QtWindowDialogs::PickArchives(QFileDialog& dialog) {
 }
 
 void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, QApplication::applicationName(), text);
+  // A plain message: no icon, one OK button.
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+  box.exec();
 }
 
 }  // namespace marrowick
