@@ -1,17 +1,11 @@
-// The main window's construction and the handlers of start-up, resizing, the status
-// panel, opening archives and sorting. The Edit Page's handlers are in
-// main_form_editing.cpp.
+// The main window's construction and the handlers of start-up, the status panel and
+// Exit. Resizing, opening and sorting have files of their own, and the Edit Page's
+// handlers are in main_form_editing.cpp.
 #include "app/main_form.h"
-
-#include <array>
 
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,35 +13,24 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/column_fit.h"
-#include "app/load_progress.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
 #include "app/window_dialogs.h"
 #include "app/window_user_interface.h"
-#include "catalogue/compare.h"
 #include "store/errors.h"
 
 namespace marrowick {
 
 namespace {
-
-// Positions of the four listings in Workspace::Listings().
-constexpr std::size_t UnitListing = 0, WeaponListing = 1, DownloadListing = 2, CorpseListing = 3;
-
-// MainPanelControl fills MainPanel inside its sunken frame: 546 x 363 in 552 x 369.
-constexpr int PageControlInset = 3;
 
 // The fixed columns of the sounds view: caption and width.
 struct SoundColumn {
@@ -353,155 +336,11 @@ void TMainForm::FormCreate() {
       [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
 }
 
-void TMainForm::FitPageControl() {
-  MainPanelControl->setGeometry(MainPanel->rect().adjusted(PageControlInset, PageControlInset,
-                                                           -PageControlInset, -PageControlInset));
-}
-
-void TMainForm::FormResize() {
-  const QWidget& client = *centralWidget();
-  // The outer size the rules test: the client area plus the fixed frame.
-  const int outerWidth = client.width() + FrameWidth;
-  const int outerHeight = client.height() + FrameHeight;
-  const int designWidth = DesignClientWidth + FrameWidth;     // 560
-  const int designHeight = DesignClientHeight + FrameHeight;  // 446
-
-  // The top bevel stretches across the client area (it is aligned, not placed).
-  Bevel1->setGeometry(0, 0, client.width(), 2);
-
-  // Width rule.
-  if (outerWidth <= designWidth) {
-    MainPanel->resize(552, MainPanel->height());
-    FitPageControl();
-    Panel1->setGeometry(0, Panel1->y(), 105, Panel1->height());
-    Panel2->setGeometry(106, Panel2->y(), 443, Panel2->height());
-    EditMemo->resize(538, EditMemo->height());
-    EditSave->move(184, EditSave->y());
-    EditCancel->move(279, EditCancel->y());
-  } else {
-    MainPanel->resize(client.width(), MainPanel->height());
-    FitPageControl();
-    const int pageWidth = MainPanelControl->width();
-    Panel1->setGeometry(1, Panel1->y(), 104, Panel1->height());
-    Panel2->resize(client.width() - 108, Panel2->height());
-    EditMemo->resize(pageWidth - 8, EditMemo->height());
-    EditSave->move(pageWidth / 2 - EditSave->width() - 18, EditSave->y());
-    EditCancel->move(pageWidth / 2 + 2, EditCancel->y());
-  }
-
-  // Height rule.
-  if (outerHeight <= designHeight) {
-    MainPanel->resize(MainPanel->width(), 369);
-    FitPageControl();
-    Panel1->move(Panel1->x(), 374);
-    Panel2->move(Panel2->x(), Panel1->y());
-    EditMemo->resize(EditMemo->width(), 249);
-    EditSave->move(EditSave->x(), 292);
-    EditCancel->move(EditCancel->x(), EditSave->y());
-  } else {
-    MainPanel->resize(MainPanel->width(), client.height() - 31);
-    FitPageControl();
-    const int pageHeight = MainPanelControl->height();
-    Panel1->move(Panel1->x(), client.height() - 26);
-    Panel2->move(Panel2->x(), Panel1->y());
-    EditMemo->resize(EditMemo->width(), pageHeight - 114);
-    EditSave->move(EditSave->x(), pageHeight - 71);
-    EditCancel->move(EditCancel->x(), EditSave->y());
-  }
-}
-
 void TMainForm::Exit1Click() { QCoreApplication::quit(); }
 
 void TMainForm::UnitViewClick() {
   if (const ReportRow* row = SelectedRow(UnitView)) Panel1->setText(Latin1(row->Text(1)));
 }
-
-void TMainForm::Open1Click() {
-  std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
-  if (!picked) return;
-  OpenArchives(*picked);
-}
-
-void TMainForm::OpenPicked(const QStringList& paths) {
-  // The dialog only returns full paths of files that exist; hold given paths to the same.
-  QStringList existing;
-  QStringList missing;
-  for (const QString& path : paths) {
-    const QFileInfo file(path);
-    if (file.isFile()) {
-      existing.append(QDir::cleanPath(file.absoluteFilePath()));
-    } else {
-      missing.append(QDir::toNativeSeparators(path));
-    }
-  }
-  if (!missing.isEmpty()) {
-    dialogs_.ShowMessage(this, tr("These archives cannot be opened, since no such file exists:\n%1")
-                                   .arg(missing.join('\n')));
-  }
-  if (!existing.isEmpty()) OpenArchives(existing);
-}
-
-void TMainForm::OpenArchives(const QStringList& paths) {
-  LineList picked;
-  picked.reserve(static_cast<std::size_t>(paths.size()));
-  for (const QString& path : paths) picked.push_back(PathBytes(path));
-  LoadProgress progress(this);
-  // Once something is to be loaded, the views stop following each appended row and
-  // re-read their models when the pick is listed (also when the listing fails).
-  struct BulkChange {
-    std::array<ReportTableModel*, 4> Models;
-    bool Begun = false;
-    void Begin() {
-      if (Begun) return;
-      Begun = true;
-      for (ReportTableModel* model : Models) model->BeginBulkChange();
-    }
-    ~BulkChange() {
-      if (!Begun) return;
-      for (ReportTableModel* model : Models) model->EndBulkChange();
-    }
-  } bulk{{unitModel_.get(), weaponModel_.get(), downloadModel_.get(), corpseModel_.get()}};
-  workspace_.OpenArchives(std::move(picked), [&progress, &bulk](const std::string& path) {
-    bulk.Begin();
-    progress.BeforeLoad(path);
-  });
-}
-
-void TMainForm::UnitViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[UnitListing], workspace_.UnitView.Column(column));
-}
-
-void TMainForm::WeaponViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[WeaponListing],
-                         workspace_.WeaponView.Column(column));
-}
-
-void TMainForm::DownloadViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[DownloadListing],
-                         workspace_.DownloadView.Column(column));
-}
-
-void TMainForm::CorpseViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[CorpseListing],
-                         workspace_.CorpseView.Column(column));
-}
-
-int TMainForm::UnitViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.UnitSortColumn);
-}
-
-int TMainForm::WeaponViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.WeaponSortColumn);
-}
-
-int TMainForm::CorpseViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.CorpseSortColumn);
-}
-
-int TMainForm::DownloadViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.DownloadSortColumn);
-}
-
 ReportTableModel* TMainForm::ModelOf(QTableView* view) {
   if (view == UnitView) return unitModel_.get();
   if (view == WeaponView) return weaponModel_.get();
@@ -530,29 +369,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   }
   return QMainWindow::eventFilter(watched, event);
 }
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasUrls()) return;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) {
-      event->acceptProposedAction();
-      return;
-    }
-  }
-}
-
-void TMainForm::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths.append(url.toLocalFile());
-  }
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  // Load once the drop has returned, so that the program the files came from does
-  // not wait for the load.
-  QTimer::singleShot(0, this, [this, paths] { Guarded([&] { OpenPicked(paths); }); });
-}
-
 void TMainForm::ShowError(const std::exception& error) {
   dialogs_.ShowMessage(this, MessageText(ErrorText(error)));
 }
