@@ -135,4 +135,28 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
   return {};
 }
 
+Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const std::byte> bytes) {
+  if (target.empty()) return Error{"no file name given"};
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno != EEXIST) return Error{Describe("cannot create", target, errno)};
+    ReplaceOptions options;
+    options.flush = false;
+    options.followLinks = false;
+    return ReplaceFile(target, bytes, options);
+  }
+  FileDescriptor file(fd);
+  int error = 0;
+  bool written = WriteAll(file.get(), bytes, error);
+  if (::close(file.release()) != 0 && written) {
+    error = errno;
+    written = false;
+  }
+  if (!written) {
+    ::unlink(target.c_str());
+    return Error{Describe("cannot write", target, error)};
+  }
+  return {};
+}
+
 }  // namespace marrowick::archive

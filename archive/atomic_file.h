@@ -29,4 +29,10 @@ struct ReplaceOptions {
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> bytes,
                    const ReplaceOptions& options = {});
 
+// Creates `target` with `bytes` when nothing is there yet (a link there counts as
+// something); otherwise replaces it as ReplaceFile does without following links. A
+// failed write removes what it created. For extraction, where the destinations are
+// new and many: it saves the temporary name and the rename for each file.
+Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const std::byte> bytes);
+
 }  // namespace marrowick::archive

@@ -175,12 +175,9 @@ std::int32_t HPIExtractFile(std::uint32_t archive, const char* path, const char*
     // On a system whose separator is "/", "\" in the destination separates too.
     std::string target(destination);
     if (std::filesystem::path::preferred_separator == '/') std::replace(target.begin(), target.end(), '\\', '/');
-    // Extraction writes many small files: each appears whole, without a flush apiece,
-    // and a link found at the destination is replaced rather than written through.
-    ReplaceOptions options;
-    options.flush = false;
-    options.followLinks = false;
-    return ReplaceFile(target, *content, options) ? 1 : 0;
+    // Extraction writes many small files, without a flush apiece; a link found at the
+    // destination is replaced rather than written through.
+    return WriteNewOrReplace(target, *content) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -7,6 +7,7 @@
 //   - packing and loading with LZ77 (MB/s);
 //   - extracting and packing the same files against Info-ZIP unzip and zip -6.
 // Each figure is the median of several repetitions.
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -82,15 +84,27 @@ std::vector<ModFile> GenerateMod() {
   return files;
 }
 
-double Seconds(const std::function<void()>& work) {
-  std::vector<double> times;
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Median wall time of the repetitions; `cpu` receives the matching CPU time of the
+// process, so that cpu / wall tells how many cores the work really had.
+double Seconds(const std::function<void()>& work, double* cpu = nullptr) {
+  std::vector<std::pair<double, double>> times;
   for (int i = 0; i < Repetitions; ++i) {
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                       ProcessCpuSeconds() - cpuStart);
   }
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  if (cpu) *cpu = times[times.size() / 2].second;
+  return times[times.size() / 2].first;
 }
 
 std::string Slashes(std::string path) {
@@ -138,6 +152,14 @@ std::string ReadDiskFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The machine's load when the run starts: figures from a busy machine are not comparable.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one.empty() ? "unknown\n" : one + " " + five + " " + fifteen + "\n";
+}
+
 int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 }  // namespace
@@ -156,8 +178,8 @@ int main() {
     std::ofstream(onDisk, std::ios::binary).write(f.content.data(), static_cast<std::streamsize>(f.content.size()));
   }
   const double megabytes = static_cast<double>(plainBytes) / (1 << 20);
-  std::printf("Generated mod: %zu files, %.1f MB of plain content, %u hardware threads\n", files.size(), megabytes,
-              std::thread::hardware_concurrency());
+  std::printf("Generated mod: %zu files, %.1f MB of plain content, %u hardware threads, load average %s",
+              files.size(), megabytes, std::thread::hardware_concurrency(), LoadAverage().c_str());
 
   // The 64 KiB blocks that the archive's chunks hold.
   std::vector<std::pair<const char*, std::size_t>> blocks;
@@ -176,8 +198,20 @@ int main() {
       compressed[i].resize(length);
     }
   });
-  std::vector<Bytef> scratch(marrowick::archive::ChunkPlainSize);
+  // Plain zlib decompression of the same blocks, as a loader would do it: each file's
+  // blocks into a buffer of that file's size. (Also shown: into one reused block.)
   const double plainDecompress = Seconds([&] {
+    std::size_t block = 0;
+    for (const ModFile& f : files) {
+      std::unique_ptr<Bytef[]> content(new Bytef[f.content.size() + 1]);
+      for (std::size_t at = 0; at < f.content.size(); at += marrowick::archive::ChunkPlainSize, ++block) {
+        uLongf length = static_cast<uLongf>(blocks[block].second);
+        uncompress(content.get() + at, &length, compressed[block].data(), static_cast<uLong>(compressed[block].size()));
+      }
+    }
+  });
+  std::vector<Bytef> scratch(marrowick::archive::ChunkPlainSize);
+  const double plainDecompressInPlace = Seconds([&] {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       uLongf length = static_cast<uLongf>(scratch.size());
       uncompress(scratch.data(), &length, compressed[i].data(), static_cast<uLong>(compressed[i].size()));
@@ -186,7 +220,9 @@ int main() {
 
   const fs::path zlibArchive = root / "mod-zlib.ufo";
   const fs::path lz77Archive = root / "mod-lz77.ufo";
-  const double packZlib = Seconds([&] { Require(PackFromMemory(zlibArchive, files, hpi::CompressZlib), "pack zlib"); });
+  double packZlibCpu = 0;
+  const double packZlib =
+      Seconds([&] { Require(PackFromMemory(zlibArchive, files, hpi::CompressZlib), "pack zlib"); }, &packZlibCpu);
   const double loadZlib = Seconds([&] { Require(LoadEverything(zlibArchive) == plainBytes, "load zlib"); });
   const double packLz77 = Seconds([&] { Require(PackFromMemory(lz77Archive, files, hpi::CompressLz77), "pack LZ77"); });
   const double loadLz77 = Seconds([&] { Require(LoadEverything(lz77Archive) == plainBytes, "load LZ77"); });
@@ -239,8 +275,12 @@ int main() {
   std::printf("\n\n");
   std::printf("Load every file, zlib archive:   %8.1f ms   plain zlib decompression of the same blocks %8.1f ms   ratio %.2f (goal <= 1.25)\n",
               loadZlib * 1e3, plainDecompress * 1e3, loadZlib / plainDecompress);
+  std::printf("                                             (into one reused 64 KiB block instead:   %8.1f ms   ratio %.2f)\n",
+              plainDecompressInPlace * 1e3, loadZlib / plainDecompressInPlace);
   std::printf("Pack, zlib level %d, all cores:  %8.1f ms   plain single-thread zlib of the same blocks  %8.1f ms   ratio %.2f (goal <= 0.65)\n",
               ZlibLevel, packZlib * 1e3, plainCompress * 1e3, packZlib / plainCompress);
+  std::printf("                                 (CPU time %.1f ms: %.2f cores busy on average)\n", packZlibCpu * 1e3,
+              packZlibCpu / packZlib);
   std::printf("Pack, LZ77, all cores:           %8.1f ms   %.1f MB/s\n", packLz77 * 1e3, megabytes / packLz77);
   std::printf("Load every file, LZ77 archive:   %8.1f ms   %.1f MB/s\n", loadLz77 * 1e3, megabytes / loadLz77);
   if (haveZip) {

@@ -178,6 +178,14 @@ TEST_F(HpiReadTest, ExtractTakesBackslashesAsSeparators) {
   EXPECT_EQ(test::ToString(test::ReadFile(dir_ / "out" / "units" / "ArmTest.FBI")), kUnit);
 }
 
+TEST_F(HpiReadTest, ExtractReplacesAnExistingFile) {
+  const auto destination = dir_ / "readme.txt";
+  test::WriteFile(destination, test::ToBytes("an older and longer text"));
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "readme.txt", destination.c_str()), 1);
+  EXPECT_EQ(test::ToString(test::ReadFile(destination)), "hello");
+  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"mod.hpi", "readme.txt"}));
+}
+
 TEST_F(HpiReadTest, ExtractReplacesALinkInsteadOfWritingThroughIt) {
   const auto elsewhere = dir_ / "elsewhere.txt";
   test::WriteFile(elsewhere, test::ToBytes("must stay"));
