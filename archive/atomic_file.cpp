@@ -57,7 +57,8 @@ std::filesystem::path TemporaryName(const std::filesystem::path& folder) {
 }  // namespace
 
 Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a named pipe given as an archive cannot stall the open.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return Error{Describe("cannot open", path, errno)};
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Error{Describe("cannot examine", path, errno)};

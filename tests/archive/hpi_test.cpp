@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
@@ -247,6 +249,8 @@ TEST_F(HpiTest, OpenRefusesWhatIsNotAVersion1Archive) {
   for (const char* name : {"saved.hpi", "v2.hpi", "text.hpi", "empty.hpi", "missing.hpi"})
     EXPECT_EQ(hpi::HPIOpen((dir_ / name).c_str()), 0u) << name;
   EXPECT_EQ(hpi::HPIOpen(dir_.path().c_str()), 0u);
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.hpi").c_str(), 0600), 0);
+  EXPECT_EQ(hpi::HPIOpen((dir_ / "pipe.hpi").c_str()), 0u) << "a named pipe is not an archive, and must not block";
   EXPECT_EQ(hpi::HPIOpen(""), 0u);
   EXPECT_EQ(hpi::HPIOpen(nullptr), 0u);
   EXPECT_EQ(hpi::HPIClose(0), 0);
