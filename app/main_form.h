@@ -159,6 +159,8 @@ class TMainForm : public QMainWindow {
   QStandardItemModel* soundModel_ = nullptr;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
+  bool opening_ = false;          // an Open is loading archives
+  QStringList waitingArchives_;  // given while it loads, opened after it
   std::shared_ptr<EditState> editState_;  // shared_ptr: EditState may stay incomplete here
 };
 

@@ -3,12 +3,14 @@
 #include "app/main_form.h"
 
 #include <array>
+#include <utility>
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,6 +47,22 @@ void TMainForm::OpenPicked(const QStringList& paths) {
 }
 
 void TMainForm::OpenArchives(const QStringList& paths) {
+  // The progress dialog lets queued events run while it paints; archives dropped just
+  // before a load could then start a second load inside it. They wait for this one.
+  if (opening_) {
+    waitingArchives_ += paths;
+    return;
+  }
+  opening_ = true;
+  const auto openWaiting = qScopeGuard([this] {
+    opening_ = false;
+    if (waitingArchives_.isEmpty()) return;
+    QTimer::singleShot(0, this, [this] {
+      const QStringList next = std::exchange(waitingArchives_, {});
+      Guarded([&] { OpenArchives(next); });
+    });
+  });
+
   LineList picked;
   picked.reserve(static_cast<std::size_t>(paths.size()));
   for (const QString& path : paths) picked.push_back(PathBytes(path));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/load_progress.h"
@@ -41,6 +42,7 @@ class GivenArchivesTest : public QObject {
   void givenPathsFollowTheDuplicateRule();
   void droppedFilesOpen();
   void dropOfNonLocalUrlsIsRefused();
+  void archivesGivenDuringALoadWaitForIt();
   void progressShowsForLargeArchiveAtOnce();
   void progressWaitsHalfASecondForSmallArchives();
 };
@@ -106,6 +108,30 @@ void GivenArchivesTest::dropOfNonLocalUrlsIsRefused() {
   enter.ignore();
   QCoreApplication::sendEvent(fixture.Form.get(), &enter);
   QVERIFY(!enter.isAccepted());
+}
+
+void GivenArchivesTest::archivesGivenDuringALoadWaitForIt() {
+  FormFixture fixture;
+  // Large enough for the progress dialog, which lets queued events run while it paints.
+  const QString large = fixture.PathOf("large.ufo");
+  {
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(LoadProgress::LargeArchiveBytes));
+  }
+  const QString dropped = fixture.Archive("dropped.ufo", OneUnit("AAA"));
+  bool ran = false;
+  bool openedInside = true;
+  QTimer::singleShot(0, fixture.Form.get(), [&] {
+    fixture.Form->OpenPicked({dropped});
+    ran = true;
+    openedInside = fixture.Work.OpenedArchives->size() > 1;
+  });
+  fixture.Form->OpenPicked({large});
+  QVERIFY(ran);
+  QVERIFY(!openedInside);
+  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{large.toStdString(), dropped.toStdString()}));
 }
 
 void GivenArchivesTest::progressShowsForLargeArchiveAtOnce() {
