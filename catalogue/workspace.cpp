@@ -7,7 +7,8 @@
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
-#include "store/process_archive.h"
+#include "store/load_archive.h"
+#include "store/user_interface.h"
 
 namespace marrowick {
 
@@ -66,15 +67,38 @@ void Workspace::OpenArchives(LineList picked,
   OpenedArchives->insert(OpenedArchives->end(), picked.begin(), picked.end());
 
   const std::array<Listing, 4> listings = Listings();
+  LineList problems;
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
+    bool opened = true;
+    LineList unreadable;
     for (const Listing& listing : listings) {
-      ProcessArchive(&listing.Table, path, listing.Directory, LoadMode);
+      LoadReport report = LoadArchive(listing.Table, path, listing.Directory);
+      opened = opened && report.Opened;
+      unreadable.insert(unreadable.end(), report.UnreadableFiles.begin(), report.UnreadableFiles.end());
+    }
+    if (std::string problem = LoadProblem(path, opened, unreadable); !problem.empty()) {
+      problems.push_back(std::move(problem));
     }
   }
   for (const Listing& listing : listings) {
     FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr);
   }
+  // Told once the views show what did load, so the user sees both together.
+  for (const std::string& problem : problems) CurrentUserInterface().ShowMessage(problem);
+}
+
+std::string Workspace::LoadProblem(const std::string& archivePath, bool opened,
+                                   const LineList& unreadableFiles) {
+  if (!opened) {
+    return "Could not open " + archivePath +
+           ": the file is missing, cannot be read, or is not a Veldrane archive.";
+  }
+  if (unreadableFiles.empty()) return {};
+  std::string text = "Some files of " + archivePath +
+                     " are damaged and could not be read, so they are not listed:";
+  for (const std::string& file : unreadableFiles) text += "\n" + file;
+  return text;
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {

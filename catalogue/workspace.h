@@ -46,10 +46,17 @@ class Workspace {
 
   // Opens the picked archives as the Open command does after its dialog: drops paths
   // opened before (exact comparison), records the rest, loads each one's four
-  // directories in order, then lists the new entries of the four views once.
-  // beforeLoad, when given, hears each archive's path before that archive is read.
+  // directories in order, then lists the new entries of the four views once. An
+  // archive that could not be opened, or files of it that could not be read, are then
+  // told through the user interface. beforeLoad, when given, hears each archive's
+  // path before that archive is read.
   void OpenArchives(LineList picked,
                     const std::function<void(const std::string&)>& beforeLoad = {});
+
+  // The message for an archive that could not be opened, or whose files in the four
+  // listed directories could not all be read; empty when the load was complete.
+  static std::string LoadProblem(const std::string& archivePath, bool opened,
+                                 const LineList& unreadableFiles);
 
   // A click on a column header: that column becomes the view's sort column, and the
   // view is sorted by it.

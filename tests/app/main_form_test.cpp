@@ -404,6 +404,9 @@ void MainFormTest::openFailedArchiveIsNotTriedAgain() {
   const QString good = fixture.Archive("good.ufo", UnitsNamed({"AAA"}));
   fixture.PickAndOpen({damaged, good});
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QCOMPARE(fixture.Dialogs.Messages,
+           QStringList{"Could not open " + damaged +
+                       ": the file is missing, cannot be read, or is not a Veldrane archive."});
 
   // Repaired since, but counted as opened: picking it again loads nothing.
   QFile::remove(damaged);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "catalogue/fields.h"
 #include "store/errors.h"
+#include "store/user_interface.h"
 #include "tests/catalogue/archive_on_disk.h"
 
 namespace marrowick {
@@ -194,6 +196,51 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"MissingArchiveIsNotTriedAgain", {{"NONE.hpi", "B.ufo"}, {"NONE.hpi"}}, {"NONE.hpi", "B.ufo"},
                  {"NONE.hpi", "B.ufo"}, {"2"}}),
     [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
+
+// Records what the store and the workspace tell the user.
+class MessageRecorder final : public UserInterface {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void EnableCloseCommands() override {}
+  Texts messages;
+};
+
+// Flips the checksum byte of the archive's chunk number chunkIndex (written archives
+// carry no key, so the chunk markers stand in the clear).
+void DamageChunk(const std::string& path, int chunkIndex) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t at = std::string::npos;
+  for (int i = 0; i <= chunkIndex; ++i) at = bytes.find("SQSH", at == std::string::npos ? 0 : at + 4);
+  ASSERT_NE(at, std::string::npos);
+  file.seekp(static_cast<std::streamoff>(at + 15));
+  file.put(static_cast<char>(bytes[at + 15] ^ 0x01));
+}
+
+TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
+  std::ofstream(PathOf("BAD.hpi")) << "not an archive";
+  const std::string damaged = PathOf("D.hpi");
+  WriteArchive(damaged, {Directory("units"), File("units\\A.FBI", "UnitNumber=1;"),
+                         File("units\\B.FBI", "UnitNumber=2;"), Directory("weapons"),
+                         File("weapons\\W.TDF", "[W]\r\n{\r\nID=7;\r\n}\r\n")});
+  DamageChunk(damaged, 1);
+  DamageChunk(damaged, 2);
+  const std::string good = WriteMod("A.hpi", "5");
+
+  MessageRecorder recorder;
+  ScopedUserInterface installed(recorder);
+  workspace_->OpenArchives({PathOf("BAD.hpi"), PathOf("NONE.hpi"), damaged, good});
+
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "5"})) << "what could be read is listed";
+  EXPECT_EQ(recorder.messages,
+            (Texts{"Could not open " + PathOf("BAD.hpi") +
+                       ": the file is missing, cannot be read, or is not a Veldrane archive.",
+                   "Could not open " + PathOf("NONE.hpi") +
+                       ": the file is missing, cannot be read, or is not a Veldrane archive.",
+                   "Some files of " + damaged +
+                       " are damaged and could not be read, so they are not listed:\n"
+                       "units\\B.FBI\nweapons\\W.TDF"}));
+}
 
 TEST_F(WorkspaceTest, FirstPickWithNothingLeftCreatesTheEmptyList) {
   workspace_->OpenArchives({});
