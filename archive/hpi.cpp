@@ -96,7 +96,12 @@ std::uint32_t HPIOpen(const char* archivePath) {
   }
 }
 
-std::int32_t HPIClose(std::uint32_t archive) { return Table().Take<ArchiveSession>(archive) ? 1 : 0; }
+// Closes an open archive; given an archive under construction, abandons it without
+// writing anything, so that a caller that gives up a pack can release its copies.
+std::int32_t HPIClose(std::uint32_t archive) {
+  if (Table().Take<ArchiveSession>(archive)) return 1;
+  return Table().Take<PackSession>(archive) ? 1 : 0;
+}
 
 std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory, char* name,
                     std::int32_t* kind, std::int32_t* size) {

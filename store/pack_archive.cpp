@@ -35,6 +35,15 @@ bool AddEntry(std::uint32_t pack, const UnPacked& slot, const std::string& archi
 PackOutcome PackArchive(const AllUnpacked& table, const std::string& archivePath) {
   const std::uint32_t pack = hpi::HPICreate(archivePath.c_str(), 0);
   if (pack == 0) return PackOutcome::NotStarted;
+  // A pack given up before HPIPackArchive (an error, a refused entry) is abandoned,
+  // so the library lets go of the copies it holds; the file on disk is not touched.
+  struct AbandonUnlessPacked {
+    std::uint32_t pack;
+    bool packed = false;
+    ~AbandonUnlessPacked() {
+      if (!packed) hpi::HPIClose(pack);
+    }
+  } abandon{pack};
 
   // The slots are counted with a 16-bit index up to Count - 1, which an empty
   // table does not have.
@@ -49,6 +58,7 @@ PackOutcome PackArchive(const AllUnpacked& table, const std::string& archivePath
   // on disk, so the old archive is kept instead.
   if (!allAdded) return PackOutcome::EntryRefused;
 
+  abandon.packed = true;  // HPIPackArchive uses up the handle whatever its outcome
   if (hpi::HPIPackArchive(pack, hpi::CompressLz77) == 0) {
     CurrentUserInterface().ShowMessage("Error packing" + archivePath + " in memory.");
     return PackOutcome::PackFailed;

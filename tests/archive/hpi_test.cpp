@@ -308,7 +308,7 @@ TEST_P(HpiHandleTest, FailsOnEveryWrongHandle) {
     const std::string kinds = GetParam().name;
     const bool takesArchive = kinds.starts_with("Archive");
     const bool takesFile = kinds.starts_with("File");
-    const bool takesPack = kinds.starts_with("Pack");
+    const bool takesPack = kinds.starts_with("Pack") || kinds == "ArchiveClose";
     if ((handle == archive && takesArchive) || (handle == file && takesFile) || (handle == pack && takesPack)) continue;
     EXPECT_EQ(GetParam().call(handle), 0) << GetParam().name << " with handle " << handle;
   }
@@ -337,6 +337,18 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"PackAddFile", [](std::uint32_t h) { return hpi::HPIAddFileFromMemory(h, "g", "x", 1); }},
         HandleCase{"PackArchive", [](std::uint32_t h) { return hpi::HPIPackArchive(h, hpi::CompressLz77); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(HpiTest, ClosingAPackAbandonsItWithoutTouchingTheTarget) {
+  const auto path = dir_ / "kept.hpi";
+  ASSERT_EQ(Pack(path, {{"old", "old content"}}), 1);
+  const Bytes before = test::ReadFile(path);
+  const std::uint32_t pack = hpi::HPICreate(path.c_str(), 0);
+  ASSERT_NE(pack, 0u);
+  ASSERT_EQ(hpi::HPIAddFileFromMemory(pack, "new", "new content", 11), 1);
+  EXPECT_EQ(hpi::HPIClose(pack), 1);
+  EXPECT_EQ(hpi::HPIPackArchive(pack, hpi::CompressLz77), 0) << "an abandoned pack cannot be finished";
+  EXPECT_EQ(test::ReadFile(path), before);
+}
 
 TEST_F(HpiTest, PackRefusesBadEntriesAndGoesOnWithTheRest) {
   const auto path = dir_ / "p.hpi";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/hpi.h"
+#include "archive/hpi_state.h"
 #include "store/errors.h"
 #include "store/pack_archive.h"
 #include "store/process_archive.h"
@@ -74,9 +75,11 @@ TEST_F(PackTest, WritesTheSameArchiveAsTheLibrarysLz77Pack) {
 TEST_F(PackTest, EmptyTableRaisesTheRangeErrorAndKeepsTheOldArchive) {
   const std::string before = WriteOldArchive();
   const auto table = std::make_unique<AllUnpacked>();
+  const std::size_t handlesBefore = archive::LiveHpiHandles();
   EXPECT_THROW(ProcessArchive(table.get(), archivePath_, "", PackMode), RangeError);
   EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
   EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 }
 
 TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
@@ -84,7 +87,9 @@ TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
   const auto table = TableOf({DirSlot("units"), DirSlot("units\\\\twice"), FileSlot("units\\A.FBI", "a"),
                               FileSlot("units", "a file over a directory"), FileSlot("units\\Z.FBI", "z")});
 
+  const std::size_t handlesBefore = archive::LiveHpiHandles();
   EXPECT_EQ(PackArchive(*table, archivePath_), PackOutcome::EntryRefused);
+  EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 
   EXPECT_EQ(ui_.messages,
             (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_,
