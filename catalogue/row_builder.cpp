@@ -1,6 +1,13 @@
 #include "catalogue/row_builder.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/lines.h"
 #include "store/errors.h"
@@ -19,84 +26,205 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The lines of one definition with the position of each line's first "=" found once,
-// so that looking up every column key does not search each line again per key.
-class NameValueLines {
+// A hash that is the same for names that differ only in letter case: it reads whole
+// words with bit 5 of every byte cleared, which maps "a" to "z" onto "A" to "Z" (and
+// merges a few other pairs, which the exact comparison after it tells apart). Names
+// longer than 16 characters are hashed on their first and last 8 only.
+std::uint64_t FoldedHash(std::string_view text) {
+  constexpr std::uint64_t CaseBits = 0xDFDFDFDFDFDFDFDFULL;
+  constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = (text.size() + 1) * Multiplier;
+  std::uint64_t word = 0;
+  if (text.size() >= 8) {
+    std::memcpy(&word, text.data(), 8);
+    hash = (hash ^ (word & CaseBits)) * Multiplier;
+    std::memcpy(&word, text.data() + text.size() - 8, 8);
+  } else {
+    std::memcpy(&word, text.data(), text.size());
+  }
+  hash = (hash ^ (word & CaseBits)) * Multiplier;
+  return hash ^ (hash >> 32);
+}
+
+// The column keys of a table, each distinct key (without regard to letter case) once,
+// in a small open-addressing table. A definition's lines are then read once, each
+// line's name looked up here, instead of searching all lines for every key.
+class KeyTable {
  public:
-  explicit NameValueLines(const LineList& lines) : lines_(lines) {
-    separators_.reserve(lines.size());
-    for (const std::string& line : lines) separators_.push_back(line.find('='));
+  explicit KeyTable(const LineList& fields) {
+    std::size_t capacity = 8;
+    while (capacity < 2 * fields.size()) capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+    columnKeys_.reserve(fields.size());
+    for (const std::string& field : fields) {
+      int key = Find(field);
+      if (key < 0) {
+        key = static_cast<int>(keyCount_++);
+        Slot& slot = FreeSlot(FoldedHash(field));
+        slot.name = field;
+        slot.key = key;
+        slot.hash = FoldedHash(field);
+        shortest_ = std::min(shortest_, field.size());
+        longest_ = std::max(longest_, field.size());
+      }
+      columnKeys_.push_back(key);
+    }
   }
 
-  // Index of the first line whose name equals key, or npos.
-  std::size_t Find(std::string_view key) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (separators_[i] == key.size() && EqualIgnoringCase(std::string_view(lines_[i]).substr(0, key.size()), key)) {
-        return i;
+  std::size_t KeyCount() const { return keyCount_; }
+  const std::vector<int>& ColumnKeys() const { return columnKeys_; }
+
+  // The number of the key equal to name without regard to letter case, or -1.
+  int Find(std::string_view name) const {
+    if (name.size() < shortest_ || name.size() > longest_) return -1;
+    const std::uint64_t hash = FoldedHash(name);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.key < 0) return -1;
+      if (slot.hash == hash && slot.name.size() == name.size() &&
+          (std::memcmp(slot.name.data(), name.data(), name.size()) == 0 || EqualIgnoringCase(slot.name, name))) {
+        return slot.key;
       }
     }
-    return std::string::npos;
-  }
-
-  std::string Value(std::string_view key) const {
-    const std::size_t i = Find(key);
-    if (i == std::string::npos) return {};
-    return lines_[i].substr(separators_[i] + 1);
   }
 
  private:
-  const LineList& lines_;
-  std::vector<std::size_t> separators_;
+  struct Slot {
+    std::string name;
+    std::uint64_t hash = 0;
+    int key = -1;  // -1: free
+  };
+
+  Slot& FreeSlot(std::uint64_t hash) {
+    std::size_t i = hash & mask_;
+    while (slots_[i].key >= 0) i = (i + 1) & mask_;
+    return slots_[i];
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t keyCount_ = 0;
+  std::size_t shortest_ = std::string::npos;
+  std::size_t longest_ = 0;
+  std::vector<int> columnKeys_;  // the key number of each column
 };
 
-// The lines the row builder adds after a definition's own lines. Lines the definition
-// holds itself come first, so a key the definition sets wins over these.
-void AppendEntryLines(LineList& lines, const UnPacked& entry) {
-  lines.push_back("UnpackedFile=" + entry.UnpackedFile);
-  lines.push_back("ParentFile=" + entry.ParentFile);
-  lines.push_back("PFilesize=" + std::to_string(entry.PFileSize));
-}
+// The name=value lines the row builder adds after a definition's own lines, kept as
+// pairs: the lookup finds the same values as in lines "name=value" appended in order.
+struct EntryLine {
+  std::string_view name;
+  std::string_view value;
+};
+
+// Fills rows from lines with the lookup of the class library's line list: for each
+// key, the value after the first "=" of the first line whose name matches.
+class RowFiller {
+ public:
+  explicit RowFiller(const LineList& fields) : keys_(fields), values_(keys_.KeyCount()), found_(keys_.KeyCount()) {}
+
+  void Fill(ReportRow& row, const std::string* first, const std::string* end,
+            std::initializer_list<EntryLine> entryLines) {
+    const std::vector<int>& columnKeys = keys_.ColumnKeys();
+    if (columnKeys.empty()) return;
+    std::fill(found_.begin(), found_.end(), false);
+    std::size_t missing = keys_.KeyCount();
+    for (const std::string* line = first; line != end && missing > 0; ++line) {
+      const std::size_t separator = line->find('=');
+      if (separator == std::string::npos) continue;
+      const std::string_view text(*line);
+      if (Take(text.substr(0, separator), text.substr(separator + 1))) --missing;
+    }
+    for (const EntryLine& entryLine : entryLines) {
+      if (missing > 0 && Take(entryLine.name, entryLine.value)) --missing;
+    }
+    row.Caption.assign(Value(columnKeys[0]));
+    row.SubItems.reserve(row.SubItems.size() + columnKeys.size() - 1);
+    for (std::size_t k = 1; k < columnKeys.size(); ++k) row.SubItems.emplace_back(Value(columnKeys[k]));
+  }
+
+ private:
+  // Records value for name's key unless an earlier line already gave one; true when
+  // it did record.
+  bool Take(std::string_view name, std::string_view value) {
+    const int key = keys_.Find(name);
+    if (key < 0 || found_[static_cast<std::size_t>(key)]) return false;
+    found_[static_cast<std::size_t>(key)] = true;
+    values_[static_cast<std::size_t>(key)] = value;
+    return true;
+  }
+
+  std::string_view Value(int key) const {
+    return found_[static_cast<std::size_t>(key)] ? values_[static_cast<std::size_t>(key)] : std::string_view();
+  }
+
+  KeyTable keys_;
+  std::vector<std::string_view> values_;
+  std::vector<char> found_;
+};
+
+// The digits of an entry's size, for its "PFilesize" line.
+class SizeText {
+ public:
+  explicit SizeText(std::int32_t size) {
+    const auto result = std::to_chars(digits_.data(), digits_.data() + digits_.size(), size);
+    length_ = static_cast<std::size_t>(result.ptr - digits_.data());
+  }
+  std::string_view View() const { return {digits_.data(), length_}; }
+
+ private:
+  std::array<char, 16> digits_{};
+  std::size_t length_ = 0;
+};
 
 void RemoveLastRow(ReportView& view) { view.RemoveRow(view.RowCount() - 1); }
 
 // One row for a unit entry. The row is appended before the entry is split, so a split
-// that fails leaves it in the view with no texts.
-void BuildUnitRow(ReportView& view, UnPacked& entry, const LineList& fields, bool keepEmptyCaption) {
+// that fails leaves it in the view with no texts. The entry lines "UnpackedFile=",
+// "ParentFile=" and "PFilesize=" follow the definition's own lines.
+void BuildUnitRow(ReportView& view, UnPacked& entry, RowFiller& filler, bool keepEmptyCaption) {
   ReportRow& row = view.AppendRow();
   row.Data = &entry;
-  LineList lines = SplitLines(entry, true);
-  AppendEntryLines(lines, entry);
-  FillItem(row, lines, fields);
+  const LineList lines = SplitLines(entry, true);
+  const SizeText size(entry.PFileSize);
+  filler.Fill(row, lines.data(), lines.data() + lines.size(),
+              {{"UnpackedFile", entry.UnpackedFile}, {"ParentFile", entry.ParentFile}, {"PFilesize", size.View()}});
   view.RowTextsChanged(row);
   if (!keepEmptyCaption && row.Caption.empty()) RemoveLastRow(view);
 }
 
 // One row per section of a sectioned entry; a section ends at each "}" line, so a
-// nested block ends the section it is in. Lines after the last "}" make no row.
-void BuildSectionRows(ReportView& view, UnPacked& entry, const LineList& fields, LineList& section) {
+// nested block ends the section it is in. Lines after the last "}" make no row. The
+// entry lines "SName=" (the section's name), "UnpackedFile=", "ParentFile=" and
+// "PFilesize=" follow the section's own lines.
+void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, LineList& section) {
   LineList lines = SplitLines(entry, true);
+  const SizeText size(entry.PFileSize);
   section.clear();
   for (std::string& line : lines) {
     const bool closesSection = line == "}";
     section.push_back(std::move(line));
     if (!closesSection) continue;
-    section.push_back("SName=" + FindSectionName(section));
-    AppendEntryLines(section, entry);
+    const std::string name = FindSectionName(section);
     ReportRow& row = view.AppendRow();
     row.Data = &entry;
-    FillItem(row, section, fields);
+    filler.Fill(row, section.data(), section.data() + section.size(),
+                {{"SName", name},
+                 {"UnpackedFile", entry.UnpackedFile},
+                 {"ParentFile", entry.ParentFile},
+                 {"PFilesize", size.View()}});
     view.RowTextsChanged(row);
     if (row.Caption.empty()) RemoveLastRow(view);
     section.clear();
   }
 }
 
-void BuildRows(ReportView& view, UnPacked& entry, const LineList& fields, bool sectioned,
-               bool keepEmptyUnitRow, LineList& section) {
+void BuildRows(ReportView& view, UnPacked& entry, RowFiller& filler, bool sectioned, bool keepEmptyUnitRow,
+               LineList& section) {
   if (sectioned) {
-    BuildSectionRows(view, entry, fields, section);
+    BuildSectionRows(view, entry, filler, section);
   } else {
-    BuildUnitRow(view, entry, fields, keepEmptyUnitRow);
+    BuildUnitRow(view, entry, filler, keepEmptyUnitRow);
   }
 }
 
@@ -117,22 +245,19 @@ std::string ValueOf(const LineList& lines, std::string_view key) {
 }
 
 void FillItem(ReportRow& row, const LineList& lines, const LineList& fields) {
-  if (fields.empty()) return;
-  const NameValueLines values(lines);
-  row.Caption = values.Value(fields[0]);
-  row.SubItems.reserve(row.SubItems.size() + fields.size() - 1);
-  for (std::size_t k = 1; k < fields.size(); ++k) row.SubItems.push_back(values.Value(fields[k]));
+  RowFiller(fields).Fill(row, lines.data(), lines.data() + lines.size(), {});
 }
 
 void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode,
               UnPacked* entry) {
   LineList section;  // the lines of the current section, reused for every section
+  RowFiller filler(table.Fields);
   if (mode == NewEntriesPass) {
     // Listed moves past a slot only once its rows are built, so a slot whose split
     // fails is the first one the next pass takes.
     while (table.Listed < table.Count) {
       UnPacked& slot = SlotAt(table, table.Listed);
-      if (!slot.Data.empty()) BuildRows(view, slot, table.Fields, sectioned, false, section);
+      if (!slot.Data.empty()) BuildRows(view, slot, filler, sectioned, false, section);
       IncrementCounter(table.Listed);
     }
   } else if (mode == EntryRefresh && entry != nullptr) {
@@ -145,7 +270,7 @@ void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t
     }
     // A refreshed unit keeps its row even without a caption (or without any text), so
     // the edited entry stays reachable from its view.
-    BuildRows(view, *entry, table.Fields, sectioned, true, section);
+    BuildRows(view, *entry, filler, sectioned, true, section);
   }
   view.FitAllColumns();
   view.Sort();
