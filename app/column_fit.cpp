@@ -31,12 +31,17 @@ ColumnFitter::ColumnFitter(const QTableView& view) : view_(view) {}
 void ColumnFitter::RefreshAdvances() {
   if (advancesValid_ && advancesFont_ == view_.font()) return;
   advancesFont_ = view_.font();
-  const QFontMetrics metrics(advancesFont_);
-  for (int byte = 0; byte < 256; ++byte) {
-    advances_[static_cast<std::size_t>(byte)] =
-        metrics.horizontalAdvance(QChar(static_cast<char16_t>(byte)));
-  }
+  // Measured on first use: cell texts use only a few of the 256 byte values.
+  advances_.fill(UnknownAdvance);
   advancesValid_ = true;
+}
+
+int ColumnFitter::AdvanceOf(unsigned char byte) {
+  int& advance = advances_[byte];
+  if (advance == UnknownAdvance) {
+    advance = QFontMetrics(advancesFont_).horizontalAdvance(QChar(static_cast<char16_t>(byte)));
+  }
+  return advance;
 }
 
 int ColumnFitter::HeaderWidth(const ReportView& report, int column) const {
@@ -62,7 +67,7 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
     const std::string& text = report.Row(row).Text(column);
     if (text.empty()) continue;
     int estimate = 0;
-    for (const char byte : text) estimate += advances_[static_cast<unsigned char>(byte)];
+    for (const char byte : text) estimate += AdvanceOf(static_cast<unsigned char>(byte));
     if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
     const auto place = std::find_if(widest.begin(), widest.end(),
                                     [estimate](const auto& kept) { return kept.first < estimate; });

@@ -26,12 +26,14 @@ class ColumnFitter {
   int WidestCell(const ReportView& report, int column);
   int CellWidth(const std::string& text) const;
   void RefreshAdvances();
+  int AdvanceOf(unsigned char byte);
 
   const QTableView& view_;
   // The advance of each byte's character in the view's font, to rank cells cheaply;
   // only the few widest by that estimate are measured exactly.
   QFont advancesFont_;
   bool advancesValid_ = false;
+  static constexpr int UnknownAdvance = -1;
   std::array<int, 256> advances_{};
 };
 
