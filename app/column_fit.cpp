@@ -36,11 +36,9 @@ void ColumnFitter::RefreshAdvances() {
   advancesValid_ = true;
 }
 
-int ColumnFitter::AdvanceOf(unsigned char byte) {
-  int& advance = advances_[byte];
-  if (advance == UnknownAdvance) {
-    advance = QFontMetrics(advancesFont_).horizontalAdvance(QChar(static_cast<char16_t>(byte)));
-  }
+int ColumnFitter::MeasureAdvance(unsigned char byte) {
+  const int advance = QFontMetrics(advancesFont_).horizontalAdvance(QChar(static_cast<char16_t>(byte)));
+  advances_[byte] = advance;
   return advance;
 }
 
@@ -67,7 +65,10 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
     const std::string& text = report.Row(row).Text(column);
     if (text.empty()) continue;
     int estimate = 0;
-    for (const char byte : text) estimate += AdvanceOf(static_cast<unsigned char>(byte));
+    for (const char byte : text) {
+      const int advance = advances_[static_cast<unsigned char>(byte)];
+      estimate += advance != UnknownAdvance ? advance : MeasureAdvance(static_cast<unsigned char>(byte));
+    }
     if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
     const auto place = std::find_if(widest.begin(), widest.end(),
                                     [estimate](const auto& kept) { return kept.first < estimate; });

@@ -26,7 +26,7 @@ class ColumnFitter {
   int WidestCell(const ReportView& report, int column);
   int CellWidth(const std::string& text) const;
   void RefreshAdvances();
-  int AdvanceOf(unsigned char byte);
+  int MeasureAdvance(unsigned char byte);
 
   const QTableView& view_;
   // The advance of each byte's character in the view's font, to rank cells cheaply;
