@@ -34,99 +34,75 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes specialBytes;
 
-// The line being built, in one fixed buffer that is never grown. A line holds at most
-// CharBufferSize - 1 characters: the last place is kept for the terminator, so a line
-// of CharBufferSize characters or more is a range error.
-class LineBuffer {
- public:
-  // Appends the bytes from position up to the next special byte (or up to end), and
-  // returns where it stopped.
-  std::size_t AppendRun(const char* bytes, std::size_t position, std::size_t end,
-                        const std::array<bool, 256>& special) {
-    // Stop where the buffer is full; an ordinary byte there would be one too many.
-    const std::size_t room = CharBufferSize - 1 - length_;
-    const std::size_t limit = end - position > room ? position + room : end;
-    char* out = chars_.data() + length_;
-    std::size_t i = position;
-    while (i < limit) {
-      const char c = bytes[i];
-      if (special[static_cast<unsigned char>(c)]) break;
-      *out++ = c;
-      ++i;
-    }
-    length_ += i - position;
-    if (i == limit && limit < end && !special[static_cast<unsigned char>(bytes[i])]) throw RangeError();
-    return i;
-  }
-
-  void Append(char c) {
-    if (length_ >= CharBufferSize - 1) throw RangeError();
-    if (c == 0 && textLength_ > length_) textLength_ = length_;
-    chars_[length_++] = c;
-  }
-
-  // Adds the line to lines, cut short at its first zero byte, and starts a new one.
-  void EndLine(LineList& lines) {
-    lines.emplace_back(chars_.data(), std::min(length_, textLength_));
-    length_ = 0;
-    textLength_ = NoZero;
-  }
-
- private:
-  static constexpr std::size_t NoZero = CharBufferSize;
-
-  std::array<char, CharBufferSize> chars_;
-  std::size_t length_ = 0;
-  std::size_t textLength_ = NoZero;  // where the first zero byte cuts the text
-};
-
 }  // namespace
 
 // Every byte except the last is read by the same rules: CR LF ends the line, and in
-// compact mode the blanks before the first "=" and every ";" are dropped. The bytes
-// between two such places are copied as one run. The last byte is handled on its
-// own: it always ends a line and stays in it (only a compact ";" is dropped).
+// compact mode the blanks before the first "=" and every ";" are dropped. Runs of
+// ordinary bytes between such places are copied in a tight loop. The last byte is
+// handled on its own: it always ends a line and stays in it (only a compact ";" is
+// dropped).
 LineList SplitLines(const UnPacked& entry, bool compact) {
   LineList lines;
   // The entry's bytes are PFileSize long; never read past what Data actually holds.
   const std::size_t size =
       std::min(static_cast<std::size_t>(std::max(entry.PFileSize, std::int32_t{0})), entry.Data.size());
   if (size == 0) return lines;
-  const char* bytes = entry.Data.data();
   lines.reserve(std::min(size / TypicalLineBytes + 1, MaxReservedLines));
 
-  LineBuffer line;
-  const std::size_t last = size - 1;
-  std::size_t position = 0;
-  bool keyPart = true;
-  while (position < last) {
-    const std::array<bool, 256>& special =
-        !compact ? specialBytes.plain : keyPart ? specialBytes.keyPart : specialBytes.valuePart;
-    position = line.AppendRun(bytes, position, last, special);
-    if (position == last) break;
+  // The line being built, in one fixed buffer that is never grown. A line holds at
+  // most CharBufferSize - 1 characters (the last place is kept for the terminator),
+  // so one more character is a range error. Kept in locals so that the compiler can
+  // hold the positions in registers while it copies bytes.
+  std::array<char, CharBufferSize> buffer;
+  char* const lineStart = buffer.data();
+  char* const lineFull = lineStart + (CharBufferSize - 1);
+  char* out = lineStart;
+  char* zero = nullptr;  // the line's first zero byte, which cuts its text
+  const auto append = [&](char c) {
+    if (out == lineFull) throw RangeError();
+    if (c == 0 && zero == nullptr) zero = out;
+    *out++ = c;
+  };
+  const auto endLine = [&] {
+    lines.emplace_back(lineStart, static_cast<std::size_t>((zero != nullptr ? zero : out) - lineStart));
+    out = lineStart;
+    zero = nullptr;
+  };
 
-    const char c = bytes[position];
+  const bool* const lineSpecials = compact ? specialBytes.keyPart.data() : specialBytes.plain.data();
+  const bool* special = lineSpecials;
+  const char* p = entry.Data.data();
+  const char* const last = p + (size - 1);
+  while (p < last) {
+    // Ordinary bytes up to the next special one; every byte copied uses up one byte of
+    // input, so the line cannot fill up before runEnd.
+    const std::size_t room = static_cast<std::size_t>(lineFull - out);
+    const char* const runEnd = static_cast<std::size_t>(last - p) > room ? p + room : last;
+    while (p < runEnd && !special[static_cast<unsigned char>(*p)]) *out++ = *p++;
+    if (p == last) break;
+
+    const char c = *p;
+    if (!special[static_cast<unsigned char>(c)]) throw RangeError();  // the line is full
     if (c == CR) {
-      if (bytes[position + 1] == LF) {
-        line.EndLine(lines);
-        keyPart = true;
-        position += 2;
+      if (p[1] == LF) {
+        endLine();
+        special = lineSpecials;
+        p += 2;
         continue;
       }
-      line.Append(c);  // a CR on its own is an ordinary character
+      append(c);  // a CR on its own is an ordinary character
     } else if (c == '=') {
-      keyPart = false;  // special only in the key part: the first "=" ends it and stays
-      line.Append(c);
+      special = specialBytes.valuePart.data();  // only special before it: it ends the key part and stays
+      append(c);
     } else if (c == 0) {
-      line.Append(c);
+      append(c);
     }
     // Otherwise a blank of the key part or a ";" in compact mode: dropped.
-    position += 1;
+    p += 1;
   }
-  if (position == last) {
-    const char c = bytes[last];
-    if (!(compact && c == ';')) line.Append(c);
-    line.EndLine(lines);
+  if (p == last) {
+    if (!(compact && *last == ';')) append(*last);
+    endLine();
   }
   return lines;
 }
