@@ -26,25 +26,55 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A hash that is the same for names that differ only in letter case: it reads whole
-// words with bit 5 of every byte cleared, which maps "a" to "z" onto "A" to "Z" (and
-// merges a few other pairs, which the exact comparison after it tells apart). Names
-// longer than 16 characters are hashed on their first and last 8 only.
-std::uint64_t FoldedHash(std::string_view text) {
-  constexpr std::uint64_t CaseBits = 0xDFDFDFDFDFDFDFDFULL;
-  constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t hash = (text.size() + 1) * Multiplier;
-  std::uint64_t word = 0;
-  if (text.size() >= 8) {
-    std::memcpy(&word, text.data(), 8);
-    hash = (hash ^ (word & CaseBits)) * Multiplier;
-    std::memcpy(&word, text.data() + text.size() - 8, 8);
-  } else {
-    std::memcpy(&word, text.data(), text.size());
+// A name folded to upper case as two words: its first 8 and its last 8 bytes (they
+// overlap for 9 to 15 bytes; a name of at most 8 bytes fills the first word alone).
+// Two names of the same length up to 16 bytes are equal without regard to letter case
+// exactly when their folded words are equal; longer names also need a full comparison.
+struct FoldedName {
+  static constexpr std::size_t WordBytes = 8;
+  static constexpr std::size_t FullyFolded = 2 * WordBytes;
+
+  explicit FoldedName(std::string_view name) : size(name.size()) {
+    if (name.size() <= WordBytes) {
+      first = UpperWord(Load(name.data(), name.size()));
+    } else {
+      first = UpperWord(Load(name.data(), WordBytes));
+      last = UpperWord(Load(name.data() + name.size() - WordBytes, WordBytes));
+    }
   }
-  hash = (hash ^ (word & CaseBits)) * Multiplier;
-  return hash ^ (hash >> 32);
-}
+
+  std::uint64_t Hash() const {
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = (size + 1) * Multiplier;
+    hash = (hash ^ first) * Multiplier;
+    hash = (hash ^ last) * Multiplier;
+    return hash ^ (hash >> 32);
+  }
+
+  bool operator==(const FoldedName&) const = default;
+
+  std::size_t size = 0;
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+
+ private:
+  static std::uint64_t Load(const char* bytes, std::size_t count) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, count);
+    return word;
+  }
+
+  // Subtracts 32 from every byte of word that is "a" to "z", eight bytes at once.
+  static std::uint64_t UpperWord(std::uint64_t word) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+    const std::uint64_t low = word & ~HighBits;
+    const std::uint64_t atLeastA = low + Ones * (0x80 - 'a');
+    const std::uint64_t aboveZ = low + Ones * (0x80 - 'z' - 1);
+    const std::uint64_t lowerCase = atLeastA & ~aboveZ & ~word & HighBits;
+    return word - (lowerCase >> 2);
+  }
+};
 
 // The column keys of a table, each distinct key (without regard to letter case) once,
 // in a small open-addressing table. A definition's lines are then read once, each
@@ -61,10 +91,11 @@ class KeyTable {
       int key = Find(field);
       if (key < 0) {
         key = static_cast<int>(keyCount_++);
-        Slot& slot = FreeSlot(FoldedHash(field));
+        const FoldedName folded(field);
+        Slot& slot = FreeSlot(folded.Hash());
         slot.name = field;
+        slot.folded = folded;
         slot.key = key;
-        slot.hash = FoldedHash(field);
         shortest_ = std::min(shortest_, field.size());
         longest_ = std::max(longest_, field.size());
       }
@@ -78,12 +109,12 @@ class KeyTable {
   // The number of the key equal to name without regard to letter case, or -1.
   int Find(std::string_view name) const {
     if (name.size() < shortest_ || name.size() > longest_) return -1;
-    const std::uint64_t hash = FoldedHash(name);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const FoldedName folded(name);
+    for (std::size_t i = folded.Hash() & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.key < 0) return -1;
-      if (slot.hash == hash && slot.name.size() == name.size() &&
-          (std::memcmp(slot.name.data(), name.data(), name.size()) == 0 || EqualIgnoringCase(slot.name, name))) {
+      if (slot.folded == folded &&
+          (name.size() <= FoldedName::FullyFolded || EqualIgnoringCase(slot.name, name))) {
         return slot.key;
       }
     }
@@ -92,7 +123,7 @@ class KeyTable {
  private:
   struct Slot {
     std::string name;
-    std::uint64_t hash = 0;
+    FoldedName folded{std::string_view()};
     int key = -1;  // -1: free
   };
 
