@@ -60,7 +60,7 @@ struct FoldedName {
  private:
   static std::uint64_t Load(const char* bytes, std::size_t count) {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes, count);
+    if (count > 0) std::memcpy(&word, bytes, count);  // an empty name may have no bytes at all
     return word;
   }
 
