@@ -113,9 +113,11 @@ void LoadArchive(benchmark::State& state) {
 }
 BENCHMARK(LoadArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The Open command in the window, then a click on the second column header of every view.
-// Each iteration also times a plain load, so that the ratio comes from one run.
+// The Open command in the window (which lists, fits and sorts every view), and with the
+// argument 1 a click on the second column header of every view after it. Each iteration
+// also times a plain load, so that the ratio comes from one run.
 void OpenListSortFit(benchmark::State& state) {
+  const bool clickHeaders = state.range(0) != 0;
   const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
   double window = 0, load = 0;
   std::int64_t rows = 0;
@@ -126,10 +128,12 @@ void OpenListSortFit(benchmark::State& state) {
     TMainForm form(*work, dialogs);
     const auto start = std::chrono::steady_clock::now();
     form.OpenPicked({TheArchive().Path()});
-    form.UnitViewColumnClick(1);
-    form.WeaponViewColumnClick(1);
-    form.DownloadViewColumnClick(1);
-    form.CorpseViewColumnClick(1);
+    if (clickHeaders) {
+      form.UnitViewColumnClick(1);
+      form.WeaponViewColumnClick(1);
+      form.DownloadViewColumnClick(1);
+      form.CorpseViewColumnClick(1);
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     window += seconds;
@@ -140,7 +144,8 @@ void OpenListSortFit(benchmark::State& state) {
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = window / load;
 }
-BENCHMARK(OpenListSortFit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenListSortFit)->ArgName("headerClicks")->Arg(0)->Arg(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same Open command and header clicks without a window: the core's share.
 void OpenListSortWithoutWindow(benchmark::State& state) {
