@@ -73,9 +73,11 @@ class WorkspaceTest : public testing::Test {
     }
     workspace_->SetUp();
 
+    // A parameterised test's name holds "/", which must not make a nested folder.
+    std::string testName = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(testName.begin(), testName.end(), '/', '_');
     folder_ = std::filesystem::temp_directory_path() /
-              ("marrowick-workspace-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("marrowick-workspace-" + std::to_string(::getpid()) + "-" + testName);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
