@@ -32,20 +32,20 @@ struct ReportRow {
 };
 
 // Told about every change so that a view on screen can follow it. Each change is
-// announced before it is made and confirmed after.
+// announced before it is made and confirmed after; a listener overrides what it needs.
 class ReportViewListener {
  public:
   virtual ~ReportViewListener() = default;
-  virtual void ColumnsAboutToBeAppended(int first, int last) = 0;
-  virtual void ColumnsAppended() = 0;
-  virtual void ColumnChanged(int column) = 0;
-  virtual void RowsAboutToBeAppended(int first, int last) = 0;
-  virtual void RowsAppended() = 0;
-  virtual void RowsAboutToBeRemoved(int first, int last) = 0;
-  virtual void RowsRemoved() = 0;
-  virtual void RowChanged(int row) = 0;
-  virtual void AboutToSort() = 0;
-  virtual void Sorted() = 0;
+  virtual void ColumnsAboutToBeAppended(int /*first*/, int /*last*/) {}
+  virtual void ColumnsAppended() {}
+  virtual void ColumnChanged(int /*column*/) {}
+  virtual void RowsAboutToBeAppended(int /*first*/, int /*last*/) {}
+  virtual void RowsAppended() {}
+  virtual void RowsAboutToBeRemoved(int /*first*/, int /*last*/) {}
+  virtual void RowsRemoved() {}
+  virtual void RowChanged(int /*row*/) {}
+  virtual void AboutToSort() {}
+  virtual void Sorted() {}
 };
 
 class ReportView {

@@ -252,16 +252,7 @@ TEST(NewEntriesPass, NothingNewStillFitsAndSorts) {
 
 TEST(NewEntriesPass, TellsTheListenerOfFilledRows) {
   struct Recorder : ReportViewListener {
-    void ColumnsAboutToBeAppended(int, int) override {}
-    void ColumnsAppended() override {}
-    void ColumnChanged(int) override {}
-    void RowsAboutToBeAppended(int, int) override {}
-    void RowsAppended() override {}
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved() override {}
     void RowChanged(int row) override { changed.push_back(row); }
-    void AboutToSort() override {}
-    void Sorted() override {}
     std::vector<int> changed;
   } recorder;
   TestListing listing(UnitFields);

@@ -29,15 +29,6 @@ using Texts = std::vector<std::string>;
 // Counts the sorts of one view: a filling of a view ends with exactly one.
 class SortCounter : public ReportViewListener {
  public:
-  void ColumnsAboutToBeAppended(int, int) override {}
-  void ColumnsAppended() override {}
-  void ColumnChanged(int) override {}
-  void RowsAboutToBeAppended(int, int) override {}
-  void RowsAppended() override {}
-  void RowsAboutToBeRemoved(int, int) override {}
-  void RowsRemoved() override {}
-  void RowChanged(int) override {}
-  void AboutToSort() override {}
   void Sorted() override { ++sorts; }
   int sorts = 0;
 };
