@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "store/errors.h"
 
 namespace marrowick {
 namespace {
 
-// Names each case of a table after its name field.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& p) const {
-    return p.param.name;
-  }
-};
+using testing_support::CaseName;
 
 using namespace std::string_literals;
 

@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "listing_fixture.h"
 #include "store/errors.h"
 
 namespace marrowick {
 namespace {
 
-// Names each case of a table after its name field.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& p) const {
-    return p.param.name;
-  }
-};
+using testing_support::CaseName;
 
 using testing_support::Archive;
 using testing_support::TestListing;
