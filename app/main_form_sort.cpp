@@ -5,29 +5,22 @@
 
 namespace marrowick {
 
-namespace {
-
-// Positions of the four listings in Workspace::Listings().
-constexpr std::size_t UnitListing = 0, WeaponListing = 1, DownloadListing = 2, CorpseListing = 3;
-
-}  // namespace
-
 void TMainForm::UnitViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[UnitListing], workspace_.UnitView.Column(column));
+  workspace_.ColumnClick(workspace_.ListingOf(ListingKind::Units), workspace_.UnitView.Column(column));
 }
 
 void TMainForm::WeaponViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[WeaponListing],
+  workspace_.ColumnClick(workspace_.ListingOf(ListingKind::Weapons),
                          workspace_.WeaponView.Column(column));
 }
 
 void TMainForm::DownloadViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[DownloadListing],
+  workspace_.ColumnClick(workspace_.ListingOf(ListingKind::Download),
                          workspace_.DownloadView.Column(column));
 }
 
 void TMainForm::CorpseViewColumnClick(int column) {
-  workspace_.ColumnClick(workspace_.Listings()[CorpseListing],
+  workspace_.ColumnClick(workspace_.ListingOf(ListingKind::Corpses),
                          workspace_.CorpseView.Column(column));
 }
 

@@ -24,10 +24,10 @@ Workspace::Workspace() {
 
 std::array<Listing, 4> Workspace::Listings() {
   return {{
-      {"units", UnitFiles, UnitView, UnitSortColumn, false},
-      {"weapons", WeaponFiles, WeaponView, WeaponSortColumn, true},
-      {"download", DownloadFiles, DownloadView, DownloadSortColumn, true},
-      {"features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true},
+      {"units", "units", UnitFiles, UnitView, UnitSortColumn, false},
+      {"weapons", "weapons", WeaponFiles, WeaponView, WeaponSortColumn, true},
+      {"download", "download", DownloadFiles, DownloadView, DownloadSortColumn, true},
+      {"corpses", "features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true},
   }};
 }
 

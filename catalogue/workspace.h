@@ -15,8 +15,13 @@
 
 namespace marrowick {
 
-// One of the four listings: the archive directory it loads, its table and view.
+// The four listings, in the order in which an archive's directories are loaded.
+enum class ListingKind : std::size_t { Units, Weapons, Download, Corpses };
+
+// One of the four listings: its short name, the archive directory it loads, its table
+// and view.
 struct Listing {
+  const char* Name;        // "units", "weapons", "download", "corpses"
   const char* Directory;   // "units", "weapons", "download", "features\corpses"
   AllUnpacked& Table;
   ReportView& View;
@@ -39,6 +44,7 @@ class Workspace {
 
   // The four listings in load order: units, weapons, download, corpses.
   std::array<Listing, 4> Listings();
+  Listing ListingOf(ListingKind kind) { return Listings()[static_cast<std::size_t>(kind)]; }
 
   // What the window's creation does: empties the tables, sets the sort columns to 0,
   // gives each view its columns and each table its Fields. Install fit hooks first.

@@ -17,12 +17,10 @@
 namespace marrowick::cli {
 namespace {
 
-// The --table names, in the order of Workspace::Listings().
-constexpr std::array<std::string_view, 4> TableNames = {"units", "weapons", "download", "corpses"};
-
-std::size_t TableIndex(const std::string& name) {
-  for (std::size_t i = 0; i < TableNames.size(); ++i) {
-    if (TableNames[i] == name) return i;
+// The listing that --table names.
+Listing ListingNamed(Workspace& workspace, const std::string& name) {
+  for (const Listing& listing : workspace.Listings()) {
+    if (listing.Name == name) return listing;
   }
   throw UsageError("list: unknown table '" + name + "'");
 }
@@ -85,7 +83,7 @@ int RunList(const CommandLine& line) {
   // Four tables of 2049 slots each: too large for the stack.
   auto workspace = std::make_unique<Workspace>();
   workspace->SetUp();
-  const Listing listing = workspace->Listings()[TableIndex(tableName)];
+  const Listing listing = ListingNamed(*workspace, tableName);
   int sortColumn = 0;
   if (const auto sort = line.Options.find("sort"); sort != line.Options.end()) {
     sortColumn = ColumnNamed(listing.View, sort->second, tableName);

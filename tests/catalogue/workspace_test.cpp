@@ -313,7 +313,7 @@ TEST_F(WorkspaceTest, HeaderClickSortsThatViewByTheColumn) {
   workspace_->OpenArchives({path});
   ASSERT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "2", "3"}));
 
-  Listing units = workspace_->Listings()[0];
+  Listing units = workspace_->ListingOf(ListingKind::Units);
   for (int click = 0; click < 2; ++click) {
     workspace_->ColumnClick(units, workspace_->UnitView.Column(1));
     EXPECT_EQ(workspace_->UnitSortColumn, 1);
@@ -327,7 +327,7 @@ TEST_F(WorkspaceTest, LaterFillingKeepsTheClickedOrder) {
   const std::string first = PathOf("FIRST.hpi");
   WriteArchive(first, {Directory("weapons"), File("weapons\\W.TDF", "[Y]\r\n{\r\nID=1;\r\nmodel=m2;\r\n}\r\n")});
   workspace_->OpenArchives({first});
-  workspace_->ColumnClick(workspace_->Listings()[1], workspace_->WeaponView.Column(3));
+  workspace_->ColumnClick(workspace_->ListingOf(ListingKind::Weapons), workspace_->WeaponView.Column(3));
   EXPECT_EQ(workspace_->WeaponSortColumn, 3);
 
   const std::string second = PathOf("SECOND.hpi");
