@@ -1,14 +1,6 @@
 #include "archive/path.h"
 
 namespace marrowick::archive {
-namespace {
-
-unsigned char Fold(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
-}  // namespace
 
 std::vector<std::string_view> SplitArchivePath(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -25,17 +17,16 @@ std::vector<std::string_view> SplitArchivePath(std::string_view path) {
   }
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
+std::string LowerCaseName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
 }
 
 std::uint64_t FoldedNameHash(std::string_view name, std::uint64_t seed) {
   std::uint64_t h = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull);
   for (char c : name) {
-    h ^= Fold(c);
+    h ^= static_cast<unsigned char>(AsciiLower(c));
     h *= 1099511628211ull;
   }
   return h;

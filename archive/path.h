@@ -1,8 +1,11 @@
 // Paths inside an archive: components separated by "\", compared without regard to
-// ASCII letter case, as the game compares them.
+// ASCII letter case, as the game compares them. The case folding here is the one
+// every layer uses for names and paths: only the letters A-Z and a-z fold, and every
+// other byte, 0x80 and above included, stands for itself.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +16,37 @@ inline constexpr char ArchiveSeparator = '\\';
 // Splits at every "\"; "" gives no components, "a\\b" gives an empty one.
 std::vector<std::string_view> SplitArchivePath(std::string_view path);
 
-// ASCII case-insensitive equality; bytes of 0x80 and above compare exactly.
-bool NamesEqual(std::string_view a, std::string_view b);
+// One byte with an ASCII letter turned into the other case; any other byte unchanged.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The value a case-blind ordering gives a byte: a-z count as A-Z, so "_" (0x5F) sorts
+// after every letter and "`" after "Z"; bytes of 0x80 and above keep their value.
+constexpr int FoldedByteOrder(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte; }
+
+// Equality without regard to ASCII letter case.
+constexpr bool NamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+// Orders names without regard to ASCII letter case, byte by byte with FoldedByteOrder;
+// a name comes before a longer one that it begins. Negative, zero or positive.
+constexpr int CompareNamesIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const int difference =
+        FoldedByteOrder(static_cast<unsigned char>(a[i])) - FoldedByteOrder(static_cast<unsigned char>(b[i]));
+    if (difference != 0) return difference;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The name with every ASCII capital in lower case: a key under which all spellings
+// that NamesEqual takes as one name meet.
+std::string LowerCaseName(std::string_view name);
 
 // A hash that agrees with NamesEqual, mixed with a seed (a parent and a kind).
 std::uint64_t FoldedNameHash(std::string_view name, std::uint64_t seed);

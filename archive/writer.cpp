@@ -11,13 +11,6 @@
 namespace marrowick::archive {
 namespace {
 
-std::string Folded(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
-
 Result<std::vector<std::string_view>> CheckedParts(std::string_view path) {
   if (path.empty()) return Error{"empty path"};
   if (path.size() > MaxPathLength) return Error{"path is longer than " + std::to_string(MaxPathLength) + " bytes"};
@@ -38,7 +31,7 @@ ArchiveWriter::ArchiveWriter() : nodes_(1) { nodes_[0].isDirectory = true; }
 
 std::optional<std::uint32_t> ArchiveWriter::FindChild(std::uint32_t parent, std::string_view name) const {
   const auto& index = nodes_[parent].byFoldedName;
-  const auto it = index.find(Folded(name));
+  const auto it = index.find(LowerCaseName(name));
   if (it == index.end()) return std::nullopt;
   return it->second;
 }
@@ -50,7 +43,7 @@ std::uint32_t ArchiveWriter::AddChild(std::uint32_t parent, std::string_view nam
   node.isDirectory = isDirectory;
   nodes_.push_back(std::move(node));
   nodes_[parent].children.push_back(index);
-  nodes_[parent].byFoldedName.emplace(Folded(name), index);
+  nodes_[parent].byFoldedName.emplace(LowerCaseName(name), index);
   return index;
 }
 

@@ -1,15 +1,10 @@
 #include "catalogue/compare.h"
 
+#include "archive/path.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 
 namespace marrowick {
-
-namespace {
-
-int FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
-
-}  // namespace
 
 int CompareItems(const ReportRow& first, const ReportRow& second, std::uint16_t column) {
   const std::string& firstText = first.Text(column);
@@ -30,7 +25,7 @@ int CompareItems(const ReportRow& first, const ReportRow& second, std::uint16_t 
     const unsigned char a = i <= firstEnd ? firstBuffer[i] : 0;
     const unsigned char b = secondBuffer[i];
     if (a == b) continue;
-    const int difference = FoldAscii(a) - FoldAscii(b);
+    const int difference = archive::FoldedByteOrder(a) - archive::FoldedByteOrder(b);
     if (difference != 0) return difference;
   }
   return 0;

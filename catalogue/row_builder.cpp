@@ -9,22 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/path.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 
 namespace marrowick {
 
 namespace {
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-// a and b have the same length.
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // A name folded to upper case as two words: its first 8 and its last 8 bytes (they
 // overlap for 9 to 15 bytes; a name of at most 8 bytes fills the first word alone).
@@ -64,7 +55,8 @@ struct FoldedName {
     return word;
   }
 
-  // Subtracts 32 from every byte of word that is "a" to "z", eight bytes at once.
+  // archive::AsciiUpper on the eight bytes of word at once: subtracts 32 from every
+  // byte that is "a" to "z".
   static std::uint64_t UpperWord(std::uint64_t word) {
     constexpr std::uint64_t Ones = 0x0101010101010101ULL;
     constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
@@ -114,7 +106,7 @@ class KeyTable {
       const Slot& slot = slots_[i];
       if (slot.key < 0) return -1;
       if (slot.folded == folded &&
-          (name.size() <= FoldedName::FullyFolded || EqualIgnoringCase(slot.name, name))) {
+          (name.size() <= FoldedName::FullyFolded || archive::NamesEqual(slot.name, name))) {
         return slot.key;
       }
     }
@@ -268,7 +260,7 @@ bool SameEntry(const UnPacked* a, const UnPacked& b) {
 std::string ValueOf(const LineList& lines, std::string_view key) {
   for (const std::string& line : lines) {
     const std::size_t separator = line.find('=');
-    if (separator == key.size() && EqualIgnoringCase(std::string_view(line).substr(0, separator), key)) {
+    if (separator == key.size() && archive::NamesEqual(std::string_view(line).substr(0, separator), key)) {
       return line.substr(separator + 1);
     }
   }

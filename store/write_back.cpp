@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/path.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
 #include "store/pack_archive.h"
@@ -15,15 +16,6 @@
 
 namespace marrowick {
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Paths inside an archive name the same entry whatever their capitals, as the game
-// itself looks them up.
-bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 // Gives every slot whose path passes sameName a copy of entry's bytes; returns how
 // many slots it changed.
@@ -82,9 +74,11 @@ bool WriteBack(const UnPacked& entry) {
     }
   }
 
-  // An exact match first; only when there is none, a match that ignores capitals.
+  // An exact match first; only when there is none, a match that ignores capitals:
+  // paths inside an archive name the same entry whatever their capitals, as the game
+  // itself looks them up.
   if (ReplaceMatching(*temporary, entry, std::equal_to<std::string_view>()) == 0 &&
-      ReplaceMatching(*temporary, entry, SamePathIgnoringCase) == 0) {
+      ReplaceMatching(*temporary, entry, archive::NamesEqual) == 0) {
     ui.ShowMessage("Could not save " + entry.UnpackedFile + ": the archive " + archivePath +
                    " holds no entry of that name. The archive was not changed.");
     return false;

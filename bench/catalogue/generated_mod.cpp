@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archive/path.h"
 #include "catalogue/fields.h"
 
 namespace marrowick::bench {
@@ -23,7 +24,7 @@ std::string UnitText(int n) {
     // Every third key in lower case, as hand-written files often have it.
     std::string name(key);
     if (k++ % 3 == 1) {
-      for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      name = archive::LowerCaseName(name);
     }
     std::string value;
     if (key == "UnitNumber") {

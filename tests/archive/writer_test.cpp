@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "archive/byte_order.h"
+#include "archive/path.h"
 #include "archive/reader.h"
 #include "archive/writer.h"
 #include "test_support.h"
@@ -255,6 +256,52 @@ TEST(WriterPathTest, ReusesADirectoryFoundIgnoringCaseAndKeepsItsFirstSpelling) 
   EXPECT_EQ(reader->FullPath(2), "Units\\Sub");
   EXPECT_EQ(reader->FullPath(3), "Units\\Sub\\b.fbi");
   EXPECT_TRUE(reader->Find(Deep(64), EntryKind::File));
+}
+
+// The case folding that every layer uses for names: only A-Z and a-z fold.
+struct NamePair {
+  const char* name;
+  std::string first;
+  std::string second;
+  bool equal;
+  int order;  // the sign of CompareNamesIgnoringCase(first, second)
+  friend void PrintTo(const NamePair& c, std::ostream* out) { *out << c.name; }
+};
+
+class NamesIgnoringCaseTest : public ::testing::TestWithParam<NamePair> {};
+
+TEST_P(NamesIgnoringCaseTest, EqualityOrderAndLowerCaseAgree) {
+  const NamePair& c = GetParam();
+  const auto sign = [](int value) { return (value > 0) - (value < 0); };
+  EXPECT_EQ(NamesEqual(c.first, c.second), c.equal);
+  EXPECT_EQ(sign(CompareNamesIgnoringCase(c.first, c.second)), c.order);
+  EXPECT_EQ(sign(CompareNamesIgnoringCase(c.second, c.first)), -c.order);
+  EXPECT_EQ(LowerCaseName(c.first) == LowerCaseName(c.second), c.equal);
+  EXPECT_EQ(FoldedNameHash(c.first, 7) == FoldedNameHash(c.second, 7), c.equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamesIgnoringCaseTest,
+    ::testing::Values(NamePair{"SameSpelling", "VELSCOUT.FBI", "VELSCOUT.FBI", true, 0},
+                      NamePair{"OtherCapitals", "units\\VelScout.fbi", "UNITS\\velscout.FBI", true, 0},
+                      NamePair{"Empty", "", "", true, 0},
+                      NamePair{"PrefixFirst", "Vel", "VELSCOUT", false, -1},
+                      NamePair{"UnderscoreAfterLetters", "VEL_PULSE", "velzz", false, 1},
+                      NamePair{"BacktickAfterCapitalZ", "`", "Z", false, 1},
+                      NamePair{"BracketBeforeSmallZ", "[", "z", false, 1},
+                      NamePair{"HighBytesDoNotFold", "caf\xE9", "CAF\xC9", false, 1},
+                      NamePair{"AtAndBracketAreNotLetters", "@[", "`{", false, -1}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(NamesIgnoringCaseTest, FoldsOnlyAsciiLetters) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool upper = byte >= 'A' && byte <= 'Z';
+    const bool lower = byte >= 'a' && byte <= 'z';
+    EXPECT_EQ(AsciiLower(c), upper ? static_cast<char>(byte + 32) : c) << byte;
+    EXPECT_EQ(AsciiUpper(c), lower ? static_cast<char>(byte - 32) : c) << byte;
+    EXPECT_EQ(FoldedByteOrder(static_cast<unsigned char>(byte)), lower ? byte - 32 : byte) << byte;
+  }
 }
 
 }  // namespace
