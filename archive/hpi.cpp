@@ -50,7 +50,7 @@ void CopyName(std::string_view text, char* name) {
   name[length] = '\0';
 }
 
-void DeliverEntry(const ArchiveEntry& entry, std::int32_t* kind, std::int32_t* size) {
+void DeliverEntry(const DirectoryEntry& entry, std::int32_t* kind, std::int32_t* size) {
   if (kind) *kind = entry.isDirectory ? hpi::KindDirectory : hpi::KindFile;
   if (size) {
     *size = entry.isDirectory ? 0
@@ -124,7 +124,7 @@ std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* dire
   if (!folder) return 0;
   const std::span<const std::uint32_t> children = session->reader->Children(*folder);
   if (static_cast<std::size_t>(cursor) >= children.size()) return 0;
-  const ArchiveEntry& entry = session->reader->entry(children[static_cast<std::size_t>(cursor)]);
+  const DirectoryEntry& entry = session->reader->entry(children[static_cast<std::size_t>(cursor)]);
   CopyName(entry.name, name);
   DeliverEntry(entry, kind, size);
   return cursor + 1;

@@ -64,7 +64,7 @@ class ArchiveReader::TreeWalker {
       if (kind != KindFile && kind != KindDirectory)
         return Error{"entry at " + Hex(static_cast<std::uint32_t>(at)) + " has unknown kind " + std::to_string(kind)};
 
-      ArchiveEntry entry;
+      DirectoryEntry entry;
       if (!ReadName(nameOffset, entry.name))
         return Error{"name at " + Hex(nameOffset) + " is outside the directory block or has no end"};
       entry.parent = parent;
@@ -142,12 +142,12 @@ Result<ArchiveReader> ArchiveReader::Open(std::span<const std::byte> archive, co
 void ArchiveReader::BuildLookup() {
   lookup_.reserve(entries_.size());
   for (std::uint32_t index = 0; index < entries_.size(); ++index) {
-    const ArchiveEntry& e = entries_[index];
+    const DirectoryEntry& e = entries_[index];
     const std::uint64_t key = FoldedNameHash(e.name, LookupSeed(e.parent, e.isDirectory));
     // Keep only the first of several names that are equal ignoring case.
     bool seen = false;
     for (auto [it, end] = lookup_.equal_range(key); it != end && !seen; ++it) {
-      const ArchiveEntry& other = entries_[it->second];
+      const DirectoryEntry& other = entries_[it->second];
       seen = other.parent == e.parent && other.isDirectory == e.isDirectory && NamesEqual(other.name, e.name);
     }
     if (!seen) lookup_.emplace(key, index);
@@ -156,7 +156,7 @@ void ArchiveReader::BuildLookup() {
 
 std::span<const std::uint32_t> ArchiveReader::Children(std::uint32_t directory) const {
   if (directory == RootDirectory) return std::span<const std::uint32_t>(children_).subspan(rootFirst_, rootCount_);
-  const ArchiveEntry& e = entries_.at(directory);
+  const DirectoryEntry& e = entries_.at(directory);
   if (!e.isDirectory) return {};
   return std::span<const std::uint32_t>(children_).subspan(e.firstChild, e.childCount);
 }
@@ -177,7 +177,7 @@ std::optional<std::uint32_t> ArchiveReader::FindChild(std::uint32_t directory, s
                                                       bool wantDirectory) const {
   const std::uint64_t key = FoldedNameHash(name, LookupSeed(directory, wantDirectory));
   for (auto [it, end] = lookup_.equal_range(key); it != end; ++it) {
-    const ArchiveEntry& e = entries_[it->second];
+    const DirectoryEntry& e = entries_[it->second];
     if (e.parent == directory && e.isDirectory == wantDirectory && NamesEqual(e.name, name)) return it->second;
   }
   return std::nullopt;
@@ -207,7 +207,7 @@ Result<std::vector<std::byte>> ArchiveReader::ReadFile(std::uint32_t index) cons
 
 Result<std::vector<std::byte>> ArchiveReader::ReadFile(std::uint32_t index, ChunkDecoder& decoder) const {
   if (index >= entries_.size()) return Error{"no such entry"};
-  const ArchiveEntry& e = entries_[index];
+  const DirectoryEntry& e = entries_[index];
   if (e.isDirectory) return Error{"entry is a directory"};
   return ReadFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder);
 }

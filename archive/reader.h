@@ -28,7 +28,9 @@ struct ReaderLimits {
   std::uint32_t maxFileSize = MaxFileSize;     // plain bytes of a file that can be read
 };
 
-struct ArchiveEntry {
+// One entry of the archive's directory tree as the reader decoded it: a file or a
+// directory, with its place in the tree.
+struct DirectoryEntry {
   std::string_view name;      // as stored; points into the reader's copy of the directory
   std::uint32_t parent = 0;   // index of the parent directory entry, or RootDirectory
   bool isDirectory = false;
@@ -37,6 +39,9 @@ struct ArchiveEntry {
   std::uint32_t childCount = 0;
   std::uint32_t pathLength = 0;  // bytes of the full path
 };
+
+// The name marrowick-cli still uses for DirectoryEntry; goes once it says DirectoryEntry.
+using ArchiveEntry = DirectoryEntry;
 
 enum class EntryKind { File, Directory };
 
@@ -51,8 +56,8 @@ class ArchiveReader {
   std::uint32_t directorySize() const { return directoryEnd_; }
 
   // Every entry, a directory before its contents, each directory's entries in stored order.
-  std::span<const ArchiveEntry> entries() const { return entries_; }
-  const ArchiveEntry& entry(std::uint32_t index) const { return entries_[index]; }
+  std::span<const DirectoryEntry> entries() const { return entries_; }
+  const DirectoryEntry& entry(std::uint32_t index) const { return entries_[index]; }
 
   // Entry indexes of a directory's entries in stored order (RootDirectory for the root).
   std::span<const std::uint32_t> Children(std::uint32_t directory) const;
@@ -83,7 +88,7 @@ class ArchiveReader {
   std::uint32_t directoryStart_ = 0;
   std::uint32_t directoryEnd_ = 0;
   std::vector<std::byte> directory_;  // decoded bytes [Start, DirectorySize)
-  std::vector<ArchiveEntry> entries_;
+  std::vector<DirectoryEntry> entries_;
   std::vector<std::uint32_t> children_;
   std::uint32_t rootFirst_ = 0;
   std::uint32_t rootCount_ = 0;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reader) {
     ChunkDecoder decoder;
     for (std::uint32_t i = 0; i < reader->entries().size(); ++i) {
-      const ArchiveEntry& entry = reader->entry(i);
+      const DirectoryEntry& entry = reader->entry(i);
       const std::string path = reader->FullPath(i);
       (void)reader->Find(path, entry.isDirectory ? EntryKind::Directory : EntryKind::File);
       if (entry.isDirectory) {

@@ -34,7 +34,7 @@ TEST(ReaderVectorTest, ReadsTheEncryptedLz77Archive) {
   EXPECT_EQ(reader->headerKey(), 0x7Du);
   EXPECT_EQ(reader->directorySize(), 0x4Eu);
   EXPECT_EQ(Paths(*reader), (std::vector<std::string>{"units", "units\\TEST.FBI"}));
-  const ArchiveEntry& file = reader->entry(1);
+  const DirectoryEntry& file = reader->entry(1);
   EXPECT_EQ(file.file.dataOffset, 0x4Eu);
   EXPECT_EQ(file.file.fileSize, 35u);
   EXPECT_EQ(file.file.compression, 1);
