@@ -12,6 +12,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "app/message_text.h"
+
 namespace marrowick {
 
 namespace {
@@ -19,10 +21,6 @@ namespace {
 // How many cells with the largest estimated width are measured exactly. The estimate
 // sums per-character advances and misses only kerning and shaping, a few pixels at most.
 constexpr std::size_t ExactlyMeasured = 4;
-
-QString Latin1(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 }  // namespace
 

@@ -44,10 +44,6 @@ constexpr SoundColumn SoundColumns[] = {
     {"Weapon2", 50},    {"Weapon3", 50},
 };
 
-QString Latin1(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 QLabel* StatusPanel(const char* name, QWidget* parent) {
   auto* panel = new QLabel(parent);
   panel->setObjectName(name);

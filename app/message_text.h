@@ -7,6 +7,10 @@
 
 namespace marrowick {
 
+// Bytes as text on screen: each byte is the character of the same number (Latin-1),
+// which maps every byte to one character and back.
+QString Latin1(const std::string& bytes);
+
 // A message from the core: its literal pieces are ASCII and its paths are the file
 // system's bytes (UTF-8 here). Text that is not valid UTF-8 (a path inside an archive
 // written on another system) is shown byte for byte as Latin-1 instead.

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "app/message_text.h"
+
 namespace marrowick {
 
 ReportTableModel::ReportTableModel(ReportView& view, QObject* parent)
@@ -32,10 +34,6 @@ Qt::Alignment AlignmentOf(ColumnAlignment alignment) {
     case ColumnAlignment::LeftJustify: break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-QString Latin1(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
