@@ -266,12 +266,12 @@ void TMainForm::BuildEditPage() {
   EditMemo->setTabChangesFocus(false);
   EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  EditMemo->setEnabled(false);
   EditMemo->setGeometry(0, 24, 538, 249);
 
-  EditSave = new QPushButton(tr("Edit"), EditSheet);
+  EditSave = new QPushButton(EditSheet);
   EditSave->setObjectName("EditSave");
   EditSave->setGeometry(184, 292, 75, 25);
+  ShowEditState();
   EditCancel = new QPushButton(tr("Cancel"), EditSheet);
   EditCancel->setObjectName("EditCancel");
   EditCancel->setGeometry(279, 292, 75, 25);

@@ -129,6 +129,9 @@ class TMainForm : public QMainWindow {
   ReportRow* SelectedRow(QTableView* view);
   // The Edit Page's state, created on first use (defined with the editing handlers).
   EditState& Edit();
+  // Shows the Edit Page's state on the page: the button's caption and whether the
+  // text can be changed.
+  void ShowEditState();
 
   // Runs handler inside the guard: an error it raises ends it and is shown in a
   // message box with its text; the program goes on.

@@ -24,9 +24,6 @@ namespace {
 // current directory.
 constexpr const char* ExtractFolder = "c:\\temp\\3\\";
 
-const QString EditCaption = QStringLiteral("Edit");
-const QString SaveCaption = QStringLiteral("Save");
-
 void SetTabShown(QTabWidget& pages, QWidget* sheet, bool shown) {
   pages.setTabVisible(pages.indexOf(sheet), shown);
 }
@@ -41,10 +38,9 @@ void SetListTabsShown(TMainForm& form, bool shown) {
 // it was opened from active again.
 void LeaveEditPage(TMainForm& form) {
   EditState& edit = form.Edit();
-  form.EditSave->setText(EditCaption);
-  form.EditMemo->setEnabled(false);
+  edit.Page = EditPageState::Locked;
+  form.ShowEditState();
   form.EditMemo->clear();
-  edit.EditorHoldsWeightList = false;
   // The list tabs come back before the page's own tab goes, so that the tab row is
   // never left without a tab to show.
   SetListTabsShown(form, true);
@@ -61,6 +57,12 @@ void ShowMessage(TMainForm& form, const QString& text) {
 EditState& TMainForm::Edit() {
   if (!editState_) editState_ = std::make_shared<EditState>();
   return *editState_;
+}
+
+void TMainForm::ShowEditState() {
+  const EditPageState page = Edit().Page;
+  EditSave->setText(ButtonSaves(page) ? tr("Save") : tr("Edit"));
+  EditMemo->setEnabled(page != EditPageState::Locked);
 }
 
 void TMainForm::OpenEditor(QTableView* view) {
@@ -110,15 +112,15 @@ void TMainForm::CorpseViewDblClick() {
 
 void TMainForm::EditSaveClick() {
   EditState& edit = Edit();
-  if (EditSave->text() == EditCaption) {
-    EditMemo->setEnabled(true);
-    EditSave->setText(SaveCaption);
+  if (!ButtonSaves(edit.Page)) {
+    edit.Page = HoldsWeightList(edit.Page) ? EditPageState::WeightListEditing : EditPageState::Editing;
+    ShowEditState();
     edit.MemoChanged = false;
     return;
   }
 
   if (edit.MemoChanged) {
-    if (edit.EditorHoldsWeightList) {
+    if (HoldsWeightList(edit.Page)) {
       ShowMessage(*this, QStringLiteral(
                              "The Edit Page holds the weight list, which is not saved into any "
                              "file. Nothing was saved; press \"Cancel\" to close the page."));
@@ -162,9 +164,10 @@ void TMainForm::EditMemoChange() { Edit().MemoChanged = true; }
 void TMainForm::Save1Click() {
   EditMemo->clear();
   AppendEditorLines(*EditMemo, WeightList(workspace_.UnitView));
-  Edit().EditorHoldsWeightList = true;
+  EditState& edit = Edit();
+  edit.Page = ButtonSaves(edit.Page) ? EditPageState::WeightListEditing : EditPageState::WeightListLocked;
   SetTabShown(*MainPanelControl, EditSheet, true);
-  EditMemo->setEnabled(true);
+  ShowEditState();
 }
 
 void TMainForm::Extract1Click() {

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTranslator>
 
 #include "app/edit_state.h"
 #include "app/editor_text.h"
@@ -84,6 +85,19 @@ std::vector<ArchiveEntry> ModEntries() {
           File("features\\corpses\\bones.tdf", BonesText)};
 }
 
+// Gives the Edit Page's button captions in another language for as long as it lives.
+class CaptionTranslator final : public QTranslator {
+ public:
+  CaptionTranslator() { QCoreApplication::installTranslator(this); }
+  ~CaptionTranslator() override { QCoreApplication::removeTranslator(this); }
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* source, const char*, int) const override {
+    if (qstrcmp(source, "Edit") == 0) return QStringLiteral("Bearbeiten");
+    if (qstrcmp(source, "Save") == 0) return QStringLiteral("Speichern");
+    return {};
+  }
+};
+
 std::string FileBytes(const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -106,6 +120,7 @@ class EditingWindowTest : public QObject {
   void openingStopsWholeOnALineTooLong();
   void cancelGoesBackToTheReturnPage();
   void editThenSaveWithoutChangeStoresNothing();
+  void translatedCaptionsOnlyShowTheState();
   void changedFirstLineGivesTwelveBytes();
   void deletingAllTextSavesAnEmptyFile();
   void savedRowCanBeOpenedAndSavedAgain();
@@ -371,6 +386,30 @@ void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
   QCOMPARE(guns.Changed, 0);
   QCOMPARE(FileBytes(archive_), archiveBefore);
   QCOMPARE(workspace_->WeaponView.RowCount(), 3);
+}
+
+// The button does what the page's state says, whatever its caption reads.
+void EditingWindowTest::translatedCaptionsOnlyShowTheState() {
+  CaptionTranslator translator;
+  form_.reset();
+  form_ = std::make_unique<TMainForm>(*workspace_, *dialogs_);
+  QCOMPARE(form_->EditSave->text(), QString("Bearbeiten"));
+  OpenMod();
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  QVERIFY(!form_->EditMemo->isEnabled());
+
+  form_->EditSaveClick();
+  QCOMPARE(form_->EditSave->text(), QString("Speichern"));
+  QVERIFY(form_->EditMemo->isEnabled());
+  ReplaceInEditor("ID=1;", "ID=3;");
+  form_->EditSaveClick();
+
+  QCOMPARE(form_->EditSave->text(), QString("Bearbeiten"));
+  QVERIFY(!form_->EditMemo->isEnabled());
+  QVERIFY(!TabShown(form_->EditSheet));
+  QVERIFY(ReadArchive(archive_)[5].Bytes.find("ID=3;") != std::string::npos);
+  QVERIFY(dialogs_->Messages.isEmpty());
 }
 
 void EditingWindowTest::changedFirstLineGivesTwelveBytes() {
