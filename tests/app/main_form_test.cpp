@@ -24,6 +24,10 @@
 using namespace marrowick;
 using namespace marrowick::apptest;
 
+// Reads one of the window's control members.
+using ControlOf = QObject* (*)(const TMainForm&);
+Q_DECLARE_METATYPE(ControlOf)
+
 namespace {
 
 QStringList HeaderCaptions(const QTableView* view) {
@@ -81,6 +85,7 @@ class MainFormTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void controlsHaveTheirNames_data();
   void controlsHaveTheirNames();
   void startState();
   void menu();
@@ -110,22 +115,64 @@ class MainFormTest : public QObject {
   void exitEndsEventLoop();
 };
 
+void MainFormTest::controlsHaveTheirNames_data() {
+  QTest::addColumn<QByteArray>("kind");
+  QTest::addColumn<ControlOf>("member");
+  // Each row: the control's object name (the row's tag), the class it must be, and the
+  // window's member that must hold exactly that object.
+#define CONTROL(name, kind) \
+  QTest::newRow(#name) << QByteArray(#kind) << ControlOf([](const TMainForm& form) -> QObject* { return form.name; })
+  CONTROL(MainMenu, QMenuBar);
+  CONTROL(File1, QMenu);
+  CONTROL(Open1, QAction);
+  CONTROL(OpenDialog1, QFileDialog);
+  CONTROL(Bevel1, QFrame);
+  CONTROL(Panel1, QLabel);
+  CONTROL(Panel2, QLabel);
+  CONTROL(Save1, QAction);
+  CONTROL(Close1, QAction);
+  CONTROL(CloseAll1, QAction);
+  CONTROL(Exit1, QAction);
+  CONTROL(Options1, QAction);
+  CONTROL(Help1, QMenu);
+  CONTROL(About1, QAction);
+  CONTROL(MainPanel, QFrame);
+  CONTROL(MainPanelControl, QTabWidget);
+  CONTROL(UnitSheet, QWidget);
+  CONTROL(WeaponSheet, QWidget);
+  CONTROL(SoundSheet, QWidget);
+  CONTROL(CorpseSheet, QWidget);
+  CONTROL(Units, QGroupBox);
+  CONTROL(UnitView, QTableView);
+  CONTROL(Weapons, QGroupBox);
+  CONTROL(WeaponView, QTableView);
+  CONTROL(DownloadSheet, QWidget);
+  CONTROL(Download, QGroupBox);
+  CONTROL(DownloadView, QTableView);
+  CONTROL(EditSheet, QWidget);
+  CONTROL(EditMemo, QPlainTextEdit);
+  CONTROL(EditSave, QPushButton);
+  CONTROL(EditCancel, QPushButton);
+  CONTROL(Sounds, QGroupBox);
+  CONTROL(SoundView, QTableView);
+  CONTROL(Corpses, QGroupBox);
+  CONTROL(CorpseView, QTableView);
+  CONTROL(EditSheetLabel, QLabel);
+  CONTROL(Extract1, QAction);
+#undef CONTROL
+}
+
 void MainFormTest::controlsHaveTheirNames() {
+  QFETCH(QByteArray, kind);
+  QFETCH(ControlOf, member);
   FormFixture fixture;
-  const char* const names[] = {
-      "MainMenu",     "File1",         "Open1",        "OpenDialog1",   "Bevel1",     "Panel1",
-      "Panel2",       "Save1",         "Close1",       "CloseAll1",     "Exit1",      "Options1",
-      "Help1",        "About1",        "MainPanel",    "MainPanelControl", "UnitSheet", "WeaponSheet",
-      "SoundSheet",   "CorpseSheet",   "Units",        "UnitView",      "Weapons",    "WeaponView",
-      "DownloadSheet", "Download",     "DownloadView", "EditSheet",     "EditMemo",   "EditSave",
-      "EditCancel",   "Sounds",        "SoundView",    "Corpses",       "CorpseView", "EditSheetLabel",
-      "Extract1"};
-  QCOMPARE(std::size(names), std::size_t{37});
-  for (const char* name : names) {
-    QVERIFY2(fixture.Form->findChild<QObject*>(name) != nullptr, name);
-  }
-  QCOMPARE(fixture.Form->findChild<QTableView*>("UnitView"), fixture.Form->UnitView);
-  QCOMPARE(fixture.Form->findChild<QPlainTextEdit*>("EditMemo"), fixture.Form->EditMemo);
+  const QString name = QString::fromLatin1(QTest::currentDataTag());
+  const QList<QObject*> named = fixture.Form->findChildren<QObject*>(name);
+  QCOMPARE(named.size(), 1);
+  QObject* control = named.front();
+  QVERIFY2(control->inherits(kind.constData()),
+           qPrintable(name + " is a " + control->metaObject()->className() + ", not a " + kind));
+  QCOMPARE(control, member(*fixture.Form));
 }
 
 void MainFormTest::startState() {
