@@ -1,15 +1,10 @@
 #include "app_test_support.h"
 
-#include <cstddef>
-#include <span>
-
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QFile>
 #include <QTableView>
 #include <QTest>
-
-#include "archive/writer.h"
 
 namespace marrowick::apptest {
 
@@ -31,17 +26,6 @@ std::string Section(const std::string& header, const Keys& keys) {
   return text + "}\r\n";
 }
 
-void WriteArchive(const QString& path, const std::vector<ArchiveFile>& files) {
-  archive::ArchiveWriter writer;
-  for (const ArchiveFile& file : files) {
-    const auto bytes = std::as_bytes(std::span(file.Bytes.data(), file.Bytes.size()));
-    const archive::Status added = writer.AddFile(file.Path, bytes);
-    if (!added) qFatal("cannot add %s: %s", file.Path.c_str(), added.message().c_str());
-  }
-  const archive::Status written = writer.WriteTo(QFile::encodeName(path).toStdString());
-  if (!written) qFatal("cannot write %s: %s", qPrintable(path), written.message().c_str());
-}
-
 FormFixture::FormFixture() : Form(std::make_unique<TMainForm>(Work, Dialogs)) {
   if (!Folder.isValid()) qFatal("no temporary folder");
 }
@@ -50,9 +34,9 @@ FormFixture::~FormFixture() = default;
 
 QString FormFixture::PathOf(const QString& name) const { return Folder.filePath(name); }
 
-QString FormFixture::Archive(const QString& name, const std::vector<ArchiveFile>& files) {
+QString FormFixture::Archive(const QString& name, const std::vector<FixtureEntry>& entries) {
   const QString path = PathOf(name);
-  WriteArchive(path, files);
+  fixtures::WriteArchive(QFile::encodeName(path).toStdString(), entries);
   return path;
 }
 

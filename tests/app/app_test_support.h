@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
 #include "catalogue/workspace.h"
+#include "tests/support/test_archives.h"
 
 namespace marrowick::apptest {
 
@@ -36,14 +37,8 @@ using Keys = std::vector<std::pair<std::string, std::string>>;
 std::string Section(const std::string& header, const Keys& keys);
 inline std::string UnitText(const Keys& keys) { return Section("UNITINFO", keys); }
 
-// One file of an archive: path inside it ("\" between levels) and bytes.
-struct ArchiveFile {
-  std::string Path;
-  std::string Bytes;
-};
-
-// Writes the files into a new archive at path (directories made as needed).
-void WriteArchive(const QString& path, const std::vector<ArchiveFile>& files);
+// Archive entries (fixtures::File and Directory); a file's directories are made as needed.
+using fixtures::FixtureEntry;
 
 // A main window on its own workspace and scripted dialogs, in a temporary folder.
 class FormFixture {
@@ -54,7 +49,7 @@ class FormFixture {
   // The full path of name in the fixture's folder.
   QString PathOf(const QString& name) const;
   // Writes an archive named name into the folder and returns its full path.
-  QString Archive(const QString& name, const std::vector<ArchiveFile>& files);
+  QString Archive(const QString& name, const std::vector<FixtureEntry>& entries);
   // Picks paths in the open dialog and confirms it, through the Open command.
   void PickAndOpen(const QStringList& paths);
 

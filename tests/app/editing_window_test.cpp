@@ -1,17 +1,15 @@
 // The Edit Page in the window: opening a row, leaving, saving into the archive on disk,
 // and the two commands the menu does not show. Runs on the offscreen platform against
 // archives written by the test.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,34 +24,21 @@
 #include "app/editor_text.h"
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
+#include "app_test_support.h"
 #include "catalogue/workspace.h"
 #include "store/errors.h"
-#include "tests/catalogue/archive_on_disk.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_archives.h"
 
 using namespace marrowick;
-using fixtures::ArchiveEntry;
+using apptest::ScriptedDialogs;
 using fixtures::Directory;
 using fixtures::File;
+using fixtures::FixtureEntry;
 using fixtures::ReadArchive;
 using fixtures::WriteArchive;
 
 namespace {
-
-// Scripted dialogs: the open dialog returns what the test put in Picks (nothing once
-// they are used up, as a cancel), and every message is recorded.
-class ScriptedDialogs final : public WindowDialogs {
- public:
-  std::optional<QStringList> PickArchives(QFileDialog&) override {
-    if (Picks.empty()) return std::nullopt;
-    QStringList pick = Picks.front();
-    Picks.erase(Picks.begin());
-    return pick;
-  }
-  void ShowMessage(QWidget*, const QString& text) override { Messages.append(text); }
-
-  std::vector<QStringList> Picks;
-  QStringList Messages;
-};
 
 const std::string GhostText =
     "[UNITINFO]\r\n{\r\n\tUnitNumber=5;\r\n\tUnitName=ghost;\r\n\tName=Ghost Walker;\r\n"
@@ -70,7 +55,7 @@ const std::string MenuText =
     "[MENUENTRY1]\r\n{\r\n\tUnitMenu=ghost;\r\n\tMenu=1;\r\n\tButton=0;\r\n\tUnitName=ox;\r\n}\r\n";
 const std::string BonesText = "[ghost_dead]\r\n{\r\n\tworld=all;\r\n\tdescription=Wreck;\r\n}\r\n";
 
-std::vector<ArchiveEntry> ModEntries() {
+std::vector<FixtureEntry> ModEntries() {
   return {Directory("units"),
           File("units\\ghost.fbi", GhostText),
           File("units\\ox.fbi", OxText),
@@ -97,12 +82,6 @@ class CaptionTranslator final : public QTranslator {
     return {};
   }
 };
-
-std::string FileBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
 
 }  // namespace
 
@@ -150,7 +129,7 @@ class EditingWindowTest : public QObject {
   bool ListTabsShown(bool shown) const;
   void VerifyPageClosed();
 
-  std::filesystem::path folder_;
+  std::optional<fixtures::TempFolder> folder_;
   std::string archive_;
   std::unique_ptr<Workspace> workspace_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
@@ -158,12 +137,8 @@ class EditingWindowTest : public QObject {
 };
 
 void EditingWindowTest::init() {
-  folder_ = std::filesystem::temp_directory_path() /
-            ("marrowick-editing-window-" + std::to_string(::getpid()) + "-" +
-             QTest::currentTestFunction());
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
-  archive_ = (folder_ / "mod.ufo").string();
+  folder_.emplace();
+  archive_ = (*folder_ / "mod.ufo").string();
   WriteArchive(archive_, ModEntries());
   workspace_ = std::make_unique<Workspace>();
   dialogs_ = std::make_unique<ScriptedDialogs>();
@@ -177,11 +152,11 @@ void EditingWindowTest::cleanup() {
   form_.reset();
   dialogs_.reset();
   workspace_.reset();
-  std::filesystem::remove_all(folder_);
+  folder_.reset();
 }
 
 void EditingWindowTest::OpenMod() {
-  dialogs_->Picks.push_back({QString::fromStdString(archive_)});
+  dialogs_->Picks.push_back(QStringList{QString::fromStdString(archive_)});
   form_->Open1Click();
   QCOMPARE(workspace_->WeaponFiles.Count, 2);
 }
@@ -370,7 +345,7 @@ void EditingWindowTest::cancelGoesBackToTheReturnPage() {
 
 void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
   OpenMod();
-  const std::string archiveBefore = FileBytes(archive_);
+  const std::string archiveBefore = fixtures::ReadBytes(archive_);
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
@@ -384,7 +359,7 @@ void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
   const UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
   QCOMPARE(guns.Data, GunsText);
   QCOMPARE(guns.Changed, 0);
-  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   QCOMPARE(workspace_->WeaponView.RowCount(), 3);
 }
 
@@ -431,7 +406,7 @@ void EditingWindowTest::changedFirstLineGivesTwelveBytes() {
   QCOMPARE(plain.Data, std::string("a=3;\r\nb=2;\r\n"));
   QCOMPARE(plain.PFileSize, 12);
   QCOMPARE(plain.Changed, 1);
-  std::vector<ArchiveEntry> expected = ModEntries();
+  std::vector<FixtureEntry> expected = ModEntries();
   expected[3].Bytes = plain.Data;
   QVERIFY(ReadArchive(archive_) == expected);
   // A unit row rebuilt from the new text stays, even without a caption.
@@ -453,7 +428,7 @@ void EditingWindowTest::deletingAllTextSavesAnEmptyFile() {
   QCOMPARE(guns.PFileSize, 0);
   QVERIFY(guns.Data.empty());
   QCOMPARE(workspace_->WeaponView.RowCount(), 1);  // only odd.tdf's row is left
-  std::vector<ArchiveEntry> expected = ModEntries();
+  std::vector<FixtureEntry> expected = ModEntries();
   expected[5].Bytes.clear();
   QVERIFY(ReadArchive(archive_) == expected);
 }
@@ -478,7 +453,7 @@ void EditingWindowTest::savedRowCanBeOpenedAndSavedAgain() {
   QVERIFY(RowWithCaption(form_->WeaponView, "22") >= 0);
   QVERIFY(RowWithCaption(form_->WeaponView, "9") >= 0);
   QCOMPARE(workspace_->WeaponView.RowCount(), 3);
-  const std::vector<ArchiveEntry> onDisk = ReadArchive(archive_);
+  const std::vector<FixtureEntry> onDisk = ReadArchive(archive_);
   QCOMPARE(onDisk[5].Bytes, Slot(workspace_->WeaponFiles, "weapons\\guns.tdf").Data);
   QVERIFY(onDisk[5].Bytes.find("ID=11;") != std::string::npos);
   QVERIFY(onDisk[5].Bytes.find("ID=22;") != std::string::npos);
@@ -521,7 +496,7 @@ void EditingWindowTest::typedTabAndLongLineAreSavedAsTyped() {
 
 void EditingWindowTest::characterWithoutAByteIsRefused() {
   OpenMod();
-  const std::string archiveBefore = FileBytes(archive_);
+  const std::string archiveBefore = fixtures::ReadBytes(archive_);
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
@@ -532,7 +507,7 @@ void EditingWindowTest::characterWithoutAByteIsRefused() {
   QVERIFY2(dialogs_->Messages[0].contains("U+4E2D"), qPrintable(dialogs_->Messages[0]));
   QVERIFY2(dialogs_->Messages[0].contains("Line 10"), qPrintable(dialogs_->Messages[0]));
   QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\guns.tdf").Data, GunsText);
-  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   // Still open for editing, with the text as typed.
   QCOMPARE(form_->EditSave->text(), QString("Save"));
   QVERIFY(form_->EditMemo->isEnabled());
@@ -543,7 +518,7 @@ void EditingWindowTest::characterWithoutAByteIsRefused() {
 void EditingWindowTest::archiveLeftAsItWasIsReported() {
   OpenMod();
   // The archive changed on disk after it was opened: the guns file is gone from it.
-  std::vector<ArchiveEntry> changed = ModEntries();
+  std::vector<FixtureEntry> changed = ModEntries();
   changed.erase(changed.begin() + 5);
   WriteArchive(archive_, changed);
 
@@ -564,7 +539,7 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
 
 void EditingWindowTest::errorAfterStoringKeepsThePageOpen() {
   OpenMod();
-  const std::string archiveBefore = FileBytes(archive_);
+  const std::string archiveBefore = fixtures::ReadBytes(archive_);
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
@@ -575,7 +550,7 @@ void EditingWindowTest::errorAfterStoringKeepsThePageOpen() {
   QCOMPARE(dialogs_->Messages.size(), 1);
   QVERIFY2(dialogs_->Messages[0].contains("Range check error"), qPrintable(dialogs_->Messages[0]));
   QVERIFY2(dialogs_->Messages[0].contains("still holds the old text"), qPrintable(dialogs_->Messages[0]));
-  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   QCOMPARE(form_->EditSave->text(), QString("Save"));
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
 
@@ -625,7 +600,7 @@ void EditingWindowTest::weightListWithoutUnitsShowsAnEmptyEnabledEditor() {
 
 void EditingWindowTest::weightListReplacesAnOpenFileAndIsNeverSaved() {
   OpenMod();
-  const std::string archiveBefore = FileBytes(archive_);
+  const std::string archiveBefore = fixtures::ReadBytes(archive_);
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
@@ -644,7 +619,7 @@ void EditingWindowTest::weightListReplacesAnOpenFileAndIsNeverSaved() {
   QCOMPARE(dialogs_->Messages.size(), 1);
   QVERIFY2(dialogs_->Messages[0].contains("weight list"), qPrintable(dialogs_->Messages[0]));
   QCOMPARE(guns.Data, GunsText);
-  QCOMPARE(FileBytes(archive_), archiveBefore);
+  QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
 
   form_->EditCancelClick();
@@ -680,20 +655,20 @@ void EditingWindowTest::weightListThenDoubleClickAppendsTheFile() {
 }
 
 void EditingWindowTest::extractTakesOnlyTheFirstChosenArchive() {
-  const std::string second = (folder_ / "second.ufo").string();
+  const std::string second = (*folder_ / "second.ufo").string();
   WriteArchive(second, {Directory("other"), File("other\\x.txt", "x")});
   const QString previous = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(QString::fromStdString(folder_.string())));
-  std::filesystem::create_directories(folder_ / "c:" / "temp" / "3");
+  QVERIFY(QDir::setCurrent(QString::fromStdString(folder_->Path().string())));
+  std::filesystem::create_directories(*folder_ / "c:" / "temp" / "3");
 
-  dialogs_->Picks.push_back({QString::fromStdString(archive_), QString::fromStdString(second)});
+  dialogs_->Picks.push_back(QStringList{QString::fromStdString(archive_), QString::fromStdString(second)});
   form_->Extract1Click();
   form_->Extract1Click();  // cancelled: nothing happens
   QDir::setCurrent(previous);
 
-  const std::filesystem::path out = folder_ / "c:" / "temp" / "3";
-  QCOMPARE(FileBytes((out / "weapons" / "guns.tdf").string()), GunsText);
-  QCOMPARE(FileBytes((out / "features" / "corpses" / "bones.tdf").string()), BonesText);
+  const std::filesystem::path out = *folder_ / "c:" / "temp" / "3";
+  QCOMPARE(fixtures::ReadBytes((out / "weapons" / "guns.tdf").string()), GunsText);
+  QCOMPARE(fixtures::ReadBytes((out / "features" / "corpses" / "bones.tdf").string()), BonesText);
   QVERIFY(!std::filesystem::exists(out / "other"));
   QVERIFY(workspace_->WeaponView.RowCount() == 0);
 }
@@ -729,7 +704,7 @@ void EditingWindowTest::roundTripThroughTheWindowAndTheArchive() {
   // ...and the archive on disk holds the new bytes, with every other entry unchanged.
   std::string newGuns = GunsText;
   newGuns.replace(newGuns.find("range=400;"), 10, "range=650;");
-  std::vector<ArchiveEntry> expected = ModEntries();
+  std::vector<FixtureEntry> expected = ModEntries();
   expected[5].Bytes = newGuns;
   QVERIFY(ReadArchive(archive_) == expected);
 }

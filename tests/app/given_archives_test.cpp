@@ -21,7 +21,7 @@ using namespace marrowick::apptest;
 
 namespace {
 
-std::vector<ArchiveFile> OneUnit(const std::string& name) {
+std::vector<FixtureEntry> OneUnit(const std::string& name) {
   return {{"units\\" + name + ".FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", name}})}};
 }
 
@@ -159,7 +159,7 @@ void GivenArchivesTest::progressShowsForLargeArchiveAtOnce() {
 void GivenArchivesTest::progressWaitsHalfASecondForSmallArchives() {
   QTemporaryDir folder;
   const QString small = folder.filePath("small.ufo");
-  WriteArchive(small, OneUnit("AAA"));
+  fixtures::WriteArchive(small.toStdString(), OneUnit("AAA"));
   QWidget window;
   LoadProgress progress(&window);
   progress.BeforeLoad(small.toStdString());

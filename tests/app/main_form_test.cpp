@@ -68,8 +68,8 @@ void ClickRow(QTableView* view, int row) {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-std::vector<ArchiveFile> UnitsNamed(const QStringList& names) {
-  std::vector<ArchiveFile> files;
+std::vector<FixtureEntry> UnitsNamed(const QStringList& names) {
+  std::vector<FixtureEntry> files;
   for (const QString& name : names) {
     files.push_back({"units\\" + name.toStdString() + ".FBI",
                      UnitText({{"UnitNumber", "1"},
@@ -457,7 +457,7 @@ void MainFormTest::openFailedArchiveIsNotTriedAgain() {
 
   // Repaired since, but counted as opened: picking it again loads nothing.
   QFile::remove(damaged);
-  WriteArchive(damaged, UnitsNamed({"ZZZ"}));
+  fixtures::WriteArchive(damaged.toStdString(), UnitsNamed({"ZZZ"}));
   fixture.PickAndOpen({damaged});
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
   QCOMPARE(*fixture.Work.OpenedArchives, (LineList{damaged.toStdString(), good.toStdString()}));
@@ -473,7 +473,7 @@ void MainFormTest::openCancelledChangesNothing() {
 
 void MainFormTest::columnsFitTheirCellsAfterOpening() {
   FormFixture fixture;
-  std::vector<ArchiveFile> files = UnitsNamed({"A", "A MUCH LONGER UNIT NAME THAN ANY CAPTION"});
+  std::vector<FixtureEntry> files = UnitsNamed({"A", "A MUCH LONGER UNIT NAME THAN ANY CAPTION"});
   files.push_back({"units\\WIDE.FBI", UnitText({{"UnitNumber", "2"},
                                                  {"UnitName", "WWWWWWWW"},
                                                  {"Name", "iiiiiiiiiiiiiiiiii"}})});
@@ -503,7 +503,7 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
 
 void MainFormTest::sortBySecondColumn() {
   FormFixture fixture;
-  std::vector<ArchiveFile> files;
+  std::vector<FixtureEntry> files;
   for (const auto& [number, name] : {std::pair{"1", "CHARLIE"}, {"2", "alpha"}, {"3", "Bravo"}}) {
     files.push_back({std::string("units\\") + name + ".FBI",
                      UnitText({{"UnitNumber", number}, {"UnitName", name}})});
@@ -538,7 +538,7 @@ void MainFormTest::sortSameHeaderTwiceKeepsAscendingOrder() {
 
 void MainFormTest::sortNumbersAsText() {
   FormFixture fixture;
-  std::vector<ArchiveFile> files;
+  std::vector<FixtureEntry> files;
   for (const char* cost : {"9", "100", "25"}) {
     files.push_back({std::string("units\\U") + cost + ".FBI",
                      UnitText({{"UnitNumber", "7"},
@@ -560,7 +560,7 @@ void MainFormTest::sortAgainAfterAnotherOpen() {
   const auto weapons = [](std::vector<std::pair<std::string, std::string>> sections) {
     std::string text;
     for (const auto& [name, model] : sections) text += Section(name, {{"ID", "1"}, {"model", model}});
-    return std::vector<ArchiveFile>{{"weapons\\ARMS.TDF", text}};
+    return std::vector<FixtureEntry>{{"weapons\\ARMS.TDF", text}};
   };
   fixture.PickAndOpen({fixture.Archive("first.ufo", weapons({{"A", "zeta"}, {"B", "beta"}}))});
   TMainForm& form = *fixture.Form;
@@ -576,7 +576,7 @@ void MainFormTest::sortAgainAfterAnotherOpen() {
 
 void MainFormTest::sortViewsAreIndependent() {
   FormFixture fixture;
-  std::vector<ArchiveFile> files = UnitsNamed({"BBB", "AAA"});
+  std::vector<FixtureEntry> files = UnitsNamed({"BBB", "AAA"});
   files.push_back({"weapons\\ARMS.TDF", Section("X", {{"ID", "2"}, {"Name", "a"}}) +
                                             Section("Y", {{"ID", "1"}, {"Name", "b"}})});
   fixture.PickAndOpen({fixture.Archive("both.ufo", files)});
@@ -597,7 +597,7 @@ void MainFormTest::sortViewsAreIndependent() {
 
 void MainFormTest::unitViewClickShowsUnitName() {
   FormFixture fixture;
-  std::vector<ArchiveFile> files = {
+  std::vector<FixtureEntry> files = {
       {"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
       {"units\\TWO.FBI", UnitText({{"UnitNumber", "2"}, {"Name", "No unit name"}})},
       {"weapons\\ARMS.TDF", Section("GUN", {{"ID", "1"}})}};

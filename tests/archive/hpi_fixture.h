@@ -4,20 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/hpi.h"
 #include "archive/hpi_state.h"
 #include "test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_archives.h"
 
 namespace marrowick::archive::test {
-
-struct PackItem {
-  std::string path;
-  std::optional<std::string> content;  // a directory when absent
-};
 
 class HpiTest : public ::testing::Test {
  protected:
@@ -27,22 +23,19 @@ class HpiTest : public ::testing::Test {
     ResetHpiHandles();
   }
 
-  // Packs the items through the operations; returns HPIPackArchive's result.
-  static std::int32_t Pack(const std::filesystem::path& target, const std::vector<PackItem>& items,
+  // Packs the entries through the operations; returns HPIPackArchive's result. An
+  // entry the operations refuse fails the test.
+  static std::int32_t Pack(const std::filesystem::path& target, const std::vector<fixtures::FixtureEntry>& entries,
                            std::int32_t compress = hpi::CompressLz77) {
-    const std::uint32_t pack = hpi::HPICreate(target.c_str(), 0);
-    EXPECT_NE(pack, 0u);
-    for (const PackItem& item : items) {
-      const std::int32_t added =
-          item.content ? hpi::HPIAddFileFromMemory(pack, item.path.c_str(), item.content->data(),
-                                                   static_cast<std::int32_t>(item.content->size()))
-                       : hpi::HPICreateDirectory(pack, item.path.c_str());
-      EXPECT_NE(added, 0) << item.path;
+    try {
+      return fixtures::PackEntries(target.string(), entries, compress);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+      return 0;
     }
-    return hpi::HPIPackArchive(pack, compress);
   }
 
-  TempDir dir_;
+  fixtures::TempFolder dir_;
 };
 
 }  // namespace marrowick::archive::test

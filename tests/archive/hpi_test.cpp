@@ -12,7 +12,6 @@ namespace {
 
 using test::Bytes;
 using test::HpiTest;
-using test::PackItem;
 
 struct Listed {
   std::string name;
@@ -64,8 +63,8 @@ std::optional<std::string> Load(std::uint32_t archive, const char* path) {
 const std::string kUnit = "[UNITINFO]\r\n{\r\n\tUnitName=ARMTEST;\r\n\tMaxDamage=1200;\r\n}\r\n";
 const std::string kWeapon = std::string(70000, 'w') + "[LASER]\r\n";
 
-std::vector<PackItem> ModItems() {
-  return {{"units", std::nullopt},
+std::vector<fixtures::FixtureEntry> ModItems() {
+  return {fixtures::Directory("units"),
           {"units\\ArmTest.FBI", kUnit},
           {"weapons\\Laser.tdf", kWeapon},
           {"features\\corpses\\dead.tdf", ""},
@@ -185,7 +184,7 @@ TEST_F(HpiReadTest, ExtractReplacesAnExistingFile) {
   test::WriteFile(destination, test::ToBytes("an older and longer text"));
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "readme.txt", destination.c_str()), 1);
   EXPECT_EQ(test::ToString(test::ReadFile(destination)), "hello");
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"mod.hpi", "readme.txt"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"mod.hpi", "readme.txt"}));
 }
 
 TEST_F(HpiReadTest, ExtractReplacesALinkInsteadOfWritingThroughIt) {
@@ -203,9 +202,9 @@ TEST_F(HpiReadTest, ExtractFailsWithoutWritingWhenItCannot) {
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", (dir_ / "missing" / "a.fbi").c_str()), 0);
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\nothere.fbi", (dir_ / "b.fbi").c_str()), 0);
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units", (dir_ / "c").c_str()), 0);
-  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", dir_.path().c_str()), 0);  // a folder
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", dir_.Path().c_str()), 0);  // a folder
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", ""), 0);
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"mod.hpi"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"mod.hpi"}));
 }
 
 TEST_F(HpiReadTest, ADamagedFileCannotBeOpenedWhileTheOthersCan) {
@@ -248,7 +247,7 @@ TEST_F(HpiTest, OpenRefusesWhatIsNotAVersion1Archive) {
   test::WriteFile(dir_ / "empty.hpi", Bytes{});
   for (const char* name : {"saved.hpi", "v2.hpi", "text.hpi", "empty.hpi", "missing.hpi"})
     EXPECT_EQ(hpi::HPIOpen((dir_ / name).c_str()), 0u) << name;
-  EXPECT_EQ(hpi::HPIOpen(dir_.path().c_str()), 0u);
+  EXPECT_EQ(hpi::HPIOpen(dir_.Path().c_str()), 0u);
   ASSERT_EQ(::mkfifo((dir_ / "pipe.hpi").c_str(), 0600), 0);
   EXPECT_EQ(hpi::HPIOpen((dir_ / "pipe.hpi").c_str()), 0u) << "a named pipe is not an archive, and must not block";
   EXPECT_EQ(hpi::HPIOpen(""), 0u);
@@ -385,7 +384,7 @@ TEST_F(HpiTest, PackWithAnUnknownCompressionFailsAndKeepsTheOldFile) {
   const Bytes before = test::ReadFile(path);
   for (std::int32_t compress : {-1, 3, 100}) EXPECT_EQ(Pack(path, {{"a", "new"}}, compress), 0) << compress;
   EXPECT_EQ(test::ReadFile(path), before);
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"old.hpi"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"old.hpi"}));
 }
 
 }  // namespace

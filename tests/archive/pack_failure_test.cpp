@@ -15,10 +15,9 @@ namespace marrowick::archive {
 namespace {
 
 using test::Bytes;
-using test::PackItem;
 
-std::vector<PackItem> NewContent() {
-  return {{"units", std::nullopt}, {"units\\new.fbi", std::string(300000, 'n')}, {"readme.txt", "new"}};
+std::vector<fixtures::FixtureEntry> NewContent() {
+  return {fixtures::Directory("units"), {"units\\new.fbi", std::string(300000, 'n')}, {"readme.txt", "new"}};
 }
 
 class PackFailureTest : public test::HpiTest {
@@ -32,13 +31,13 @@ class PackFailureTest : public test::HpiTest {
 
 TEST_F(PackFailureTest, MissingFolder) {
   EXPECT_EQ(Pack(dir_ / "missing" / "a.hpi", NewContent()), 0);
-  EXPECT_TRUE(test::ListFolder(dir_.path()).empty());
+  EXPECT_TRUE(test::ListFolder(dir_.Path()).empty());
 }
 
 TEST_F(PackFailureTest, TargetIsADirectory) {
   std::filesystem::create_directories(dir_ / "a.hpi" / "inside");
   EXPECT_EQ(Pack(dir_ / "a.hpi", NewContent()), 0);
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"a.hpi"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"a.hpi"}));
   EXPECT_EQ(test::ListFolder(dir_ / "a.hpi"), (std::vector<std::string>{"inside"}));
 }
 
@@ -53,7 +52,7 @@ TEST_F(PackFailureTest, FolderReplacedByAFile) {
   test::WriteFile(folder, test::ToBytes("a file where the folder was"));
   EXPECT_EQ(hpi::HPIPackArchive(pack, hpi::CompressLz77), 0);
   EXPECT_EQ(test::ToString(test::ReadFile(folder)), "a file where the folder was");
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"mods"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"mods"}));
 }
 
 // Root writes into read-only folders anyway; a test run as root takes the identity of
@@ -117,7 +116,7 @@ TEST_F(PackFailureTest, WriteErrorPartWay) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(packed, 0);
   EXPECT_EQ(test::ReadFile(path), old);
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"a.hpi"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"a.hpi"}));
 }
 
 TEST_F(PackFailureTest, SuccessReplacesTheFileWholeAndKeepsItsMode) {
@@ -128,7 +127,7 @@ TEST_F(PackFailureTest, SuccessReplacesTheFileWholeAndKeepsItsMode) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
-  EXPECT_EQ(test::ListFolder(dir_.path()), (std::vector<std::string>{"a.hpi"}));
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"a.hpi"}));
   const std::uint32_t archive = hpi::HPIOpen(path.c_str());
   ASSERT_NE(archive, 0u);
   EXPECT_EQ(hpi::HPIOpenFile(archive, "old.txt"), 0u);

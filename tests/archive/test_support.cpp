@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 
 #include "archive/byte_order.h"
 #include "archive/key_layer.h"
+#include "tests/support/test_archives.h"
 
 namespace marrowick::archive::test {
 
@@ -109,34 +109,10 @@ Bytes RawArchive::Finish(std::uint32_t directorySize, std::uint32_t start) const
   return out;
 }
 
-TempDir::TempDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "marrowick-archive-test";
-  if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  path_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Give back write permission that a test may have taken away, then remove.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ToBytes(text);
-}
+Bytes ReadFile(const std::filesystem::path& path) { return ToBytes(fixtures::ReadBytes(path)); }
 
 void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << "cannot write " << path;
+  fixtures::WriteBytes(path, ToString(bytes));
 }
 
 std::vector<std::string> ListFolder(const std::filesystem::path& folder) {

@@ -1,5 +1,5 @@
-// Helpers for the archive tests: byte buffers from text, the vectors of the format
-// description, hand-made directory blocks for damaged archives, and temp folders.
+// Helpers for the archive tests: byte buffers from text, the test vector archive of
+// docs/archive-format.md, hand-made directory blocks for damaged archives, and files.
 #pragma once
 
 #include <cstddef>
@@ -53,20 +53,7 @@ class RawArchive {
   Bytes bytes_;
 };
 
-// A folder removed with everything in it when the test ends.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
+// A file's bytes, and a file written with exactly these bytes.
 Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 // Names of the entries of a folder, sorted.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,14 +13,16 @@
 #include "catalogue/workspace.h"
 #include "store/errors.h"
 #include "store/user_interface.h"
-#include "tests/catalogue/archive_on_disk.h"
+#include "tests/support/recording_interface.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_archives.h"
 
 namespace marrowick {
 namespace {
 
-using fixtures::ArchiveEntry;
 using fixtures::Directory;
 using fixtures::File;
+using fixtures::FixtureEntry;
 using fixtures::ReadArchive;
 using fixtures::WriteArchive;
 
@@ -127,13 +127,6 @@ TEST(WeightListTest, NoRowsNoLines) {
 
 // ---- The whole save, against an archive on disk -------------------------------------
 
-class RecordingInterface final : public UserInterface {
- public:
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void EnableCloseCommands() override {}
-  std::vector<std::string> Messages;
-};
-
 const std::string GunsPath = "weapons\\guns.tdf";
 const std::string GunsText =
     "[LASER]\r\n{\r\n\tID=1;\r\n\tname=Laser;\r\n}\r\n[CANNON]\r\n{\r\n\tID=2;\r\n}\r\n";
@@ -142,11 +135,6 @@ const std::string RocketsText = "[ROCKET]\r\n{\r\n\tID=3;\r\n\trange=900;\r\n}\r
 class SaveEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("marrowick-editing-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     archive_ = (folder_ / "mod.ufo").string();
     original_ = {Directory("units"),
                  File("units\\ghost.fbi", "[UNITINFO]\r\n{\r\nUnitNumber=5;\r\n}\r\n"),
@@ -157,8 +145,6 @@ class SaveEditTest : public ::testing::Test {
     workspace_.SetUp();
     workspace_.OpenArchives({archive_});
   }
-
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   UnPacked& Guns() {
     for (int i = 0; i < workspace_.WeaponFiles.Count; ++i) {
@@ -181,10 +167,10 @@ class SaveEditTest : public ::testing::Test {
     return ids;
   }
 
-  std::filesystem::path folder_;
+  fixtures::TempFolder folder_;
   std::string archive_;
-  std::vector<ArchiveEntry> original_;
-  RecordingInterface ui_;
+  std::vector<FixtureEntry> original_;
+  fixtures::RecordingInterface ui_;
   ScopedUserInterface installUi_{ui_};
   Workspace workspace_;
 };
@@ -204,7 +190,7 @@ TEST_F(SaveEditTest, StoresRebuildsRowsAndRewritesTheArchive) {
   // The guns file now gives one row; the rockets file keeps its own.
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3", "7"}));
 
-  std::vector<ArchiveEntry> expected = original_;
+  std::vector<FixtureEntry> expected = original_;
   expected[3].Bytes = Guns().Data;
   EXPECT_EQ(ReadArchive(archive_), expected);
 }
@@ -215,14 +201,14 @@ TEST_F(SaveEditTest, EmptyTextGivesAnEmptyFileAndNoRows) {
   EXPECT_TRUE(progress.ArchiveWritten);
   EXPECT_EQ(Guns().PFileSize, 0);
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
-  std::vector<ArchiveEntry> expected = original_;
+  std::vector<FixtureEntry> expected = original_;
   expected[3].Bytes.clear();
   EXPECT_EQ(ReadArchive(archive_), expected);
 }
 
 TEST_F(SaveEditTest, ArchiveThatNoLongerHoldsTheEntryIsReportedAsKept) {
   // The archive changed on disk after it was loaded: the guns file is gone.
-  std::vector<ArchiveEntry> changed = original_;
+  std::vector<FixtureEntry> changed = original_;
   changed.erase(changed.begin() + 3);
   WriteArchive(archive_, changed);
 

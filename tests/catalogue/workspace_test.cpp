@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +13,9 @@
 #include "catalogue/fields.h"
 #include "store/errors.h"
 #include "store/user_interface.h"
-#include "tests/catalogue/archive_on_disk.h"
+#include "tests/support/recording_interface.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_archives.h"
 
 namespace marrowick {
 namespace {
@@ -63,17 +62,7 @@ class WorkspaceTest : public testing::Test {
       });
     }
     workspace_->SetUp();
-
-    // A parameterised test's name holds "/", which must not make a nested folder.
-    std::string testName = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(testName.begin(), testName.end(), '/', '_');
-    folder_ = std::filesystem::temp_directory_path() /
-              ("marrowick-workspace-" + std::to_string(::getpid()) + "-" + testName);
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
   }
-
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
@@ -95,8 +84,8 @@ class WorkspaceTest : public testing::Test {
     return path;
   }
 
+  fixtures::TempFolder folder_;
   std::unique_ptr<Workspace> workspace_ = std::make_unique<Workspace>();
-  std::filesystem::path folder_;
 };
 
 // ---------------------------------------------------------------------------------
@@ -157,7 +146,7 @@ TEST_P(OpenArchivesTest, LoadsOnlyArchivesNotOpenedBefore) {
     LineList paths;
     for (const std::string& name : pick) paths.push_back(PathOf(name));
     workspace_->OpenArchives(paths, [&](const std::string& path) {
-      loads.push_back(path.substr(folder_.string().size() + 1));
+      loads.push_back(path.substr(folder_.Path().string().size() + 1));
     });
   }
 
@@ -190,42 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"NONE.hpi", "B.ufo"}, {"2"}}),
     [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
 
-// Records what the store and the workspace tell the user.
-class MessageRecorder final : public UserInterface {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void EnableCloseCommands() override {}
-  Texts messages;
-};
-
-// Flips the checksum byte of the archive's chunk number chunkIndex (written archives
-// carry no key, so the chunk markers stand in the clear).
-void DamageChunk(const std::string& path, int chunkIndex) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::size_t at = std::string::npos;
-  for (int i = 0; i <= chunkIndex; ++i) at = bytes.find("SQSH", at == std::string::npos ? 0 : at + 4);
-  ASSERT_NE(at, std::string::npos);
-  file.seekp(static_cast<std::streamoff>(at + 15));
-  file.put(static_cast<char>(bytes[at + 15] ^ 0x01));
-}
-
 TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
   std::ofstream(PathOf("BAD.hpi")) << "not an archive";
   const std::string damaged = PathOf("D.hpi");
   WriteArchive(damaged, {Directory("units"), File("units\\A.FBI", "UnitNumber=1;"),
                          File("units\\B.FBI", "UnitNumber=2;"), Directory("weapons"),
                          File("weapons\\W.TDF", "[W]\r\n{\r\nID=7;\r\n}\r\n")});
-  DamageChunk(damaged, 1);
-  DamageChunk(damaged, 2);
+  fixtures::DamageChunk(damaged, 1);
+  fixtures::DamageChunk(damaged, 2);
   const std::string good = WriteMod("A.hpi", "5");
 
-  MessageRecorder recorder;
+  fixtures::RecordingInterface recorder;
   ScopedUserInterface installed(recorder);
   workspace_->OpenArchives({PathOf("BAD.hpi"), PathOf("NONE.hpi"), damaged, good});
 
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "5"})) << "what could be read is listed";
-  EXPECT_EQ(recorder.messages,
+  EXPECT_EQ(recorder.Messages,
             (Texts{"Could not open " + PathOf("BAD.hpi") +
                        ": the file is missing, cannot be read, or is not a Veldrane archive.",
                    "Could not open " + PathOf("NONE.hpi") +

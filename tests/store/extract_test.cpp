@@ -14,10 +14,11 @@
 namespace marrowick {
 namespace {
 
-using store_test::Dir;
-using store_test::File;
-using store_test::RecordingInterface;
-using store_test::TempFolder;
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::FixtureEntry;
+using fixtures::RecordingInterface;
+using fixtures::TempFolder;
 
 struct PathCase {
   std::string path;
@@ -58,10 +59,10 @@ class ExtractTest : public ::testing::Test {
 class ExtractFolderTest : public ExtractTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ExtractFolderTest, CopiesEveryEntryUnderItsPath) {
-  store_test::WriteArchive(archivePath_, {Dir("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
-                                          Dir("units\\empty"), Dir("features"), Dir("features\\corpses"),
-                                          File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"),
-                                          File("ROOT.TXT", "")});
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
+                                        Directory("units\\empty"), Directory("features"),
+                                        Directory("features\\corpses"), File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"),
+                                        File("ROOT.TXT", "")});
   std::filesystem::create_directory(folder_.Path() / "out");
 
   ProcessArchive(nullptr, archivePath_, folder_ / ("out" + GetParam()), ExtractMode);
@@ -71,10 +72,10 @@ TEST_P(ExtractFolderTest, CopiesEveryEntryUnderItsPath) {
             (std::vector<std::string>{"ROOT.TXT", "features", "features/corpses",
                                       "features/corpses/DEAD.TDF", "units", "units/ARMCOM.FBI",
                                       "units/empty"}));
-  EXPECT_EQ(store_test::ReadBytes(out / "units" / "ARMCOM.FBI"), "[UNITINFO]\r\n");
-  EXPECT_EQ(store_test::ReadBytes(out / "features" / "corpses" / "DEAD.TDF"), "[DEAD]\r\n");
-  EXPECT_EQ(store_test::ReadBytes(out / "ROOT.TXT"), "");
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(fixtures::ReadBytes(out / "units" / "ARMCOM.FBI"), "[UNITINFO]\r\n");
+  EXPECT_EQ(fixtures::ReadBytes(out / "features" / "corpses" / "DEAD.TDF"), "[DEAD]\r\n");
+  EXPECT_EQ(fixtures::ReadBytes(out / "ROOT.TXT"), "");
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, ExtractFolderTest, ::testing::Values("/", "\\"));
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, ExtractFolderTest, ::testing::Values("/", "
 // harmless name and then changes its stored bytes (same length) into the hostile one.
 struct HostileCase {
   std::string name;
-  std::vector<store_test::ArchiveEntry> middle;  // entries between BEFORE.TXT and AFTER.TXT
+  std::vector<FixtureEntry> middle;  // entries between BEFORE.TXT and AFTER.TXT
   std::string storedName;
   std::string hostileName;
   std::vector<std::string> extracted;  // what the folder holds afterwards
@@ -94,11 +95,11 @@ void PrintTo(const HostileCase& testCase, std::ostream* out) { *out << testCase.
 class ExtractHostileTest : public ExtractTest, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(ExtractHostileTest, SkipsTheEntryAndWritesNothingOutsideTheFolder) {
-  std::vector<store_test::ArchiveEntry> entries{File("BEFORE.TXT", "before")};
+  std::vector<FixtureEntry> entries{File("BEFORE.TXT", "before")};
   entries.insert(entries.end(), GetParam().middle.begin(), GetParam().middle.end());
   entries.push_back(File("AFTER.TXT", "after"));
-  store_test::WriteArchive(archivePath_, entries);
-  store_test::RenameStored(archivePath_, GetParam().storedName, GetParam().hostileName);
+  fixtures::WriteArchive(archivePath_, entries);
+  fixtures::RenameStored(archivePath_, GetParam().storedName, GetParam().hostileName);
   // Deep enough that two levels up is still inside the temporary folder.
   const auto out = folder_.Path() / "a" / "b" / "out";
   std::filesystem::create_directories(out);
@@ -110,7 +111,7 @@ TEST_P(ExtractHostileTest, SkipsTheEntryAndWritesNothingOutsideTheFolder) {
   for (const std::string& path : GetParam().extracted) everything.push_back("a/b/out/" + path);
   std::sort(everything.begin(), everything.end());
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), everything);
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 const std::vector<std::string> kBeforeAndAfter{"AFTER.TXT", "BEFORE.TXT"};
@@ -118,10 +119,10 @@ const std::vector<std::string> kBeforeAndAfter{"AFTER.TXT", "BEFORE.TXT"};
 INSTANTIATE_TEST_SUITE_P(
     Names, ExtractHostileTest,
     ::testing::Values(
-        HostileCase{"ParentDirectory", {Dir("XX"), File("XX\\EVIL.TXT", "evil")}, "XX", "..", kBeforeAndAfter},
+        HostileCase{"ParentDirectory", {Directory("XX"), File("XX\\EVIL.TXT", "evil")}, "XX", "..", kBeforeAndAfter},
         HostileCase{"BackslashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "..\\EVIL.TXT", kBeforeAndAfter},
         HostileCase{"SlashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "../EVIL.TXT", kBeforeAndAfter},
-        HostileCase{"TwoLevelsUp", {Dir("sub"), File("sub\\XXXXXXEVIL.TXT", "evil")},
+        HostileCase{"TwoLevelsUp", {Directory("sub"), File("sub\\XXXXXXEVIL.TXT", "evil")},
                     "XXXXXXEVIL.TXT", "..\\../EVIL.TXT",
                     {"AFTER.TXT", "BEFORE.TXT", "sub"}},
         HostileCase{"LeadingBackslash", {File("XEVIL.TXT", "evil")}, "XEVIL.TXT", "\\EVIL.TXT", kBeforeAndAfter},
@@ -130,13 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(ExtractTest, MissingFolderIsNotCreatedAndNothingIsShown) {
-  store_test::WriteArchive(archivePath_, {Dir("units"), File("units\\A.FBI", "a"), File("ROOT.TXT", "r")});
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\A.FBI", "a"), File("ROOT.TXT", "r")});
   const auto missing = folder_.Path() / "missing";
 
   EXPECT_NO_THROW(ProcessArchive(nullptr, archivePath_, missing.string() + "\\", ExtractMode));
 
   EXPECT_FALSE(std::filesystem::exists(missing));
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 namespace marrowick {
 namespace {
 
-using store_test::ArchiveEntry;
-using store_test::Dir;
-using store_test::File;
-using store_test::RecordingInterface;
-using store_test::TempFolder;
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::FixtureEntry;
+using fixtures::RecordingInterface;
+using fixtures::TempFolder;
 
 // The paths of slots 0 to Count - 1.
 std::vector<std::string> PathsIn(const AllUnpacked& table) {
@@ -39,9 +39,9 @@ class LoadTest : public ::testing::Test {
 };
 
 TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
-  store_test::WriteArchive(archivePath_, {Dir("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
-                                          File("units\\EMPTY.FBI", ""), Dir("units\\extra"),
-                                          File("weapons\\LASER.TDF", "[LASER]\r\n")});
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
+                                        File("units\\EMPTY.FBI", ""), Directory("units\\extra"),
+                                        File("weapons\\LASER.TDF", "[LASER]\r\n")});
   table_->Files[0] = store_test::FileSlot("units\\OLD.FBI", "old");
   table_->Count = 1;
   table_->Listed = 1;
@@ -75,8 +75,8 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
 
   EXPECT_EQ(table_->Listed, 1);
   EXPECT_EQ(table_->Fields, LineList{"Name"});
-  EXPECT_TRUE(ui_.closeCommandsEnabled);
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.CloseCommandsEnabled);
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 // Which entries each directory argument selects, and whether it enables the Close
@@ -92,12 +92,12 @@ void PrintTo(const SelectionCase& testCase, std::ostream* out) { *out << '"' << 
 class LoadSelectionTest : public LoadTest, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(LoadSelectionTest, SelectsTheEntriesOfTheDirectoryArgument) {
-  store_test::WriteArchive(archivePath_, {File("units\\A.FBI", "a"), Dir("allfiles"),
-                                          File("allfiles\\NOTE.TXT", "n"), File("ROOT.TXT", "r")});
+  fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "a"), Directory("allfiles"),
+                                        File("allfiles\\NOTE.TXT", "n"), File("ROOT.TXT", "r")});
   ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
   EXPECT_EQ(PathsIn(*table_), GetParam().paths);
-  EXPECT_EQ(ui_.closeCommandsEnabled, GetParam().enablesClose);
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ui_.CloseCommandsEnabled, GetParam().enablesClose);
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoadTest, SameEntryFromTwoArchivesGivesTwoEntries) {
   const std::string otherPath = folder_ / "other.hpi";
-  store_test::WriteArchive(archivePath_, {File("units\\A.FBI", "first")});
-  store_test::WriteArchive(otherPath, {File("units\\A.FBI", "second")});
+  fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "first")});
+  fixtures::WriteArchive(otherPath, {File("units\\A.FBI", "second")});
   ProcessArchive(table_.get(), archivePath_, "units", LoadMode);
   ProcessArchive(table_.get(), otherPath, "units", LoadMode);
   ASSERT_EQ(table_->Count, 2);
@@ -126,16 +126,16 @@ TEST_F(LoadTest, SameEntryFromTwoArchivesGivesTwoEntries) {
 }
 
 TEST_F(LoadTest, FileTheLibraryCannotOpenIsLeftOutWithoutAGap) {
-  store_test::WriteArchive(archivePath_, {File("units\\A.FBI", "aaa"), File("units\\B.FBI", "bbb"),
-                                          File("units\\C.FBI", "ccc")});
-  store_test::DamageChunk(archivePath_, 1);
+  fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "aaa"), File("units\\B.FBI", "bbb"),
+                                        File("units\\C.FBI", "ccc")});
+  fixtures::DamageChunk(archivePath_, 1);
 
   const LoadReport report = LoadArchive(*table_, archivePath_, "units");
 
   EXPECT_EQ(PathsIn(*table_), (std::vector<std::string>{"units\\A.FBI", "units\\C.FBI"}));
   EXPECT_EQ(table_->Files[1].Data, "ccc");
   EXPECT_EQ(report.UnreadableFiles, std::vector<std::string>{"units\\B.FBI"});
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 // An archive that cannot be opened gives no message and changes nothing, in every
@@ -152,15 +152,15 @@ class UnopenableArchiveTest : public LoadTest, public ::testing::WithParamInterf
 
 TEST_P(UnopenableArchiveTest, ChangesNothingAndSaysNothing) {
   const std::string notAnArchive = folder_ / "notes.hpi";
-  store_test::WriteBytes(notAnArchive, "This is plain text, not an archive.\r\n");
-  for (const std::string& path : {notAnArchive, folder_ / "missing.ufo"}) {
-    const std::string directory = GetParam().mode == ExtractMode ? folder_ / "out/" : GetParam().directory;
+  fixtures::WriteBytes(notAnArchive, "This is plain text, not an archive.\r\n");
+  for (const std::string& path : {notAnArchive, (folder_ / "missing.ufo").string()}) {
+    const std::string directory = GetParam().mode == ExtractMode ? (folder_ / "out/").string() : GetParam().directory;
     ProcessArchive(table_.get(), path, directory, GetParam().mode);
     EXPECT_EQ(table_->Count, 0) << path;
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"notes.hpi"});
-  EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_FALSE(ui_.closeCommandsEnabled);
+  EXPECT_TRUE(ui_.Messages.empty());
+  EXPECT_FALSE(ui_.CloseCommandsEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnopenableArchiveTest,
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnopenableArchiveTest,
 // that lands in slot 2048 makes the next step fail, since every step stores into the
 // free slot, the one that only reports the end included.
 struct CapacityCase {
-  std::vector<ArchiveEntry> entries;
+  std::vector<FixtureEntry> entries;
   bool raises;
   int countAfter;
 };
@@ -185,7 +185,7 @@ void PrintTo(const CapacityCase& testCase, std::ostream* out) {
 class LoadCapacityTest : public LoadTest, public ::testing::WithParamInterface<CapacityCase> {};
 
 TEST_P(LoadCapacityTest, StopsWithTheRangeErrorOnlyWhenSlot2048IsTaken) {
-  store_test::WriteArchive(archivePath_, GetParam().entries);
+  fixtures::WriteArchive(archivePath_, GetParam().entries);
   table_->Count = 2048;
   const std::size_t handlesBefore = archive::LiveHpiHandles();
   if (GetParam().raises) {

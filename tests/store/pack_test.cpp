@@ -17,13 +17,13 @@
 namespace marrowick {
 namespace {
 
-using store_test::ArchiveEntry;
-using store_test::Dir;
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::FixtureEntry;
+using fixtures::RecordingInterface;
+using fixtures::TempFolder;
 using store_test::DirSlot;
-using store_test::File;
 using store_test::FileSlot;
-using store_test::RecordingInterface;
-using store_test::TempFolder;
 
 std::unique_ptr<AllUnpacked> TableOf(const std::vector<UnPacked>& slots) {
   auto table = std::make_unique<AllUnpacked>();
@@ -37,8 +37,8 @@ class PackTest : public ::testing::Test {
 
   // An archive already at the target, which a pack that does not finish must keep.
   std::string WriteOldArchive() {
-    store_test::WriteArchive(archivePath_, {File("units\\OLD.FBI", "old")});
-    return store_test::ReadBytes(archivePath_);
+    fixtures::WriteArchive(archivePath_, {File("units\\OLD.FBI", "old")});
+    return fixtures::ReadBytes(archivePath_);
   }
 
   TempFolder folder_;
@@ -55,11 +55,11 @@ TEST_F(PackTest, AddsDirectoriesAndFilesInSlotOrder) {
 
   ProcessArchive(table.get(), archivePath_, "ignored", PackMode);
 
-  EXPECT_EQ(store_test::ReadArchive(archivePath_),
-            (std::vector<ArchiveEntry>{Dir("units"), File("units\\B.FBI", "bbb"), Dir("units\\empty"),
-                                       File("units\\A.FBI", ""), Dir("weapons"),
-                                       File("weapons\\W.TDF", "[W]\r\n"), Dir("download")}));
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(fixtures::ReadArchive(archivePath_),
+            (std::vector<FixtureEntry>{Directory("units"), File("units\\B.FBI", "bbb"), Directory("units\\empty"),
+                                       File("units\\A.FBI", ""), Directory("weapons"),
+                                       File("weapons\\W.TDF", "[W]\r\n"), Directory("download")}));
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 TEST_F(PackTest, WritesTheSameArchiveAsTheLibrarysLz77Pack) {
@@ -68,8 +68,8 @@ TEST_F(PackTest, WritesTheSameArchiveAsTheLibrarysLz77Pack) {
   ProcessArchive(table.get(), archivePath_, "", PackMode);
 
   const std::string lz77Path = folder_ / "lz77.ufo";
-  store_test::WriteArchive(lz77Path, {Dir("units"), File("units\\A.FBI", text)}, hpi::CompressLz77);
-  EXPECT_EQ(store_test::ReadBytes(archivePath_), store_test::ReadBytes(lz77Path));
+  fixtures::WriteArchive(lz77Path, {Directory("units"), File("units\\A.FBI", text)}, hpi::CompressLz77);
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), fixtures::ReadBytes(lz77Path));
 }
 
 TEST_F(PackTest, EmptyTableRaisesTheRangeErrorAndKeepsTheOldArchive) {
@@ -77,8 +77,8 @@ TEST_F(PackTest, EmptyTableRaisesTheRangeErrorAndKeepsTheOldArchive) {
   const auto table = std::make_unique<AllUnpacked>();
   const std::size_t handlesBefore = archive::LiveHpiHandles();
   EXPECT_THROW(ProcessArchive(table.get(), archivePath_, "", PackMode), RangeError);
-  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
+  EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 }
 
@@ -91,10 +91,10 @@ TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
   EXPECT_EQ(PackArchive(*table, archivePath_), PackOutcome::EntryRefused);
   EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 
-  EXPECT_EQ(ui_.messages,
+  EXPECT_EQ(ui_.Messages,
             (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_,
                                       "Error adding file units to " + archivePath_ + " in memory"}));
-  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
 
 // Targets that cannot take the archive: a folder in the way, or a missing folder.
@@ -115,7 +115,7 @@ TEST_P(PackFailedWriteTest, ShowsTheMessageAndLeavesTheTargetAsItWas) {
 
   EXPECT_EQ(PackArchive(*table, target), PackOutcome::PackFailed);
 
-  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Error packing" + target + " in memory."});
+  EXPECT_EQ(ui_.Messages, std::vector<std::string>{"Error packing" + target + " in memory."});
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()),
             GetParam().folderInTheWay ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
 }
@@ -133,9 +133,9 @@ TEST_F(PackTest, OtherModesDoNothing) {
     ProcessArchive(table.get(), archivePath_, "units", mode);
   }
   EXPECT_EQ(table->Count, 1);
-  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"mod.ufo"});
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace marrowick {
 namespace {
 
-using store_test::RecordingInterface;
+using fixtures::RecordingInterface;
 
 TEST(SlotAt, ReachesEverySlotFromFirstToLast) {
   auto table = std::make_unique<AllUnpacked>();
@@ -68,8 +68,8 @@ TEST(ScopedUserInterface, InstallsForItsLifetimeAndRestoresThePrevious) {
     CurrentUserInterface().ShowMessage("inner");
   }
   CurrentUserInterface().ShowMessage("outer");
-  EXPECT_EQ(inner.messages, std::vector<std::string>{"inner"});
-  EXPECT_EQ(outer.messages, std::vector<std::string>{"outer"});
+  EXPECT_EQ(inner.Messages, std::vector<std::string>{"inner"});
+  EXPECT_EQ(outer.Messages, std::vector<std::string>{"outer"});
 }
 
 }  // namespace

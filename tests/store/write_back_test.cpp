@@ -16,15 +16,15 @@
 namespace marrowick {
 namespace {
 
-using store_test::ArchiveEntry;
-using store_test::Dir;
-using store_test::File;
-using store_test::RecordingInterface;
-using store_test::TempFolder;
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::FixtureEntry;
+using fixtures::RecordingInterface;
+using fixtures::TempFolder;
 
-const std::vector<ArchiveEntry> kMod{Dir("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\nName=Old;\r\n"),
+const std::vector<FixtureEntry> kMod{Directory("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\nName=Old;\r\n"),
                                      File("units\\CORE.FBI", "[UNITINFO]\r\nName=Core;\r\n"),
-                                     Dir("weapons"), File("weapons\\LASER.TDF", "[LASER]\r\n")};
+                                     Directory("weapons"), File("weapons\\LASER.TDF", "[LASER]\r\n")};
 
 class WriteBackTest : public ::testing::Test {
  protected:
@@ -47,10 +47,10 @@ class WriteBackTest : public ::testing::Test {
   }
 
   // kMod with the file at path holding text instead.
-  static std::vector<ArchiveEntry> ModWith(const std::string& path, const std::string& text) {
-    std::vector<ArchiveEntry> entries = kMod;
-    for (ArchiveEntry& entry : entries) {
-      if (entry.path == path) entry.content = text;
+  static std::vector<FixtureEntry> ModWith(const std::string& path, const std::string& text) {
+    std::vector<FixtureEntry> entries = kMod;
+    for (FixtureEntry& entry : entries) {
+      if (entry.Path == path) entry.Bytes = text;
     }
     return entries;
   }
@@ -75,17 +75,17 @@ class WriteBackSavedTest : public WriteBackTest, public ::testing::WithParamInte
 
 TEST_P(WriteBackSavedTest, RewritesTheArchiveWithTheNewBytesInPlace) {
   const std::string& text = GetParam().text;
-  store_test::WriteArchive(archivePath_, kMod);
+  fixtures::WriteArchive(archivePath_, kMod);
   UnPacked& entry = EditedEntry("units\\ARMCOM.FBI", text);
   const char* ownBytes = entry.Data.data();
 
   EXPECT_TRUE(WriteBack(entry));
 
-  EXPECT_EQ(store_test::ReadArchive(archivePath_), ModWith("units\\ARMCOM.FBI", text));
+  EXPECT_EQ(fixtures::ReadArchive(archivePath_), ModWith("units\\ARMCOM.FBI", text));
   EXPECT_EQ(entry.Data, text);
   EXPECT_EQ(entry.Data.data(), ownBytes);
   EXPECT_EQ(entry.Changed, 1);
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NewTexts, WriteBackSavedTest,
@@ -98,32 +98,32 @@ INSTANTIATE_TEST_SUITE_P(NewTexts, WriteBackSavedTest,
 // holds such a pair (made elsewhere) cannot be rewritten: the refusal is shown and the
 // archive stays as it was.
 TEST_F(WriteBackTest, ArchiveHoldingThePathTwiceIsKept) {
-  store_test::WriteArchive(archivePath_, {Dir("units"), File("units\\ARMCOM.FBI", "one"),
-                                          File("units\\TWIN.FBI", "two"), File("units\\ZZZZ.FBI", "z")});
-  store_test::RenameStored(archivePath_, "TWIN.FBI", "ZZZZ.FBI");
-  const std::string before = store_test::ReadBytes(archivePath_);
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\ARMCOM.FBI", "one"),
+                                        File("units\\TWIN.FBI", "two"), File("units\\ZZZZ.FBI", "z")});
+  fixtures::RenameStored(archivePath_, "TWIN.FBI", "ZZZZ.FBI");
+  const std::string before = fixtures::ReadBytes(archivePath_);
   UnPacked& entry = EditedEntry("units\\ZZZZ.FBI", "new");
 
   EXPECT_FALSE(WriteBack(entry));
 
-  EXPECT_EQ(ui_.messages,
+  EXPECT_EQ(ui_.Messages,
             std::vector<std::string>{"Error adding file units\\ZZZZ.FBI to " + archivePath_ + " in memory"});
-  EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
 
 // Paths inside an archive ignore capitals, as the game reads them; an entry found
 // only under other capitals is still saved, and the archive keeps its own spelling.
 TEST_F(WriteBackTest, MatchesWithoutRegardToCapitalsWhenNoPathIsExactlyTheSame) {
-  store_test::WriteArchive(archivePath_, {Dir("Units"), File("Units\\ArmCom.fbi", "old")});
+  fixtures::WriteArchive(archivePath_, {Directory("Units"), File("Units\\ArmCom.fbi", "old")});
   units_->Files[0] = store_test::FileSlot("units\\ARMCOM.FBI", "new");
   units_->Files[0].ParentFile = archivePath_;
   units_->Files[0].Changed = 1;
 
   EXPECT_TRUE(WriteBack(units_->Files[0]));
 
-  EXPECT_EQ(store_test::ReadArchive(archivePath_),
-            (std::vector<ArchiveEntry>{Dir("Units"), File("Units\\ArmCom.fbi", "new")}));
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(fixtures::ReadArchive(archivePath_),
+            (std::vector<FixtureEntry>{Directory("Units"), File("Units\\ArmCom.fbi", "new")}));
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 // Every way in which the edit cannot reach the archive: the archive on disk stays
@@ -141,20 +141,20 @@ void PrintTo(const NotSavedCase& testCase, std::ostream* out) { *out << testCase
 class WriteBackNotSavedTest : public WriteBackTest, public ::testing::WithParamInterface<NotSavedCase> {};
 
 TEST_P(WriteBackNotSavedTest, KeepsTheArchiveAndSaysWhy) {
-  store_test::WriteArchive(archivePath_, kMod);
+  fixtures::WriteArchive(archivePath_, kMod);
   UnPacked entry = store_test::FileSlot(GetParam().editedPath, "new");
   entry.ParentFile = archivePath_;
   entry.Changed = GetParam().changed;
   GetParam().damage(archivePath_);
   const bool existed = std::filesystem::exists(archivePath_);
-  const std::string before = existed ? store_test::ReadBytes(archivePath_) : "";
+  const std::string before = existed ? fixtures::ReadBytes(archivePath_) : "";
 
   EXPECT_FALSE(WriteBack(entry));
 
-  EXPECT_EQ(ui_.messages, std::vector<std::string>{GetParam().message(archivePath_)});
+  EXPECT_EQ(ui_.Messages, std::vector<std::string>{GetParam().message(archivePath_)});
   ASSERT_EQ(std::filesystem::exists(archivePath_), existed);
   if (existed) {
-    EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+    EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()),
             existed ? std::vector<std::string>{"mod.ufo"} : std::vector<std::string>{});
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                               " cannot be opened. The archive was not changed.";
                      }},
         NotSavedCase{"NotAnArchiveAnyMore",
-                     [](const std::string& archive) { store_test::WriteBytes(archive, "plain text\r\n"); },
+                     [](const std::string& archive) { fixtures::WriteBytes(archive, "plain text\r\n"); },
                      "units\\ARMCOM.FBI", 1,
                      [](const std::string& archive) {
                        return "Could not save units\\ARMCOM.FBI: the archive " + archive +
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotSavedCase{"EntryNotChanged", [](const std::string&) {}, "units\\ARMCOM.FBI", 0,
                      [](const std::string& archive) { return NoEntryMessage("units\\ARMCOM.FBI", archive); }},
         NotSavedCase{"AnotherFileUnreadable",
-                     [](const std::string& archive) { store_test::DamageChunk(archive, 1); },
+                     [](const std::string& archive) { fixtures::DamageChunk(archive, 1); },
                      "units\\ARMCOM.FBI", 1,
                      [](const std::string& archive) {
                        return "Could not save units\\ARMCOM.FBI: the archive " + archive +
@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         NotSavedCase{"TwoFilesUnreadable",
                      [](const std::string& archive) {
-                       store_test::DamageChunk(archive, 1);
-                       store_test::DamageChunk(archive, 2);
+                       fixtures::DamageChunk(archive, 1);
+                       fixtures::DamageChunk(archive, 2);
                      },
                      "units\\ARMCOM.FBI", 1,
                      [](const std::string& archive) {
@@ -212,23 +212,23 @@ class WriteBackCapacityTest : public WriteBackTest, public ::testing::WithParamI
 
 TEST_P(WriteBackCapacityTest, SavesUpTo2048EntriesAndRaisesTheRangeErrorBeyond) {
   const int entryCount = GetParam();
-  std::vector<ArchiveEntry> entries{Dir("units")};
+  std::vector<FixtureEntry> entries{Directory("units")};
   for (int i = 1; i < entryCount; ++i) entries.push_back(File("units\\U" + std::to_string(i) + ".FBI", "u"));
-  store_test::WriteArchive(archivePath_, entries);
-  const std::string before = store_test::ReadBytes(archivePath_);
+  fixtures::WriteArchive(archivePath_, entries);
+  const std::string before = fixtures::ReadBytes(archivePath_);
   UnPacked entry = store_test::FileSlot("units\\U1.FBI", "new");
   entry.ParentFile = archivePath_;
   entry.Changed = 1;
 
   if (entryCount <= 2048) {
     EXPECT_TRUE(WriteBack(entry));
-    entries[1].content = "new";
-    EXPECT_EQ(store_test::ReadArchive(archivePath_), entries);
+    entries[1].Bytes = "new";
+    EXPECT_EQ(fixtures::ReadArchive(archivePath_), entries);
   } else {
     EXPECT_THROW(WriteBack(entry), RangeError);
-    EXPECT_EQ(store_test::ReadBytes(archivePath_), before);
+    EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
   }
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, WriteBackCapacityTest, ::testing::Values(2048, 2049));
