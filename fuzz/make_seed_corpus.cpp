@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
   for (int i = 0; pattern.size() < 70000; ++i) pattern += "\tDamage=" + std::to_string(i % 97) + ";\r\n";
 
   ArchiveWriter small;
-  (void)small.AddFile("units\\ARMCOM.FBI", Text("[UNITINFO]\r\n{\r\n\tUnitName=ARMCOM;\r\n\tMaxDamage=3000;\r\n}\r\n"));
-  (void)small.AddFile("weapons\\laser.tdf", Text("[LASER]\r\n{\r\n\tRange=400;\r\n\tDamage=20;\r\n}\r\n"));
+  (void)small.AddFile("units\\VELSCOUT.FBI",
+                      Text("[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tMaxDamage=310;\r\n}\r\n"));
+  (void)small.AddFile("weapons\\VELBEAMS.TDF", Text("[VEL_PULSE]\r\n{\r\n\tRange=380;\r\n\tDamage=42;\r\n}\r\n"));
   (void)small.AddDirectory("download");
   (void)small.AddFile("features\\corpses\\empty.tdf", std::vector<std::byte>{});
 

@@ -34,19 +34,19 @@ std::string DownloadText(int file) {
   std::string text;
   for (int m = 0; m < MenusPerDownloadFile; ++m) {
     const std::string n = std::to_string(file * MenusPerDownloadFile + m);
-    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=UNIT" + std::to_string(file) + ";\r\n\tMENU=" +
+    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=VELU" + std::to_string(file) + ";\r\n\tMENU=" +
             std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
-            ";\r\n\tUNITNAME=UNIT" + n + ";\r\n}\r\n";
+            ";\r\n\tUNITNAME=VELU" + n + ";\r\n}\r\n";
   }
   return text;
 }
 
 std::string CorpseText(int file) {
   std::string text;
-  for (const char* kind : {"DEAD", "HEAP"}) {
+  for (const char* kind : {"dead", "heap"}) {
     const std::string n = std::to_string(file);
-    text += "[UNIT" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
-            ";\r\n\tcategory=corpses;\r\n\tobject=unit" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
+    text += "[velu" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
+            ";\r\n\tcategory=corpses;\r\n\tobject=velu" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
             "\tfootprintz=2;\r\n\theight=20;\r\n\tblocking=1;\r\n\thitdensity=100;\r\n\tmetal=" +
             std::to_string(file % 300) + ";\r\n\tdamage=" + std::to_string(500 + file) +
             ";\r\n\treclaimable=1;\r\n}\r\n";
@@ -63,8 +63,10 @@ class ModArchive {
     for (const AllUnpacked* table : {mod.Units.get(), mod.Weapons.get()}) {
       for (int i = 0; i < table->Count; ++i) Add(SlotAt(*table, i).UnpackedFile, SlotAt(*table, i).Data);
     }
-    for (int n = 0; n < DownloadFileCount; ++n) Add("download\\MENU" + std::to_string(n) + ".TDF", DownloadText(n));
-    for (int n = 0; n < CorpseFileCount; ++n) Add("features\\corpses\\UNIT" + std::to_string(n) + ".TDF", CorpseText(n));
+    for (int n = 0; n < DownloadFileCount; ++n) Add("download\\VELMENU" + std::to_string(n) + ".TDF", DownloadText(n));
+    for (int n = 0; n < CorpseFileCount; ++n) {
+      Add("features\\corpses\\VELDEAD" + std::to_string(n) + ".TDF", CorpseText(n));
+    }
     archive::ArchiveWriter writer;
     for (const auto& [path, bytes] : files_) {
       if (!writer.AddFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())))) std::abort();

@@ -48,7 +48,7 @@ std::string DefinitionText(std::size_t size, std::mt19937& random) {
     text += keys[random() % 15];
     text += "=";
     if (random() % 3 == 0) {
-      text += "ARM" + std::to_string(random() % 400) + " KBOT LEVEL" + std::to_string(random() % 10);
+      text += "VEL" + std::to_string(random() % 400) + " WALKER LEVEL" + std::to_string(random() % 10);
     } else {
       text += std::to_string(random() % 20000);
     }
@@ -78,9 +78,9 @@ std::vector<ModFile> GenerateMod() {
     files.push_back({std::string(folders[i % 4]) + "\\def" + std::to_string(i) + ".txt", DefinitionText(size, random)});
   }
   files.push_back({"scripts\\big1.txt", DefinitionText(1u << 20, random)});
-  files.push_back({"maps\\big2.bin", SmoothBinary(2u << 20, random)});
+  files.push_back({"terrain\\big2.bin", SmoothBinary(2u << 20, random)});
   files.push_back({"scripts\\big3.txt", DefinitionText(3u << 20, random)});
-  files.push_back({"maps\\big4.bin", SmoothBinary(4u << 20, random)});
+  files.push_back({"terrain\\big4.bin", SmoothBinary(4u << 20, random)});
   return files;
 }
 

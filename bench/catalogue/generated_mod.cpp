@@ -46,7 +46,7 @@ std::string WeaponText(int file) {
   for (int s = 0; s < SectionsPerWeaponFile; ++s) {
     const int id = file * SectionsPerWeaponFile + s;
     const std::string n = std::to_string(id);
-    text += "[WEAPON_" + n + "]\r\n{\r\n";
+    text += "[VEL_WEAPON" + n + "]\r\n{\r\n";
     text += "\tID=" + std::to_string((id * 7919) % 65536) + ";\r\n";
     text += "\tname=Generated weapon " + n + ";\r\n";
     text += "\tmodel=wpn" + n + ";\r\n";
@@ -77,9 +77,9 @@ void Add(AllUnpacked& table, const std::string& path, std::string text) {
 
 GeneratedMod Generate() {
   GeneratedMod mod;
-  for (int n = 0; n < UnitFileCount; ++n) Add(*mod.Units, "units\\UNIT" + std::to_string(n) + ".FBI", UnitText(n));
+  for (int n = 0; n < UnitFileCount; ++n) Add(*mod.Units, "units\\VELU" + std::to_string(n) + ".FBI", UnitText(n));
   for (int n = 0; n < WeaponFileCount; ++n) {
-    Add(*mod.Weapons, "weapons\\WEAPONS" + std::to_string(n) + ".TDF", WeaponText(n));
+    Add(*mod.Weapons, "weapons\\VELW" + std::to_string(n) + ".TDF", WeaponText(n));
   }
   return mod;
 }

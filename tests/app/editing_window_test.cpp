@@ -48,8 +48,8 @@ const std::string OxText =
     "\tDescription=Heavy transport;\r\n}\r\n";
 const std::string PlainText = "a=1;\r\nb=2;";  // no CR LF after the last line
 const std::string GunsText =
-    "[LASER]\r\n{\r\n\tID=1;\r\n\tname=Laser;\r\n\trange=400;\r\n}\r\n"
-    "[CANNON]\r\n{\r\n\tID=2;\r\n\tname=Cannon;\r\n}\r\n";
+    "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n\tname=Pulse;\r\n\trange=400;\r\n}\r\n"
+    "[VEL_LANCE]\r\n{\r\n\tID=2;\r\n\tname=Lance;\r\n}\r\n";
 const std::string OddText = "[ODD]\r\n{\r\n\tID=9;\r\n\tname=a\rb\nc\xE9;\r\n}\r\n";
 const std::string MenuText =
     "[MENUENTRY1]\r\n{\r\n\tUnitMenu=ghost;\r\n\tMenu=1;\r\n\tButton=0;\r\n\tUnitName=ox;\r\n}\r\n";
@@ -224,8 +224,8 @@ void EditingWindowTest::openingShowsTheFileLockedWithItsLabel() {
   QVERIFY(ListTabsShown(false));
   QVERIFY(!form_->EditMemo->isEnabled());
   QCOMPARE(form_->EditSave->text(), QString("Edit"));
-  QCOMPARE(EditorText(), (LineList{"[LASER]", "{", "\tID=1;", "\tname=Laser;", "\trange=400;", "}",
-                                   "[CANNON]", "{", "\tID=2;", "\tname=Cannon;", "}"}));
+  QCOMPARE(EditorText(), (LineList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=400;", "}",
+                                   "[VEL_LANCE]", "{", "\tID=2;", "\tname=Lance;", "}"}));
 
   const EditState& edit = form_->Edit();
   QCOMPARE(edit.EditEntry, &guns);
@@ -500,7 +500,7 @@ void EditingWindowTest::characterWithoutAByteIsRefused() {
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
-  ReplaceInEditor("Cannon", QString::fromUtf16(u"Cannon \u4E2D"));
+  ReplaceInEditor("Lance", QString::fromUtf16(u"Lance \u4E2D"));
   form_->EditSaveClick();
 
   QCOMPARE(dialogs_->Messages.size(), 1);
@@ -544,7 +544,7 @@ void EditingWindowTest::errorAfterStoringKeepsThePageOpen() {
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   // A line too long for the row builder: stored in memory, but the rows cannot be built.
-  ReplaceInEditor("name=Laser;", "name=" + QString(70000, 'L') + ";");
+  ReplaceInEditor("name=Pulse;", "name=" + QString(70000, 'L') + ";");
   form_->Guarded([this] { form_->EditSaveClick(); });
 
   QCOMPARE(dialogs_->Messages.size(), 1);

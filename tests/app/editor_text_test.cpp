@@ -47,7 +47,7 @@ void EditorTextTest::linesComeBackByteForByte_data() {
   QTest::newRow("no lines") << LineList{};
   QTest::newRow("one empty line") << LineList{""};
   QTest::newRow("two empty lines") << LineList{"", ""};
-  QTest::newRow("definition") << LineList{"[LASER]", "{", "\tID=1;", "}"};
+  QTest::newRow("definition") << LineList{"[VEL_PULSE]", "{", "\tID=1;", "}"};
   QTest::newRow("lone CR and LF") << LineList{"a\rb", "c\nd", "\r", "\n", "\n\r"};
   QTest::newRow("every byte but zero") << LineList{EveryByteButZero(), "x"};
   QTest::newRow("no-break space and soft hyphen") << LineList{"a\xA0" "b\xAD" "c"};

@@ -377,7 +377,8 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
   const QString second = fixture.Archive(
       "second.hpi", {{"units\\CCC.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "CCC"}})},
                      {"units\\AAA.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "AAA"}})},
-                     {"weapons\\GUNS.TDF", Section("LASER", {{"ID", "3"}}) + Section("CANNON", {{"ID", "4"}})}});
+                     {"weapons\\VELBEAMS.TDF",
+                      Section("VEL_PULSE", {{"ID", "3"}}) + Section("VEL_LANCE", {{"ID", "4"}})}});
   QAbstractItemModelTester tester(fixture.Form->UnitView->model(),
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
   QSignalSpy unitResets(fixture.Form->UnitView->model(), &QAbstractItemModel::modelReset);
@@ -398,7 +399,7 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
   const int unitName = FormFixture::ColumnNamed(fixture.Form->UnitView, "UnitName");
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, unitName),
            QStringList({"BBB", "DDD", "CCC", "AAA"}));  // equal UnitNumbers: order kept
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->WeaponView, 1), QStringList({"LASER", "CANNON"}));
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->WeaponView, 1), QStringList({"VEL_PULSE", "VEL_LANCE"}));
   QVERIFY(fixture.Form->Close1->isEnabled());
   QVERIFY(fixture.Form->CloseAll1->isEnabled());
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
@@ -560,7 +561,7 @@ void MainFormTest::sortAgainAfterAnotherOpen() {
   const auto weapons = [](std::vector<std::pair<std::string, std::string>> sections) {
     std::string text;
     for (const auto& [name, model] : sections) text += Section(name, {{"ID", "1"}, {"model", model}});
-    return std::vector<FixtureEntry>{{"weapons\\ARMS.TDF", text}};
+    return std::vector<FixtureEntry>{{"weapons\\VELBEAMS.TDF", text}};
   };
   fixture.PickAndOpen({fixture.Archive("first.ufo", weapons({{"A", "zeta"}, {"B", "beta"}}))});
   TMainForm& form = *fixture.Form;
@@ -577,8 +578,8 @@ void MainFormTest::sortAgainAfterAnotherOpen() {
 void MainFormTest::sortViewsAreIndependent() {
   FormFixture fixture;
   std::vector<FixtureEntry> files = UnitsNamed({"BBB", "AAA"});
-  files.push_back({"weapons\\ARMS.TDF", Section("X", {{"ID", "2"}, {"Name", "a"}}) +
-                                            Section("Y", {{"ID", "1"}, {"Name", "b"}})});
+  files.push_back({"weapons\\VELBEAMS.TDF", Section("X", {{"ID", "2"}, {"Name", "a"}}) +
+                                               Section("Y", {{"ID", "1"}, {"Name", "b"}})});
   fixture.PickAndOpen({fixture.Archive("both.ufo", files)});
   TMainForm& form = *fixture.Form;
   form.MainPanelControl->setCurrentWidget(form.UnitSheet);
@@ -600,7 +601,7 @@ void MainFormTest::unitViewClickShowsUnitName() {
   std::vector<FixtureEntry> files = {
       {"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
       {"units\\TWO.FBI", UnitText({{"UnitNumber", "2"}, {"Name", "No unit name"}})},
-      {"weapons\\ARMS.TDF", Section("GUN", {{"ID", "1"}})}};
+      {"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}})}};
   fixture.PickAndOpen({fixture.Archive("click.ufo", files)});
   TMainForm& form = *fixture.Form;
   form.MainPanelControl->setCurrentWidget(form.UnitSheet);

@@ -23,7 +23,7 @@ SmallArchive MakeSmall(Compression compression, std::uint32_t headerKey) {
   const Bytes random = test::RandomBytes(90, 3);
   const Bytes empty;
   ArchiveWriter writer;
-  EXPECT_TRUE(writer.AddFile("units\\ARMX.FBI", unit).ok());
+  EXPECT_TRUE(writer.AddFile("units\\VELSCOUT.FBI", unit).ok());
   EXPECT_TRUE(writer.AddDirectory("download").ok());
   EXPECT_TRUE(writer.AddFile("weapons\\w.tdf", weapon).ok());
   EXPECT_TRUE(writer.AddFile("empty.txt", empty).ok());

@@ -60,13 +60,13 @@ std::optional<std::string> Load(std::uint32_t archive, const char* path) {
   return content;
 }
 
-const std::string kUnit = "[UNITINFO]\r\n{\r\n\tUnitName=ARMTEST;\r\n\tMaxDamage=1200;\r\n}\r\n";
-const std::string kWeapon = std::string(70000, 'w') + "[LASER]\r\n";
+const std::string kUnit = "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tMaxDamage=1200;\r\n}\r\n";
+const std::string kWeapon = std::string(70000, 'w') + "[VEL_PULSE]\r\n";
 
 std::vector<fixtures::FixtureEntry> ModItems() {
   return {fixtures::Directory("units"),
-          {"units\\ArmTest.FBI", kUnit},
-          {"weapons\\Laser.tdf", kWeapon},
+          {"units\\VelScout.FBI", kUnit},
+          {"weapons\\VelBeams.tdf", kWeapon},
           {"features\\corpses\\dead.tdf", ""},
           {"readme.txt", "hello"}};
 }
@@ -81,9 +81,9 @@ TEST_P(HpiRoundTripTest, WritesAndReadsBackEveryEntry) {
 
   const std::vector<Listed> all = GetFiles(archive);
   EXPECT_EQ(all, (std::vector<Listed>{{"units", 1, 0},
-                                       {"units\\ArmTest.FBI", 0, static_cast<std::int32_t>(kUnit.size())},
+                                       {"units\\VelScout.FBI", 0, static_cast<std::int32_t>(kUnit.size())},
                                        {"weapons", 1, 0},
-                                       {"weapons\\Laser.tdf", 0, static_cast<std::int32_t>(kWeapon.size())},
+                                       {"weapons\\VelBeams.tdf", 0, static_cast<std::int32_t>(kWeapon.size())},
                                        {"features", 1, 0},
                                        {"features\\corpses", 1, 0},
                                        {"features\\corpses\\dead.tdf", 0, 0},
@@ -95,8 +95,8 @@ TEST_P(HpiRoundTripTest, WritesAndReadsBackEveryEntry) {
       EXPECT_NE(std::find(all.begin(), all.end(), Listed{full, e.kind, e.size}), all.end()) << full;
     }
   }
-  EXPECT_EQ(Load(archive, "units\\ArmTest.FBI"), kUnit);
-  EXPECT_EQ(Load(archive, "weapons\\Laser.tdf"), kWeapon);
+  EXPECT_EQ(Load(archive, "units\\VelScout.FBI"), kUnit);
+  EXPECT_EQ(Load(archive, "weapons\\VelBeams.tdf"), kWeapon);
   EXPECT_EQ(Load(archive, "features\\corpses\\dead.tdf"), "");
   EXPECT_EQ(hpi::HPIClose(archive), 1);
 }
@@ -122,11 +122,11 @@ class HpiReadTest : public test::HpiTest {
 };
 
 TEST_F(HpiReadTest, FindsPathsIgnoringCaseAndYieldsStoredNames) {
-  EXPECT_EQ(Load(archive_, "UNITS\\armtest.fbi"), kUnit);
-  EXPECT_EQ(Dir(archive_, "UnItS"), (std::vector<Listed>{{"ArmTest.FBI", 0, static_cast<std::int32_t>(kUnit.size())}}));
+  EXPECT_EQ(Load(archive_, "UNITS\\velscout.fbi"), kUnit);
+  EXPECT_EQ(Dir(archive_, "UnItS"), (std::vector<Listed>{{"VelScout.FBI", 0, static_cast<std::int32_t>(kUnit.size())}}));
   EXPECT_EQ(Dir(archive_, "FEATURES\\Corpses").size(), 1u);
   const auto out = dir_ / "out.fbi";
-  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ARMTEST.fbi", out.c_str()), 1);
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\VELSCOUT.fbi", out.c_str()), 1);
   EXPECT_EQ(test::ToString(test::ReadFile(out)), kUnit);
 }
 
@@ -174,9 +174,9 @@ TEST_F(HpiReadTest, GetCopiesWithinTheFile) {
 
 TEST_F(HpiReadTest, ExtractTakesBackslashesAsSeparators) {
   std::filesystem::create_directories(dir_ / "out" / "units");
-  const std::string destination = (dir_ / "out").string() + "\\units\\ArmTest.FBI";
-  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", destination.c_str()), 1);
-  EXPECT_EQ(test::ToString(test::ReadFile(dir_ / "out" / "units" / "ArmTest.FBI")), kUnit);
+  const std::string destination = (dir_ / "out").string() + "\\units\\VelScout.FBI";
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\VelScout.FBI", destination.c_str()), 1);
+  EXPECT_EQ(test::ToString(test::ReadFile(dir_ / "out" / "units" / "VelScout.FBI")), kUnit);
 }
 
 TEST_F(HpiReadTest, ExtractReplacesAnExistingFile) {
@@ -199,11 +199,11 @@ TEST_F(HpiReadTest, ExtractReplacesALinkInsteadOfWritingThroughIt) {
 }
 
 TEST_F(HpiReadTest, ExtractFailsWithoutWritingWhenItCannot) {
-  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", (dir_ / "missing" / "a.fbi").c_str()), 0);
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\VelScout.FBI", (dir_ / "missing" / "a.fbi").c_str()), 0);
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\nothere.fbi", (dir_ / "b.fbi").c_str()), 0);
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units", (dir_ / "c").c_str()), 0);
-  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", dir_.Path().c_str()), 0);  // a folder
-  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\ArmTest.FBI", ""), 0);
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\VelScout.FBI", dir_.Path().c_str()), 0);  // a folder
+  EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\VelScout.FBI", ""), 0);
   EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"mod.hpi"}));
 }
 
@@ -218,7 +218,7 @@ TEST_F(HpiReadTest, ADamagedFileCannotBeOpenedWhileTheOthersCan) {
   EXPECT_EQ(hpi::HPIOpenFile(archive, "readme.txt"), 0u);
   EXPECT_EQ(hpi::HPIExtractFile(archive, "readme.txt", (dir_ / "r.txt").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "r.txt"));
-  EXPECT_EQ(Load(archive, "units\\ArmTest.FBI"), kUnit);
+  EXPECT_EQ(Load(archive, "units\\VelScout.FBI"), kUnit);
   EXPECT_EQ(hpi::HPIClose(archive), 1);
 }
 

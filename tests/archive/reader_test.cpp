@@ -188,7 +188,7 @@ TEST(ReaderTreeTest, ToleratesSlackAndTrailingBytes) {
                             .U32(1).U32(28).U32(37).U32(39).U8(0).Text("e").U32(49).U32(5).U8(0)
                             .U8(0)
                             .Raw(ToBytes("alpha"))
-                            .Raw(ToBytes("Copyright 2024 Somebody Else "))
+                            .Raw(ToBytes("a line of text that nothing refers to "))
                             .Finish(49);
   Result<ArchiveReader> reader = ArchiveReader::Open(archive);
   ASSERT_TRUE(reader.ok()) << reader.message();
@@ -248,8 +248,9 @@ TEST(ReaderFileTest, ReadsAChunkWithAnExtraByteAfterTheEndMarker) {
   ArchiveWriter writer;
   ASSERT_TRUE(writer.AddFile("x", ToBytes("ABABABAB")).ok());
   Bytes archive = test::BuildArchive(writer);  // LZ77
-  // Append one byte to the chunk's payload, as the original tools did, and fix up
-  // the table, the chunk header and its checksum.
+  // Append one spare byte to the chunk's payload after its end marker (a reader stops
+  // at the end marker and ignores what follows it), and fix up the table, the chunk
+  // header and its checksum.
   const std::uint32_t table = LoadU32(archive.data() + 8);
   const std::uint32_t chunk = table + 4;
   const std::uint32_t compressed = LoadU32(archive.data() + chunk + 7);

@@ -52,11 +52,12 @@ const Contents kContents[] = {
     // Order of adding, not of names; directories alternate with files.
     {"UnsortedOrder",
      [] {
-       return std::vector<Item>{{"zzz_dead.3do", ToBytes("dead")}, {"zzz.3do", ToBytes("alive")},
-                                {"maps", std::nullopt}, {"Copyright.txt", ToBytes("(c)")},
-                                {"camps\\x.ota", ToBytes("x")}, {"maps\\m.tnt", ToBytes("m")}};
+       return std::vector<Item>{{"VELSCOUT_DEAD.TDF", ToBytes("dead")}, {"VELSCOUT.FBI", ToBytes("alive")},
+                                {"weapons", std::nullopt}, {"README.txt", ToBytes("notes")},
+                                {"download\\VELMENU.TDF", ToBytes("menu")}, {"weapons\\VELBEAMS.TDF", ToBytes("beams")}};
      },
-     {"zzz_dead.3do", "zzz.3do", "maps", "maps\\m.tnt", "Copyright.txt", "camps", "camps\\x.ota"}},
+     {"VELSCOUT_DEAD.TDF", "VELSCOUT.FBI", "weapons", "weapons\\VELBEAMS.TDF", "README.txt", "download",
+      "download\\VELMENU.TDF"}},
     {"ManyEntries", ManyEntries, {}},
 };
 

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PairCase{"b", "A", 'B' - 'A'},
                     PairCase{"", "", 0},
                     PairCase{"", "a", 0 - 'A'},
-                    PairCase{"Arm", "ARMCOM", 0 - 'C'},
+                    PairCase{"Vel", "VELSCOUT", 0 - 'S'},
                     PairCase{"100", "25", '1' - '2'},
                     PairCase{"10", "9", '1' - '9'},
                     PairCase{"-5", "1", '-' - '1'},

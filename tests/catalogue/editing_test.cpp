@@ -106,8 +106,8 @@ ReportRow& AddRow(ReportView& view, std::string caption, LineList subItems) {
 
 TEST(WeightListTest, OneLinePerRowInTheViewsOrder) {
   ReportView view;
-  AddRow(view, "2", {"x", "y", "z", "ARM"});
-  AddRow(view, "1", {"", "", "", "CORE"});
+  AddRow(view, "2", {"x", "y", "z", "VEL"});
+  AddRow(view, "1", {"", "", "", "VEL"});
   AddRow(view, "3", {"tank", "Tank Mk 2", "Heavy; slow"});
   EXPECT_EQ(WeightList(view), (LineList{"Weight x // y = z", "Weight  //  = ",
                                         "Weight tank // Tank Mk 2 = Heavy; slow"}));
@@ -127,35 +127,35 @@ TEST(WeightListTest, NoRowsNoLines) {
 
 // ---- The whole save, against an archive on disk -------------------------------------
 
-const std::string GunsPath = "weapons\\guns.tdf";
-const std::string GunsText =
-    "[LASER]\r\n{\r\n\tID=1;\r\n\tname=Laser;\r\n}\r\n[CANNON]\r\n{\r\n\tID=2;\r\n}\r\n";
-const std::string RocketsText = "[ROCKET]\r\n{\r\n\tID=3;\r\n\trange=900;\r\n}\r\n";
+const std::string BeamsPath = "weapons\\VELBEAMS.TDF";
+const std::string BeamsText =
+    "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n\tname=Pulse Emitter;\r\n}\r\n[VEL_LANCE]\r\n{\r\n\tID=2;\r\n}\r\n";
+const std::string ShellText = "[VEL_MORTAR]\r\n{\r\n\tID=3;\r\n\trange=900;\r\n}\r\n";
 
 class SaveEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     archive_ = (folder_ / "mod.ufo").string();
     original_ = {Directory("units"),
-                 File("units\\ghost.fbi", "[UNITINFO]\r\n{\r\nUnitNumber=5;\r\n}\r\n"),
+                 File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n{\r\nUnitNumber=5;\r\n}\r\n"),
                  Directory("weapons"),
-                 File(GunsPath, GunsText),
-                 File("weapons\\rockets.tdf", RocketsText)};
+                 File(BeamsPath, BeamsText),
+                 File("weapons\\VELSHELL.TDF", ShellText)};
     WriteArchive(archive_, original_);
     workspace_.SetUp();
     workspace_.OpenArchives({archive_});
   }
 
-  UnPacked& Guns() {
+  UnPacked& Beams() {
     for (int i = 0; i < workspace_.WeaponFiles.Count; ++i) {
       UnPacked& entry = SlotAt(workspace_.WeaponFiles, i);
-      if (entry.UnpackedFile == GunsPath) return entry;
+      if (entry.UnpackedFile == BeamsPath) return entry;
     }
-    throw std::runtime_error("guns not loaded");
+    throw std::runtime_error("the beams file is not loaded");
   }
 
-  EditTarget GunsTarget() {
-    return {Guns(), workspace_.WeaponView, workspace_.WeaponFiles, true};
+  EditTarget BeamsTarget() {
+    return {Beams(), workspace_.WeaponView, workspace_.WeaponFiles, true};
   }
 
   // The captions (IDs) of the weapon rows, in the view's order.
@@ -177,29 +177,29 @@ class SaveEditTest : public ::testing::Test {
 
 TEST_F(SaveEditTest, StoresRebuildsRowsAndRewritesTheArchive) {
   ASSERT_EQ(WeaponIds(), (std::vector<std::string>{"1", "2", "3"}));
-  const LineList lines{"[LASER]", "{", "\tID=7;", "}"};
+  const LineList lines{"[VEL_PULSE]", "{", "\tID=7;", "}"};
   SaveProgress progress;
-  SaveEdit(GunsTarget(), lines, progress);
+  SaveEdit(BeamsTarget(), lines, progress);
 
   EXPECT_TRUE(progress.Stored);
   EXPECT_TRUE(progress.RowsRebuilt);
   EXPECT_TRUE(progress.ArchiveWritten);
   EXPECT_TRUE(ui_.Messages.empty());
-  EXPECT_EQ(Guns().Data, "[LASER]\r\n{\r\n\tID=7;\r\n}\r\n");
-  EXPECT_EQ(Guns().Changed, 1);
-  // The guns file now gives one row; the rockets file keeps its own.
+  EXPECT_EQ(Beams().Data, "[VEL_PULSE]\r\n{\r\n\tID=7;\r\n}\r\n");
+  EXPECT_EQ(Beams().Changed, 1);
+  // The beams file now gives one row; the shells file keeps its own.
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3", "7"}));
 
   std::vector<FixtureEntry> expected = original_;
-  expected[3].Bytes = Guns().Data;
+  expected[3].Bytes = Beams().Data;
   EXPECT_EQ(ReadArchive(archive_), expected);
 }
 
 TEST_F(SaveEditTest, EmptyTextGivesAnEmptyFileAndNoRows) {
   SaveProgress progress;
-  SaveEdit(GunsTarget(), {}, progress);
+  SaveEdit(BeamsTarget(), {}, progress);
   EXPECT_TRUE(progress.ArchiveWritten);
-  EXPECT_EQ(Guns().PFileSize, 0);
+  EXPECT_EQ(Beams().PFileSize, 0);
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
   std::vector<FixtureEntry> expected = original_;
   expected[3].Bytes.clear();
@@ -207,13 +207,13 @@ TEST_F(SaveEditTest, EmptyTextGivesAnEmptyFileAndNoRows) {
 }
 
 TEST_F(SaveEditTest, ArchiveThatNoLongerHoldsTheEntryIsReportedAsKept) {
-  // The archive changed on disk after it was loaded: the guns file is gone.
+  // The archive changed on disk after it was loaded: the beams file is gone.
   std::vector<FixtureEntry> changed = original_;
   changed.erase(changed.begin() + 3);
   WriteArchive(archive_, changed);
 
   SaveProgress progress;
-  SaveEdit(GunsTarget(), {"[LASER]", "{", "ID=7;", "}"}, progress);
+  SaveEdit(BeamsTarget(), {"[VEL_PULSE]", "{", "ID=7;", "}"}, progress);
   EXPECT_TRUE(progress.Stored);
   EXPECT_FALSE(progress.ArchiveWritten);
   EXPECT_FALSE(ui_.Messages.empty());
@@ -221,13 +221,13 @@ TEST_F(SaveEditTest, ArchiveThatNoLongerHoldsTheEntryIsReportedAsKept) {
 }
 
 TEST_F(SaveEditTest, RowBuilderErrorLeavesTheNewBytesAndTheOldArchive) {
-  const LineList lines{"[LASER]", std::string(70000, 'x'), "}"};
+  const LineList lines{"[VEL_PULSE]", std::string(70000, 'x'), "}"};
   SaveProgress progress;
-  EXPECT_THROW(SaveEdit(GunsTarget(), lines, progress), RangeError);
+  EXPECT_THROW(SaveEdit(BeamsTarget(), lines, progress), RangeError);
   EXPECT_TRUE(progress.Stored);
   EXPECT_FALSE(progress.RowsRebuilt);
   EXPECT_FALSE(progress.ArchiveWritten);
-  EXPECT_EQ(Guns().Data, SavedBytes(lines));
+  EXPECT_EQ(Beams().Data, SavedBytes(lines));
   EXPECT_EQ(ReadArchive(archive_), original_);
 }
 

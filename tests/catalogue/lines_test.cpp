@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"BlanksAfterEqualsStay", "\tSide = BLUE ;", {"\tSide = BLUE ;"}, {"Side= BLUE "}},
         SplitCase{"OnlyFirstEqualsEndsKey", " a = b = c ;\r\n d = 1", {" a = b = c ;", " d = 1"},
                   {"a= b = c ", "d= 1"}},
-        SplitCase{"HeaderLosesBlanks", "[Light Laser]\r\n", {"[Light Laser]"}, {"[LightLaser]"}},
+        SplitCase{"HeaderLosesBlanks", "[Pulse Emitter]\r\n", {"[Pulse Emitter]"}, {"[PulseEmitter]"}},
         SplitCase{"TabBraceSemicolon", "\t};\r\n", {"\t};"}, {"}"}},
         SplitCase{"SemicolonsAnywhereGo", "k=a;b;\r\n", {"k=a;b;"}, {"k=ab"}},
         SplitCase{"ZeroByteCutsLine", "ab\0cd\r\nef"s, {"ab", "ef"}, {"ab", "ef"}},

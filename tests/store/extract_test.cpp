@@ -35,7 +35,7 @@ TEST_P(LeadsOutOfFolderTest, JudgesBothSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, LeadsOutOfFolderTest,
-    ::testing::Values(PathCase{"units\\ARMCOM.FBI", false}, PathCase{"units/ARMCOM.FBI", false},
+    ::testing::Values(PathCase{"units\\VELSCOUT.FBI", false}, PathCase{"units/VELSCOUT.FBI", false},
                       PathCase{"a..b\\..c\\d..", false}, PathCase{"...", false},
                       PathCase{".\\units", false}, PathCase{"", false},
                       PathCase{"..", true}, PathCase{"..\\evil", true}, PathCase{"../evil", true},
@@ -59,10 +59,10 @@ class ExtractTest : public ::testing::Test {
 class ExtractFolderTest : public ExtractTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ExtractFolderTest, CopiesEveryEntryUnderItsPath) {
-  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n"),
                                         Directory("units\\empty"), Directory("features"),
-                                        Directory("features\\corpses"), File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"),
-                                        File("ROOT.TXT", "")});
+                                        Directory("features\\corpses"),
+                                        File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"), File("ROOT.TXT", "")});
   std::filesystem::create_directory(folder_.Path() / "out");
 
   ProcessArchive(nullptr, archivePath_, folder_ / ("out" + GetParam()), ExtractMode);
@@ -70,9 +70,9 @@ TEST_P(ExtractFolderTest, CopiesEveryEntryUnderItsPath) {
   const auto out = folder_.Path() / "out";
   EXPECT_EQ(store_test::TreeBelow(out),
             (std::vector<std::string>{"ROOT.TXT", "features", "features/corpses",
-                                      "features/corpses/DEAD.TDF", "units", "units/ARMCOM.FBI",
+                                      "features/corpses/DEAD.TDF", "units", "units/VELSCOUT.FBI",
                                       "units/empty"}));
-  EXPECT_EQ(fixtures::ReadBytes(out / "units" / "ARMCOM.FBI"), "[UNITINFO]\r\n");
+  EXPECT_EQ(fixtures::ReadBytes(out / "units" / "VELSCOUT.FBI"), "[UNITINFO]\r\n");
   EXPECT_EQ(fixtures::ReadBytes(out / "features" / "corpses" / "DEAD.TDF"), "[DEAD]\r\n");
   EXPECT_EQ(fixtures::ReadBytes(out / "ROOT.TXT"), "");
   EXPECT_TRUE(ui_.Messages.empty());

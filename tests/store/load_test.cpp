@@ -39,9 +39,9 @@ class LoadTest : public ::testing::Test {
 };
 
 TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
-  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\n"),
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n"),
                                         File("units\\EMPTY.FBI", ""), Directory("units\\extra"),
-                                        File("weapons\\LASER.TDF", "[LASER]\r\n")});
+                                        File("weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n")});
   table_->Files[0] = store_test::FileSlot("units\\OLD.FBI", "old");
   table_->Count = 1;
   table_->Listed = 1;
@@ -54,7 +54,7 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
   EXPECT_EQ(table_->Files[0].Data, "old");
 
   const UnPacked& file = table_->Files[1];
-  EXPECT_EQ(file.UnpackedFile, "units\\ARMCOM.FBI");
+  EXPECT_EQ(file.UnpackedFile, "units\\VELSCOUT.FBI");
   EXPECT_EQ(file.PFileSize, 12);
   EXPECT_EQ(file.Data, "[UNITINFO]\r\n");
   EXPECT_EQ(file.IsDir, 0);

@@ -22,9 +22,9 @@ using fixtures::FixtureEntry;
 using fixtures::RecordingInterface;
 using fixtures::TempFolder;
 
-const std::vector<FixtureEntry> kMod{Directory("units"), File("units\\ARMCOM.FBI", "[UNITINFO]\r\nName=Old;\r\n"),
-                                     File("units\\CORE.FBI", "[UNITINFO]\r\nName=Core;\r\n"),
-                                     Directory("weapons"), File("weapons\\LASER.TDF", "[LASER]\r\n")};
+const std::vector<FixtureEntry> kMod{Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\nName=Old;\r\n"),
+                                     File("units\\VELWARDN.FBI", "[UNITINFO]\r\nName=Warden;\r\n"),
+                                     Directory("weapons"), File("weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n")};
 
 class WriteBackTest : public ::testing::Test {
  protected:
@@ -76,12 +76,12 @@ class WriteBackSavedTest : public WriteBackTest, public ::testing::WithParamInte
 TEST_P(WriteBackSavedTest, RewritesTheArchiveWithTheNewBytesInPlace) {
   const std::string& text = GetParam().text;
   fixtures::WriteArchive(archivePath_, kMod);
-  UnPacked& entry = EditedEntry("units\\ARMCOM.FBI", text);
+  UnPacked& entry = EditedEntry("units\\VELSCOUT.FBI", text);
   const char* ownBytes = entry.Data.data();
 
   EXPECT_TRUE(WriteBack(entry));
 
-  EXPECT_EQ(fixtures::ReadArchive(archivePath_), ModWith("units\\ARMCOM.FBI", text));
+  EXPECT_EQ(fixtures::ReadArchive(archivePath_), ModWith("units\\VELSCOUT.FBI", text));
   EXPECT_EQ(entry.Data, text);
   EXPECT_EQ(entry.Data.data(), ownBytes);
   EXPECT_EQ(entry.Changed, 1);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(NewTexts, WriteBackSavedTest,
 // holds such a pair (made elsewhere) cannot be rewritten: the refusal is shown and the
 // archive stays as it was.
 TEST_F(WriteBackTest, ArchiveHoldingThePathTwiceIsKept) {
-  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\ARMCOM.FBI", "one"),
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\VELSCOUT.FBI", "one"),
                                         File("units\\TWIN.FBI", "two"), File("units\\ZZZZ.FBI", "z")});
   fixtures::RenameStored(archivePath_, "TWIN.FBI", "ZZZZ.FBI");
   const std::string before = fixtures::ReadBytes(archivePath_);
@@ -114,15 +114,15 @@ TEST_F(WriteBackTest, ArchiveHoldingThePathTwiceIsKept) {
 // Paths inside an archive ignore capitals, as the game reads them; an entry found
 // only under other capitals is still saved, and the archive keeps its own spelling.
 TEST_F(WriteBackTest, MatchesWithoutRegardToCapitalsWhenNoPathIsExactlyTheSame) {
-  fixtures::WriteArchive(archivePath_, {Directory("Units"), File("Units\\ArmCom.fbi", "old")});
-  units_->Files[0] = store_test::FileSlot("units\\ARMCOM.FBI", "new");
+  fixtures::WriteArchive(archivePath_, {Directory("Units"), File("Units\\VelScout.fbi", "old")});
+  units_->Files[0] = store_test::FileSlot("units\\VELSCOUT.FBI", "new");
   units_->Files[0].ParentFile = archivePath_;
   units_->Files[0].Changed = 1;
 
   EXPECT_TRUE(WriteBack(units_->Files[0]));
 
   EXPECT_EQ(fixtures::ReadArchive(archivePath_),
-            (std::vector<FixtureEntry>{Directory("Units"), File("Units\\ArmCom.fbi", "new")}));
+            (std::vector<FixtureEntry>{Directory("Units"), File("Units\\VelScout.fbi", "new")}));
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
@@ -171,26 +171,26 @@ INSTANTIATE_TEST_SUITE_P(
         NotSavedCase{"NoEntryOfThatPath", [](const std::string&) {}, "units\\GONE.FBI", 1,
                      [](const std::string& archive) { return NoEntryMessage("units\\GONE.FBI", archive); }},
         NotSavedCase{"ArchiveRemoved", [](const std::string& archive) { std::filesystem::remove(archive); },
-                     "units\\ARMCOM.FBI", 1,
+                     "units\\VELSCOUT.FBI", 1,
                      [](const std::string& archive) {
-                       return "Could not save units\\ARMCOM.FBI: the archive " + archive +
+                       return "Could not save units\\VELSCOUT.FBI: the archive " + archive +
                               " cannot be opened. The archive was not changed.";
                      }},
         NotSavedCase{"NotAnArchiveAnyMore",
                      [](const std::string& archive) { fixtures::WriteBytes(archive, "plain text\r\n"); },
-                     "units\\ARMCOM.FBI", 1,
+                     "units\\VELSCOUT.FBI", 1,
                      [](const std::string& archive) {
-                       return "Could not save units\\ARMCOM.FBI: the archive " + archive +
+                       return "Could not save units\\VELSCOUT.FBI: the archive " + archive +
                               " cannot be opened. The archive was not changed.";
                      }},
-        NotSavedCase{"EntryNotChanged", [](const std::string&) {}, "units\\ARMCOM.FBI", 0,
-                     [](const std::string& archive) { return NoEntryMessage("units\\ARMCOM.FBI", archive); }},
+        NotSavedCase{"EntryNotChanged", [](const std::string&) {}, "units\\VELSCOUT.FBI", 0,
+                     [](const std::string& archive) { return NoEntryMessage("units\\VELSCOUT.FBI", archive); }},
         NotSavedCase{"AnotherFileUnreadable",
                      [](const std::string& archive) { fixtures::DamageChunk(archive, 1); },
-                     "units\\ARMCOM.FBI", 1,
+                     "units\\VELSCOUT.FBI", 1,
                      [](const std::string& archive) {
-                       return "Could not save units\\ARMCOM.FBI: the archive " + archive +
-                              " holds a file that cannot be read (units\\CORE.FBI), and rewriting the "
+                       return "Could not save units\\VELSCOUT.FBI: the archive " + archive +
+                              " holds a file that cannot be read (units\\VELWARDN.FBI), and rewriting the "
                               "archive would lose it. The archive was not changed.";
                      }},
         NotSavedCase{"TwoFilesUnreadable",
@@ -198,10 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                        fixtures::DamageChunk(archive, 1);
                        fixtures::DamageChunk(archive, 2);
                      },
-                     "units\\ARMCOM.FBI", 1,
+                     "units\\VELSCOUT.FBI", 1,
                      [](const std::string& archive) {
-                       return "Could not save units\\ARMCOM.FBI: the archive " + archive +
-                              " holds files that cannot be read (units\\CORE.FBI, weapons\\LASER.TDF), "
+                       return "Could not save units\\VELSCOUT.FBI: the archive " + archive +
+                              " holds files that cannot be read (units\\VELWARDN.FBI, weapons\\VELBEAMS.TDF), "
                               "and rewriting the archive would lose them. The archive was not changed.";
                      }}),
     [](const auto& testCase) { return testCase.param.name; });
