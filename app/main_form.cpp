@@ -115,7 +115,7 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* pare
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
   WireHandlers();
   FormCreate();
-  // The design place, and the design client area below the menu bar.
+  // Where the window first appears, and the design client area below its menu bar.
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   FormResize();

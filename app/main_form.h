@@ -1,4 +1,5 @@
-// The main window: its controls (named as in the form) and its event handlers.
+// The main window: its controls, each with its member's name as its object name, and
+// its event handlers.
 // The window holds no program state of its own: the tables, views, sort columns and
 // opened archives live in the Workspace it is given, and the handlers delegate to it.
 #pragma once
@@ -48,7 +49,8 @@ class TMainForm : public QMainWindow {
   TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Controls, in the form's declaration order. All are owned by the window.
+  // Controls, each with its member's name as its object name. All are owned by the
+  // window.
   QMenuBar* MainMenu = nullptr;
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;

@@ -1,4 +1,8 @@
-// The resize rules: the window's controls placed for its current size.
+// The resize rules: the window's controls placed for its current size. Up to the
+// design size (a 552 x 400 client area) every control keeps its design place; beyond
+// it, width and height apart, the panels grow with the window and the Edit Page's
+// buttons stay centred. The rules compare the outer size, the client area plus a fixed
+// frame, so that the layout is the same under every window manager.
 #include "app/main_form.h"
 
 #include <QFrame>

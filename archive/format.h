@@ -1,4 +1,5 @@
-// Constants of the version-1 archive format: header, directory records, chunks.
+// Constants of the version-1 archive format: header, directory records, chunks, and
+// the limits that the reader and the writer keep. docs/archive-format.md describes them.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,8 @@ namespace marrowick::archive {
 inline constexpr std::uint32_t HeaderSize = 20;
 inline constexpr std::uint32_t Marker = 0x49504148;           // "HAPI"
 inline constexpr std::uint32_t Version1 = 0x00010000;
-inline constexpr std::uint32_t Version2 = 0x00020000;         // the sequel's archives
-inline constexpr std::uint32_t SavedGameMarker = 0x4B4E4142;  // "BANK"
+inline constexpr std::uint32_t Version2 = 0x00020000;         // another layout, refused
+inline constexpr std::uint32_t SavedGameMarker = 0x4B4E4142;  // "BANK": a saved game, refused
 
 inline constexpr std::uint32_t DirectoryRecordSize = 8;
 inline constexpr std::uint32_t EntrySize = 9;
@@ -26,7 +27,7 @@ inline constexpr std::uint32_t ChunkHeaderSize = 19;
 inline constexpr std::uint8_t ChunkVersion = 2;
 inline constexpr std::uint32_t ChunkPlainSize = 65536;  // content block per chunk
 
-// Offsets are 32-bit and some readers use signed arithmetic: stay below 2 GiB.
+// Offsets are 32-bit; keeping archives below 2 GiB keeps them clear of the sign bit.
 inline constexpr std::uint64_t MaxArchiveSize = 0x7FFFFFFF;
 
 // Limits that both the reader and the writer keep, so that everything written reads.

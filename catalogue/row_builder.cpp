@@ -140,8 +140,8 @@ struct EntryLine {
   std::string_view value;
 };
 
-// Fills rows from lines with the lookup of the class library's line list: for each
-// key, the value after the first "=" of the first line whose name matches.
+// Fills rows from lines: for each key, the value after the first "=" of the first line
+// whose name (the text before that "=") equals the key without regard to ASCII case.
 class RowFiller {
  public:
   explicit RowFiller(const LineList& fields) : keys_(fields), values_(keys_.KeyCount()), found_(keys_.KeyCount()) {}

@@ -1,6 +1,7 @@
 // Writes the archive fuzzer's seed corpus into the folder given as its argument:
 // small archives in every compression, with and without the file-level key, with
-// empty files and directories, several chunks, and the format description's vector.
+// empty files and directories, several chunks, and the whole-archive test vector of
+// docs/archive-format.md ("Test vectors").
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

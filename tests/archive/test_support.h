@@ -1,5 +1,6 @@
-// Helpers for the archive tests: byte buffers from text, the test vector archive of
-// docs/archive-format.md, hand-made directory blocks for damaged archives, and files.
+// Helpers for the archive tests: byte buffers from text, the whole-archive test vector
+// of docs/archive-format.md ("Test vectors"), hand-made directory blocks for damaged
+// archives, and files.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,8 @@ std::string ToString(std::span<const std::byte> bytes);
 Bytes RandomBytes(std::size_t size, std::uint32_t seed);
 Bytes DefinitionText(std::size_t size, std::uint32_t seed);  // text that looks like a definition file
 
-// The 143-byte encrypted LZ77 archive and its file content.
+// The 143-byte archive of docs/archive-format.md ("A whole archive": HeaderKey 0x7D,
+// one LZ77 chunk) and its one file's content.
 Bytes VectorArchive();
 inline constexpr std::string_view VectorContent = "[UNITINFO]\r\n{\r\n\tUnitName=TEST;\r\n}\r\n";
 

@@ -84,8 +84,8 @@ TEST_P(WriterRoundTripTest, ReadsBackByteExact) {
   options.headerKey = GetParam().headerKey;
   const Bytes archive = test::BuildArchive(writer, options);
 
-  // The layout that known writers produce: header, directory block from 20, data from
-  // DirectorySize on.
+  // The layout of docs/archive-format.md ("The layout our writer produces"): header,
+  // directory block from 20, data from DirectorySize on.
   EXPECT_EQ(LoadU32(archive.data() + 12), GetParam().headerKey);
   EXPECT_EQ(LoadU32(archive.data() + 16), 20u);
 
