@@ -1,5 +1,6 @@
 #include "tests/support/test_archives.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -95,6 +96,7 @@ class StoredArchive {
   // The offset of the first place from start on, before end, where the plain bytes
   // are pattern; throws when there is none.
   std::size_t Find(std::string_view pattern, std::size_t start, std::size_t end, const std::string& what) const {
+    end = std::min(end, bytes_.size());
     for (std::size_t at = start; at + pattern.size() <= end; ++at) {
       if (Plain(at, pattern.size()) == pattern) return at;
     }
@@ -141,6 +143,7 @@ void DamageChunk(const std::string& archivePath, std::size_t chunkIndex) {
   }
   // The lowest byte of the chunk's checksum.
   const std::size_t checksum = at + 15;
+  if (checksum >= archive.size()) throw std::runtime_error("chunk " + std::to_string(chunkIndex) + " is cut short");
   archive.Put(checksum, std::string(1, static_cast<char>(archive.Plain(checksum, 1)[0] ^ 0x01)));
   archive.Save();
 }
