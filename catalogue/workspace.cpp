@@ -104,14 +104,18 @@ std::string Workspace::LoadProblem(const std::string& archivePath, bool opened,
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {
   const std::uint16_t clicked = ColumnIndexOf(listing.View, column);
-  const bool reverse = numericSort_ && clicked == listing.SortColumn &&
-                       listing.Direction == SortDirection::Ascending;
-  listing.Direction = reverse ? SortDirection::Descending : SortDirection::Ascending;
-  listing.SortColumn = clicked;
+  const bool reverse = clicked == listing.SortColumn && listing.Direction == SortDirection::Ascending;
+  SortListing(listing, clicked, reverse ? SortDirection::Descending : SortDirection::Ascending);
+}
+
+void Workspace::SortListing(Listing listing, std::uint16_t column, SortDirection direction) {
+  listing.SortColumn = column;
+  listing.Direction = numericSort_ ? direction : SortDirection::Ascending;
   listing.View.Sort();
 }
 
 void Workspace::SetNumericSort(bool on) {
+  if (on == numericSort_) return;
   numericSort_ = on;
   for (Listing listing : Listings()) {
     if (!on) listing.Direction = SortDirection::Ascending;

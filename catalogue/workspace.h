@@ -79,11 +79,17 @@ class Workspace {
   // column sorts ascending.
   void ColumnClick(Listing listing, const ReportColumn& column);
 
+  // Sorts listing's view by column in direction, whatever was clicked before: for a
+  // sort chosen by name (a command's option, a remembered choice). With the value sort
+  // off the direction is ascending whatever is asked.
+  void SortListing(Listing listing, std::uint16_t column, SortDirection direction);
+
   // Whether the views sort by value (CompareItemsByValue, in each listing's direction)
   // rather than by text (CompareItems, ascending). Off until set.
   bool NumericSort() const { return numericSort_; }
   // Switches the value sort on or off and sorts the four views again by their sort
-  // columns. Switching it off sets every direction back to ascending.
+  // columns; nothing happens when it already is so. Switching it off sets every
+  // direction back to ascending.
   void SetNumericSort(bool on);
 
   // The order of two rows of one listing's view under the current sort column,

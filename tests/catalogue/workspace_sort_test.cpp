@@ -142,6 +142,34 @@ TEST_F(WorkspaceSortTest, SwitchingTheValueSortSortsTheViewsAgain) {
 
   workspace_->SetNumericSort(true);
   EXPECT_EQ(UnitNames(), EnergyUp);
+
+  // Setting it as it already is sorts nothing, so a window keeps its selection.
+  struct SortCounter : ReportViewListener {
+    void Sorted() override { ++sorts; }
+    int sorts = 0;
+  } counter;
+  workspace_->UnitView.SetListener(&counter);
+  workspace_->SetNumericSort(true);
+  EXPECT_EQ(counter.sorts, 0);
+  workspace_->UnitView.SetListener(nullptr);
+}
+
+// A sort chosen by name ignores what was clicked before: the command-line listing's
+// default sort column is column 0, which must not be reversed.
+TEST_F(WorkspaceSortTest, SortListingSetsTheColumnAndDirection) {
+  AddFourUnits();
+  Fill();
+  workspace_->SortListing(Units(), 9, Down);
+  EXPECT_EQ(UnitNames(), EnergyAsText) << "value sort off: textual and ascending";
+  EXPECT_EQ(Units().Direction, Up);
+
+  workspace_->SetNumericSort(true);
+  workspace_->SortListing(Units(), 0, Up);
+  EXPECT_EQ(UnitNames(), (Texts{"VELTANK", "VELWALL", "VELSCOUT", "VELARTY"}));
+  workspace_->SortListing(Units(), 9, Down);
+  EXPECT_EQ(workspace_->UnitSortColumn, 9);
+  EXPECT_EQ(Units().Direction, Down);
+  EXPECT_EQ(UnitNames(), EnergyDown);
 }
 
 TEST_F(WorkspaceSortTest, CompareRowsAnswersForEachViewWithItsOwnState) {
