@@ -13,21 +13,21 @@
 namespace marrowick {
 
 Workspace::Workspace() {
-  // Each view sorts by its own sort column, read at the moment of the sort.
-  for (Listing listing : Listings()) {
-    std::uint16_t& sortColumn = listing.SortColumn;
-    listing.View.SetCompareHandler([&sortColumn](const ReportRow& first, const ReportRow& second) {
-      return CompareItems(first, second, sortColumn);
+  // Each view sorts by its own sort column and direction, read at the moment of the sort.
+  for (ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+    ListingOf(kind).View.SetCompareHandler([this, kind](const ReportRow& first, const ReportRow& second) {
+      return CompareRows(kind, first, second);
     });
   }
 }
 
 std::array<Listing, 4> Workspace::Listings() {
   return {{
-      {"units", "units", UnitFiles, UnitView, UnitSortColumn, false},
-      {"weapons", "weapons", WeaponFiles, WeaponView, WeaponSortColumn, true},
-      {"download", "download", DownloadFiles, DownloadView, DownloadSortColumn, true},
-      {"corpses", "features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true},
+      {"units", "units", UnitFiles, UnitView, UnitSortColumn, false, UnitSortDirection},
+      {"weapons", "weapons", WeaponFiles, WeaponView, WeaponSortColumn, true, WeaponSortDirection},
+      {"download", "download", DownloadFiles, DownloadView, DownloadSortColumn, true, DownloadSortDirection},
+      {"corpses", "features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true, CorpseSortDirection},
   }};
 }
 
@@ -40,6 +40,7 @@ void Workspace::SetUp() {
     const Listing& listing = listings[v];
     ResetTable(listing.Table);
     listing.SortColumn = 0;
+    listing.Direction = SortDirection::Ascending;
     for (std::string_view key : ownKeys[v]) AddKeyColumn(listing.View, listing.Table, key);
     // Column 0 was stretched to the view's width while it was the only column; now
     // that others follow it, it fits its caption.
@@ -102,8 +103,30 @@ std::string Workspace::LoadProblem(const std::string& archivePath, bool opened,
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {
-  listing.SortColumn = ColumnIndexOf(listing.View, column);
+  const std::uint16_t clicked = ColumnIndexOf(listing.View, column);
+  const bool reverse = clicked == listing.SortColumn && listing.Direction == SortDirection::Ascending;
+  SortListing(listing, clicked, reverse ? SortDirection::Descending : SortDirection::Ascending);
+}
+
+void Workspace::SortListing(Listing listing, std::uint16_t column, SortDirection direction) {
+  listing.SortColumn = column;
+  listing.Direction = numericSort_ ? direction : SortDirection::Ascending;
   listing.View.Sort();
+}
+
+void Workspace::SetNumericSort(bool on) {
+  if (on == numericSort_) return;
+  numericSort_ = on;
+  for (Listing listing : Listings()) {
+    if (!on) listing.Direction = SortDirection::Ascending;
+    listing.View.Sort();
+  }
+}
+
+int Workspace::CompareRows(ListingKind kind, const ReportRow& first, const ReportRow& second) {
+  const Listing listing = ListingOf(kind);
+  if (!numericSort_) return CompareItems(first, second, listing.SortColumn);
+  return CompareItemsByValue(first, second, listing.SortColumn, listing.Direction);
 }
 
 }  // namespace marrowick

@@ -1,6 +1,7 @@
-// The four tables and list views of one run, with their sort columns and the list of
-// archives already opened. The window and the command-line tool both list and sort
-// definitions through this one class.
+// The four tables and list views of one run, with their sort columns and directions,
+// the run's choice of textual or value sort, and the list of archives already opened.
+// The window and the command-line tool both list and sort definitions through this
+// one class.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "catalogue/report_view.h"
+#include "catalogue/value_sort.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -19,7 +21,7 @@ namespace marrowick {
 enum class ListingKind : std::size_t { Units, Weapons, Download, Corpses };
 
 // One of the four listings: its short name, the archive directory it loads, its table
-// and view.
+// and view, and the column and direction its view is sorted by.
 struct Listing {
   const char* Name;        // "units", "weapons", "download", "corpses"
   const char* Directory;   // "units", "weapons", "download", "features\corpses"
@@ -27,6 +29,7 @@ struct Listing {
   ReportView& View;
   std::uint16_t& SortColumn;
   bool Sectioned;
+  SortDirection& Direction;
 };
 
 class Workspace {
@@ -39,6 +42,11 @@ class Workspace {
   ReportView UnitView, WeaponView, DownloadView, CorpseView;
   std::uint16_t UnitSortColumn = 0, WeaponSortColumn = 0, DownloadSortColumn = 0,
                 CorpseSortColumn = 0;
+  // Always Ascending while the value sort is off.
+  SortDirection UnitSortDirection = SortDirection::Ascending,
+                WeaponSortDirection = SortDirection::Ascending,
+                DownloadSortDirection = SortDirection::Ascending,
+                CorpseSortDirection = SortDirection::Ascending;
   // Absent until the first confirmed pick; then every path accepted for loading.
   std::optional<LineList> OpenedArchives;
 
@@ -46,8 +54,9 @@ class Workspace {
   std::array<Listing, 4> Listings();
   Listing ListingOf(ListingKind kind) { return Listings()[static_cast<std::size_t>(kind)]; }
 
-  // What the window's creation does: empties the tables, sets the sort columns to 0,
-  // gives each view its columns and each table its Fields. Install fit hooks first.
+  // What the window's creation does: empties the tables, sets the sort columns to 0
+  // (ascending), gives each view its columns and each table its Fields. Install fit
+  // hooks first.
   void SetUp();
 
   // Opens the picked archives as the Open command does after its dialog: drops paths
@@ -65,8 +74,30 @@ class Workspace {
                                  const LineList& unreadableFiles);
 
   // A click on a column header: that column becomes the view's sort column, and the
-  // view is sorted by it.
+  // view is sorted by it. With the value sort off, always ascending; with it on, a
+  // click on the current sort column reverses the direction and a click on another
+  // column sorts ascending.
   void ColumnClick(Listing listing, const ReportColumn& column);
+
+  // Sorts listing's view by column in direction, whatever was clicked before: for a
+  // sort chosen by name (a command's option, a remembered choice). With the value sort
+  // off the direction is ascending whatever is asked.
+  void SortListing(Listing listing, std::uint16_t column, SortDirection direction);
+
+  // Whether the views sort by value (CompareItemsByValue, in each listing's direction)
+  // rather than by text (CompareItems, ascending). Off until set.
+  bool NumericSort() const { return numericSort_; }
+  // Switches the value sort on or off and sorts the four views again by their sort
+  // columns; nothing happens when it already is so. Switching it off sets every
+  // direction back to ascending.
+  void SetNumericSort(bool on);
+
+  // The order of two rows of one listing's view under the current sort column,
+  // direction and choice of sort: what each view's compare handler answers.
+  int CompareRows(ListingKind kind, const ReportRow& first, const ReportRow& second);
+
+ private:
+  bool numericSort_ = false;
 };
 
 }  // namespace marrowick

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
 #include "cli/archive_reading.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
-#include "cli/table_format.h"
 
 namespace marrowick::cli {
 namespace {

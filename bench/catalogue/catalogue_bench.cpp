@@ -1,8 +1,12 @@
 // Listing and sorting a generated mod of 2,048 unit files and 300 weapon files of 20
 // sections each. Compare FullPass with SplitLinesOnly (the same entries, split only),
-// and read the sorts' times as the wait after a header click.
+// and read the sorts' times as the wait after a header click. The filters and the
+// value sort of the unit rows report their time as a ratio to the textual sort of the
+// same rows by the same column.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -11,19 +15,23 @@
 #include "catalogue/fields.h"
 #include "catalogue/lines.h"
 #include "catalogue/row_builder.h"
+#include "catalogue/row_filter.h"
+#include "catalogue/value_sort.h"
 #include "generated_mod.h"
 
 namespace marrowick::bench {
 namespace {
 
-// A list view with the columns of the window's set-up, sorting through CompareItems.
+// A list view with the columns of the window's set-up, sorting through CompareItems,
+// or through CompareItemsByValue when byValue is set.
 struct BenchListing {
   BenchListing(AllUnpacked& listed, std::span<const std::string_view> ownKeys, bool isSectioned)
       : table(listed), sectioned(isSectioned) {
     table.Fields.clear();
     table.Listed = 0;
     view.SetCompareHandler([this](const ReportRow& first, const ReportRow& second) {
-      return CompareItems(first, second, sortColumn);
+      return byValue ? CompareItemsByValue(first, second, sortColumn, SortDirection::Ascending)
+                     : CompareItems(first, second, sortColumn);
     });
     for (std::string_view key : ownKeys) AddKeyColumn(view, table, key);
     view.FitColumn(0);
@@ -36,6 +44,7 @@ struct BenchListing {
   bool sectioned;
   ReportView view;
   std::uint16_t sortColumn = 0;
+  bool byValue = false;
 };
 
 std::unique_ptr<BenchListing> Units() {
@@ -129,6 +138,113 @@ void CompareTwoCells(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(CompareItems(first, second, 0));
 }
 BENCHMARK(CompareTwoCells);
+
+// ---------------------------------------------------------------------------------
+// Filtering and the value sort of the 2,048 unit rows. Each reports ratio_to_text_sort:
+// its time over the time of the textual sort of the same rows by the same column.
+
+BenchListing& FilledUnits() {
+  static std::unique_ptr<BenchListing> units = [] {
+    auto listing = Units();
+    listing->Fill();
+    return listing;
+  }();
+  return *units;
+}
+
+constexpr std::uint16_t EnergyColumn = 9;  // BuildCostEnergy: a number in every row
+
+// Puts the units back in the order of column 0 (untimed), then sorts them by
+// BuildCostEnergy as text or by value.
+void SortUnitsByEnergy(BenchListing& units, bool byValue) {
+  units.byValue = false;
+  units.sortColumn = 0;
+  units.view.Sort();
+  units.byValue = byValue;
+  units.sortColumn = EnergyColumn;
+}
+
+// The processor time of this thread: the machine is shared, so wall time would count
+// other programs' turns too.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The textual sort's time in seconds: the median of many timed runs after a few
+// untimed ones that warm the caches.
+double TextSortSeconds() {
+  static const double seconds = [] {
+    constexpr int WarmRuns = 10;
+    constexpr int TimedRuns = 101;
+    BenchListing& units = FilledUnits();
+    std::vector<double> runs;
+    for (int run = 0; run < WarmRuns + TimedRuns; ++run) {
+      SortUnitsByEnergy(units, false);
+      const double start = CpuSeconds();
+      units.view.Sort();
+      if (run >= WarmRuns) runs.push_back(CpuSeconds() - start);
+    }
+    const auto middle = runs.begin() + TimedRuns / 2;
+    std::nth_element(runs.begin(), middle, runs.end());
+    return *middle;
+  }();
+  return seconds;
+}
+
+// Sets the ratio of the measured time per iteration to the textual sort's time.
+void ReportRatio(benchmark::State& state, double measuredSeconds) {
+  const auto iterations = std::max<benchmark::IterationCount>(state.iterations(), 1);
+  const double perIteration = measuredSeconds / static_cast<double>(iterations);
+  state.counters["ratio_to_text_sort"] = perIteration / TextSortSeconds();
+  state.counters["rows"] = FilledUnits().view.RowCount();
+}
+
+void SortUnits(benchmark::State& state, bool byValue) {
+  BenchListing& units = FilledUnits();
+  TextSortSeconds();
+  double measured = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SortUnitsByEnergy(units, byValue);
+    state.ResumeTiming();
+    const double start = CpuSeconds();
+    units.view.Sort();
+    measured += CpuSeconds() - start;
+  }
+  ReportRatio(state, measured);
+}
+
+void SortUnitsAsText(benchmark::State& state) { SortUnits(state, false); }
+BENCHMARK(SortUnitsAsText)->Unit(benchmark::kMillisecond);
+
+void SortUnitsByValue(benchmark::State& state) { SortUnits(state, true); }
+BENCHMARK(SortUnitsByValue)->Unit(benchmark::kMillisecond);
+
+// Reading the line and finding the rows it shows, as one keystroke in the filter line.
+void FilterUnits(benchmark::State& state, const char* expression) {
+  BenchListing& units = FilledUnits();
+  TextSortSeconds();
+  std::size_t shown = 0;
+  const double start = CpuSeconds();
+  for (auto _ : state) {
+    const FilterParse parse = ParseFilter(expression, units.view);
+    shown = parse.Filter->MatchingRows(units.view).size();
+    benchmark::DoNotOptimize(shown);
+  }
+  const double measured = CpuSeconds() - start;
+  state.counters["shown"] = static_cast<double>(shown);
+  ReportRatio(state, measured);
+}
+
+// A number in one column of every row.
+void FilterUnitsByNumber(benchmark::State& state) { FilterUnits(state, "BuildCostEnergy<1000"); }
+BENCHMARK(FilterUnitsByNumber)->Unit(benchmark::kMillisecond);
+
+// A word that no cell holds, so that every cell of every row is searched.
+void FilterUnitsByWord(benchmark::State& state) { FilterUnits(state, "velscout"); }
+BENCHMARK(FilterUnitsByWord)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace marrowick::bench

@@ -1,9 +1,11 @@
-#include "cli/table_format.h"
+#include "catalogue/table_text.h"
 
 #include <cstdio>
+#include <numeric>
 #include <string_view>
+#include <vector>
 
-namespace marrowick::cli {
+namespace marrowick {
 namespace {
 
 void AppendTsvCell(std::string& out, std::string_view cell) {
@@ -68,18 +70,19 @@ void AppendSeparatedLine(std::string& out, const ReportView& view, TableFormat f
   out += format == TableFormat::Csv ? "\r\n" : "\n";
 }
 
-std::string FormatJson(const ReportView& view) {
-  if (view.RowCount() == 0) return "[]\n";
+std::string FormatJson(const ReportView& view, std::span<const int> rows) {
+  if (rows.empty()) return "[]\n";
   std::string out = "[\n";
-  for (int row = 0; row < view.RowCount(); ++row) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ReportRow& item = view.Row(rows[i]);
     out += '{';
     for (int column = 0; column < view.ColumnCount(); ++column) {
       if (column > 0) out += ',';
       AppendJsonString(out, view.Column(column).Caption);
       out += ':';
-      AppendJsonString(out, view.Row(row).Text(column));
+      AppendJsonString(out, item.Text(column));
     }
-    out += row + 1 < view.RowCount() ? "},\n" : "}\n";
+    out += i + 1 < rows.size() ? "},\n" : "}\n";
   }
   out += "]\n";
   return out;
@@ -88,11 +91,17 @@ std::string FormatJson(const ReportView& view) {
 }  // namespace
 
 std::string FormatTable(const ReportView& view, TableFormat format) {
-  if (format == TableFormat::Json) return FormatJson(view);
+  std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
+  std::iota(rows.begin(), rows.end(), 0);
+  return FormatTable(view, format, rows);
+}
+
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows) {
+  if (format == TableFormat::Json) return FormatJson(view, rows);
   std::string out;
   AppendSeparatedLine(out, view, format,
                       [&view](int column) -> const std::string& { return view.Column(column).Caption; });
-  for (int row = 0; row < view.RowCount(); ++row) {
+  for (const int row : rows) {
     const ReportRow& item = view.Row(row);
     AppendSeparatedLine(out, view, format,
                         [&item](int column) -> const std::string& { return item.Text(column); });
@@ -100,4 +109,4 @@ std::string FormatTable(const ReportView& view, TableFormat format) {
   return out;
 }
 
-}  // namespace marrowick::cli
+}  // namespace marrowick

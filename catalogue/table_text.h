@@ -1,0 +1,30 @@
+// A report view as text: tab- or comma-separated lines under a header of the column
+// captions, or a JSON array of objects keyed by caption. The command-line listing,
+// the window's export and its copy of selected rows all write these same bytes.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "catalogue/report_view.h"
+
+namespace marrowick {
+
+enum class TableFormat { Tsv, Csv, Json };
+
+// TSV: cells as their bytes, a tab between cells, LF after each line; a tab, CR or LF
+// inside a cell becomes a blank, since TSV has no quoting. This is also the text that
+// a copy of selected rows puts on the clipboard: spreadsheets and editors paste it as
+// a grid, header line included.
+// CSV (RFC 4180): cells as their bytes, quoted when they hold a comma, a quote, CR or
+// LF, with quotes doubled; CR LF after each line.
+// JSON: valid UTF-8 whatever the bytes: byte b is the character U+00bb.
+std::string FormatTable(const ReportView& view, TableFormat format);
+
+// The same text for only the given rows (view row indexes, written in the order
+// given), e.g. the rows that a filter shows or the rows a user selected. The header
+// line is written even when no row is given. An index outside the view is a
+// RangeError.
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows);
+
+}  // namespace marrowick
