@@ -232,6 +232,7 @@ void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, Line
   LineList lines = SplitLines(entry, true);
   const SizeText size(entry.PFileSize);
   section.clear();
+  int place = 0;
   for (std::string& line : lines) {
     const bool closesSection = line == "}";
     section.push_back(std::move(line));
@@ -239,6 +240,7 @@ void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, Line
     const std::string name = FindSectionName(section);
     ReportRow& row = view.AppendRow();
     row.Data = &entry;
+    row.Section = place++;
     filler.Fill(row, section.data(), section.data() + section.size(),
                 {{"SName", name},
                  {"UnpackedFile", entry.UnpackedFile},
