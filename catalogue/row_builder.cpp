@@ -237,7 +237,7 @@ void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, Line
     const bool closesSection = line == "}";
     section.push_back(std::move(line));
     if (!closesSection) continue;
-    const std::string name = FindSectionName(section);
+    std::string name = FindSectionName(section);
     ReportRow& row = view.AppendRow();
     row.Data = &entry;
     row.Section = place++;
@@ -246,6 +246,7 @@ void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, Line
                  {"UnpackedFile", entry.UnpackedFile},
                  {"ParentFile", entry.ParentFile},
                  {"PFilesize", size.View()}});
+    row.SectionName = std::move(name);  // no longer looked at by the filler
     view.RowTextsChanged(row);
     if (row.Caption.empty()) RemoveLastRow(view);
     section.clear();
