@@ -1,4 +1,4 @@
-#include "catalogue/sections.h"
+#include "catalogue/definition_line.h"
 
 #include <cstddef>
 #include <string>
@@ -39,19 +39,6 @@ bool FindSection(const LineList& lines, int place, LineRange& range) {
 }
 
 }  // namespace
-
-LineList SectionNames(const UnPacked& entry) {
-  const LineList lines = SplitLines(entry, true);
-  LineList names;
-  const std::string* header = nullptr;  // the current section's first header line
-  for (const std::string& line : lines) {
-    if (header == nullptr && IsHeader(line)) header = &line;
-    if (!IsSectionEnd(line)) continue;
-    names.push_back(header != nullptr ? header->substr(1, header->size() - 2) : std::string());
-    header = nullptr;
-  }
-  return names;
-}
 
 int DefinitionLine(const UnPacked& entry, int section, std::string_view key) {
   const LineList lines = SplitLines(entry, true);

@@ -1,6 +1,5 @@
-// Finding things inside one definition file by the row builder's own rules: the names
-// of a sectioned file's sections by their place, and the line on which a key of one
-// definition stands.
+// Finding the line on which a key of one definition stands, by the row builder's own
+// rules for sections and keys.
 #pragma once
 
 #include <string_view>
@@ -8,12 +7,6 @@
 #include "store/unpacked.h"
 
 namespace marrowick {
-
-// The header name of each section of a sectioned entry, by place (element k belongs
-// to the rows whose Section is k): the name in the section's first "[...]" line, empty
-// when it has none. A section ends at each "}" line of the compact lines; lines after
-// the last one form no section. RangeError for a line that SplitLines cannot hold.
-LineList SectionNames(const UnPacked& entry);
 
 // The 0-based number of the line of entry that gives a definition's key: the first
 // line of the definition whose text before its first "=" is key, ignoring letter case

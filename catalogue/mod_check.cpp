@@ -1,17 +1,14 @@
 #include "catalogue/mod_check.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <span>
+#include <string>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "archive/path.h"
-#include "catalogue/sections.h"
 
 namespace marrowick {
 
@@ -21,10 +18,10 @@ using archive::NamesEqual;
 
 // A value without the blanks around it: compact lines keep the blanks after "=".
 std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view Blanks = " \t";
-  const std::size_t first = text.find_first_not_of(Blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // A name within a scope (a build menu's file path; empty elsewhere), hashed and
@@ -34,21 +31,57 @@ struct ScopedName {
   std::string_view Name;
 };
 
-struct ScopedNameHash {
-  std::size_t operator()(const ScopedName& name) const {
-    return static_cast<std::size_t>(archive::FoldedNameHash(name.Name, archive::FoldedNameHash(name.Scope, 0)));
-  }
-};
-
-struct ScopedNameEqual {
-  bool operator()(const ScopedName& a, const ScopedName& b) const {
-    return NamesEqual(a.Scope, b.Scope) && NamesEqual(a.Name, b.Name);
-  }
-};
-
+// Values by name, each name hashed once, in one open-addressing array that is
+// allocated once: the check makes a few look-ups a row, and a table that allocates a
+// node per name costs more than they do.
 template <class Value>
-using NameMap = std::unordered_map<ScopedName, Value, ScopedNameHash, ScopedNameEqual>;
-using NameSet = std::unordered_set<ScopedName, ScopedNameHash, ScopedNameEqual>;
+class NameTable {
+ public:
+  explicit NameTable(std::size_t names) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * names) capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+  }
+
+  // The value stored under key, and whether it was stored by this call (with value)
+  // because there was none. Holds at most the number of names given at construction.
+  std::pair<Value*, bool> Emplace(const ScopedName& key, const Value& value) {
+    const std::uint64_t hash = HashOf(key);
+    Slot& slot = slots_[Find(key, hash)];
+    if (slot.Used) return {&slot.Stored, false};
+    slot = {hash, key, value, true};
+    return {&slot.Stored, true};
+  }
+
+  bool Contains(const ScopedName& key) const { return slots_[Find(key, HashOf(key))].Used; }
+
+ private:
+  struct Slot {
+    std::uint64_t Hash = 0;
+    ScopedName Key;
+    Value Stored{};
+    bool Used = false;
+  };
+
+  static std::uint64_t HashOf(const ScopedName& key) {
+    const std::uint64_t hash =
+        archive::FoldedNameHash(key.Name, key.Scope.empty() ? 0 : archive::FoldedNameHash(key.Scope, 0));
+    return hash ^ (hash >> 29);
+  }
+
+  // The slot that holds key, or the free slot where it would go.
+  std::size_t Find(const ScopedName& key, std::uint64_t hash) const {
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (!slot.Used) return i;
+      if (slot.Hash == hash && NamesEqual(slot.Key.Name, key.Name) && NamesEqual(slot.Key.Scope, key.Scope)) return i;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
 
 // One listed definition and its place in the order of opening.
 struct Definition {
@@ -56,7 +89,6 @@ struct Definition {
   std::size_t Slot = 0;  // its entry's slot in the table: archives and files in load order
   int Section = -1;
   std::string_view Name;  // its name, without blanks around it; empty when it has none
-  bool Named = true;      // false until a build menu's name is read from its file
 
   const UnPacked& Entry() const { return *Row->Data; }
 };
@@ -77,16 +109,22 @@ std::size_t SlotOf(const AllUnpacked& table, const UnPacked* entry) {
   return static_cast<std::size_t>(entry - first);
 }
 
-// The rows of a listing in the order of opening. nameColumn gives each definition's
-// name; -1 leaves the names to be found later.
-std::vector<Definition> DefinitionsOf(const Listing& listing, int nameColumn) {
+// Where a listing's definitions take their names from.
+struct NameSource {
+  const char* Column;  // the column that lists the name, or nullptr:
+                       // the name in the section's header (ReportRow::SectionName)
+};
+
+// The rows of a listing in the order of opening.
+std::vector<Definition> DefinitionsOf(const Listing& listing, NameSource names) {
+  const int nameColumn = names.Column != nullptr ? ColumnOf(listing.View, names.Column) : -1;
   std::vector<Definition> definitions;
   definitions.reserve(static_cast<std::size_t>(listing.View.RowCount()));
   for (int i = 0; i < listing.View.RowCount(); ++i) {
     const ReportRow& row = listing.View.Row(i);
     if (row.Data == nullptr) continue;
-    definitions.push_back(
-        {&row, SlotOf(listing.Table, row.Data), row.Section, Trimmed(row.Text(nameColumn)), nameColumn >= 0});
+    const std::string& name = names.Column != nullptr ? row.Text(nameColumn) : row.SectionName;
+    definitions.push_back({&row, SlotOf(listing.Table, row.Data), row.Section, Trimmed(name)});
   }
   std::sort(definitions.begin(), definitions.end(), [](const Definition& a, const Definition& b) {
     return std::tie(a.Slot, a.Section) < std::tie(b.Slot, b.Section);
@@ -94,15 +132,7 @@ std::vector<Definition> DefinitionsOf(const Listing& listing, int nameColumn) {
   return definitions;
 }
 
-// Names that a reference may name, ignoring letter case.
-NameSet NamesOf(const std::vector<Definition>& definitions) {
-  NameSet names;
-  names.reserve(definitions.size());
-  for (const Definition& definition : definitions) {
-    if (!definition.Name.empty()) names.insert({{}, definition.Name});
-  }
-  return names;
-}
+using FirstByName = NameTable<const Definition*>;
 
 // -1 when a goes before b: bytes compared with ASCII letters folded, then exactly.
 int CompareNames(std::string_view a, std::string_view b) {
@@ -124,7 +154,9 @@ struct Placement {
 Placement PlacementOf(const Definition& first, const Definition& later) {
   const UnPacked& f = first.Entry();
   const UnPacked& l = later.Entry();
-  if (&f == &l) return {{}, {}, ", both in " + l.UnpackedFile + " of " + l.ParentFile + "; this one comes later in the file."};
+  if (&f == &l) {
+    return {{}, {}, ", both in " + l.UnpackedFile + " of " + l.ParentFile + "; this one comes later in the file."};
+  }
   if (f.ParentFile == l.ParentFile && f.UnpackedFile != l.UnpackedFile) {
     return {" in " + l.UnpackedFile, " in " + f.UnpackedFile,
             ", both of " + l.ParentFile + "; " + l.UnpackedFile + " comes later in that archive."};
@@ -149,38 +181,32 @@ class ModChecker {
     const Listing weaponListing = workspace_.ListingOf(ListingKind::Weapons);
     const Listing menuListing = workspace_.ListingOf(ListingKind::Download);
     const Listing corpseListing = workspace_.ListingOf(ListingKind::Corpses);
+    const std::vector<Definition> units = DefinitionsOf(unitListing, {"UnitName"});
+    const std::vector<Definition> weapons = DefinitionsOf(weaponListing, {"SName"});
+    const std::vector<Definition> menus = DefinitionsOf(menuListing, {nullptr});
+    const std::vector<Definition> corpses = DefinitionsOf(corpseListing, {"SName"});
+
+    // The first definition of each name, which references may name.
+    const FirstByName unitNames = CheckDuplicateNames(ListingKind::Units, units, "UnitName", false);
+    const FirstByName weaponNames = CheckDuplicateNames(ListingKind::Weapons, weapons, "SName", false);
+    CheckDuplicateNames(ListingKind::Download, menus, "SName", true);
+    const FirstByName corpseNames = CheckDuplicateNames(ListingKind::Corpses, corpses, "SName", false);
+
     const ReportView& unitView = unitListing.View;
-
-    std::vector<Definition> units = DefinitionsOf(unitListing, ColumnOf(unitView, "UnitName"));
-    const std::vector<Definition> weapons = DefinitionsOf(weaponListing, ColumnOf(weaponListing.View, "SName"));
-    std::vector<Definition> menus = DefinitionsOf(menuListing, -1);
-    std::vector<Definition> corpses = DefinitionsOf(corpseListing, ColumnOf(corpseListing.View, "SName"));
-    const NameSet unitNames = NamesOf(units);
-    const NameSet weaponNames = NamesOf(weapons);
-    const NameSet corpseNames = NamesOf(corpses);
-
     for (const char* key : {"Weapon1", "Weapon2", "Weapon3"}) {
       CheckReferences(ListingKind::Units, units, unitView, key, weaponNames, ProblemKind::UnknownWeapon);
     }
     CheckReferences(ListingKind::Units, units, unitView, "Corpse", corpseNames, ProblemKind::UnknownCorpse);
-    CheckDuplicateNames(ListingKind::Units, units, "UnitName", {});
-    CheckDuplicateValues(ListingKind::Units, units, unitView, "UnitNumber", "unit number",
-                         ProblemKind::DuplicateUnitNumber);
-
-    CheckDuplicateNames(ListingKind::Weapons, weapons, "SName", {});
-    CheckDuplicateValues(ListingKind::Weapons, weapons, weaponListing.View, "ID", "ID",
-                         ProblemKind::DuplicateWeaponId);
-
-    NameMenus(menus);
     for (const char* key : {"UnitMenu", "UnitName"}) {
       CheckReferences(ListingKind::Download, menus, menuListing.View, key, unitNames, ProblemKind::UnknownUnit);
     }
-    CheckDuplicateNames(ListingKind::Download, menus, "SName", &UnPacked::UnpackedFile);
-
     CheckReferences(ListingKind::Corpses, corpses, corpseListing.View, "featuredead", corpseNames,
                     ProblemKind::UnknownCorpse);
-    CheckDuplicateNames(ListingKind::Corpses, corpses, "SName", {});
 
+    CheckDuplicateValues(ListingKind::Units, units, unitView, "UnitNumber", "unit number",
+                         ProblemKind::DuplicateUnitNumber);
+    CheckDuplicateValues(ListingKind::Weapons, weapons, weaponListing.View, "ID", "ID",
+                         ProblemKind::DuplicateWeaponId);
     return Ordered();
   }
 
@@ -218,38 +244,41 @@ class ModChecker {
   }
 
   // Each definition's value of key must be one of known, unless it is empty.
-  void CheckReferences(ListingKind table, std::vector<Definition>& definitions, const ReportView& view,
-                       std::string_view key, const NameSet& known, ProblemKind kind) {
+  void CheckReferences(ListingKind table, const std::vector<Definition>& definitions, const ReportView& view,
+                       std::string_view key, const FirstByName& known, ProblemKind kind) {
     const int column = ColumnOf(view, key);
     if (column < 0) return;
-    const char* target = kind == ProblemKind::UnknownWeapon ? "weapon" : kind == ProblemKind::UnknownCorpse ? "corpse" : "unit";
-    for (Definition& definition : definitions) {
+    const char* target = kind == ProblemKind::UnknownWeapon   ? "weapon"
+                         : kind == ProblemKind::UnknownCorpse ? "corpse"
+                                                              : "unit";
+    for (const Definition& definition : definitions) {
       const std::string& value = definition.Row->Text(column);
       const std::string_view name = Trimmed(value);
-      if (name.empty() || known.contains({{}, name})) continue;
-      ReadName(definition);
+      if (name.empty() || known.Contains({{}, name})) continue;
       Report(kind, table, definition, key, value,
              Subject(table, definition, true) + ": " + std::string(key) + " names the " + target + " " + Quoted(name) +
                  ", which no opened archive defines.");
     }
   }
 
-  // A named definition whose name an earlier one of the listing has. scope, when
-  // given, is the entry field within which names must be unique.
-  void CheckDuplicateNames(ListingKind table, const std::vector<Definition>& definitions, std::string_view key,
-                           std::string UnPacked::*scope) {
-    NameMap<const Definition*> first;
-    first.reserve(definitions.size());
+  // A named definition whose name an earlier one of the listing has. Build menus'
+  // names are unique only within the files of one path. Returns the first definition
+  // of each name.
+  FirstByName CheckDuplicateNames(ListingKind table, const std::vector<Definition>& definitions,
+                                  std::string_view key, bool withinFilePath) {
+    FirstByName first(definitions.size());
     for (const Definition& definition : definitions) {
       if (definition.Name.empty()) continue;
-      const std::string_view within = scope != nullptr ? std::string_view(definition.Entry().*scope) : std::string_view();
-      const auto [earlier, isFirst] = first.try_emplace({within, definition.Name}, &definition);
+      const std::string_view scope =
+          withinFilePath ? std::string_view(definition.Entry().UnpackedFile) : std::string_view();
+      const auto [earlier, isFirst] = first.Emplace({scope, definition.Name}, &definition);
       if (isFirst) continue;
-      const Placement placement = PlacementOf(*earlier->second, definition);
+      const Placement placement = PlacementOf(**earlier, definition);
       Report(ProblemKind::DuplicateName, table, definition, key, definition.Name,
              Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
                  " of that name" + placement.First + placement.Tail);
     }
+    return first;
   }
 
   // A definition whose value of key an earlier definition of another name has. The
@@ -266,15 +295,14 @@ class ModChecker {
       const Definition* First = nullptr;
       const Definition* OtherName = nullptr;  // the first one named other than First
     };
-    NameMap<Holders> seen;
-    seen.reserve(definitions.size());
+    NameTable<Holders> seen(definitions.size());
     for (const Definition& definition : definitions) {
       const std::string& listed = definition.Row->Text(column);
       const std::string_view value = Trimmed(listed);
       if (value.empty()) continue;
-      const auto [at, isFirst] = seen.try_emplace({{}, value}, Holders{&definition, nullptr});
+      const auto [stored, isFirst] = seen.Emplace({{}, value}, Holders{&definition, nullptr});
       if (isFirst) continue;
-      Holders& holders = at->second;
+      Holders& holders = *stored;
       const Definition* earlier = nullptr;
       if (!sameName(*holders.First, definition)) {
         earlier = holders.First;
@@ -287,30 +315,6 @@ class ModChecker {
       Report(kind, table, definition, key, listed,
              Subject(table, definition, true) + placement.Later + " has the same " + std::string(what) + " " +
                  std::string(value) + " as " + Subject(table, *earlier, false) + placement.First + placement.Tail);
-    }
-  }
-
-  // The download listing has no "SName" column: a build menu's name is its section's
-  // header, read from its file. Only the files whose rows may clash are read: those
-  // with more than one row, or whose path another file of the listing has too. The
-  // names of other menus are read only when a problem names them.
-  void NameMenus(std::vector<Definition>& menus) {
-    NameMap<int> rowsPerPath;
-    for (const Definition& menu : menus) ++rowsPerPath[{menu.Entry().UnpackedFile, {}}];
-    for (Definition& menu : menus) {
-      if (rowsPerPath[{menu.Entry().UnpackedFile, {}}] > 1) ReadName(menu);
-    }
-  }
-
-  // Reads a build menu's name from its file, once per file.
-  void ReadName(Definition& definition) {
-    if (definition.Named) return;
-    definition.Named = true;
-    auto [at, isNew] = sectionNames_.try_emplace(&definition.Entry());
-    if (isNew) at->second = SectionNames(definition.Entry());
-    const LineList& names = at->second;
-    if (definition.Section >= 0 && static_cast<std::size_t>(definition.Section) < names.size()) {
-      definition.Name = names[static_cast<std::size_t>(definition.Section)];
     }
   }
 
@@ -331,7 +335,6 @@ class ModChecker {
 
   Workspace& workspace_;
   std::vector<Found> found_;
-  std::unordered_map<const UnPacked*, LineList> sectionNames_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "catalogue/sections.h"
+#include "catalogue/definition_line.h"
 
 namespace marrowick {
 

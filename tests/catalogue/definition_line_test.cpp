@@ -1,4 +1,4 @@
-#include "catalogue/sections.h"
+#include "catalogue/definition_line.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,6 @@ const std::string Weapons =
     "};\r\n"                    // 16: ends section 3, without a header
     "[TAIL]\r\n"                // 17
     "ID=45;";                   // 18
-
-TEST(SectionNames, NamesEverySectionByItsPlace) {
-  EXPECT_EQ(SectionNames(EntryOf(Weapons)), (LineList{"VEL_PULSE", "", "vel_pulse", ""}));
-  EXPECT_EQ(SectionNames(EntryOf("")), LineList{});
-  EXPECT_EQ(SectionNames(EntryOf("[]\r\n[X]\r\n}\r\n")), LineList{""}) << "the first header counts, even empty";
-}
 
 struct LineCase {
   const char* name;
