@@ -224,18 +224,21 @@ void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, Line
   LineList lines = SplitLines(entry, true);
   const SizeText size(entry.PFileSize);
   section.clear();
+  int place = 0;
   for (std::string& line : lines) {
     const bool closesSection = line == "}";
     section.push_back(std::move(line));
     if (!closesSection) continue;
-    const std::string name = FindSectionName(section);
+    std::string name = FindSectionName(section);
     ReportRow& row = view.AppendRow();
     row.Data = &entry;
+    row.Section = place++;
     filler.Fill(row, section.data(), section.data() + section.size(),
                 {{"SName", name},
                  {"UnpackedFile", entry.UnpackedFile},
                  {"ParentFile", entry.ParentFile},
                  {"PFilesize", size.View()}});
+    row.SectionName = std::move(name);  // no longer looked at by the filler
     view.RowTextsChanged(row);
     if (row.Caption.empty()) RemoveLastRow(view);
     section.clear();

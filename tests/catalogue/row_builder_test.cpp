@@ -245,6 +245,39 @@ TEST(NewEntriesPass, NothingNewStillFitsAndSorts) {
   EXPECT_EQ(listing.fitCalls, listing.view.ColumnCount());
 }
 
+TEST(NewEntriesPass, SectionRowsKnowTheirPlaceAndHeaderInTheirFile) {
+  // Places count every section of the file, also one that gave no row (no "ID") and
+  // the lone "}" that closes a nested block.
+  TestListing weapons(WeaponFields);
+  weapons.Add("weapons\\W.TDF",
+              "[A]\r\n{\r\nID=1;\r\n[SUB]\r\n{\r\ndefault=1;\r\n}\r\n}\r\n"
+              "[NOID]\r\n{\r\nname=n;\r\n}\r\n"
+              "[B]\r\n{\r\nID=2;\r\n}\r\n");
+  weapons.Add("weapons\\X.TDF", "[C]\r\n{\r\nID=3;\r\n}\r\n");
+  FillView(weapons.view, weapons.table(), true, NewEntriesPass, nullptr);
+  std::vector<int> places;
+  std::vector<std::string> names;
+  for (int i = 0; i < weapons.view.RowCount(); ++i) {
+    places.push_back(weapons.view.Row(i).Section);
+    names.push_back(weapons.view.Row(i).SectionName);
+  }
+  EXPECT_EQ(weapons.Column(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(places, (std::vector<int>{0, 3, 0}));
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+
+  // The header's name, also where the section's own "SName" line shows another.
+  TestListing menus(DownloadFields);
+  menus.Add("download\\M.TDF", "[MENUENTRY1]\r\n{\r\nUNITMENU=X;\r\nSName=other;\r\n}\r\n");
+  FillView(menus.view, menus.table(), true, NewEntriesPass, nullptr);
+  EXPECT_EQ(menus.view.Row(0).SectionName, "MENUENTRY1");
+
+  TestListing units(UnitFields);
+  units.Add("units\\A.FBI", "UnitNumber=1;");
+  FillView(units.view, units.table(), false, NewEntriesPass, nullptr);
+  EXPECT_EQ(units.view.Row(0).Section, -1);
+  EXPECT_EQ(units.view.Row(0).SectionName, "");
+}
+
 TEST(NewEntriesPass, TellsTheListenerOfFilledRows) {
   struct Recorder : ReportViewListener {
     void RowChanged(int row) override { changed.push_back(row); }

@@ -1,0 +1,356 @@
+#include "catalogue/mod_check.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "archive/path.h"
+
+namespace marrowick {
+
+namespace {
+
+using archive::NamesEqual;
+
+// A value without the blanks around it: compact lines keep the blanks after "=".
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A name within a scope (a build menu's file path; empty elsewhere), hashed and
+// compared ignoring letter case.
+struct ScopedName {
+  std::string_view Scope;
+  std::string_view Name;
+};
+
+// Values by name, each name hashed once, in one open-addressing array that is
+// allocated once: the check makes a few look-ups a row, and a table that allocates a
+// node per name costs more than they do.
+template <class Value>
+class NameTable {
+ public:
+  explicit NameTable(std::size_t names) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * names) capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+  }
+
+  // The value stored under key, and whether it was stored by this call (with value)
+  // because there was none. Holds at most the number of names given at construction.
+  std::pair<Value*, bool> Emplace(const ScopedName& key, const Value& value) {
+    const std::uint64_t hash = HashOf(key);
+    Slot& slot = slots_[Find(key, hash)];
+    if (slot.Used) return {&slot.Stored, false};
+    slot = {hash, key, value, true};
+    return {&slot.Stored, true};
+  }
+
+  bool Contains(const ScopedName& key) const { return slots_[Find(key, HashOf(key))].Used; }
+
+ private:
+  struct Slot {
+    std::uint64_t Hash = 0;
+    ScopedName Key;
+    Value Stored{};
+    bool Used = false;
+  };
+
+  static std::uint64_t HashOf(const ScopedName& key) {
+    const std::uint64_t hash =
+        archive::FoldedNameHash(key.Name, key.Scope.empty() ? 0 : archive::FoldedNameHash(key.Scope, 0));
+    return hash ^ (hash >> 29);
+  }
+
+  // The slot that holds key, or the free slot where it would go.
+  std::size_t Find(const ScopedName& key, std::uint64_t hash) const {
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (!slot.Used) return i;
+      if (slot.Hash == hash && NamesEqual(slot.Key.Name, key.Name) && NamesEqual(slot.Key.Scope, key.Scope)) return i;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+
+// One listed definition and its place in the order of opening.
+struct Definition {
+  const ReportRow* Row = nullptr;
+  std::size_t Slot = 0;  // its entry's slot in the table: archives and files in load order
+  int Section = -1;
+  std::string_view Name;  // its name, without blanks around it; empty when it has none
+
+  const UnPacked& Entry() const { return *Row->Data; }
+};
+
+// The position of the column captioned caption, or -1; ReportRow::Text gives an empty
+// cell for -1, so a listing without that column refers to nothing.
+int ColumnOf(const ReportView& view, std::string_view caption) {
+  for (int i = 0; i < view.ColumnCount(); ++i) {
+    if (view.Column(i).Caption == caption) return i;
+  }
+  return -1;
+}
+
+std::size_t SlotOf(const AllUnpacked& table, const UnPacked* entry) {
+  const UnPacked* first = table.Files.data();
+  const UnPacked* end = first + table.Files.size();
+  if (std::less<>()(entry, first) || !std::less<>()(entry, end)) return table.Files.size();
+  return static_cast<std::size_t>(entry - first);
+}
+
+// Where a listing's definitions take their names from.
+struct NameSource {
+  const char* Column;  // the column that lists the name, or nullptr:
+                       // the name in the section's header (ReportRow::SectionName)
+};
+
+// The rows of a listing in the order of opening.
+std::vector<Definition> DefinitionsOf(const Listing& listing, NameSource names) {
+  const int nameColumn = names.Column != nullptr ? ColumnOf(listing.View, names.Column) : -1;
+  std::vector<Definition> definitions;
+  definitions.reserve(static_cast<std::size_t>(listing.View.RowCount()));
+  for (int i = 0; i < listing.View.RowCount(); ++i) {
+    const ReportRow& row = listing.View.Row(i);
+    if (row.Data == nullptr) continue;
+    const std::string& name = names.Column != nullptr ? row.Text(nameColumn) : row.SectionName;
+    definitions.push_back({&row, SlotOf(listing.Table, row.Data), row.Section, Trimmed(name)});
+  }
+  std::sort(definitions.begin(), definitions.end(), [](const Definition& a, const Definition& b) {
+    return std::tie(a.Slot, a.Section) < std::tie(b.Slot, b.Section);
+  });
+  return definitions;
+}
+
+using FirstByName = NameTable<const Definition*>;
+
+// -1 when a goes before b: bytes compared with ASCII letters folded, then exactly.
+int CompareNames(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+// The words that tell where two definitions of one clash stand, first and later.
+struct Placement {
+  std::string Later;  // after the later definition's subject
+  std::string First;  // after the first definition's subject
+  std::string Tail;   // which of the two comes later
+};
+
+Placement PlacementOf(const Definition& first, const Definition& later) {
+  const UnPacked& f = first.Entry();
+  const UnPacked& l = later.Entry();
+  if (&f == &l) {
+    return {{}, {}, ", both in " + l.UnpackedFile + " of " + l.ParentFile + "; this one comes later in the file."};
+  }
+  if (f.ParentFile == l.ParentFile && f.UnpackedFile != l.UnpackedFile) {
+    return {" in " + l.UnpackedFile, " in " + f.UnpackedFile,
+            ", both of " + l.ParentFile + "; " + l.UnpackedFile + " comes later in that archive."};
+  }
+  return {" in " + l.UnpackedFile + " of " + l.ParentFile, " in " + f.UnpackedFile + " of " + f.ParentFile,
+          "; " + l.ParentFile + " comes later in the order of opening."};
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  return text;
+}
+
+class ModChecker {
+ public:
+  explicit ModChecker(Workspace& workspace) : workspace_(workspace) {}
+
+  std::vector<Problem> Run() {
+    const Listing unitListing = workspace_.ListingOf(ListingKind::Units);
+    const Listing weaponListing = workspace_.ListingOf(ListingKind::Weapons);
+    const Listing menuListing = workspace_.ListingOf(ListingKind::Download);
+    const Listing corpseListing = workspace_.ListingOf(ListingKind::Corpses);
+    const std::vector<Definition> units = DefinitionsOf(unitListing, {"UnitName"});
+    const std::vector<Definition> weapons = DefinitionsOf(weaponListing, {"SName"});
+    const std::vector<Definition> menus = DefinitionsOf(menuListing, {nullptr});
+    const std::vector<Definition> corpses = DefinitionsOf(corpseListing, {"SName"});
+
+    // The first definition of each name, which references may name.
+    const FirstByName unitNames = CheckDuplicateNames(ListingKind::Units, units, "UnitName", false);
+    const FirstByName weaponNames = CheckDuplicateNames(ListingKind::Weapons, weapons, "SName", false);
+    CheckDuplicateNames(ListingKind::Download, menus, "SName", true);
+    const FirstByName corpseNames = CheckDuplicateNames(ListingKind::Corpses, corpses, "SName", false);
+
+    const ReportView& unitView = unitListing.View;
+    for (const char* key : {"Weapon1", "Weapon2", "Weapon3"}) {
+      CheckReferences(ListingKind::Units, units, unitView, key, weaponNames, ProblemKind::UnknownWeapon);
+    }
+    CheckReferences(ListingKind::Units, units, unitView, "Corpse", corpseNames, ProblemKind::UnknownCorpse);
+    for (const char* key : {"UnitMenu", "UnitName"}) {
+      CheckReferences(ListingKind::Download, menus, menuListing.View, key, unitNames, ProblemKind::UnknownUnit);
+    }
+    CheckReferences(ListingKind::Corpses, corpses, corpseListing.View, "featuredead", corpseNames,
+                    ProblemKind::UnknownCorpse);
+
+    CheckDuplicateValues(ListingKind::Units, units, unitView, "UnitNumber", "unit number",
+                         ProblemKind::DuplicateUnitNumber);
+    CheckDuplicateValues(ListingKind::Weapons, weapons, weaponListing.View, "ID", "ID",
+                         ProblemKind::DuplicateWeaponId);
+    return Ordered();
+  }
+
+ private:
+  struct Found {
+    Problem problem;
+    std::size_t slot;
+  };
+
+  static const char* NounOf(ListingKind table) {
+    switch (table) {
+      case ListingKind::Units: return "unit";
+      case ListingKind::Weapons: return "weapon";
+      case ListingKind::Download: return "build menu";
+      case ListingKind::Corpses: return "corpse";
+    }
+    return "definition";
+  }
+
+  // 'Weapon "VEL_PULSE"', or 'A weapon without a name'; capitalised when it starts a
+  // sentence.
+  static std::string Subject(ListingKind table, const Definition& definition, bool capital) {
+    const std::string subject = definition.Name.empty() ? "a " + std::string(NounOf(table)) + " without a name"
+                                                        : NounOf(table) + (" " + Quoted(definition.Name));
+    return capital ? Capitalised(subject) : subject;
+  }
+
+  void Report(ProblemKind kind, ListingKind table, const Definition& definition, std::string_view key,
+              std::string_view value, std::string sentence) {
+    const UnPacked& entry = definition.Entry();
+    found_.push_back({Problem{kind, table, std::string(definition.Name), std::string(key), std::string(value),
+                              definition.Row->Data, definition.Section, entry.UnpackedFile, entry.ParentFile,
+                              std::move(sentence)},
+                      definition.Slot});
+  }
+
+  // Each definition's value of key must be one of known, unless it is empty.
+  void CheckReferences(ListingKind table, const std::vector<Definition>& definitions, const ReportView& view,
+                       std::string_view key, const FirstByName& known, ProblemKind kind) {
+    const int column = ColumnOf(view, key);
+    if (column < 0) return;
+    const char* target = kind == ProblemKind::UnknownWeapon   ? "weapon"
+                         : kind == ProblemKind::UnknownCorpse ? "corpse"
+                                                              : "unit";
+    for (const Definition& definition : definitions) {
+      const std::string& value = definition.Row->Text(column);
+      const std::string_view name = Trimmed(value);
+      if (name.empty() || known.Contains({{}, name})) continue;
+      Report(kind, table, definition, key, value,
+             Subject(table, definition, true) + ": " + std::string(key) + " names the " + target + " " + Quoted(name) +
+                 ", which no opened archive defines.");
+    }
+  }
+
+  // A named definition whose name an earlier one of the listing has. Build menus'
+  // names are unique only within the files of one path. Returns the first definition
+  // of each name.
+  FirstByName CheckDuplicateNames(ListingKind table, const std::vector<Definition>& definitions,
+                                  std::string_view key, bool withinFilePath) {
+    FirstByName first(definitions.size());
+    for (const Definition& definition : definitions) {
+      if (definition.Name.empty()) continue;
+      const std::string_view scope =
+          withinFilePath ? std::string_view(definition.Entry().UnpackedFile) : std::string_view();
+      const auto [earlier, isFirst] = first.Emplace({scope, definition.Name}, &definition);
+      if (isFirst) continue;
+      const Placement placement = PlacementOf(**earlier, definition);
+      Report(ProblemKind::DuplicateName, table, definition, key, definition.Name,
+             Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
+                 " of that name" + placement.First + placement.Tail);
+    }
+    return first;
+  }
+
+  // A definition whose value of key an earlier definition of another name has. The
+  // same name with the same value is one definition given again, which the duplicate
+  // name already reports.
+  void CheckDuplicateValues(ListingKind table, const std::vector<Definition>& definitions, const ReportView& view,
+                            std::string_view key, std::string_view what, ProblemKind kind) {
+    const int column = ColumnOf(view, key);
+    if (column < 0) return;
+    const auto sameName = [](const Definition& a, const Definition& b) {
+      return !a.Name.empty() && NamesEqual(a.Name, b.Name);
+    };
+    struct Holders {
+      const Definition* First = nullptr;
+      const Definition* OtherName = nullptr;  // the first one named other than First
+    };
+    NameTable<Holders> seen(definitions.size());
+    for (const Definition& definition : definitions) {
+      const std::string& listed = definition.Row->Text(column);
+      const std::string_view value = Trimmed(listed);
+      if (value.empty()) continue;
+      const auto [stored, isFirst] = seen.Emplace({{}, value}, Holders{&definition, nullptr});
+      if (isFirst) continue;
+      Holders& holders = *stored;
+      const Definition* earlier = nullptr;
+      if (!sameName(*holders.First, definition)) {
+        earlier = holders.First;
+        if (holders.OtherName == nullptr) holders.OtherName = &definition;
+      } else {
+        earlier = holders.OtherName;
+      }
+      if (earlier == nullptr) continue;
+      const Placement placement = PlacementOf(*earlier, definition);
+      Report(kind, table, definition, key, listed,
+             Subject(table, definition, true) + placement.Later + " has the same " + std::string(what) + " " +
+                 std::string(value) + " as " + Subject(table, *earlier, false) + placement.First + placement.Tail);
+    }
+  }
+
+  std::vector<Problem> Ordered() {
+    std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
+      const Problem& p = a.problem;
+      const Problem& q = b.problem;
+      if (p.Table != q.Table) return p.Table < q.Table;
+      if (p.Kind != q.Kind) return p.Kind < q.Kind;
+      if (const int names = CompareNames(p.Definition, q.Definition); names != 0) return names < 0;
+      return std::tie(a.slot, p.Section, p.Key) < std::tie(b.slot, q.Section, q.Key);
+    });
+    std::vector<Problem> problems;
+    problems.reserve(found_.size());
+    for (Found& found : found_) problems.push_back(std::move(found.problem));
+    return problems;
+  }
+
+  Workspace& workspace_;
+  std::vector<Found> found_;
+};
+
+}  // namespace
+
+std::string_view ProblemKindCaption(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::UnknownWeapon: return "Unknown weapon";
+    case ProblemKind::UnknownCorpse: return "Unknown corpse";
+    case ProblemKind::UnknownUnit: return "Unknown unit";
+    case ProblemKind::DuplicateName: return "Duplicate name";
+    case ProblemKind::DuplicateWeaponId: return "Duplicate weapon ID";
+    case ProblemKind::DuplicateUnitNumber: return "Duplicate unit number";
+  }
+  return {};
+}
+
+std::vector<Problem> CheckMod(Workspace& workspace) { return ModChecker(workspace).Run(); }
+
+}  // namespace marrowick

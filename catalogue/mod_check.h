@@ -1,0 +1,64 @@
+// Checking the opened mod for broken references and clashing definitions. The check
+// reads what the four listings show (their rows, cells looked up by column caption),
+// so it sees each definition as the tables list it. Run it again after every open and
+// every save: it reads the rows only, and costs a few hash look-ups a row.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/workspace.h"
+#include "store/unpacked.h"
+
+namespace marrowick {
+
+// In the order in which problems of one listing are reported.
+enum class ProblemKind {
+  UnknownWeapon,        // a unit's Weapon1, Weapon2 or Weapon3 names no weapon
+  UnknownCorpse,        // a unit's Corpse or a corpse's featuredead names no corpse
+  UnknownUnit,          // a build menu's UnitMenu or UnitName names no unit
+  DuplicateName,        // a second definition of one name in one listing
+  DuplicateWeaponId,    // a second weapon with one ID
+  DuplicateUnitNumber,  // a second unit with one UnitNumber
+};
+
+// The kind as the user reads it: "Unknown weapon", "Unknown corpse", "Unknown unit",
+// "Duplicate name", "Duplicate weapon ID", "Duplicate unit number".
+std::string_view ProblemKindCaption(ProblemKind kind);
+
+// One problem, reported on the definition at fault: for a duplicate, the definition
+// that comes later in the order of opening (archive by archive, file by file, section
+// by section).
+struct Problem {
+  ProblemKind Kind = ProblemKind::UnknownWeapon;
+  ListingKind Table = ListingKind::Units;  // the listing that shows the definition
+  std::string Definition;  // its name: a unit's UnitName, else its section's name; may be empty
+  std::string Key;         // the key at fault, e.g. "Weapon2", "ID"; "UnitName" or "SName" for a name
+  std::string Value;       // that key's value, as listed
+  UnPacked* Entry = nullptr;  // the definition's file; not owned
+  int Section = -1;           // its section's place in the file (ReportRow::Section); -1 for a unit
+  std::string File;           // Entry->UnpackedFile
+  std::string Archive;        // Entry->ParentFile
+  std::string Sentence;       // the problem told in one sentence
+
+  bool operator==(const Problem&) const = default;
+};
+
+// Every problem of the mod that the workspace's four listings show, ordered by
+// listing (units, weapons, build menus, corpses), then kind, then definition name
+// (ignoring letter case), then place in the order of opening, then key. Names and
+// values compare ignoring ASCII letter case and the blanks around them, as the game
+// reads them; an empty value refers to nothing.
+//   - Units: Weapon1 to Weapon3 must name a weapon (the weapons' "SName"), Corpse a
+//     corpse (the corpses' "SName"); UnitName and UnitNumber must be unique.
+//   - Weapons: section names and IDs must be unique.
+//   - Build menus: UnitMenu and UnitName must name a unit (the units' "UnitName").
+//     Their section names are local to a file: two clash only within one file, or in
+//     files of the same path in two archives, where the later file hides the earlier.
+//   - Corpses: featuredead must name a corpse; section names must be unique.
+// Two definitions that share their name and their ID (or unit number) are one
+// definition given again, reported once as a duplicate name.
+std::vector<Problem> CheckMod(Workspace& workspace);
+
+}  // namespace marrowick

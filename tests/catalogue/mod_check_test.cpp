@@ -1,0 +1,467 @@
+#include "catalogue/mod_check.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "catalogue/lines.h"
+#include "catalogue/problem_view.h"
+#include "catalogue/row_builder.h"
+#include "tests/catalogue/archive_on_disk.h"
+
+namespace marrowick {
+namespace {
+
+using fixtures::Directory;
+using fixtures::File;
+using fixtures::WriteArchive;
+using testing_support::CaseName;
+
+// Lines joined with CR LF, as definition files are written.
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A problem without its entry, section and sentence, in one line for readable failures.
+std::string Brief(const Problem& problem) {
+  return std::string(ProblemKindCaption(problem.Kind)) + " | " + problem.Definition + " | " + problem.Key + " | " +
+         problem.Value + " | " + problem.File + " | " + problem.Archive;
+}
+
+std::vector<std::string> Briefs(const std::vector<Problem>& problems) {
+  std::vector<std::string> briefs;
+  for (const Problem& problem : problems) briefs.push_back(Brief(problem));
+  return briefs;
+}
+
+std::vector<std::string> Sentences(const std::vector<Problem>& problems) {
+  std::vector<std::string> sentences;
+  for (const Problem& problem : problems) sentences.push_back(problem.Sentence);
+  return sentences;
+}
+
+// ---------------------------------------------------------------------------------
+// A small mod in two archives: VELCORE.hpi is clean on its own, VELWRECK.ufo, opened
+// after it, holds one problem of each kind and a repeated name in each listing.
+
+const std::string CoreScout = Text({
+    "[UNITINFO]",
+    "{",
+    "\tUnitName=VELSCOUT;",
+    "\tUnitNumber=101;",
+    "\tCorpse=VELSCOUT_DEAD;",
+    "\tWeapon1=vel_pulse;",
+    "\tWeapon2=;",
+    "\tWeapon3 = VEL_LANCE ;",
+    "}",
+});
+
+const std::string CoreForge = Text({
+    "[UNITINFO]",
+    "{",
+    "\tUnitName=VELFORGE;",
+    "\tUnitNumber=103;",
+    "\tCorpse=velforge_dead;",
+    "}",
+});
+
+const std::string CoreWeapons = Text({
+    "[VEL_PULSE]",
+    "\t{",
+    "\tID=41;",
+    "\t[DAMAGE]",
+    "\t\t{",
+    "\t\tdefault=42;",
+    "\t\t}",
+    "\t}",
+    "[VEL_LANCE]",
+    "\t{",
+    "\tID=42;",
+    "\t}",
+});
+
+const std::string CoreForgeMenu = Text({
+    "[MENUENTRY1]",
+    "\t{",
+    "\tUNITMENU=VELFORGE;",
+    "\tUNITNAME=velscout;",
+    "\t}",
+    "[MENUENTRY2]",
+    "\t{",
+    "\tUNITMENU=velforge;",
+    "\tUNITNAME= ;",
+    "\t}",
+});
+
+// Its section name is that of the other menu file: names of build menus are local to
+// their file.
+const std::string CoreSpireMenu = Text({
+    "[MENUENTRY1]",
+    "\t{",
+    "\tUNITMENU=VELFORGE;",
+    "\tUNITNAME=VELFORGE;",
+    "\t}",
+});
+
+const std::string CoreCorpses = Text({
+    "[velscout_dead]",
+    "\t{",
+    "\tfeaturedead=Velscout_Heap;",
+    "\t}",
+    "[velscout_heap]",
+    "\t{",
+    "\tfeaturedead=;",
+    "\t}",
+    "[velforge_dead]",
+    "\t{",
+    "\tworld=greenworld;",
+    "\t}",
+});
+
+const std::string WreckScout = Text({
+    "[UNITINFO]",
+    "{",
+    "\tUnitName=VelScout;",
+    "\tUnitNumber=101;",
+    "}",
+});
+
+const std::string WreckGhost = Text({
+    "[UNITINFO]",
+    "{",
+    "\tUnitName=VELGHOST;",
+    "\tUnitNumber=103;",
+    "\tWeapon1=VEL_NOPE;",
+    "\tCorpse=velghost_dead;",
+    "}",
+});
+
+const std::string WreckWeapons = Text({
+    "[VEL_SHARD]",
+    "\t{",
+    "\tID=42;",
+    "\t}",
+    "[vel_pulse]",
+    "\t{",
+    "\tID=41;",
+    "\t}",
+});
+
+const std::string WreckForgeMenu = Text({
+    "[MENUENTRY1]",
+    "\t{",
+    "\tUNITMENU=VELFORGE;",
+    "\tUNITNAME=VELGHOST;",
+    "\t}",
+    "[MENUENTRY3]",
+    "\t{",
+    "\tUNITMENU=VELFORGE;",
+    "\tUNITNAME=VELWRAITH;",
+    "\t}",
+});
+
+const std::string WreckCorpses = Text({
+    "[velghost_dead]",
+    "\t{",
+    "\tfeaturedead=velghost_heap;",
+    "\t}",
+    "[VELSCOUT_HEAP]",
+    "\t{",
+    "\tworld=greenworld;",
+    "\t}",
+});
+
+class ModCheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    workspace_->SetUp();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("marrowick-mod-check-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    core_ = (folder_ / "VELCORE.hpi").string();
+    wreck_ = (folder_ / "VELWRECK.ufo").string();
+    WriteArchive(core_, {Directory("units"), File("units\\VELSCOUT.FBI", CoreScout),
+                         File("units\\VELFORGE.FBI", CoreForge), Directory("weapons"),
+                         File("weapons\\VELBEAMS.TDF", CoreWeapons), Directory("download"),
+                         File("download\\VELFORGE.TDF", CoreForgeMenu), File("download\\VELSPIRE.TDF", CoreSpireMenu),
+                         Directory("features"), Directory("features\\corpses"),
+                         File("features\\corpses\\VELDEAD.TDF", CoreCorpses)});
+    WriteArchive(wreck_, {Directory("units"), File("units\\VELSCOUT.FBI", WreckScout),
+                          File("units\\VELGHOST.FBI", WreckGhost), Directory("weapons"),
+                          File("weapons\\VELGHOST.TDF", WreckWeapons), Directory("download"),
+                          File("download\\VELFORGE.TDF", WreckForgeMenu), Directory("features"),
+                          Directory("features\\corpses"), File("features\\corpses\\VELGHOST.TDF", WreckCorpses)});
+  }
+
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::unique_ptr<Workspace> workspace_ = std::make_unique<Workspace>();
+  std::filesystem::path folder_;
+  std::string core_;
+  std::string wreck_;
+};
+
+TEST_F(ModCheckTest, CleanModHasNoProblems) {
+  workspace_->OpenArchives({core_});
+  ASSERT_EQ(workspace_->UnitView.RowCount(), 2);
+  ASSERT_EQ(workspace_->DownloadView.RowCount(), 3);
+  EXPECT_EQ(Briefs(CheckMod(*workspace_)), std::vector<std::string>{});
+}
+
+TEST_F(ModCheckTest, FindsEachProblemOnceOnTheLaterDefinition) {
+  workspace_->OpenArchives({core_, wreck_});
+  const std::vector<Problem> problems = CheckMod(*workspace_);
+
+  const std::string w = wreck_;
+  const std::string c = core_;
+  EXPECT_EQ(Briefs(problems),
+            (std::vector<std::string>{
+                "Unknown weapon | VELGHOST | Weapon1 | VEL_NOPE | units\\VELGHOST.FBI | " + w,
+                "Duplicate name | VelScout | UnitName | VelScout | units\\VELSCOUT.FBI | " + w,
+                "Duplicate unit number | VELGHOST | UnitNumber | 103 | units\\VELGHOST.FBI | " + w,
+                "Duplicate name | vel_pulse | SName | vel_pulse | weapons\\VELGHOST.TDF | " + w,
+                "Duplicate weapon ID | VEL_SHARD | ID | 42 | weapons\\VELGHOST.TDF | " + w,
+                "Unknown unit | MENUENTRY3 | UnitName | VELWRAITH | download\\VELFORGE.TDF | " + w,
+                "Duplicate name | MENUENTRY1 | SName | MENUENTRY1 | download\\VELFORGE.TDF | " + w,
+                "Unknown corpse | velghost_dead | featuredead | velghost_heap | features\\corpses\\VELGHOST.TDF | " + w,
+                "Duplicate name | VELSCOUT_HEAP | SName | VELSCOUT_HEAP | features\\corpses\\VELGHOST.TDF | " + w,
+            }));
+  EXPECT_EQ(Sentences(problems),
+            (std::vector<std::string>{
+                "Unit \"VELGHOST\": Weapon1 names the weapon \"VEL_NOPE\", which no opened archive defines.",
+                "Unit \"VelScout\" in units\\VELSCOUT.FBI of " + w +
+                    " repeats the unit of that name in units\\VELSCOUT.FBI of " + c + "; " + w +
+                    " comes later in the order of opening.",
+                "Unit \"VELGHOST\" in units\\VELGHOST.FBI of " + w +
+                    " has the same unit number 103 as unit \"VELFORGE\" in units\\VELFORGE.FBI of " + c + "; " + w +
+                    " comes later in the order of opening.",
+                "Weapon \"vel_pulse\" in weapons\\VELGHOST.TDF of " + w +
+                    " repeats the weapon of that name in weapons\\VELBEAMS.TDF of " + c + "; " + w +
+                    " comes later in the order of opening.",
+                "Weapon \"VEL_SHARD\" in weapons\\VELGHOST.TDF of " + w +
+                    " has the same ID 42 as weapon \"VEL_LANCE\" in weapons\\VELBEAMS.TDF of " + c + "; " + w +
+                    " comes later in the order of opening.",
+                "Build menu \"MENUENTRY3\": UnitName names the unit \"VELWRAITH\", which no opened archive defines.",
+                "Build menu \"MENUENTRY1\" in download\\VELFORGE.TDF of " + w +
+                    " repeats the build menu of that name in download\\VELFORGE.TDF of " + c + "; " + w +
+                    " comes later in the order of opening.",
+                "Corpse \"velghost_dead\": featuredead names the corpse \"velghost_heap\", which no opened archive "
+                "defines.",
+                "Corpse \"VELSCOUT_HEAP\" in features\\corpses\\VELGHOST.TDF of " + w +
+                    " repeats the corpse of that name in features\\corpses\\VELDEAD.TDF of " + c + "; " + w +
+                    " comes later in the order of opening.",
+            }));
+
+  // Each problem leads to the line that holds its key, or to the section's header.
+  const std::vector<std::string> lines = {"\tWeapon1=VEL_NOPE;", "\tUnitName=VelScout;", "\tUnitNumber=103;",
+                                          "[vel_pulse]",        "\tID=42;",              "\tUNITNAME=VELWRAITH;",
+                                          "[MENUENTRY1]",       "\tfeaturedead=velghost_heap;", "[VELSCOUT_HEAP]"};
+  ASSERT_EQ(problems.size(), lines.size());
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    SCOPED_TRACE(Brief(problems[i]));
+    ASSERT_NE(problems[i].Entry, nullptr);
+    const int line = ProblemLine(problems[i]);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(SplitLines(*problems[i].Entry, false).at(static_cast<std::size_t>(line)), lines[i]);
+  }
+}
+
+TEST_F(ModCheckTest, DuplicatesLandOnWhatWasOpenedLaterWhateverTheViewsShow) {
+  workspace_->OpenArchives({wreck_, core_});
+  // Sorting the views by another column changes their rows' order, not the order of opening.
+  for (const Listing& listing : workspace_->Listings()) {
+    workspace_->ColumnClick(listing, listing.View.Column(listing.View.ColumnCount() - 1));
+  }
+  std::vector<std::string> duplicates;
+  for (const Problem& problem : CheckMod(*workspace_)) {
+    if (problem.Kind == ProblemKind::DuplicateName) duplicates.push_back(problem.Definition + " " + problem.Archive);
+  }
+  EXPECT_EQ(duplicates, (std::vector<std::string>{"VELSCOUT " + core_, "VEL_PULSE " + core_, "MENUENTRY1 " + core_,
+                                                  "velscout_heap " + core_}));
+}
+
+TEST_F(ModCheckTest, ProblemViewListsTheProblemsAndLeadsToTheirLines) {
+  workspace_->OpenArchives({core_, wreck_});
+  const std::vector<Problem> problems = CheckMod(*workspace_);
+  ReportView view;
+  int sortColumn = 3;  // by value
+  view.SetCompareHandler([&sortColumn](const ReportRow& first, const ReportRow& second) {
+    return first.Text(sortColumn).compare(second.Text(sortColumn));
+  });
+  FillProblemView(view, {problems.front()});
+  FillProblemView(view, problems);  // a second filling replaces the rows
+
+  ASSERT_EQ(view.ColumnCount(), 7);
+  for (int i = 0; i < view.ColumnCount(); ++i) EXPECT_EQ(view.Column(i).Caption, ProblemFields[i]);
+  ASSERT_EQ(view.RowCount(), static_cast<int>(problems.size()));
+  const ReportRow& first = view.Row(0);  // "103" sorts first
+  EXPECT_EQ(first.Caption, "Duplicate unit number");
+  EXPECT_EQ(first.SubItems,
+            (LineList{"VELGHOST", "UnitNumber", "103", "units\\VELGHOST.FBI", wreck_, problems[2].Sentence}));
+
+  for (int i = 0; i < view.RowCount(); ++i) {
+    const ReportRow& row = view.Row(i);
+    SCOPED_TRACE(row.Caption + " " + row.Text(1));
+    const std::optional<ProblemPlace> place = PlaceOfProblemRow(*workspace_, row);
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(&place->Entry, row.Data);
+    EXPECT_EQ(place->Owner.Directory + std::string("\\"), row.Text(4).substr(0, row.Text(4).rfind('\\') + 1));
+    const std::string line = SplitLines(place->Entry, false).at(static_cast<std::size_t>(place->Line));
+    EXPECT_NE(line.find(row.Text(3)), std::string::npos) << line;
+  }
+  EXPECT_FALSE(PlaceOfProblemRow(*workspace_, ReportRow{}).has_value());
+}
+
+// ---------------------------------------------------------------------------------
+// The rules, one case each, on definitions put straight into the tables.
+
+struct SourceFile {
+  ListingKind table;
+  const char* archive;
+  const char* path;
+  std::string text;
+};
+
+struct CheckCase {
+  const char* name;
+  std::vector<SourceFile> files;             // in the order of opening
+  std::vector<std::string> problems;         // as Brief gives them
+  std::vector<std::string> sentences = {};   // compared when given
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckRulesTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckRulesTest, ReportsWhatTheRuleFinds) {
+  const CheckCase& c = GetParam();
+  auto workspace = std::make_unique<Workspace>();
+  workspace->SetUp();
+  for (const SourceFile& file : c.files) {
+    AllUnpacked& table = workspace->ListingOf(file.table).Table;
+    UnPacked& slot = SlotAt(table, table.Count);
+    slot.UnpackedFile = file.path;
+    slot.ParentFile = file.archive;
+    slot.Data = file.text;
+    slot.PFileSize = static_cast<std::int32_t>(file.text.size());
+    IncrementCounter(table.Count);
+  }
+  for (const Listing& listing : workspace->Listings()) {
+    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr);
+  }
+  const std::vector<Problem> problems = CheckMod(*workspace);
+  EXPECT_EQ(Briefs(problems), c.problems);
+  if (!c.sentences.empty()) {
+    EXPECT_EQ(Sentences(problems), c.sentences);
+  }
+}
+
+constexpr ListingKind Units = ListingKind::Units;
+constexpr ListingKind Weapons = ListingKind::Weapons;
+constexpr ListingKind Menus = ListingKind::Download;
+constexpr ListingKind Corpses = ListingKind::Corpses;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CheckRulesTest,
+    testing::Values(
+        CheckCase{"UnitCorpseNamesNoCorpse",
+                  {{Units, "A", "units\\U.FBI", "UnitName=VELU;\r\nUnitNumber=1;\r\nCorpse=velu_dead;"}},
+                  {"Unknown corpse | VELU | Corpse | velu_dead | units\\U.FBI | A"},
+                  {"Unit \"VELU\": Corpse names the corpse \"velu_dead\", which no opened archive defines."}},
+        CheckCase{"EveryWeaponKeyIsAReference",
+                  {{Units, "A", "units\\U.FBI", "UnitNumber=1;\r\nWeapon3=Z;\r\nWeapon2=Y;\r\nWeapon1=X;"}},
+                  {"Unknown weapon |  | Weapon1 | X | units\\U.FBI | A",
+                   "Unknown weapon |  | Weapon2 | Y | units\\U.FBI | A",
+                   "Unknown weapon |  | Weapon3 | Z | units\\U.FBI | A"},
+                  {"A unit without a name: Weapon1 names the weapon \"X\", which no opened archive defines.",
+                   "A unit without a name: Weapon2 names the weapon \"Y\", which no opened archive defines.",
+                   "A unit without a name: Weapon3 names the weapon \"Z\", which no opened archive defines."}},
+        CheckCase{"BlankValuesReferToNothing",
+                  {{Units, "A", "units\\U.FBI", "UnitNumber=1;\r\nWeapon1= ;\r\nWeapon2=\t;\r\nCorpse=;"},
+                   {Menus, "A", "download\\M.TDF", "[M]\r\n{\r\nUNITMENU= ;\r\nUNITNAME=;\r\n}\r\n"},
+                   {Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\nfeaturedead=  ;\r\n}\r\n"}},
+                  {}},
+        CheckCase{"ReferencesIgnoreCaseAndBlanks",
+                  {{Units, "A", "units\\U.FBI", "UnitName=Velu;\r\nUnitNumber=1;\r\n"
+                    "Weapon1 =\tvel_gun ;\r\nCorpse=VELU_DEAD;"},
+                   {Weapons, "B", "weapons\\W.TDF", "[VEL_GUN]\r\n{\r\nID=1;\r\n}\r\n"},
+                   {Menus, "B", "download\\M.TDF", "[M]\r\n{\r\nUNITMENU=VELU;\r\nUNITNAME= vELu ;\r\n}\r\n"},
+                   {Corpses, "A", "features\\corpses\\C.TDF",
+                    "[velu_dead]\r\n{\r\nfeaturedead=Velu_Heap;\r\n}\r\n[velu_heap]\r\n{\r\n}\r\n"}},
+                  {}},
+        CheckCase{"UnitWithoutUnitNumberIsNotListedSoNotKnown",
+                  {{Units, "A", "units\\U.FBI", "UnitName=VELU;"},
+                   {Menus, "A", "download\\M.TDF", "[M]\r\n{\r\nUNITMENU=VELU;\r\n}\r\n"}},
+                  {"Unknown unit | M | UnitMenu | VELU | download\\M.TDF | A"}},
+        CheckCase{"NamesRepeatedWithinOneArchive",
+                  {{Units, "A", "units\\U1.FBI", "UnitName=VELU;\r\nUnitNumber=1;"},
+                   {Units, "A", "units\\U2.FBI", "UnitName=velu;\r\nUnitNumber=2;"}},
+                  {"Duplicate name | velu | UnitName | velu | units\\U2.FBI | A"},
+                  {"Unit \"velu\" in units\\U2.FBI repeats the unit of that name in units\\U1.FBI, both of A; "
+                   "units\\U2.FBI comes later in that archive."}},
+        CheckCase{"NameRepeatedWithinOneFile",
+                  {{Corpses, "A", "features\\corpses\\C.TDF",
+                    "[c]\r\n{\r\n}\r\n[other]\r\n{\r\n}\r\n[C]\r\n{\r\n}\r\n"}},
+                  {"Duplicate name | C | SName | C | features\\corpses\\C.TDF | A"},
+                  {"Corpse \"C\" repeats the corpse of that name, both in features\\corpses\\C.TDF of A; this one "
+                   "comes later in the file."}},
+        CheckCase{"MenuNamesClashOnlyInFilesOfOnePath",
+                  {{Menus, "A", "download\\ONE.TDF", "[M1]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+                   {Menus, "A", "download\\TWO.TDF",
+                    "[M1]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M2]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+                   {Menus, "B", "download\\two.tdf",
+                    "[m2]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M3]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+                   {Menus, "B", "download\\THREE.TDF",
+                    "[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+                   {Units, "A", "units\\X.FBI", "UnitName=X;\r\nUnitNumber=1;"}},
+                  {"Duplicate name | m2 | SName | m2 | download\\two.tdf | B",
+                   "Duplicate name | M4 | SName | M4 | download\\THREE.TDF | B"}},
+        CheckCase{"OneWeaponGivenAgainIsOneDuplicateName",
+                  {{Weapons, "A", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n"},
+                   {Weapons, "B", "weapons\\W.TDF", "[gun]\r\n{\r\nID=7;\r\n}\r\n"}},
+                  {"Duplicate name | gun | SName | gun | weapons\\W.TDF | B"}},
+        CheckCase{"ThirdHolderOfAnIdNamesTheOneOfAnotherName",
+                  {{Weapons, "A", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n[LASER]\r\n{\r\nID= 7;\r\n}\r\n"},
+                   {Weapons, "B", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n"}},
+                  {"Duplicate name | GUN | SName | GUN | weapons\\W.TDF | B",
+                   "Duplicate weapon ID | GUN | ID | 7 | weapons\\W.TDF | B",
+                   "Duplicate weapon ID | LASER | ID |  7 | weapons\\W.TDF | A"},
+                  {"Weapon \"GUN\" in weapons\\W.TDF of B repeats the weapon of that name in weapons\\W.TDF of A; B "
+                   "comes later in the order of opening.",
+                   "Weapon \"GUN\" in weapons\\W.TDF of B has the same ID 7 as weapon \"LASER\" in weapons\\W.TDF of "
+                   "A; B comes later in the order of opening.",
+                   "Weapon \"LASER\" has the same ID 7 as weapon \"GUN\", both in weapons\\W.TDF of A; this one "
+                   "comes later in the file."}},
+        CheckCase{"UnitNumbersOfUnnamedUnitsClash",
+                  {{Units, "A", "units\\U1.FBI", "UnitNumber=5;"}, {Units, "A", "units\\U2.FBI", "UnitNumber=5;"}},
+                  {"Duplicate unit number |  | UnitNumber | 5 | units\\U2.FBI | A"},
+                  {"A unit without a name in units\\U2.FBI has the same unit number 5 as a unit without a name in "
+                   "units\\U1.FBI, both of A; units\\U2.FBI comes later in that archive."}},
+        CheckCase{"SameArchiveOpenedTwice",
+                  {{Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\n}\r\n"},
+                   {Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\n}\r\n"}},
+                  {"Duplicate name | c | SName | c | features\\corpses\\C.TDF | A"},
+                  {"Corpse \"c\" in features\\corpses\\C.TDF of A repeats the corpse of that name in "
+                   "features\\corpses\\C.TDF of A; A comes later in the order of opening."}},
+        CheckCase{"ProblemsOrderedByListingKindAndName",
+                  {{Corpses, "A", "features\\corpses\\C.TDF",
+                    "[b]\r\n{\r\nfeaturedead=x;\r\n}\r\n[A]\r\n{\r\nfeaturedead=x;\r\n}\r\n"},
+                   {Units, "A", "units\\U.FBI", "UnitNumber=1;\r\nCorpse=x;\r\nWeapon1=x;"}},
+                  {"Unknown weapon |  | Weapon1 | x | units\\U.FBI | A",
+                   "Unknown corpse |  | Corpse | x | units\\U.FBI | A",
+                   "Unknown corpse | A | featuredead | x | features\\corpses\\C.TDF | A",
+                   "Unknown corpse | b | featuredead | x | features\\corpses\\C.TDF | A"}}),
+    CaseName());
+
+}  // namespace
+}  // namespace marrowick
