@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "archive/path.h"
+
 namespace marrowick {
 namespace {
-
-// The textual sort's folding: a-z to A-Z, every other byte unchanged. Kept here until
-// the archive library's path helpers offer a one-byte fold of their own.
-unsigned char Fold(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 32) : byte;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -74,19 +69,13 @@ int CompareNumbers(const CellNumber& first, const CellNumber& second) {
 }
 
 int CompareFoldedText(std::string_view first, std::string_view second) {
-  const std::size_t common = std::min(first.size(), second.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const int difference = Fold(first[i]) - Fold(second[i]);
-    if (difference != 0) return difference;
-  }
-  if (first.size() == second.size()) return 0;
-  return first.size() < second.size() ? -1 : 1;
+  return archive::CompareNamesIgnoringCase(first, second);
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   if (part.empty()) return true;
   if (part.size() > text.size()) return false;
-  const auto equal = [](char a, char b) { return Fold(a) == Fold(b); };
+  const auto equal = [](char a, char b) { return archive::AsciiUpper(a) == archive::AsciiUpper(b); };
   return std::search(text.begin(), text.end(), part.begin(), part.end(), equal) != text.end();
 }
 

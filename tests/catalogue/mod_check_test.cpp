@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +11,8 @@
 #include "catalogue/lines.h"
 #include "catalogue/problem_view.h"
 #include "catalogue/row_builder.h"
-#include "tests/catalogue/archive_on_disk.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_archives.h"
 
 namespace marrowick {
 namespace {
@@ -183,11 +182,6 @@ class ModCheckTest : public testing::Test {
  protected:
   void SetUp() override {
     workspace_->SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("marrowick-mod-check-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     core_ = (folder_ / "VELCORE.hpi").string();
     wreck_ = (folder_ / "VELWRECK.ufo").string();
     WriteArchive(core_, {Directory("units"), File("units\\VELSCOUT.FBI", CoreScout),
@@ -203,10 +197,8 @@ class ModCheckTest : public testing::Test {
                           Directory("features\\corpses"), File("features\\corpses\\VELGHOST.TDF", WreckCorpses)});
   }
 
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::unique_ptr<Workspace> workspace_ = std::make_unique<Workspace>();
-  std::filesystem::path folder_;
+  fixtures::TempFolder folder_;
   std::string core_;
   std::string wreck_;
 };
