@@ -78,6 +78,7 @@ void Workspace::OpenArchives(LineList picked,
       opened = opened && report.Opened;
       unreadable.insert(unreadable.end(), report.UnreadableFiles.begin(), report.UnreadableFiles.end());
     }
+    if (opened) ++loadedArchives_;
     if (std::string problem = LoadProblem(path, opened, unreadable); !problem.empty()) {
       problems.push_back(std::move(problem));
     }

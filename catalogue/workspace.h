@@ -68,6 +68,10 @@ class Workspace {
   void OpenArchives(LineList picked,
                     const std::function<void(const std::string&)>& beforeLoad = {});
 
+  // How many of the archives accepted for loading could be opened (an archive given
+  // twice in one pick counts twice, as it is loaded twice).
+  int LoadedArchives() const { return loadedArchives_; }
+
   // The message for an archive that could not be opened, or whose files in the four
   // listed directories could not all be read; empty when the load was complete.
   static std::string LoadProblem(const std::string& archivePath, bool opened,
@@ -98,6 +102,7 @@ class Workspace {
 
  private:
   bool numericSort_ = false;
+  int loadedArchives_ = 0;
 };
 
 }  // namespace marrowick

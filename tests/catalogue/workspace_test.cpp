@@ -202,6 +202,7 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
                    "Some files of " + damaged +
                        " are damaged and could not be read, so they are not listed:\n"
                        "units\\B.FBI\nweapons\\W.TDF"}));
+  EXPECT_EQ(workspace_->LoadedArchives(), 2) << "the damaged archive opened; two did not";
 }
 
 TEST_F(WorkspaceTest, FirstPickWithNothingLeftCreatesTheEmptyList) {
