@@ -396,12 +396,16 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::Exit1Click() {
-  if (MayClose()) QCoreApplication::quit();
+  if (!MayClose()) return;
+  // Ending the event loop closes the window, whose question is answered already.
+  closeAgreed_ = true;
+  QCoreApplication::quit();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  bool mayClose = false;
-  Guarded([&] { mayClose = MayClose(); });
+  bool mayClose = closeAgreed_;
+  if (!mayClose) Guarded([&] { mayClose = MayClose(); });
+  closeAgreed_ = mayClose;
   if (mayClose) {
     event->accept();
   } else {

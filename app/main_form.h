@@ -236,6 +236,7 @@ class TMainForm : public QMainWindow {
   QStringList waitingArchives_;  // given while it loads, opened after it
   std::shared_ptr<EditState> editState_;  // shared_ptr: EditState may stay incomplete here
   QStringList recentArchives_;
+  bool closeAgreed_ = false;  // the user has agreed that the window may go
 };
 
 template <typename Handler>

@@ -68,6 +68,7 @@ class ClosingWindowTest : public QObject {
   void saveThatFailsKeepsTheWindow();
   void entriesNotOnDiskAreAskedAbout_data();
   void entriesNotOnDiskAreAskedAbout();
+  void exitAsksOnceAndEndsTheLoop();
 
  private:
   // Opens the weapon row and unlocks it; with a change, types one.
@@ -220,6 +221,21 @@ void ClosingWindowTest::entriesNotOnDiskAreAskedAbout() {
            qPrintable(fixture_->Dialogs.Questions[0]));
   if (archiveBack) QCOMPARE(OnDisk().find("range=650;") != std::string::npos, written);
   QCOMPARE(fixture_->Form->Edit().NotOnDisk.empty(), written);
+}
+
+// Ending the loop closes every window: the question answered for Exit is not asked
+// again by the window's own close.
+void ClosingWindowTest::exitAsksOnceAndEndsTheLoop() {
+  OpenGuns(true);
+  fixture_->Dialogs.Answers.push_back(SaveAnswer::Discard);
+  QTimer::singleShot(0, fixture_->Form->Exit1, &QAction::trigger);
+  QTimer failed;  // ends the loop only if Exit did not
+  failed.setSingleShot(true);
+  connect(&failed, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  failed.start(5000);
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QCOMPARE(fixture_->Dialogs.Questions.size(), 1);
+  QVERIFY(!fixture_->Form->isVisible());
 }
 
 QTEST_MAIN(ClosingWindowTest)
