@@ -56,8 +56,8 @@ keys() {
 }
 
 main=$(wait_for_window "Veldrane Unit") || exit 1
-# The archive loads once the window is up.
-sleep 1
+# The archive loads once the window is up; the small sample takes a moment at most.
+sleep 2
 xdotool windowfocus --sync "$main"
 keys Return          # the Weapons view has the keys: open its current row
 keys Tab space       # from the locked editor to "Edit", and unlock
