@@ -1,7 +1,6 @@
-// Sorting the four list views by the column whose header was clicked.
+// Sorting the four list views by the column whose header was clicked: as text, or by
+// value in either direction when the value sort is on.
 #include "app/main_form.h"
-
-#include "catalogue/compare.h"
 
 namespace marrowick {
 
@@ -25,19 +24,19 @@ void TMainForm::CorpseViewColumnClick(int column) {
 }
 
 int TMainForm::UnitViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.UnitSortColumn);
+  return workspace_.CompareRows(ListingKind::Units, first, second);
 }
 
 int TMainForm::WeaponViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.WeaponSortColumn);
+  return workspace_.CompareRows(ListingKind::Weapons, first, second);
 }
 
 int TMainForm::CorpseViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.CorpseSortColumn);
+  return workspace_.CompareRows(ListingKind::Corpses, first, second);
 }
 
 int TMainForm::DownloadViewCompare(const ReportRow& first, const ReportRow& second) {
-  return CompareItems(first, second, workspace_.DownloadSortColumn);
+  return workspace_.CompareRows(ListingKind::Download, first, second);
 }
 
 }  // namespace marrowick
