@@ -1,16 +1,16 @@
-// The five commands. Each returns its exit code: 0 when all its work was done, 1 when
-// it went on past a problem that it has already reported. A failure that ends the
-// work throws CommandFailure (or an error of the core); main() reports it.
+// The commands of marrowick-cli. Each Add...Command declares one command on the
+// program's command line (its name, help, operands and options) and returns it with
+// its work; ParseCommandLine lists them.
 #pragma once
 
-#include "cli/command_line.h"
+#include "cli/command.h"
 
 namespace marrowick::cli {
 
-int RunLs(const CommandLine& line);
-int RunCat(const CommandLine& line);
-int RunList(const CommandLine& line);
-int RunExtract(const CommandLine& line);
-int RunPack(const CommandLine& line);
+Command AddLsCommand(CLI::App& program);
+Command AddCatCommand(CLI::App& program);
+Command AddListCommand(CLI::App& program);
+Command AddExtractCommand(CLI::App& program);
+Command AddPackCommand(CLI::App& program);
 
 }  // namespace marrowick::cli

@@ -1,14 +1,17 @@
 // ls ARCHIVE: every entry of the archive, one a line: kind, size and full path.
+#include <memory>
 #include <string>
 
 #include "cli/archive_reading.h"
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 
 namespace marrowick::cli {
+namespace {
 
-int RunLs(const CommandLine& line) {
-  const ReadableArchive archive(line.Operands.at(0));
+int ListEntries(const std::string& archivePath) {
+  const ReadableArchive archive(archivePath);
   for (const ArchiveEntry& entry : archive.AllEntries()) {
     std::string text = entry.IsDirectory ? "d\t" : "f\t";
     text += std::to_string(entry.Size);
@@ -18,6 +21,17 @@ int RunLs(const CommandLine& line) {
     WriteOut(text);
   }
   return 0;
+}
+
+}  // namespace
+
+Command AddLsCommand(CLI::App& program) {
+  auto archive = std::make_shared<std::string>();
+  CLI::App* parser = program.add_subcommand(
+      "ls", "Every entry of the archive, one a line: kind (d or f), size and full path,\n"
+            "separated by tabs.");
+  AddOperand(*parser, "ARCHIVE", *archive, "the archive to list");
+  return {parser, [archive] { return ListEntries(*archive); }};
 }
 
 }  // namespace marrowick::cli

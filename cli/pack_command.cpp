@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -11,11 +12,18 @@
 #include "archive/format.h"
 #include "archive/writer.h"
 #include "cli/command_failure.h"
+#include "cli/command_options.h"
 #include "cli/commands.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;
 namespace {
+
+struct PackRequest {
+  std::string Folder;
+  std::string Archive;
+  archive::Compression Compression = archive::Compression::Lz77;
+};
 
 struct PackItem {
   std::string ArchivePath;  // "\" between levels
@@ -23,12 +31,6 @@ struct PackItem {
   bool IsDirectory = false;
   std::vector<std::byte> Content;
 };
-
-archive::Compression CompressionNamed(const std::string& name) {
-  if (name == "none") return archive::Compression::Stored;
-  if (name == "zlib") return archive::Compression::Zlib;
-  return archive::Compression::Lz77;
-}
 
 // Names compare with a-z read as A-Z, the folding that Marrowick's sort uses too;
 // names equal that way keep their byte order.
@@ -98,13 +100,11 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
   }
 }
 
-}  // namespace
-
-int RunPack(const CommandLine& line) {
-  const fs::path folder = line.Operands.at(0);
-  const fs::path archivePath = line.Operands.at(1);
+int PackFolder(const PackRequest& request) {
+  const fs::path folder = request.Folder;
+  const fs::path archivePath = request.Archive;
   archive::WriteOptions options;
-  options.compression = CompressionNamed(OptionOr(line, "compression", "lz77"));
+  options.compression = request.Compression;
 
   std::error_code error;
   if (!fs::is_directory(folder, error)) ThrowFileError(folder, error ? error.message() : "not a folder");
@@ -126,6 +126,23 @@ int RunPack(const CommandLine& line) {
     ThrowFileError(archivePath, written.message());
   }
   return 0;
+}
+
+}  // namespace
+
+Command AddPackCommand(CLI::App& program) {
+  auto request = std::make_shared<PackRequest>();
+  CLI::App* parser = program.add_subcommand(
+      "pack", "A new archive of every folder and file below FOLDER, in case-insensitive\n"
+              "name order. ARCHIVE is replaced only when the new archive is complete.");
+  AddOperand(*parser, "FOLDER", request->Folder, "the folder to pack");
+  AddOperand(*parser, "ARCHIVE", request->Archive, "the archive to write");
+  AddChoiceOption(*parser, "--compression", request->Compression,
+                  Choices<archive::Compression>{{"lz77", archive::Compression::Lz77},
+                                                {"zlib", archive::Compression::Zlib},
+                                                {"none", archive::Compression::Stored}},
+                  "how chunks are compressed (default lz77, which every install of the game reads)");
+  return {parser, [request] { return PackFolder(*request); }};
 }
 
 }  // namespace marrowick::cli
