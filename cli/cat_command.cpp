@@ -4,7 +4,6 @@
 
 #include "cli/archive_reading.h"
 #include "cli/command_failure.h"
-#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 
@@ -30,14 +29,15 @@ int WriteEntry(const CatRequest& request) {
 
 }  // namespace
 
-Command AddCatCommand(CLI::App& program) {
+void AddCatCommand(CommandSet& commands) {
   auto request = std::make_shared<CatRequest>();
-  CLI::App* parser = program.add_subcommand(
-      "cat", "The bytes of one entry to standard output, unchanged. PATH uses \"\\\" or\n"
-             "\"/\" between levels; letter case does not matter.");
-  AddOperand(*parser, "ARCHIVE", request->Archive, "the archive that holds the entry");
-  AddOperand(*parser, "PATH", request->Path, "the entry's path inside the archive");
-  return {parser, [request] { return WriteEntry(*request); }};
+  commands
+      .Add("cat",
+           "The bytes of one entry to standard output, unchanged. PATH uses \"\\\" or\n"
+           "\"/\" between levels; letter case does not matter.",
+           [request] { return WriteEntry(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive that holds the entry")
+      .Operand("PATH", request->Path, "the entry's path inside the archive");
 }
 
 }  // namespace marrowick::cli

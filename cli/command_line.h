@@ -1,6 +1,6 @@
 // Reading the program's arguments: which command to run with which operands and
 // options, or the help or version to print instead. The commands declare their own
-// arguments (commands.h); the parser and the help come from CLI11.
+// arguments (commands.h) on the program's command set (command_set.h).
 #pragma once
 
 #include <functional>

@@ -1,16 +1,15 @@
-// The commands of marrowick-cli. Each Add...Command declares one command on the
-// program's command line (its name, help, operands and options) and returns it with
-// its work; ParseCommandLine lists them.
+// The commands of marrowick-cli. Each Add...Command declares one command, with its
+// arguments and its work, on the program's command set; ParseCommandLine lists them.
 #pragma once
 
-#include "cli/command.h"
+#include "cli/command_set.h"
 
 namespace marrowick::cli {
 
-Command AddLsCommand(CLI::App& program);
-Command AddCatCommand(CLI::App& program);
-Command AddListCommand(CLI::App& program);
-Command AddExtractCommand(CLI::App& program);
-Command AddPackCommand(CLI::App& program);
+void AddLsCommand(CommandSet& commands);
+void AddCatCommand(CommandSet& commands);
+void AddListCommand(CommandSet& commands);
+void AddExtractCommand(CommandSet& commands);
+void AddPackCommand(CommandSet& commands);
 
 }  // namespace marrowick::cli

@@ -13,7 +13,6 @@
 
 #include "cli/archive_reading.h"
 #include "cli/command_failure.h"
-#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_line.h"
 #include "store/extract_archive.h"
@@ -106,14 +105,15 @@ int ExtractArchive(const ExtractRequest& request) {
 
 }  // namespace
 
-Command AddExtractCommand(CLI::App& program) {
+void AddExtractCommand(CommandSet& commands) {
   auto request = std::make_shared<ExtractRequest>();
-  CLI::App* parser = program.add_subcommand(
-      "extract", "Every entry below FOLDER (created when missing). An entry whose path would\n"
-                 "lead out of FOLDER is skipped and reported.");
-  AddOperand(*parser, "ARCHIVE", request->Archive, "the archive to extract");
-  AddOperand(*parser, "FOLDER", request->Folder, "the folder to extract into");
-  return {parser, [request] { return ExtractArchive(*request); }};
+  commands
+      .Add("extract",
+           "Every entry below FOLDER (created when missing). An entry whose path would\n"
+           "lead out of FOLDER is skipped and reported.",
+           [request] { return ExtractArchive(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive to extract")
+      .Operand("FOLDER", request->Folder, "the folder to extract into");
 }
 
 }  // namespace marrowick::cli

@@ -5,11 +5,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "catalogue/workspace.h"
 #include "cli/archive_reading.h"
-#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "cli/table_format.h"
@@ -19,7 +17,7 @@ namespace marrowick::cli {
 namespace {
 
 struct ListRequest {
-  std::vector<std::string> Archives;
+  LineList Archives;
   ListingKind Table = ListingKind::Units;
   std::optional<std::string> SortColumn;  // a column key; absent: the first column
   TableFormat Format = TableFormat::Tsv;
@@ -68,8 +66,6 @@ void CheckArchivesLoadWhole(const LineList& archives, Workspace& workspace) {
 }
 
 int ListTable(const ListRequest& request) {
-  const LineList archives(request.Archives.begin(), request.Archives.end());
-
   // Four tables of 2049 slots each: too large for the stack.
   auto workspace = std::make_unique<Workspace>();
   workspace->SetUp();
@@ -77,8 +73,8 @@ int ListTable(const ListRequest& request) {
   int sortColumn = 0;
   if (request.SortColumn) sortColumn = ColumnNamed(listing.View, *request.SortColumn, listing.Name);
 
-  CheckArchivesLoadWhole(archives, *workspace);
-  workspace->OpenArchives(archives);
+  CheckArchivesLoadWhole(request.Archives, *workspace);
+  workspace->OpenArchives(request.Archives);
   workspace->ColumnClick(listing, listing.View.Column(sortColumn));
   WriteOut(FormatTable(listing.View, request.Format));
   return 0;
@@ -86,28 +82,26 @@ int ListTable(const ListRequest& request) {
 
 }  // namespace
 
-Command AddListCommand(CLI::App& program) {
+void AddListCommand(CommandSet& commands) {
   auto request = std::make_shared<ListRequest>();
-  CLI::App* parser = program.add_subcommand(
-      "list",
-      "The definitions of one table from the archives' \"units\", \"weapons\", \"download\"\n"
-      "and \"features\\corpses\" folders, sorted by a column. tsv and csv print a header of\n"
-      "the column keys, then one line a row; json prints an array of objects keyed by\n"
-      "column, each byte shown as the character U+00XX.");
-  AddOperand(*parser, "ARCHIVE", request->Archives, "the archives to load, in this order");
-  AddChoiceOption(*parser, "--table", request->Table,
-                  Choices<ListingKind>{{"units", ListingKind::Units},
-                                       {"weapons", ListingKind::Weapons},
-                                       {"download", ListingKind::Download},
-                                       {"corpses", ListingKind::Corpses}},
-                  "the table to list (default units)");
-  parser->add_option("--sort", request->SortColumn, "the column key to sort by (default the first column)")
-      ->type_name("COLUMN");
-  AddChoiceOption(*parser, "--format", request->Format,
-                  Choices<TableFormat>{{"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv},
-                                       {"json", TableFormat::Json}},
-                  "the output format (default tsv)");
-  return {parser, [request] { return ListTable(*request); }};
+  commands
+      .Add("list",
+           "The definitions of one table from the archives' \"units\", \"weapons\", \"download\"\n"
+           "and \"features\\corpses\" folders, sorted by a column. tsv and csv print a header of\n"
+           "the column keys, then one line a row; json prints an array of objects keyed by\n"
+           "column, each byte shown as the character U+00XX.",
+           [request] { return ListTable(*request); })
+      .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
+      .Choice("--table", request->Table,
+              Choices<ListingKind>{{"units", ListingKind::Units},
+                                   {"weapons", ListingKind::Weapons},
+                                   {"download", ListingKind::Download},
+                                   {"corpses", ListingKind::Corpses}},
+              "the table to list (default units)")
+      .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by (default the first column)")
+      .Choice("--format", request->Format,
+              Choices<TableFormat>{{"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}},
+              "the output format (default tsv)");
 }
 
 }  // namespace marrowick::cli

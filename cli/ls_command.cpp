@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cli/archive_reading.h"
-#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 
@@ -25,13 +24,14 @@ int ListEntries(const std::string& archivePath) {
 
 }  // namespace
 
-Command AddLsCommand(CLI::App& program) {
+void AddLsCommand(CommandSet& commands) {
   auto archive = std::make_shared<std::string>();
-  CLI::App* parser = program.add_subcommand(
-      "ls", "Every entry of the archive, one a line: kind (d or f), size and full path,\n"
-            "separated by tabs.");
-  AddOperand(*parser, "ARCHIVE", *archive, "the archive to list");
-  return {parser, [archive] { return ListEntries(*archive); }};
+  commands
+      .Add("ls",
+           "Every entry of the archive, one a line: kind (d or f), size and full path,\n"
+           "separated by tabs.",
+           [archive] { return ListEntries(*archive); })
+      .Operand("ARCHIVE", *archive, "the archive to list");
 }
 
 }  // namespace marrowick::cli

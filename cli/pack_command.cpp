@@ -12,7 +12,6 @@
 #include "archive/format.h"
 #include "archive/writer.h"
 #include "cli/command_failure.h"
-#include "cli/command_options.h"
 #include "cli/commands.h"
 
 namespace marrowick::cli {
@@ -130,19 +129,20 @@ int PackFolder(const PackRequest& request) {
 
 }  // namespace
 
-Command AddPackCommand(CLI::App& program) {
+void AddPackCommand(CommandSet& commands) {
   auto request = std::make_shared<PackRequest>();
-  CLI::App* parser = program.add_subcommand(
-      "pack", "A new archive of every folder and file below FOLDER, in case-insensitive\n"
-              "name order. ARCHIVE is replaced only when the new archive is complete.");
-  AddOperand(*parser, "FOLDER", request->Folder, "the folder to pack");
-  AddOperand(*parser, "ARCHIVE", request->Archive, "the archive to write");
-  AddChoiceOption(*parser, "--compression", request->Compression,
-                  Choices<archive::Compression>{{"lz77", archive::Compression::Lz77},
-                                                {"zlib", archive::Compression::Zlib},
-                                                {"none", archive::Compression::Stored}},
-                  "how chunks are compressed (default lz77, which every install of the game reads)");
-  return {parser, [request] { return PackFolder(*request); }};
+  commands
+      .Add("pack",
+           "A new archive of every folder and file below FOLDER, in case-insensitive\n"
+           "name order. ARCHIVE is replaced only when the new archive is complete.",
+           [request] { return PackFolder(*request); })
+      .Operand("FOLDER", request->Folder, "the folder to pack")
+      .Operand("ARCHIVE", request->Archive, "the archive to write")
+      .Choice("--compression", request->Compression,
+              Choices<archive::Compression>{{"lz77", archive::Compression::Lz77},
+                                            {"zlib", archive::Compression::Zlib},
+                                            {"none", archive::Compression::Stored}},
+              "how chunks are compressed (default lz77, which every install of the game reads)");
 }
 
 }  // namespace marrowick::cli

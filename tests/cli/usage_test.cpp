@@ -73,12 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
     ::testing::Values(UsageErrorCase{{}, "no command given"},
                       UsageErrorCase{{"frobnicate"}, "unknown command 'frobnicate'"},
-                      UsageErrorCase{{"--frobnicate"}, "--frobnicate"},
-                      UsageErrorCase{{"ls"}, "ls: "}, UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "b.ufo"},
+                      UsageErrorCase{{"--frobnicate"}, "unknown option '--frobnicate'"},
+                      UsageErrorCase{{"ls"}, "ls: "}, UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "ls: surplus operand 'b.ufo'"},
                       UsageErrorCase{{"cat", "a.ufo"}, "cat: "}, UsageErrorCase{{"list"}, "list: "},
                       UsageErrorCase{{"extract", "a.ufo"}, "extract: "}, UsageErrorCase{{"pack", "folder"}, "pack: "},
-                      UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "--table"},
-                      UsageErrorCase{{"ls", "-x", "a.ufo"}, "-x"},
+                      UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "ls: unknown option '--table'"},
+                      // After "--" an argument is an operand, however it looks.
+                      UsageErrorCase{{"ls", "a.ufo", "--", "-x"}, "ls: surplus operand '-x'"},
+                      UsageErrorCase{{"ls", "-x", "a.ufo"}, "ls: unknown option '-x'"},
                       UsageErrorCase{{"list", "a.ufo", "--table"}, "--table"},
                       UsageErrorCase{{"list", "a.ufo", "--table", "maps"}, "maps"},
                       UsageErrorCase{{"list", "a.ufo", "--format=xml"}, "xml"},
@@ -93,6 +95,12 @@ TEST_F(Operands, AfterADoubleDashNothingIsAnOption) {
   const CliRun run = RunCli({"ls", "--", "--missing.ufo"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "marrowick-cli: cannot open --missing.ufo: No such file or directory\n");
+}
+
+TEST_F(Operands, AnOptionGivenTwiceKeepsItsLastValue) {
+  const CliRun run = RunCli({"list", PackedMod(), "--format", "json", "--format", "csv"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out.rfind("UnitNumber,", 0), 0u) << run.Out;
 }
 
 TEST_F(Operands, AFailingStandardOutputEndsTheCommandWithCodeOne) {
