@@ -1,11 +1,11 @@
 // extract ARCHIVE FOLDER: every entry of the archive below FOLDER, through the store's
 // extract mode, with what that mode passes over silently made visible: entries whose
 // path would lead out of FOLDER, damaged entries and files that were not written.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,6 +14,7 @@
 #include "cli/archive_reading.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 #include "store/extract_archive.h"
 #include "store/process_archive.h"
 
@@ -21,14 +22,15 @@ namespace marrowick::cli {
 namespace fs = std::filesystem;
 namespace {
 
+struct ExtractRequest {
+  std::string Archive;
+  std::string Folder;
+};
+
 struct ExpectedEntry {
   ArchiveEntry Entry;
   std::size_t ContentHash = 0;
 };
-
-void ReportLine(const std::string& text) {
-  std::fprintf(stderr, "marrowick-cli: %s\n", text.c_str());
-}
 
 // Where the store's extract puts an entry: its path with "\" read as the separator.
 fs::path Destination(const fs::path& folder, const std::string& path) {
@@ -54,13 +56,11 @@ bool Landed(const fs::path& destination, const ExpectedEntry& expected) {
   return !file.bad() && HashOf(content) == expected.ContentHash;
 }
 
-}  // namespace
-
-int RunExtract(const CommandLine& line) {
-  const std::string& archivePath = line.Operands.at(0);
+int ExtractArchive(const ExtractRequest& request) {
+  const std::string& archivePath = request.Archive;
   // The store reads "\" in a destination as a separator, so the folder is created and
   // checked with the same reading.
-  const fs::path folder = Destination("", line.Operands.at(1));
+  const fs::path folder = Destination("", request.Folder);
 
   // Every entry is read once before anything is written, so that a damaged archive
   // fails without leaving half of itself in the folder.
@@ -101,6 +101,19 @@ int RunExtract(const CommandLine& line) {
     }
   }
   return allLanded ? 0 : 1;
+}
+
+}  // namespace
+
+void AddExtractCommand(CommandSet& commands) {
+  auto request = std::make_shared<ExtractRequest>();
+  commands
+      .Add("extract",
+           "Every entry below FOLDER (created when missing). An entry whose path would\n"
+           "lead out of FOLDER is skipped and reported.",
+           [request] { return ExtractArchive(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive to extract")
+      .Operand("FOLDER", request->Folder, "the folder to extract into");
 }
 
 }  // namespace marrowick::cli
