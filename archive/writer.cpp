@@ -123,16 +123,6 @@ Status ArchiveWriter::AddFile(std::string_view path, std::vector<std::byte>&& co
   return {};
 }
 
-Status ArchiveWriter::AddStoredFile(std::string_view path, const StoredFileData& data) {
-  if (!IsKnown(data.compression)) return Error{"unknown compression"};
-  Result<std::vector<std::string_view>> parts = CheckedNewFile(path);
-  if (!parts) return parts.error();
-  Result<NodeId> parent = EnsureDirectories(*parts, parts->size() - 1);
-  if (!parent) return parent.error();
-  CarryFile(*parent, parts->back(), data);
-  return {};
-}
-
 ArchiveWriter::NodeId ArchiveWriter::CarryDirectory(NodeId parent, std::string_view name) {
   return AddChild(parent, name, true);
 }

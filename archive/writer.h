@@ -8,7 +8,7 @@
 //
 // A file may also be carried over from another archive as the bytes it is stored as
 // (its chunk-size table and chunks), which the writer copies without decoding them, so
-// that rewriting an archive keeps every file it does not change as it was.
+// that a rewrite keeps every file it does not change as it was (archive/entry_rewrite.h).
 #pragma once
 
 #include <cstddef>
@@ -61,15 +61,13 @@ class ArchiveWriter {
                  std::optional<Compression> compression = std::nullopt);
   Status AddFile(std::string_view path, std::vector<std::byte>&& content);
 
-  // Adds a file as the bytes it is stored as in another archive, borrowed, and copied
-  // into the new archive without being decoded.
-  Status AddStoredFile(std::string_view path, const StoredFileData& data);
-
   // Takes over another archive's tree entry by entry, with the names as stored and
-  // without the checks above (an archive may hold names that the writer would refuse,
-  // and the rewrite must keep them). The caller read the tree with ArchiveReader, which
-  // keeps the same depth and length limits. Each returns the new entry's node, to be
-  // given as the parent of what it holds.
+  // without the checks above: an archive may hold names that the writer would refuse,
+  // and a rewrite must keep them. The caller read the tree with ArchiveReader, which
+  // keeps the same depth and length limits. A file comes either as the bytes it is
+  // stored as there, borrowed and copied without being decoded, or as new content with
+  // its own compression. Each returns the new entry's node, to be given as the parent
+  // of what it holds.
   NodeId CarryDirectory(NodeId parent, std::string_view name);
   NodeId CarryFile(NodeId parent, std::string_view name, const StoredFileData& data);
   NodeId CarryFile(NodeId parent, std::string_view name, std::span<const std::byte> content, Compression compression);
