@@ -161,6 +161,11 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
 
 Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::span<const std::byte>> pieces,
                    const ReplaceOptions& options) {
+  return ReplaceFile(requested, [pieces](FileSink& sink) { return sink.Write(pieces); }, options);
+}
+
+Status ReplaceFile(const std::filesystem::path& requested, const ContentWriter& content,
+                   const ReplaceOptions& options) {
   if (requested.empty()) return Error{"no file name given"};
   std::filesystem::path target = requested;
   std::error_code ec;
@@ -197,8 +202,13 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
     return Describe(what, target, error);
   };
 
+  FileSink sink(file.get(), target);
+  if (Status written = content(sink); !written) {
+    ::close(file.release());
+    ::unlink(temporary.c_str());
+    return written;
+  }
   int error = 0;
-  if (!WriteAll(file.get(), pieces, error)) return fail("cannot write", error);
   if (exists) {
     KeepOwner(file.get(), old);
     // After the owner: a change of owner clears the set-user and set-group bits.
@@ -248,6 +258,39 @@ Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const st
     return Describe("cannot write", target, error);
   }
   return {};
+}
+
+Error FileSink::WriteError(int error) const { return Describe("cannot write", target_, error); }
+
+Status FileSink::Write(std::span<const std::span<const std::byte>> pieces) {
+  int error = 0;
+  if (!WriteAll(fd_, pieces, error)) return WriteError(error);
+  return {};
+}
+
+Status FileSink::Write(std::span<const std::byte> bytes) {
+  const std::span<const std::byte> pieces[] = {bytes};
+  return Write(pieces);
+}
+
+Result<std::uint64_t> FileSink::CopyInSystem(int from, std::uint64_t offset, std::uint64_t size) {
+  std::uint64_t copied = 0;
+  while (copyInSystem_ && copied < size) {
+    auto at = static_cast<off64_t>(offset + copied);
+    const ssize_t done = ::copy_file_range(from, &at, fd_, nullptr, static_cast<std::size_t>(size - copied), 0);
+    if (done > 0) {
+      copied += static_cast<std::uint64_t>(done);
+    } else if (done == 0) {
+      break;  // the source ended early: the caller's own read tells why
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) {
+      copyInSystem_ = false;  // this pair of files cannot be copied so; the caller copies
+    } else {
+      return WriteError(errno);
+    }
+  }
+  return copied;
 }
 
 bool IsTemporaryFileName(std::string_view name) { return TemporaryFileOwner(name).has_value(); }

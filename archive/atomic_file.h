@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,9 +38,39 @@ struct ReplaceOptions {
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> bytes,
                    const ReplaceOptions& options = {});
 
-// As above, with the new content given as pieces written one after the other, so that
-// a caller need not join them in memory first.
+// The new file that ReplaceFile fills, written from its start to its end by the
+// caller's content writer. A failed write ends in an error that names the target and
+// the system's cause ("cannot write a.ufo: No space left on device").
+class FileSink {
+ public:
+  FileSink(int fd, std::filesystem::path target) : fd_(fd), target_(std::move(target)) {}
+
+  // Appends bytes; pieces that follow each other in memory are written as one.
+  Status Write(std::span<const std::span<const std::byte>> pieces);
+  Status Write(std::span<const std::byte> bytes);
+
+  // Appends `size` bytes of the open file `from`, starting at `offset`, copied inside
+  // the system without passing through this process where the system can do that.
+  // Returns how many it copied so: fewer than `size` where the system cannot copy the
+  // rest so (another file system, an older kernel), which the caller then writes itself.
+  Result<std::uint64_t> CopyInSystem(int from, std::uint64_t offset, std::uint64_t size);
+
+ private:
+  Error WriteError(int error) const;
+
+  int fd_;
+  std::filesystem::path target_;
+  bool copyInSystem_ = true;
+};
+
+// Writes the whole new content to the sink; an error ends the replacement.
+using ContentWriter = std::function<Status(FileSink&)>;
+
+// As above, with the new content given as pieces written one after the other, or
+// written by `content`, so that a caller need not join it in memory first.
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::span<const std::byte>> pieces,
+                   const ReplaceOptions& options = {});
+Status ReplaceFile(const std::filesystem::path& target, const ContentWriter& content,
                    const ReplaceOptions& options = {});
 
 // Creates `target` with `bytes` when nothing is there yet (a link there counts as

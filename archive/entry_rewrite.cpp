@@ -1,8 +1,10 @@
 #include "archive/entry_rewrite.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "archive/atomic_file.h"
+#include "archive/archive_file.h"
+#include "archive/byte_order.h"
 #include "archive/format.h"
 #include "archive/key_layer.h"
 #include "archive/path.h"
@@ -42,6 +44,18 @@ Compression ArchiveMethod(const ArchiveReader& reader) {
   return Compression::Lz77;
 }
 
+// The archive's header and directory block, as stored: what ArchiveReader needs to
+// walk the tree. Shorter when the file ends before the block does, which the reader
+// then refuses.
+Result<std::vector<std::byte>> ReadHead(const ArchiveFile& file) {
+  std::byte header[HeaderSize] = {};
+  const std::uint64_t headerBytes = std::min<std::uint64_t>(file.size(), HeaderSize);
+  if (Status read = file.Read(0, std::span<std::byte>(header, static_cast<std::size_t>(headerBytes))); !read)
+    return read.error();
+  const std::uint64_t directoryEnd = headerBytes == HeaderSize ? LoadU32(header + 8) : 0;
+  return file.Read(0, std::clamp<std::uint64_t>(directoryEnd, headerBytes, file.size()));
+}
+
 // The files whose full path is entryPath: exactly, else ignoring ASCII letter case.
 std::vector<bool> MatchingFiles(const ArchiveReader& reader, std::string_view entryPath, std::size_t& count) {
   const auto size = static_cast<std::uint32_t>(reader.entries().size());
@@ -72,12 +86,17 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
     return Failed(RewriteOutcome::NotWritten,
                   Error{"file is larger than " + std::to_string(MaxFileSize) + " bytes"});
 
-  Result<std::vector<std::byte>> read = ReadWholeFile(archivePath, MaxArchiveFileSize);
-  if (!read) return Failed(RewriteOutcome::NotOpened, read.error());
-  std::vector<std::byte> bytes = std::move(read).value();
-  Result<ArchiveReader> opened = ArchiveReader::Open(bytes);
+  // Only the header and the directory block are read whole; file data is read where it
+  // lies, a file at a time, and copied to the new archive without being held.
+  Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
   if (!opened) return Failed(RewriteOutcome::NotOpened, opened.error());
-  const ArchiveReader& reader = *opened;
+  ArchiveFile& file = *opened;
+  Result<std::vector<std::byte>> head = ReadHead(file);
+  if (!head) return Failed(RewriteOutcome::NotOpened, head.error());
+  Result<ArchiveReader> parsed = ArchiveReader::Open(*head);
+  if (!parsed) return Failed(RewriteOutcome::NotOpened, parsed.error());
+  const ArchiveReader& reader = *parsed;
+  file.SetHeaderKey(reader.headerKey());
 
   std::size_t matchCount = 0;
   const std::vector<bool> matches = MatchingFiles(reader, entryPath, matchCount);
@@ -85,15 +104,9 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
     return Failed(RewriteOutcome::NoSuchEntry,
                   Error{"no file " + std::string(entryPath) + " in the archive", ErrorKind::NoSuchEntry});
 
-  // From here on the reader's tree is all that is used of it; the file data is read
-  // from the bytes themselves, once the key layer is off them. The new archive has none,
-  // so carried data is written from where it lies.
-  const KeyLayer keys(reader.headerKey());
-  if (keys.active()) keys.Apply(std::span<std::byte>(bytes).subspan(HeaderSize), HeaderSize);
-  const std::span<const std::byte> plain(bytes);
-
   RewriteReport report;
   ArchiveWriter writer;
+  StoredDataChecks checks;  // made as the carried data is copied, so it is read once
   std::vector<ArchiveWriter::NodeId> nodes(reader.entries().size());
   for (std::uint32_t i = 0; i < reader.entries().size(); ++i) {
     const DirectoryEntry& entry = reader.entry(i);
@@ -108,18 +121,17 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
       report.replaced.push_back(reader.FullPath(i));
       continue;
     }
-    const Result<StoredExtent> extent = LocateStoredData(plain, entry.file);
+    const Result<StoredExtent> extent = LocateStoredData(file, entry.file);
     if (!extent) {
+      // Data that cannot even be located cannot be carried over: the save would lose it.
       RewriteReport failed = Failed(RewriteOutcome::CannotCarry, extent.error());
       failed.causePath = reader.FullPath(i);
       return failed;
     }
-    const std::span<const std::byte> data = plain.subspan(extent->offset, extent->size);
-    if (Status checked = CheckStoredData(data, entry.file, MaxFileSize); !checked)
-      report.keptDamaged.push_back({reader.FullPath(i), checked.error()});
+    checks.Expect(i, *extent, entry.file);
     nodes[i] = writer.CarryFile(parent, entry.name,
-                                StoredFileData{data, static_cast<Compression>(entry.file.compression),
-                                               entry.file.fileSize});
+                                StoredFileData{&file, extent->offset, extent->size,
+                                               static_cast<Compression>(entry.file.compression), entry.file.fileSize});
   }
 
   if (matchCount == 0) {
@@ -130,8 +142,14 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
 
   WriteOptions options;
   options.threads = threads;
+  options.inspectCarried = [&checks](std::uint64_t offset, std::span<const std::byte> bytes) {
+    checks.See(offset, bytes);
+  };
   if (Status written = writer.WriteTo(archivePath, options); !written)
     return Failed(RewriteOutcome::NotWritten, written.error());
+  // A file whose chunks cannot be decoded is kept as it was, and told of.
+  for (auto& [index, cause] : checks.Failures())
+    report.keptDamaged.push_back({reader.FullPath(static_cast<std::uint32_t>(index)), std::move(cause)});
   report.outcome = RewriteOutcome::Written;
   return report;
 }

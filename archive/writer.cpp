@@ -1,7 +1,10 @@
 #include "archive/writer.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
+#include "archive/archive_file.h"
 #include "archive/atomic_file.h"
 #include "archive/byte_order.h"
 #include "archive/chunk_compressor.h"
@@ -28,6 +31,9 @@ Result<std::vector<std::string_view>> CheckedParts(std::string_view path) {
 bool IsKnown(Compression compression) {
   return compression == Compression::Stored || compression == Compression::Lz77 || compression == Compression::Zlib;
 }
+
+// The most carried data read at once for an inspector, unless one file is larger.
+constexpr std::uint64_t InspectedBatch = 1 << 20;
 
 std::size_t ChunkCount(std::size_t plainSize) { return (plainSize + ChunkPlainSize - 1) / ChunkPlainSize; }
 
@@ -129,11 +135,8 @@ ArchiveWriter::NodeId ArchiveWriter::CarryDirectory(NodeId parent, std::string_v
 
 ArchiveWriter::NodeId ArchiveWriter::CarryFile(NodeId parent, std::string_view name, const StoredFileData& data) {
   const NodeId file = AddChild(parent, name, false);
-  Node& node = nodes_[file];
-  node.content = data.bytes;
-  node.compression = data.compression;
-  node.stored = true;
-  node.plainSize = data.plainSize;
+  nodes_[file].compression = data.compression;
+  nodes_[file].stored = data;
   return file;
 }
 
@@ -190,13 +193,23 @@ class ArchiveWriter::Layout {
   std::vector<std::byte>& out_;
 };
 
+// One stretch of the archive after its head: bytes in memory (plain stored content,
+// chunk tables and chunks made here), or carried data of a source archive.
+struct ArchiveWriter::Piece {
+  std::span<const std::byte> bytes;
+  const ArchiveFile* source = nullptr;
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+
+  std::uint64_t length() const { return source != nullptr ? size : bytes.size(); }
+};
+
 // The archive as a list of pieces in file order: the header and directory block, then
-// each file's data, either borrowed (plain stored content, carried stored data) or made
-// here (chunk tables and chunks).
+// each file's data.
 struct ArchiveWriter::Assembly {
   std::vector<std::byte> head;
   std::vector<std::vector<std::byte>> made;
-  std::vector<std::span<const std::byte>> pieces;  // the head first
+  std::vector<Piece> pieces;
   std::uint64_t size = 0;
 };
 
@@ -240,7 +253,10 @@ Result<ArchiveWriter::Assembly> ArchiveWriter::Assemble(const WriteOptions& opti
   std::size_t pieceCount = 1;
   for (const auto& record : layout.fileRecords) {
     const Node& node = nodes_[record.node];
-    if (!compressed(node)) {
+    if (node.stored) {
+      total += node.stored->size;
+      ++pieceCount;
+    } else if (!compressed(node)) {
       total += node.content.size();
       ++pieceCount;
     } else {
@@ -264,10 +280,15 @@ Result<ArchiveWriter::Assembly> ArchiveWriter::Assemble(const WriteOptions& opti
     const Compression method = methodOf(node);
     std::byte* fileRecord = head.data() + record.offset;
     StoreU32(fileRecord, static_cast<std::uint32_t>(position));
-    StoreU32(fileRecord + 4, static_cast<std::uint32_t>(node.stored ? node.plainSize : node.content.size()));
+    StoreU32(fileRecord + 4, static_cast<std::uint32_t>(node.stored ? node.stored->plainSize : node.content.size()));
     fileRecord[8] = static_cast<std::byte>(method);
+    if (node.stored) {
+      assembly.pieces.push_back(Piece{{}, node.stored->source, node.stored->offset, node.stored->size});
+      position += node.stored->size;
+      continue;
+    }
     if (!compressed(node)) {
-      assembly.pieces.push_back(node.content);
+      assembly.pieces.push_back(Piece{node.content});
       position += node.content.size();
       continue;
     }
@@ -277,11 +298,11 @@ Result<ArchiveWriter::Assembly> ArchiveWriter::Assemble(const WriteOptions& opti
     table.reserve(4 * count);
     for (std::size_t k = 0; k < count; ++k)
       AppendU32(table, static_cast<std::uint32_t>(chunks[m][nextChunk[m] + k].size()));
-    assembly.pieces.push_back(table);
+    assembly.pieces.push_back(Piece{table});
     position += table.size();
     for (std::size_t k = 0; k < count; ++k) {
       std::vector<std::byte>& chunk = assembly.made.emplace_back(std::move(chunks[m][nextChunk[m] + k]));
-      assembly.pieces.push_back(chunk);
+      assembly.pieces.push_back(Piece{chunk});
       position += chunk.size();
     }
     nextChunk[m] += count;
@@ -292,16 +313,25 @@ Result<ArchiveWriter::Assembly> ArchiveWriter::Assemble(const WriteOptions& opti
   StoreU32(head.data() + 8, static_cast<std::uint32_t>(directoryEnd));
   StoreU32(head.data() + 12, options.headerKey);
   StoreU32(head.data() + 16, HeaderSize);
-  assembly.pieces.front() = head;
+  assembly.pieces.front() = Piece{head};
   return assembly;
 }
 
 Result<std::vector<std::byte>> ArchiveWriter::Build(const WriteOptions& options) const {
   Result<Assembly> assembly = Assemble(options);
   if (!assembly) return assembly.error();
-  std::vector<std::byte> out;
-  out.reserve(static_cast<std::size_t>(assembly->size));
-  for (std::span<const std::byte> piece : assembly->pieces) out.insert(out.end(), piece.begin(), piece.end());
+  std::vector<std::byte> out(static_cast<std::size_t>(assembly->size));
+  std::size_t at = 0;
+  for (const Piece& piece : assembly->pieces) {
+    const std::span<std::byte> place = std::span<std::byte>(out).subspan(at, static_cast<std::size_t>(piece.length()));
+    if (piece.source != nullptr) {
+      if (Status read = piece.source->Read(piece.offset, place); !read) return read.error();
+      if (options.inspectCarried) options.inspectCarried(piece.offset, place);
+    } else {
+      std::copy(piece.bytes.begin(), piece.bytes.end(), place.begin());
+    }
+    at += place.size();
+  }
   KeyLayer(options.headerKey).Apply(std::span<std::byte>(out).subspan(HeaderSize), HeaderSize);
   return out;
 }
@@ -315,7 +345,42 @@ Status ArchiveWriter::WriteTo(const std::filesystem::path& target, const WriteOp
   }
   Result<Assembly> assembly = Assemble(options);
   if (!assembly) return assembly.error();
-  return ReplaceFile(target, assembly->pieces);
+  const std::vector<Piece>& pieces = assembly->pieces;
+  return ReplaceFile(target, [&pieces, &options](FileSink& sink) -> Status {
+    std::vector<std::span<const std::byte>> run;
+    // Carried data on its way to be inspected: one block for every batch, taken once
+    // and not cleared, since fresh memory costs more than the copy itself.
+    std::uint64_t largest = InspectedBatch;
+    for (const Piece& piece : pieces)
+      if (piece.source != nullptr) largest = std::max(largest, piece.size);
+    std::unique_ptr<std::byte[]> block;
+    if (options.inspectCarried) block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(largest));
+    const std::span<std::byte> buffer(block.get(), block ? static_cast<std::size_t>(largest) : 0);
+    for (std::size_t i = 0; i < pieces.size();) {
+      // Runs of bytes in memory go out together.
+      if (pieces[i].source == nullptr) {
+        run.clear();
+        for (; i < pieces.size() && pieces[i].source == nullptr; ++i) run.push_back(pieces[i].bytes);
+        if (Status written = sink.Write(run); !written) return written;
+        continue;
+      }
+      // Carried data that follows on in its source is copied in one go: all of a run
+      // when nobody inspects it, else a batch of whole files of up to InspectedBatch
+      // bytes (or one larger file), so that the inspector sees every file whole.
+      const ArchiveFile* source = pieces[i].source;
+      const std::uint64_t offset = pieces[i].offset;
+      std::uint64_t size = pieces[i].size;
+      for (++i; i < pieces.size() && pieces[i].source == source && pieces[i].offset == offset + size; ++i) {
+        if (options.inspectCarried && size + pieces[i].size > InspectedBatch) break;
+        size += pieces[i].size;
+      }
+      const Status copied = options.inspectCarried
+                                ? source->CopyThrough(sink, offset, size, buffer, options.inspectCarried)
+                                : source->CopyTo(sink, offset, size);
+      if (!copied) return copied;
+    }
+    return {};
+  });
 }
 
 }  // namespace marrowick::archive

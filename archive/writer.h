@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/archive_file.h"
 #include "archive/format.h"
 #include "archive/result.h"
 
@@ -31,14 +32,19 @@ struct WriteOptions {
   unsigned threads = 0;          // 0: one per core
   int zlibLevel = 6;
   std::uint32_t headerKey = 0;   // 0 or 1..255 (file-level obfuscation)
+  // Sees every byte of carried data as it is copied (StoredFileData), so that a caller
+  // can check what it writes without reading it a second time.
+  DataInspector inspectCarried;
 };
 
-// A file's data as it lies in an archive, with the file-level key layer removed: the
-// FileSize stored bytes (Compression Stored), or the chunk-size table followed by the
-// chunks (Lz77 or Zlib). Chunks do not depend on where they lie, so they stay valid
-// wherever the writer puts them.
+// A file's data as it lies in another archive: `size` bytes at `offset` of `source`,
+// read with the file-level key layer removed: the FileSize stored bytes (Compression
+// Stored), or the chunk-size table followed by the chunks (Lz77 or Zlib). Chunks do not
+// depend on where they lie, so they stay valid wherever the writer puts them.
 struct StoredFileData {
-  std::span<const std::byte> bytes;
+  const ArchiveFile* source = nullptr;
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
   Compression compression = Compression::Stored;
   std::uint32_t plainSize = 0;
 };
@@ -78,22 +84,23 @@ class ArchiveWriter {
 
   // Builds the archive and writes it to a new file beside `target`, which replaces
   // `target` only once it is complete and flushed. On failure `target` is unchanged.
-  // Without a header key, the file data goes to disk straight from where it lies.
+  // Without a header key, nothing is joined in memory: carried data is copied from its
+  // source archive file to the new one, inside the system where it can be.
   Status WriteTo(const std::filesystem::path& target, const WriteOptions& options = {}) const;
 
  private:
   struct Node {
     std::string name;
     bool isDirectory = false;
-    std::span<const std::byte> content;      // plain content, or the stored data when `stored`
+    std::span<const std::byte> content;      // plain content
     std::vector<std::byte> owned;            // the content, when the writer keeps it
     std::optional<Compression> compression;  // of a file; the archive's when absent
-    bool stored = false;                     // content is stored data, carried as it is
-    std::uint32_t plainSize = 0;             // of stored data
+    std::optional<StoredFileData> stored;    // data carried as it is, in place of content
     std::vector<NodeId> children;
     std::unordered_map<std::string, NodeId> byFoldedName;
   };
   class Layout;
+  struct Piece;
   struct Assembly;
 
   Result<std::vector<std::string_view>> CheckedNewFile(std::string_view path) const;
