@@ -1,10 +1,13 @@
 // extract ARCHIVE FOLDER: every entry of the archive below FOLDER, through the store's
-// extract mode, with what that mode passes over silently made visible: entries whose
-// path would lead out of FOLDER, damaged entries and files that were not written.
+// extraction, with what the window's extract mode passes over silently made visible:
+// entries whose path would lead out of FOLDER, damaged entries and files that were not
+// written, each with its cause.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +19,6 @@
 #include "cli/commands.h"
 #include "cli/report_line.h"
 #include "store/extract_archive.h"
-#include "store/process_archive.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;
@@ -90,13 +92,19 @@ int ExtractArchive(const ExtractRequest& request) {
     ReportLine(archivePath + ": " + path + ": skipped, its path would lead out of " + folder.string());
   }
   // The store appends each entry path directly to the folder argument.
-  ProcessArchive(nullptr, archivePath, (folder / "").string(), ExtractMode);
+  const ExtractReport report = ExtractArchive(archivePath, (folder / "").string());
+  std::map<fs::path, std::string> causes;
+  for (const ExtractReport::Failure& failure : report.Failures) {
+    causes[Destination("", failure.Destination)] = failure.Cause.message;
+  }
 
   bool allLanded = skipped.empty();
   for (const ExpectedEntry& item : expected) {
     const fs::path destination = Destination(folder, item.Entry.Path);
     if (!Landed(destination, item)) {
-      ReportLine(destination.string() + ": could not be written");
+      const auto cause = causes.find(destination);
+      ReportLine(destination.string() + ": could not be written" +
+                 (cause == causes.end() ? "" : " (" + cause->second + ")"));
       allLanded = false;
     }
   }

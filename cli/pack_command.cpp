@@ -63,7 +63,8 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 
 // Appends the entries below folder in pre-order (each directory before what it holds),
 // the names of one folder in case-insensitive order. The archive being written is
-// left out when it lies inside the folder, so that an old copy never packs itself.
+// left out when it lies inside the folder, so that an old copy never packs itself, and
+// so are the temporary files of saves and packs.
 void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& archive,
                    std::vector<PackItem>& items) {
   std::vector<fs::directory_entry> children;
@@ -79,7 +80,9 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
     const std::string name = path.filename().string();
     // Inside an archive "\" separates levels, so a name cannot hold one.
     if (name.find('\\') != std::string::npos) ThrowFileError(path, "a name in an archive cannot hold \"\\\"");
-    if (SameFile(path, archive)) continue;
+    // Neither the archive being written nor what an earlier save or pack left half
+    // written beside an archive belongs in the new one.
+    if (SameFile(path, archive) || archive::IsTemporaryFileName(name)) continue;
 
     PackItem item;
     item.ArchivePath = prefix + name;
