@@ -156,6 +156,19 @@ TEST_F(List, ListsTheDefinitionsOfEveryArchiveGiven) {
   EXPECT_EQ(std::count(parents.begin(), parents.end(), second), 2);
 }
 
+// An archive is the file it is: named twice, or through a link, it is listed once.
+TEST_F(List, ListsAnArchiveNamedTwiceOnce) {
+  const std::string archive = PackedMod();
+  const fs::path link = Scratch("link.ufo");
+  fs::create_symlink(archive, link);
+  const std::string otherSpelling = (Scratch(".") / "mod.ufo").string();
+  const CliRun run = RunCli({"list", archive, otherSpelling, link.string(), "--table", "weapons"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  const Rows rows = ParseTsv(run.Out);
+  EXPECT_EQ(ColumnOf(rows, "ID"), (std::vector<std::string>{"3", "7"}));
+  EXPECT_EQ(ColumnOf(rows, "ParentFile"), (std::vector<std::string>{archive, archive}));
+}
+
 TEST_F(List, EndsWithTheRangeErrorWhenAFolderHoldsMoreUnitsThanATable) {
   // A table has 2049 slots; a load that fills them all fails on its next step.
   for (int unit = 0; unit < 2049; ++unit) {
