@@ -101,6 +101,11 @@ CommandArguments& CommandArguments::Option(const std::string& name, const std::s
   return *this;
 }
 
+CommandArguments& CommandArguments::Flag(const std::string& name, bool& value, const std::string& description) {
+  command_.add_flag(name, value, description);
+  return *this;
+}
+
 CommandArguments& CommandArguments::Choice(const std::string& name, const std::vector<std::string>& names,
                                            std::function<void(std::size_t)> choose,
                                            const std::string& description) {
