@@ -124,7 +124,7 @@ CommandArguments& CommandArguments::Choice(const std::string& name, const std::v
 
 CommandSet::CommandSet()
     : program_(std::make_unique<CLI::App>(
-          "Lists, compares, extracts and packs the definitions of Veldrane archives\n(.hpi, .ufo, .gp*).",
+          "Lists, compares, checks, extracts and packs the definitions of Veldrane archives\n(.hpi, .ufo, .gp*).",
           ProgramName)) {
   program_->formatter(std::make_shared<ProgramHelpFormatter>());
   program_->get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -152,7 +152,7 @@ CommandLine CommandSet::Parse(int argc, const char* const argv[]) {
   program_->footer(
       "\"--\" ends the options: every later argument is an operand.\n"
       "Run 'marrowick-cli COMMAND --help' for one command's operands and options.\n"
-      "Exit status: 0 success, 1 the work failed, 2 a usage error.");
+      "Exit status: 0 success, 1 the work failed, 2 a usage error, 3 check found problems.");
   try {
     program_->parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
