@@ -2,6 +2,7 @@
 // in the tab's caption, filtered and sorted as the tables are, and a double-click that
 // opens the definition with the cursor on the line at fault.
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>

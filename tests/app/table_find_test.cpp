@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -178,7 +179,7 @@ void TableFindTest::filterLine() {
   for (const QString& text : typed) line->setText(text);
 
   QCOMPARE(UnitNames(form.UnitView), shown);
-  QCOMPARE(errors->isVisibleTo(&form), !error.isEmpty());
+  QCOMPARE(!errors->isHidden(), !error.isEmpty());
   if (!error.isEmpty()) QVERIFY2(errors->text().contains(error), qPrintable(errors->text()));
   QVERIFY2(form.Panel2->text().startsWith(count + QString::fromUtf16(u" \u00B7 ")), qPrintable(form.Panel2->text()));
   // The table itself keeps every row, in its order.
