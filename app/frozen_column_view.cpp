@@ -6,10 +6,11 @@
 namespace marrowick {
 
 FrozenColumnView::FrozenColumnView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
-  // The frozen column takes no keys of its own: a click on it gives the main view the
-  // focus, so that the keys, the selection's colours and Tab work as on the main view.
-  frozen_->setFocusProxy(this);
-  frozen_->setFocusPolicy(Qt::ClickFocus);
+  // The frozen column takes no focus of its own, not even on Tab: a press on it gives
+  // the main view the focus, so that the keys and the selection's colours work as on
+  // the main view.
+  frozen_->setFocusPolicy(Qt::NoFocus);
+  frozen_->viewport()->setFocusPolicy(Qt::NoFocus);
   frozen_->setFrameShape(QFrame::NoFrame);
   frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -38,7 +39,10 @@ FrozenColumnView::FrozenColumnView(QWidget* parent) : QTableView(parent), frozen
           [this](int row, int, int height) { frozen_->setRowHeight(row, height); });
 
   // What the frozen column hears, the main view says.
-  connect(frozen_, &QAbstractItemView::pressed, this, &QAbstractItemView::pressed);
+  connect(frozen_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+    setFocus(Qt::MouseFocusReason);
+    emit pressed(index);
+  });
   connect(frozen_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
   connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
   connect(frozen_, &QAbstractItemView::activated, this, &QAbstractItemView::activated);

@@ -4,6 +4,8 @@
 // handlers are in main_form_editing.cpp.
 #include "app/main_form.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,11 +65,40 @@ QLabel* StatusPanel(const char* name, QWidget* parent) {
   return panel;
 }
 
-// A tab sheet holding one group box that fills it, and a list view that fills the box.
-// The list view keeps its first column in sight while the others scroll sideways.
+// The filter line at the top of box, and the label under it that shows the errors of a
+// line that cannot be read. Made before the list view, so that Tab goes from the line
+// down to the view.
+void AddFilterLine(QGroupBox* box, QLineEdit*& line, const char* lineName, QLabel*& errors,
+                   const char* errorsName) {
+  line = new QLineEdit(box);
+  line->setObjectName(lineName);
+  line->setClearButtonEnabled(true);
+  line->setPlaceholderText(QCoreApplication::translate(
+      "TMainForm", "Filter: words, or Key<value, Key>=value, Key=value, Key~text (Ctrl+F)"));
+  errors = new QLabel(box);
+  errors->setObjectName(errorsName);
+  errors->setWordWrap(true);
+  errors->setTextFormat(Qt::PlainText);
+  QPalette palette = errors->palette();
+  palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+  errors->setPalette(palette);
+  box->layout()->addWidget(line);
+  box->layout()->addWidget(errors);
+}
+
+// A tab sheet holding one group box that fills it, and a list view that fills the box,
+// under a filter line when filter is given. The list view keeps its first column in
+// sight while the others scroll sideways.
+struct FilterParts {
+  QLineEdit*& Line;
+  const char* LineName;
+  QLabel*& Errors;
+  const char* ErrorsName;
+};
 QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
                       const QString& tabCaption, QGroupBox*& box, const char* boxName,
-                      const QString& boxCaption, const char* viewName) {
+                      const QString& boxCaption, const char* viewName,
+                      const std::optional<FilterParts>& filter = std::nullopt) {
   sheet = new QWidget(pages);
   sheet->setObjectName(sheetName);
   pages->addTab(sheet, tabCaption);
@@ -76,10 +107,11 @@ QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
   auto* sheetLayout = new QVBoxLayout(sheet);
   sheetLayout->setContentsMargins(0, 0, 0, 0);
   sheetLayout->addWidget(box);
-  auto* view = new FrozenColumnView(box);
-  view->setObjectName(viewName);
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(2, 2, 2, 2);
+  if (filter) AddFilterLine(box, filter->Line, filter->LineName, filter->Errors, filter->ErrorsName);
+  auto* view = new FrozenColumnView(box);
+  view->setObjectName(viewName);
   boxLayout->addWidget(view);
 
   // Report style: one line per row, grid lines, whole rows selected (several at once,
@@ -105,26 +137,6 @@ QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
   return view;
 }
 
-// The filter line above the list view in box, and the label under it that shows the
-// errors of a line that cannot be read.
-void AddFilterLine(QGroupBox* box, QLineEdit*& line, const char* lineName, QLabel*& errors,
-                   const char* errorsName) {
-  line = new QLineEdit(box);
-  line->setObjectName(lineName);
-  line->setClearButtonEnabled(true);
-  line->setPlaceholderText(QCoreApplication::translate(
-      "TMainForm", "Filter: words, or Key<value, Key>=value, Key=value, Key~text (Ctrl+F)"));
-  errors = new QLabel(box);
-  errors->setObjectName(errorsName);
-  errors->setWordWrap(true);
-  errors->setTextFormat(Qt::PlainText);
-  QPalette palette = errors->palette();
-  palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-  errors->setPalette(palette);
-  auto* layout = static_cast<QVBoxLayout*>(box->layout());
-  layout->insertWidget(0, line);
-  layout->insertWidget(1, errors);
-}
 
 // "1 unit", "2 units"; "1 of 3 units shown" while a filter narrows them.
 QString Counted(int count, const QString& one, const QString& many) {
@@ -265,24 +277,24 @@ void TMainForm::BuildControls() {
   FitPageControl();
 
   UnitView = ListSheet(MainPanelControl, UnitSheet, "UnitSheet", tr("Units"), Units, "Units",
-                       tr("Units"), "UnitView");
+                       tr("Units"), "UnitView",
+                       FilterParts{UnitFilter, "UnitFilter", UnitFilterErrors, "UnitFilterErrors"});
   WeaponView = ListSheet(MainPanelControl, WeaponSheet, "WeaponSheet", tr("Weapons"), Weapons,
-                         "Weapons", tr("Weapons"), "WeaponView");
+                         "Weapons", tr("Weapons"), "WeaponView",
+                         FilterParts{WeaponFilter, "WeaponFilter", WeaponFilterErrors, "WeaponFilterErrors"});
   SoundView = ListSheet(MainPanelControl, SoundSheet, "SoundSheet", tr("Sounds"), Sounds,
                         "Sounds", tr("Sounds"), "SoundView");
   CorpseView = ListSheet(MainPanelControl, CorpseSheet, "CorpseSheet", tr("Corpses"), Corpses,
-                         "Corpses", tr("Corpses"), "CorpseView");
+                         "Corpses", tr("Corpses"), "CorpseView",
+                         FilterParts{CorpseFilter, "CorpseFilter", CorpseFilterErrors, "CorpseFilterErrors"});
   DownloadView = ListSheet(MainPanelControl, DownloadSheet, "DownloadSheet", tr("Download"),
-                           Download, "Download", tr("BuildMenus"), "DownloadView");
+                           Download, "Download", tr("BuildMenus"), "DownloadView",
+                           FilterParts{DownloadFilter, "DownloadFilter", DownloadFilterErrors, "DownloadFilterErrors"});
   ProblemView = ListSheet(MainPanelControl, ProblemSheet, "ProblemSheet", tr("Problems"), Problems,
-                          "Problems", tr("Problems"), "ProblemView");
+                          "Problems", tr("Problems"), "ProblemView",
+                          FilterParts{ProblemFilter, "ProblemFilter", ProblemFilterErrors, "ProblemFilterErrors"});
   HideInactiveSelection(WeaponView);
   HideInactiveSelection(DownloadView);
-  AddFilterLine(Units, UnitFilter, "UnitFilter", UnitFilterErrors, "UnitFilterErrors");
-  AddFilterLine(Weapons, WeaponFilter, "WeaponFilter", WeaponFilterErrors, "WeaponFilterErrors");
-  AddFilterLine(Download, DownloadFilter, "DownloadFilter", DownloadFilterErrors, "DownloadFilterErrors");
-  AddFilterLine(Corpses, CorpseFilter, "CorpseFilter", CorpseFilterErrors, "CorpseFilterErrors");
-  AddFilterLine(Problems, ProblemFilter, "ProblemFilter", ProblemFilterErrors, "ProblemFilterErrors");
 
   struct Parts {
     ReportView& Report;
