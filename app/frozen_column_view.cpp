@@ -1,5 +1,7 @@
 #include "app/frozen_column_view.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -26,14 +28,15 @@ FrozenColumnView::FrozenColumnView(QWidget* parent) : QTableView(parent), frozen
   connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
           &QAbstractSlider::setValue);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-    if (column != 0) return;
-    frozen_->setColumnWidth(0, width);
+    if (column >= frozenCount_) return;
+    // Hidden is a width of 0 here, and no width for the frozen view to copy.
+    if (!isColumnHidden(column)) frozen_->setColumnWidth(column, width);
     PlaceFrozenColumn();
   });
-  // Dragging the frozen header's edge sets the first column's width as dragging the
-  // main header's would.
+  // Dragging the frozen header's edge sets the column's width as dragging the main
+  // header's would.
   connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-    if (column == 0) horizontalHeader()->resizeSection(0, width);
+    if (column < frozenCount_ && !frozen_->isColumnHidden(column)) horizontalHeader()->resizeSection(column, width);
   });
   connect(verticalHeader(), &QHeaderView::sectionResized, this,
           [this](int row, int, int height) { frozen_->setRowHeight(row, height); });
@@ -83,20 +86,34 @@ void FrozenColumnView::setModel(QAbstractItemModel* model) {
   HideOtherColumns();
 }
 
+void FrozenColumnView::SetFrozenCount(int count) {
+  frozenCount_ = std::max(1, count);
+  HideOtherColumns();
+}
+
 void FrozenColumnView::HideOtherColumns() {
   const int columns = model() != nullptr ? model()->columnCount() : 0;
-  for (int column = 1; column < columns; ++column) frozen_->setColumnHidden(column, true);
-  if (columns > 0) {
-    frozen_->setColumnHidden(0, false);
-    frozen_->setColumnWidth(0, columnWidth(0));
+  for (int column = 0; column < columns; ++column) {
+    const bool frozen = column < frozenCount_ && !isColumnHidden(column);
+    frozen_->setColumnHidden(column, !frozen);
+    if (frozen) frozen_->setColumnWidth(column, columnWidth(column));
   }
   PlaceFrozenColumn();
+}
+
+int FrozenColumnView::FrozenWidth() const {
+  const int columns = model() != nullptr ? std::min(frozenCount_, model()->columnCount()) : 0;
+  int width = 0;
+  for (int column = 0; column < columns; ++column) {
+    if (!isColumnHidden(column)) width += columnWidth(column);
+  }
+  return width;
 }
 
 void FrozenColumnView::PlaceFrozenColumn() {
   const int left = frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
   frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-  frozen_->setGeometry(left, frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
+  frozen_->setGeometry(left, frameWidth(), FrozenWidth(), viewport()->height() + horizontalHeader()->height());
 }
 
 void FrozenColumnView::ShowSortIndicator(bool shown, int column, Qt::SortOrder order) {
@@ -108,16 +125,16 @@ void FrozenColumnView::ShowSortIndicator(bool shown, int column, Qt::SortOrder o
 
 void FrozenColumnView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   if (!index.isValid()) return;
-  if (index.column() == 0) {
-    // Up or down only: the first column is always in sight.
+  if (index.column() < frozenCount_) {
+    // Up or down only: the frozen columns are always in sight.
     const int sideways = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(sideways);
     return;
   }
   QTableView::scrollTo(index, hint);
-  // A cell that the base class counts as in sight may lie under the frozen column.
-  const int hidden = columnWidth(0) - columnViewportPosition(index.column());
+  // A cell that the base class counts as in sight may lie under the frozen columns.
+  const int hidden = FrozenWidth() - columnViewportPosition(index.column());
   if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
 }
 

@@ -1,7 +1,7 @@
-// A table view whose first column stays in sight while the others scroll sideways.
-// A second view, a child laid over the left edge, shows only that column; it shares
-// the model and the selection, follows the main view's scrolling, row heights and the
-// first column's width, and hands its clicks, its header's clicks and its header's
+// A table view whose first columns (one unless told otherwise) stay in sight while the
+// others scroll sideways. A second view, a child laid over the left edge, shows only
+// those columns; it shares the model and the selection, follows the main view's
+// scrolling, row heights and those columns' widths, and hands its clicks, its header's clicks and its header's
 // context menu requests on to the main view, so that everything that listens to the
 // main view hears them whichever of the two was clicked.
 #pragma once
@@ -21,8 +21,11 @@ class FrozenColumnView : public QTableView {
   // any other cell also clear of the frozen column (as moving left with the keys needs).
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
-  // The view laid over the first column.
+  // The view laid over the frozen columns.
   QTableView* FrozenColumn() const { return frozen_; }
+  // How many columns from the left stay in sight (at least one).
+  int FrozenCount() const { return frozenCount_; }
+  void SetFrozenCount(int count);
   // Shows the sort mark on column in order on both headers, or hides it.
   void ShowSortIndicator(bool shown, int column, Qt::SortOrder order);
 
@@ -31,11 +34,14 @@ class FrozenColumnView : public QTableView {
   void updateGeometries() override;
 
  private:
-  // Only the first column shows in the frozen view.
+  // Only the frozen columns show in the frozen view.
   void HideOtherColumns();
   void PlaceFrozenColumn();
+  // The width the frozen columns take together.
+  int FrozenWidth() const;
 
   QTableView* frozen_;
+  int frozenCount_ = 1;
 };
 
 }  // namespace marrowick

@@ -295,6 +295,8 @@ void TMainForm::BuildControls() {
                           FilterParts{ProblemFilter, "ProblemFilter", ProblemFilterErrors, "ProblemFilterErrors"});
   HideInactiveSelection(WeaponView);
   HideInactiveSelection(DownloadView);
+  // A unit's name (UnitName) comes after its number: both stay in sight.
+  static_cast<FrozenColumnView*>(UnitView)->SetFrozenCount(2);
 
   struct Parts {
     ReportView& Report;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include "app/frozen_column_view.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
 #include "app/row_filter_model.h"
@@ -129,30 +130,35 @@ void ShownTable::ReadFilterLine() {
   filterErrors_.setVisible(!errors.isEmpty());
 }
 
+int ShownTable::FirstHideableColumn() const {
+  const auto* frozen = dynamic_cast<const FrozenColumnView*>(&view_);
+  return frozen != nullptr ? frozen->FrozenCount() : 1;
+}
+
 QStringList ShownTable::HiddenColumns() const {
   QStringList captions;
-  for (int column = 1; column < report_.ColumnCount(); ++column) {
+  for (int column = FirstHideableColumn(); column < report_.ColumnCount(); ++column) {
     if (view_.isColumnHidden(column)) captions.append(Latin1(report_.Column(column).Caption));
   }
   return captions;
 }
 
 void ShownTable::SetHiddenColumns(const QStringList& captions) {
-  for (int column = 1; column < report_.ColumnCount(); ++column) {
+  for (int column = FirstHideableColumn(); column < report_.ColumnCount(); ++column) {
     SetColumnShown(column, !captions.contains(Latin1(report_.Column(column).Caption)));
   }
 }
 
 void ShownTable::SetColumnShown(int column, bool shown) {
-  // The first column, the definition's name, never hides.
-  if (column <= 0 || column >= report_.ColumnCount()) return;
+  // The columns that stay in sight, the definition's name among them, never hide.
+  if (column < FirstHideableColumn() || column >= report_.ColumnCount()) return;
   widths_->SetHidden(column, !shown);
 }
 
 QMenu* ShownTable::ColumnMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName("ColumnMenu");
-  for (int column = 1; column < report_.ColumnCount(); ++column) {
+  for (int column = FirstHideableColumn(); column < report_.ColumnCount(); ++column) {
     QString caption = Latin1(report_.Column(column).Caption);
     caption.replace(u'&', QStringLiteral("&&"));
     QAction* action = menu->addAction(caption);

@@ -59,11 +59,12 @@ class ShownTable : public QObject {
   bool SelectReportRow(int reportRow);
 
   // The captions of the columns the user hid, and hiding them again (captions of no
-  // column are left out; the first column always shows).
+  // column are left out; the columns that stay in sight while the others scroll
+  // sideways always show).
   QStringList HiddenColumns() const;
   void SetHiddenColumns(const QStringList& captions);
   void SetColumnShown(int column, bool shown);
-  // The header's context menu: a check for each column but the first, and a command
+  // The header's context menu: a check for each column that may hide, and a command
   // that shows them all. Owned by the caller.
   QMenu* ColumnMenu(QWidget* parent);
 
@@ -72,6 +73,8 @@ class ShownTable : public QObject {
   // becomes the filter; one that cannot keeps the last filter and shows its errors.
   void ReadFilterLine();
   void ShowColumnMenu(const QPoint& where);
+  // The first column that may hide: the ones before it stay in sight.
+  int FirstHideableColumn() const;
 
   ReportView& report_;
   QTableView& view_;

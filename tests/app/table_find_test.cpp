@@ -130,7 +130,8 @@ class TableFindTest : public QObject {
   void exportShownRows_data();
   void exportShownRows();
   void exportCancelledOrFailedWritesNothing();
-  void firstColumnStaysInSight();
+  void nameColumnsStayInSight_data();
+  void nameColumnsStayInSight();
 };
 
 void TableFindTest::filterLine_data() {
@@ -429,31 +430,57 @@ void TableFindTest::exportCancelledOrFailedWritesNothing() {
   QVERIFY(!form.ExportTable1->isEnabled());
 }
 
-void TableFindTest::firstColumnStaysInSight() {
+void TableFindTest::nameColumnsStayInSight_data() {
+  QTest::addColumn<QString>("sheet");
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<int>("frozen");  // the columns that stay: up to the definition's name
+  QTest::newRow("units: number and name") << "UnitSheet" << "UnitView" << 2;
+  QTest::newRow("weapons: section name") << "WeaponSheet" << "WeaponView" << 1;
+}
+
+void TableFindTest::nameColumnsStayInSight() {
+  QFETCH(QString, sheet);
+  QFETCH(QString, view);
+  QFETCH(int, frozen);
   FormFixture fixture;
-  fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
+  std::vector<FixtureEntry> files = FourUnits();
+  files.push_back({"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}, {"name", "Pulse"}, {"range", "400"}})});
+  fixture.PickAndOpen({fixture.Archive("mod.ufo", files)});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QTableView* view = form.UnitView;
-  const int last = view->model()->columnCount() - 1;
-  view->scrollTo(view->model()->index(0, last));
-  QVERIFY(view->horizontalScrollBar()->value() > 0);
+  auto* table = form.findChild<QTableView*>(view);
+  const int last = table->model()->columnCount() - 1;
+  table->setColumnWidth(last, 2000);  // wider than the window, whatever the fit gave
+  table->scrollTo(table->model()->index(0, last));
+  QVERIFY(table->horizontalScrollBar()->value() > 0);
 
-  // The view laid over the left edge still shows the names, at the first column's width.
-  QTableView* frozen = nullptr;
-  for (auto* child : view->findChildren<QTableView*>()) {
-    if (child->parent() == view) frozen = child;
+  // The view laid over the left edge still shows the frozen columns, at their widths.
+  QTableView* over = nullptr;
+  for (auto* child : table->findChildren<QTableView*>()) {
+    if (child->parent() == table) over = child;
   }
-  QVERIFY(frozen != nullptr && frozen->isVisible());
-  QCOMPARE(frozen->width(), view->columnWidth(0));
-  QVERIFY(!frozen->isColumnHidden(0));
-  for (int column = 1; column <= last; ++column) QVERIFY(frozen->isColumnHidden(column));
-  QCOMPARE(frozen->model(), view->model());
-  QCOMPARE(frozen->selectionModel(), view->selectionModel());
-  // The last column is clear of it.
-  QVERIFY(view->columnViewportPosition(last) >= view->columnWidth(0));
+  QVERIFY(over != nullptr && over->isVisible());
+  int width = 0;
+  for (int column = 0; column <= last; ++column) {
+    QCOMPARE(over->isColumnHidden(column), column >= frozen);
+    if (column < frozen) {
+      QCOMPARE(over->columnWidth(column), table->columnWidth(column));
+      width += table->columnWidth(column);
+    }
+  }
+  QCOMPARE(over->width(), width);
+  QCOMPARE(over->model(), table->model());
+  QCOMPARE(over->selectionModel(), table->selectionModel());
+  // The last column is clear of them.
+  QVERIFY(table->columnViewportPosition(last) >= width);
+  // Columns that stay in sight cannot be hidden.
+  ShownTable* shown = form.TableOf(table);
+  shown->SetHiddenColumns({table->model()->headerData(frozen - 1, Qt::Horizontal).toString()});
+  QVERIFY(!table->isColumnHidden(frozen - 1));
+  std::unique_ptr<QMenu> menu(shown->ColumnMenu(&form));
+  QCOMPARE(menu->actions().front()->text(), table->model()->headerData(frozen, Qt::Horizontal).toString());
 }
 
 QTEST_MAIN(TableFindTest)
