@@ -146,7 +146,9 @@ QString Counted(int count, const QString& one, const QString& many) {
 QString Counted(const ShownTable& table, const QString& one, const QString& many) {
   const int total = table.Report().RowCount();
   if (!table.Filtered()) return Counted(total, one, many);
-  return QCoreApplication::translate("TMainForm", "%1 of %2 shown").arg(table.ShownCount()).arg(Counted(total, one, many));
+  return QCoreApplication::translate("TMainForm", "%1 of %2 shown")
+      .arg(table.ShownCount())
+      .arg(Counted(total, one, many));
 }
 
 // Makes a view stop highlighting its selection while it does not have the focus.

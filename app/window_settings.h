@@ -1,8 +1,8 @@
 // What the window remembers between runs: its size and place, each table's column
 // widths, hidden columns and sort column, whether numbers sort by value, the folder of
-// the last Open and the archives opened last. The program keeps them in the user's own settings; tests give a file of their
-// own. Everything read back is checked by the window before use: the file is the
-// user's to edit.
+// the last Open and the archives opened last. The program keeps them in the user's own
+// settings; tests give a file of their own. Everything read back is checked by the
+// window before use: the file is the user's to edit.
 #pragma once
 
 #include <memory>

@@ -132,7 +132,8 @@ void ProblemsTabTest::rebuiltAfterOpenAndSave() {
   QCOMPARE(ProblemTabText(form), QString("Problems (3)"));
 
   // A second archive brings the missing weapon.
-  fixture.PickAndOpen({fixture.Archive("more.ufo", std::vector<FixtureEntry>{{"weapons\\MORE.TDF", Section("no_such_gun", {{"ID", "2"}})}})});
+  const std::vector<FixtureEntry> more{{"weapons\\MORE.TDF", Section("no_such_gun", {{"ID", "2"}})}};
+  fixture.PickAndOpen({fixture.Archive("more.ufo", more)});
   QCOMPARE(ProblemTabText(form), QString("Problems (2)"));
 
   // A saved edit mends the corpse.
