@@ -13,8 +13,8 @@ lists every unit, weapon, build-menu and corpse definition in four sortable
 tables, one column per key. Any definition can be edited as text and saved
 back into its archive.
 .
-marrowick-cli lists, extracts and packs the same archives and tables from the
-command line.")
+marrowick-cli works on the same archives and tables from the command line, for
+scripts and build pipelines: it lists, checks, extracts and packs them.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # marrowick_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
