@@ -64,6 +64,13 @@ version=$(dpkg-deb --field "$deb" Version)
 shown=$("$work/root/usr/bin/marrowick-cli" --version) || fail "the unpacked marrowick-cli --version failed"
 [ "$shown" = "marrowick-cli $version" ] || fail "the unpacked marrowick-cli shows '$shown', expected 'marrowick-cli $version'"
 
+# The software-centre data as a software centre finds it: with the desktop entry it
+# launches, in the installed tree (the id is no reverse domain name: see tests/package).
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate-tree --no-net --override=cid-desktopapp-is-not-rdns=info "$work/root" ||
+    fail "appstreamcli validate-tree found errors in the unpacked package"
+fi
+
 # The manual page names every command that the program's help lists.
 page=$(gzip -dc "$work/root/usr/share/man/man1/marrowick-cli.1.gz" 2>/dev/null)
 for command in $("$work/root/usr/bin/marrowick-cli" --help | sed -n '/^Commands:/,/^$/p' |
