@@ -11,7 +11,9 @@ desktop_entry=$(realpath "$2")
 archive=$(realpath "$3")
 readonly type=application/x-veldrane-archive
 
-for tool in xdg-mime update-mime-database; do
+# Outside a known desktop, xdg-mime reads the MIME database through mimetype
+# (libfile-mimeinfo-perl); without it, it asks file(1), which knows no such types.
+for tool in xdg-mime update-mime-database mimetype; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit "$skipped"
