@@ -25,9 +25,11 @@ screenshot=${4:-}
 export QT_QPA_PLATFORM=xcb
 [ -f "$archive" ] || { echo "no sample archive at $archive"; exit 1; }
 
-"$program" "$archive" &
+# Settings of its own, so that the window (and its picture) looks as on a first start.
+settings=$(mktemp -d)
+XDG_CONFIG_HOME=$settings "$program" "$archive" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$settings"' EXIT
 
 found=
 for _ in $(seq 1 100); do
