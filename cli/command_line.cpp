@@ -37,6 +37,7 @@ const std::vector<CommandRule>& Commands() {
       {"extract", 2, 2, "extract ARCHIVE FOLDER", {}},
       {"pack", 2, 2, "pack FOLDER ARCHIVE [--compression lz77|zlib|none]",
        {{"compression", {"lz77", "zlib", "none"}}}},
+      {"put", 3, 3, "put ARCHIVE PATH FILE", {}},
   };
   return commands;
 }
@@ -146,7 +147,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
 std::string HelpText() {
   return
       "Usage: marrowick-cli COMMAND [ARGUMENTS]\n"
-      "Lists, compares, extracts and packs the definitions of Veldrane archives\n"
+      "Lists, compares, extracts, packs and saves the definitions of Veldrane archives\n"
       "(.hpi, .ufo, .gp*).\n"
       "\n"
       "Commands:\n"
@@ -170,6 +171,14 @@ std::string HelpText() {
       "      A new archive of every folder and file below FOLDER, in case-insensitive\n"
       "      name order (default compression lz77, which every install of the game\n"
       "      reads). ARCHIVE is replaced only when the new archive is complete.\n"
+      "  put ARCHIVE PATH FILE\n"
+      "      The entry PATH of the archive gets the bytes of FILE; when no entry has\n"
+      "      that path, it is added at the end of its folder, with the folders it needs.\n"
+      "      PATH uses \"\\\" or \"/\" between levels; letter case does not matter. Only\n"
+      "      the new bytes are compressed, as the entry they replace was (an added entry:\n"
+      "      as the archive's first compressed entry, lz77 when there is none); every\n"
+      "      other entry keeps the bytes it is stored as. ARCHIVE is replaced only when\n"
+      "      the new archive is complete, and comes back without a key layer.\n"
       "\n"
       "Options:\n"
       "  -h, --help     show this help and exit\n"

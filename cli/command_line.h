@@ -18,7 +18,7 @@ class UsageError : public std::runtime_error {
 struct CommandLine {
   enum class Action { RunCommand, ShowHelp, ShowVersion };
   Action What = Action::RunCommand;
-  std::string Command;                         // "ls", "cat", "list", "extract", "pack"
+  std::string Command;                         // "ls", "cat", "list", "extract", "pack", "put"
   std::vector<std::string> Operands;           // in the order given
   std::map<std::string, std::string> Options;  // option name without "--" -> value; last one wins
 };

@@ -30,6 +30,7 @@ int RunCommand(const CommandLine& line) {
   if (line.Command == "cat") return RunCat(line);
   if (line.Command == "list") return RunList(line);
   if (line.Command == "extract") return RunExtract(line);
+  if (line.Command == "put") return RunPut(line);
   return RunPack(line);
 }
 

@@ -13,7 +13,7 @@ TEST(Help, ListsEveryCommandAndEndsWithCodeZero) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "");
     for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "extract ARCHIVE FOLDER",
-                                      "pack FOLDER ARCHIVE", "--version"}) {
+                                      "pack FOLDER ARCHIVE", "put ARCHIVE PATH FILE", "--version"}) {
       EXPECT_NE(run.Out.find(command), std::string::npos) << command;
     }
   }
@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"ls"}, std::vector<std::string>{"ls", "a.ufo", "b.ufo"},
                       std::vector<std::string>{"cat", "a.ufo"}, std::vector<std::string>{"list"},
                       std::vector<std::string>{"extract", "a.ufo"}, std::vector<std::string>{"pack", "folder"},
+                      std::vector<std::string>{"put", "a.ufo", "units/A.FBI"},
                       std::vector<std::string>{"ls", "a.ufo", "--table", "units"},
                       std::vector<std::string>{"ls", "-x", "a.ufo"},
                       std::vector<std::string>{"list", "a.ufo", "--table"},
