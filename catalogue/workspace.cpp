@@ -96,6 +96,7 @@ void Workspace::OpenArchives(LineList picked,
       }
       unreadable.insert(unreadable.end(), report.UnreadableFiles.begin(), report.UnreadableFiles.end());
     }
+    if (opened) ++loadedArchives_;
     if (std::string problem = LoadProblem(path, opened, openFailure, unreadable); !problem.empty()) {
       problems.push_back(std::move(problem));
     }

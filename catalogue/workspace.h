@@ -74,6 +74,9 @@ class Workspace {
   void OpenArchives(LineList picked,
                     const std::function<void(const std::string&)>& beforeLoad = {});
 
+  // How many of the archives accepted for loading could be opened.
+  int LoadedArchives() const { return loadedArchives_; }
+
   // The message for an archive that could not be opened (with openFailure, its cause),
   // or whose files in the four listed directories could not all be read (each with its
   // cause); empty when the load was complete.
@@ -105,6 +108,7 @@ class Workspace {
 
  private:
   bool numericSort_ = false;
+  int loadedArchives_ = 0;
   ArchiveIdentities opened_;  // the archives of OpenedArchives, by the file they are
 };
 

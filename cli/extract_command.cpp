@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,20 +17,22 @@
 #include "cli/archive_reading.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 #include "store/extract_archive.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;
 namespace {
 
+struct ExtractRequest {
+  std::string Archive;
+  std::string Folder;
+};
+
 struct ExpectedEntry {
   ArchiveEntry Entry;
   std::size_t ContentHash = 0;
 };
-
-void ReportLine(const std::string& text) {
-  std::fprintf(stderr, "marrowick-cli: %s\n", text.c_str());
-}
 
 // Where the store's extract puts an entry: its path with "\" read as the separator.
 fs::path Destination(const fs::path& folder, const std::string& path) {
@@ -55,13 +58,11 @@ bool Landed(const fs::path& destination, const ExpectedEntry& expected) {
   return !file.bad() && HashOf(content) == expected.ContentHash;
 }
 
-}  // namespace
-
-int RunExtract(const CommandLine& line) {
-  const std::string& archivePath = line.Operands.at(0);
+int ExtractToFolder(const ExtractRequest& request) {
+  const std::string& archivePath = request.Archive;
   // The store reads "\" in a destination as a separator, so the folder is created and
   // checked with the same reading.
-  const fs::path folder = Destination("", line.Operands.at(1));
+  const fs::path folder = Destination("", request.Folder);
 
   // Every entry is read once before anything is written, so that a damaged archive
   // fails without leaving half of itself in the folder.
@@ -108,6 +109,19 @@ int RunExtract(const CommandLine& line) {
     }
   }
   return allLanded ? 0 : 1;
+}
+
+}  // namespace
+
+void AddExtractCommand(CommandSet& commands) {
+  auto request = std::make_shared<ExtractRequest>();
+  commands
+      .Add("extract",
+           "Every entry below FOLDER (created when missing). An entry whose path would\n"
+           "lead out of FOLDER is skipped and reported.",
+           [request] { return ExtractToFolder(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive to extract")
+      .Operand("FOLDER", request->Folder, "the folder to extract into");
 }
 
 }  // namespace marrowick::cli

@@ -2,7 +2,7 @@
 // added when no entry has that path. The same rewrite as a save from the window: every
 // other entry keeps the bytes it is stored as.
 #include <algorithm>
-#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "archive/format.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 
 namespace marrowick::cli {
 namespace {
@@ -47,19 +48,32 @@ int PutEntry(const PutRequest& request) {
     case archive::RewriteOutcome::NotWritten:
       throw CommandFailure(AboutArchive(request.Archive, report.cause.message));
   }
-  // The entry is in the archive; files that could not be read were kept as they were.
+  // The entry is in the archive; files that could not be read were kept as they were,
+  // which ends the command with code 1 so that a script notices the damage.
   for (const archive::DamagedEntry& damaged : report.keptDamaged) {
-    const std::string line = "marrowick-cli: " + request.Archive + ": " + damaged.path +
-                             ": kept unchanged, it cannot be read: " + damaged.cause.message + "\n";
-    std::fputs(line.c_str(), stderr);
+    ReportLine(request.Archive + ": " + damaged.path + ": kept unchanged, it cannot be read: " +
+               damaged.cause.message);
   }
   return report.keptDamaged.empty() ? 0 : 1;
 }
 
 }  // namespace
 
-int RunPut(const CommandLine& line) {
-  return PutEntry(PutRequest{line.Operands.at(0), line.Operands.at(1), line.Operands.at(2)});
+void AddPutCommand(CommandSet& commands) {
+  auto request = std::make_shared<PutRequest>();
+  commands
+      .Add("put",
+           "The entry PATH of the archive gets the bytes of FILE; when no entry has\n"
+           "that path, it is added at the end of its folder, with the folders it needs.\n"
+           "PATH uses \"\\\" or \"/\" between levels; letter case does not matter. Only\n"
+           "the new bytes are compressed, as the entry they replace was (an added entry:\n"
+           "as the archive's first compressed entry, lz77 when there is none); every\n"
+           "other entry keeps the bytes it is stored as. ARCHIVE is replaced only when\n"
+           "the new archive is complete, and comes back without a key layer.",
+           [request] { return PutEntry(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive to save into")
+      .Operand("PATH", request->Path, "the entry's path inside the archive")
+      .Operand("FILE", request->File, "the file whose bytes the entry gets");
 }
 
 }  // namespace marrowick::cli

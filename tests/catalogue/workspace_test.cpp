@@ -212,6 +212,7 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
                        " are damaged and could not be read, so they are not listed:\n"
                        "units\\B.FBI: chunk 0: chunk checksum does not match\n"
                        "weapons\\W.TDF: chunk 0: chunk checksum does not match"}));
+  EXPECT_EQ(workspace_->LoadedArchives(), 2) << "the damaged archive opened; two did not";
 }
 
 // An archive that failed to open is not remembered: once the user has mended it, the
