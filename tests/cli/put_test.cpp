@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "hand_made_archive.h"
 
 namespace marrowick::clitest {
 namespace {
@@ -63,6 +64,26 @@ TEST_F(Put, AddsAnEntryWithTheFoldersItNeeds) {
   expected += "d\t0\tanims\nd\t0\tanims\\VELSCOUT\nf\t" + size + "\tanims\\VELSCOUT\\walk.bin\n";
   EXPECT_EQ(RunCli({"ls", archive}).Out, expected);
   EXPECT_EQ(RunCli({"cat", archive, "anims/velscout/WALK.BIN"}).Out, NewUnit);
+}
+
+// An entry that cannot be read is kept as it is stored and named; the put is done, but
+// ends with code 1 so that a script notices the damage.
+TEST_F(Put, KeepsAnEntryThatCannotBeReadAndNamesIt) {
+  const fs::path archive = Scratch("damaged.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "GOOD.FBI"}, false, "UnitNumber=1;\r\n"},
+                              {{"units", "BAD.FBI"}, false, "UnitNumber=2;\r\n", true},
+                          }));
+  WriteFileBytes(Scratch("new.fbi"), NewUnit);
+
+  const CliRun run = RunCli({"put", archive.string(), "units/GOOD.FBI", Scratch("new.fbi").string()});
+
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "marrowick-cli: " + archive.string() +
+                         ": units\\BAD.FBI: kept unchanged, it cannot be read: chunk 0: chunk checksum does not match\n");
+  EXPECT_EQ(RunCli({"cat", archive.string(), "units/GOOD.FBI"}).Out, NewUnit);
+  EXPECT_EQ(RunCli({"ls", archive.string()}).Out,
+            "d\t0\tunits\nf\t" + std::to_string(NewUnit.size()) + "\tunits\\GOOD.FBI\nf\t15\tunits\\BAD.FBI\n");
 }
 
 struct PutFailure {
