@@ -10,6 +10,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddLsCommand(commands);
   AddCatCommand(commands);
   AddListCommand(commands);
+  AddCheckCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);

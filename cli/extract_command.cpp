@@ -58,7 +58,7 @@ bool Landed(const fs::path& destination, const ExpectedEntry& expected) {
   return !file.bad() && HashOf(content) == expected.ContentHash;
 }
 
-int ExtractToFolder(const ExtractRequest& request) {
+int ExtractArchive(const ExtractRequest& request) {
   const std::string& archivePath = request.Archive;
   // The store reads "\" in a destination as a separator, so the folder is created and
   // checked with the same reading.
@@ -92,7 +92,7 @@ int ExtractToFolder(const ExtractRequest& request) {
     ReportLine(archivePath + ": " + path + ": skipped, its path would lead out of " + folder.string());
   }
   // The store appends each entry path directly to the folder argument.
-  const ExtractReport report = ExtractArchive(archivePath, (folder / "").string());
+  const ExtractReport report = marrowick::ExtractArchive(archivePath, (folder / "").string());
   std::map<fs::path, std::string> causes;
   for (const ExtractReport::Failure& failure : report.Failures) {
     causes[Destination("", failure.Destination)] = failure.Cause.message;
@@ -119,7 +119,7 @@ void AddExtractCommand(CommandSet& commands) {
       .Add("extract",
            "Every entry below FOLDER (created when missing). An entry whose path would\n"
            "lead out of FOLDER is skipped and reported.",
-           [request] { return ExtractToFolder(*request); })
+           [request] { return ExtractArchive(*request); })
       .Operand("ARCHIVE", request->Archive, "the archive to extract")
       .Operand("FOLDER", request->Folder, "the folder to extract into");
 }

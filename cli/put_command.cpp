@@ -63,13 +63,14 @@ void AddPutCommand(CommandSet& commands) {
   auto request = std::make_shared<PutRequest>();
   commands
       .Add("put",
-           "The entry PATH of the archive gets the bytes of FILE; when no entry has\n"
-           "that path, it is added at the end of its folder, with the folders it needs.\n"
-           "PATH uses \"\\\" or \"/\" between levels; letter case does not matter. Only\n"
-           "the new bytes are compressed, as the entry they replace was (an added entry:\n"
-           "as the archive's first compressed entry, lz77 when there is none); every\n"
-           "other entry keeps the bytes it is stored as. ARCHIVE is replaced only when\n"
-           "the new archive is complete, and comes back without a key layer.",
+           "The entry PATH of the archive gets the bytes of FILE; when no entry\n"
+           "has that path, it is added at the end of its folder, with the folders\n"
+           "it needs. PATH uses \"\\\" or \"/\" between levels; letter case does not\n"
+           "matter. Only the new bytes are compressed, as the entry they replace\n"
+           "was (an added entry: as the archive's first compressed entry, lz77\n"
+           "when there is none); every other entry keeps the bytes it is stored\n"
+           "as. ARCHIVE is replaced only when the new archive is complete, and\n"
+           "comes back without a key layer.",
            [request] { return PutEntry(*request); })
       .Operand("ARCHIVE", request->Archive, "the archive to save into")
       .Operand("PATH", request->Path, "the entry's path inside the archive")
