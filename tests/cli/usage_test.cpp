@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1", "3 problems found"}},
         CommandHelpCase{{"extract", "--help"}, {"marrowick-cli extract", "ARCHIVE FOLDER"}},
         CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}},
-        CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "lz77 when there is none"}}));
+        CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "first compressed entry"}}));
 
 TEST(Version, PrintsTheProjectVersion) {
   const CliRun run = RunCli({"--version"});
