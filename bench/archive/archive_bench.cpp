@@ -251,6 +251,7 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
 
   // Plain zlib, single thread, same level, same blocks.
   std::vector<std::vector<Bytef>> compressed(blocks.size());
+  double plainCompressCpu = 0;
   const double plainCompress = time([&] {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       uLongf length = compressBound(static_cast<uLong>(blocks[i].second));
@@ -259,11 +260,12 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
                 static_cast<uLong>(blocks[i].second), ZlibLevel);
       compressed[i].resize(length);
     }
-  });
+  }, &plainCompressCpu);
   std::uint64_t zlibPayload = 0;
   for (const auto& block : compressed) zlibPayload += block.size();
   // Plain zlib decompression of the same blocks, as a loader would do it: each file's
   // blocks into a buffer of that file's size. (Also shown: into one reused block.)
+  double plainDecompressCpu = 0;
   const double plainDecompress = time([&] {
     std::size_t block = 0;
     for (const ModFile& f : files) {
@@ -273,7 +275,7 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
         uncompress(content.get() + at, &length, compressed[block].data(), static_cast<uLong>(compressed[block].size()));
       }
     }
-  });
+  }, &plainDecompressCpu);
   std::vector<Bytef> scratch(marrowick::archive::ChunkPlainSize);
   const double plainDecompressInPlace = time([&] {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -287,7 +289,8 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
   double packZlibCpu = 0;
   const double packZlib =
       time([&] { Require(PackFromMemory(zlibArchive, files, hpi::CompressZlib), "pack zlib"); }, &packZlibCpu);
-  const double loadZlib = time([&] { Require(LoadEverything(zlibArchive) == plainBytes, "load zlib"); });
+  double loadZlibCpu = 0;
+  const double loadZlib = time([&] { Require(LoadEverything(zlibArchive) == plainBytes, "load zlib"); }, &loadZlibCpu);
   double packLz77 = 0;
   double loadLz77 = 0;
   if (withLz77) {
@@ -360,10 +363,12 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
               loadZlib * 1e3, plainDecompress * 1e3, loadZlib / plainDecompress);
   std::printf("                                             (into one reused 64 KiB block instead:   %8.1f ms   ratio %.2f)\n",
               plainDecompressInPlace * 1e3, loadZlib / plainDecompressInPlace);
+  std::printf("                                 (CPU time %.1f ms against %.1f ms: ratio %.2f, the fairer figure on a busy machine)\n",
+              loadZlibCpu * 1e3, plainDecompressCpu * 1e3, loadZlibCpu / plainDecompressCpu);
   std::printf("Pack, zlib level %d, all cores:  %8.1f ms   plain single-thread zlib of the same blocks  %8.1f ms   ratio %.2f (goal <= 0.5)\n",
               ZlibLevel, packZlib * 1e3, plainCompress * 1e3, packZlib / plainCompress);
-  std::printf("                                 (CPU time %.1f ms: %.2f cores busy on average)\n", packZlibCpu * 1e3,
-              packZlibCpu / packZlib);
+  std::printf("                                 (CPU time %.1f ms against %.1f ms: ratio %.2f; %.2f cores busy on average)\n",
+              packZlibCpu * 1e3, plainCompressCpu * 1e3, packZlibCpu / plainCompressCpu, packZlibCpu / packZlib);
   if (withLz77) {
     std::printf("Pack, LZ77, all cores:           %8.1f ms   %.1f MB/s\n", packLz77 * 1e3, megabytes / packLz77);
     std::printf("Load every file, LZ77 archive:   %8.1f ms   %.1f MB/s\n", loadLz77 * 1e3, megabytes / loadLz77);
