@@ -92,7 +92,7 @@ int ExtractArchive(const ExtractRequest& request) {
     ReportLine(archivePath + ": " + path + ": skipped, its path would lead out of " + folder.string());
   }
   // The store appends each entry path directly to the folder argument.
-  const ExtractReport report = ExtractArchive(archivePath, (folder / "").string());
+  const ExtractReport report = marrowick::ExtractArchive(archivePath, (folder / "").string());
   std::map<fs::path, std::string> causes;
   for (const ExtractReport::Failure& failure : report.Failures) {
     causes[Destination("", failure.Destination)] = failure.Cause.message;

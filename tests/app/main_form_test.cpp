@@ -100,8 +100,8 @@ class MainFormTest : public QObject {
 
   void openTwoArchivesLoadsInOrderAndListsOnce();
   void openRepeatedPickLoadsOnlyNewArchives();
-  void openPathDifferingInCaseCountsAsNew();
-  void openFailedArchiveIsNotTriedAgain();
+  void openOtherSpellingOfAnOpenArchiveIsDropped();
+  void openFailedArchiveIsTriedAgain();
   void openCancelledChangesNothing();
   void columnsFitTheirCellsAfterOpening();
 
@@ -441,7 +441,7 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 }
 
-void MainFormTest::openPathDifferingInCaseCountsAsNew() {
+void MainFormTest::openOtherSpellingOfAnOpenArchiveIsDropped() {
   FormFixture fixture;
   const QString archive = fixture.Archive("Mod.ufo", UnitsNamed({"AAA"}));
   // Another spelling of the same archive, as a name typed in the dialog could give.
@@ -449,11 +449,11 @@ void MainFormTest::openPathDifferingInCaseCountsAsNew() {
   QVERIFY(QFile::link(archive, otherCase));
   fixture.PickAndOpen({archive});
   fixture.PickAndOpen({otherCase});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "AAA"}));
-  QCOMPARE(fixture.Work.OpenedArchives->size(), std::size_t{2});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA"}));
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{archive.toStdString()});
 }
 
-void MainFormTest::openFailedArchiveIsNotTriedAgain() {
+void MainFormTest::openFailedArchiveIsTriedAgain() {
   FormFixture fixture;
   const QString damaged = fixture.PathOf("damaged.ufo");
   {
@@ -466,14 +466,16 @@ void MainFormTest::openFailedArchiveIsNotTriedAgain() {
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Could not open " + damaged +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive."});
+                       ": the file is missing, cannot be read, or is not a Veldrane archive.\n"
+                       "not an archive: the HAPI marker is missing"});
 
-  // Repaired since, but counted as opened: picking it again loads nothing.
+  // Repaired since: an archive that did not open is not counted as opened, so picking it
+  // again loads it.
   QFile::remove(damaged);
   fixtures::WriteArchive(damaged.toStdString(), UnitsNamed({"ZZZ"}));
   fixture.PickAndOpen({damaged});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
-  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{damaged.toStdString(), good.toStdString()}));
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "ZZZ"}));
+  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{good.toStdString(), damaged.toStdString()}));
 }
 
 void MainFormTest::openCancelledChangesNothing() {
