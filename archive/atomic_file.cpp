@@ -273,6 +273,19 @@ Status FileSink::Write(std::span<const std::byte> bytes) {
   return Write(pieces);
 }
 
+Status FileSink::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return WriteError(errno);
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return {};
+}
+
 Result<std::uint64_t> FileSink::CopyInSystem(int from, std::uint64_t offset, std::uint64_t size) {
   std::uint64_t copied = 0;
   while (copyInSystem_ && copied < size) {

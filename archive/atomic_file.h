@@ -49,6 +49,10 @@ class FileSink {
   Status Write(std::span<const std::span<const std::byte>> pieces);
   Status Write(std::span<const std::byte> bytes);
 
+  // Overwrites bytes already written, from `offset` of the new file on, without moving
+  // where the next Write appends: for a head whose contents are known only at the end.
+  Status WriteAt(std::uint64_t offset, std::span<const std::byte> bytes);
+
   // Appends `size` bytes of the open file `from`, starting at `offset`, copied inside
   // the system without passing through this process where the system can do that.
   // Returns how many it copied so: fewer than `size` where the system cannot copy the

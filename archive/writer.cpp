@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "archive/archive_file.h"
 #include "archive/atomic_file.h"
@@ -34,8 +35,6 @@ bool IsKnown(Compression compression) {
 
 // The most carried data read at once for an inspector, unless one file is larger.
 constexpr std::uint64_t InspectedBatch = 1 << 20;
-
-std::size_t ChunkCount(std::size_t plainSize) { return (plainSize + ChunkPlainSize - 1) / ChunkPlainSize; }
 
 }  // namespace
 
@@ -129,6 +128,13 @@ Status ArchiveWriter::AddFile(std::string_view path, std::vector<std::byte>&& co
   return {};
 }
 
+Status ArchiveWriter::AddFile(std::string_view path, ContentLoader load, std::optional<Compression> compression) {
+  if (!load) return Error{"no content given for \"" + std::string(path) + "\""};
+  if (Status s = AddFile(path, std::span<const std::byte>(), compression); !s) return s;
+  nodes_.back().load = std::move(load);
+  return {};
+}
+
 ArchiveWriter::NodeId ArchiveWriter::CarryDirectory(NodeId parent, std::string_view name) {
   return AddChild(parent, name, true);
 }
@@ -193,119 +199,74 @@ class ArchiveWriter::Layout {
   std::vector<std::byte>& out_;
 };
 
-// One stretch of the archive after its head: bytes in memory (plain stored content,
-// chunk tables and chunks made here), or carried data of a source archive.
-struct ArchiveWriter::Piece {
-  std::span<const std::byte> bytes;
-  const ArchiveFile* source = nullptr;
-  std::uint64_t offset = 0;
-  std::uint64_t size = 0;
-
-  std::uint64_t length() const { return source != nullptr ? size : bytes.size(); }
+// Where the archive's bytes go as they are made, in file order after the head; the
+// head itself comes last, once every file's place is known.
+class PieceSink {
+ public:
+  virtual ~PieceSink() = default;
+  virtual Status Bytes(std::span<const std::span<const std::byte>> pieces) = 0;
+  // Data carried from another archive as it is stored there.
+  virtual Status Carried(const StoredFileData& data) = 0;
+  // The complete head, which goes over the first head.size() bytes.
+  virtual Status Finish(std::span<const std::byte> head) = 0;
 };
 
-// The archive as a list of pieces in file order: the header and directory block, then
-// each file's data.
-struct ArchiveWriter::Assembly {
-  std::vector<std::byte> head;
-  std::vector<std::vector<std::byte>> made;
-  std::vector<Piece> pieces;
-  std::uint64_t size = 0;
-};
-
-Result<ArchiveWriter::Assembly> ArchiveWriter::Assemble(const WriteOptions& options) const {
+// Lays out the head, then hands every file's data to `sink` in data order as it is
+// read and compressed (ChunkPipeline), so that writing overlaps the work on later files.
+Status ArchiveWriter::Stream(const WriteOptions& options, PieceSink& sink) const {
   if (options.headerKey > 0xFF) return Error{"a header key must be 0 or 1..255"};
   if (!IsKnown(options.compression)) return Error{"unknown compression"};
 
-  Assembly assembly;
-  std::vector<std::byte>& head = assembly.head;
-  head.resize(HeaderSize);
+  std::vector<std::byte> head(HeaderSize);
   Layout layout(nodes_, head);
   layout.EmitDirectory(RootNode);
   const std::uint64_t directoryEnd = head.size();
 
   auto methodOf = [&](const Node& node) { return node.compression.value_or(options.compression); };
-  auto compressed = [&](const Node& node) { return !node.stored && methodOf(node) != Compression::Stored; };
-
-  // Cut every file that needs compressing into blocks, one list a method, and compress
-  // each list on all cores.
-  std::vector<std::span<const std::byte>> blocks[2];
-  auto listOf = [](Compression method) { return method == Compression::Lz77 ? 0 : 1; };
+  std::vector<ChunkPipeline::Input> inputs;
   for (const auto& record : layout.fileRecords) {
     const Node& node = nodes_[record.node];
-    if (!compressed(node)) continue;
-    auto& list = blocks[listOf(methodOf(node))];
-    for (std::size_t at = 0; at < node.content.size(); at += ChunkPlainSize)
-      list.push_back(node.content.subspan(at, std::min<std::size_t>(ChunkPlainSize, node.content.size() - at)));
+    if (!node.stored) inputs.push_back(ChunkPipeline::Input{node.content, node.load, methodOf(node)});
   }
-  std::vector<std::vector<std::byte>> chunks[2];
-  const Compression methods[2] = {Compression::Lz77, Compression::Zlib};
-  for (int m = 0; m < 2; ++m) {
-    if (blocks[m].empty()) continue;
-    Result<std::vector<std::vector<std::byte>>> made =
-        CompressChunks(blocks[m], methods[m], options.zlibLevel, options.threads);
-    if (!made) return made.error();
-    chunks[m] = std::move(made).value();
-  }
+  ChunkPipeline pipeline(std::move(inputs), options.zlibLevel, options.threads);
 
-  // Size the archive before anything is laid out after its head.
-  std::uint64_t total = directoryEnd;
-  std::size_t pieceCount = 1;
-  for (const auto& record : layout.fileRecords) {
-    const Node& node = nodes_[record.node];
-    if (node.stored) {
-      total += node.stored->size;
-      ++pieceCount;
-    } else if (!compressed(node)) {
-      total += node.content.size();
-      ++pieceCount;
-    } else {
-      const std::size_t count = ChunkCount(node.content.size());
-      total += 4 * std::uint64_t{count};
-      pieceCount += 1 + count;
-    }
-  }
-  for (const auto& list : chunks)
-    for (const auto& chunk : list) total += chunk.size();
-  if (total > MaxArchiveSize) return Error{"archive would be larger than 2 GiB"};
-  assembly.size = total;
+  // The head's place is filled for now and written over at the end.
+  const std::vector<std::byte> placeholder(head.size());
+  const std::span<const std::byte> first[] = {placeholder};
+  if (Status written = sink.Bytes(first); !written) return written;
 
-  assembly.made.reserve(layout.fileRecords.size() + chunks[0].size() + chunks[1].size());
-  assembly.pieces.reserve(pieceCount);
-  assembly.pieces.emplace_back();  // the head, once it is complete
-  std::size_t nextChunk[2] = {0, 0};
   std::uint64_t position = directoryEnd;
+  std::vector<std::byte> table;
+  std::vector<std::span<const std::byte>> pieces;
   for (const auto& record : layout.fileRecords) {
     const Node& node = nodes_[record.node];
     const Compression method = methodOf(node);
     std::byte* fileRecord = head.data() + record.offset;
     StoreU32(fileRecord, static_cast<std::uint32_t>(position));
-    StoreU32(fileRecord + 4, static_cast<std::uint32_t>(node.stored ? node.stored->plainSize : node.content.size()));
     fileRecord[8] = static_cast<std::byte>(method);
     if (node.stored) {
-      assembly.pieces.push_back(Piece{{}, node.stored->source, node.stored->offset, node.stored->size});
+      StoreU32(fileRecord + 4, node.stored->plainSize);
       position += node.stored->size;
+      if (position > MaxArchiveSize) return Error{"archive would be larger than 2 GiB"};
+      if (Status written = sink.Carried(*node.stored); !written) return written;
       continue;
     }
-    if (!compressed(node)) {
-      assembly.pieces.push_back(Piece{node.content});
-      position += node.content.size();
-      continue;
+    Result<const ChunkPipeline::Output*> made = pipeline.Next();
+    if (!made) return made.error();
+    const ChunkPipeline::Output& file = **made;
+    StoreU32(fileRecord + 4, static_cast<std::uint32_t>(file.content.size()));
+    pieces.clear();
+    if (method == Compression::Stored) {
+      pieces.push_back(file.content);
+    } else {
+      table.clear();
+      for (const std::vector<std::byte>& chunk : file.chunks) AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
+      pieces.push_back(table);
+      for (const std::vector<std::byte>& chunk : file.chunks) pieces.push_back(chunk);
     }
-    const int m = listOf(method);
-    const std::size_t count = ChunkCount(node.content.size());
-    std::vector<std::byte>& table = assembly.made.emplace_back();
-    table.reserve(4 * count);
-    for (std::size_t k = 0; k < count; ++k)
-      AppendU32(table, static_cast<std::uint32_t>(chunks[m][nextChunk[m] + k].size()));
-    assembly.pieces.push_back(Piece{table});
-    position += table.size();
-    for (std::size_t k = 0; k < count; ++k) {
-      std::vector<std::byte>& chunk = assembly.made.emplace_back(std::move(chunks[m][nextChunk[m] + k]));
-      assembly.pieces.push_back(Piece{chunk});
-      position += chunk.size();
-    }
-    nextChunk[m] += count;
+    for (std::span<const std::byte> piece : pieces) position += piece.size();
+    if (position > MaxArchiveSize) return Error{"archive would be larger than 2 GiB"};
+    if (Status written = sink.Bytes(pieces); !written) return written;
   }
 
   StoreU32(head.data(), Marker);
@@ -313,25 +274,103 @@ Result<ArchiveWriter::Assembly> ArchiveWriter::Assemble(const WriteOptions& opti
   StoreU32(head.data() + 8, static_cast<std::uint32_t>(directoryEnd));
   StoreU32(head.data() + 12, options.headerKey);
   StoreU32(head.data() + 16, HeaderSize);
-  assembly.pieces.front() = Piece{head};
-  return assembly;
+  return sink.Finish(head);
 }
 
-Result<std::vector<std::byte>> ArchiveWriter::Build(const WriteOptions& options) const {
-  Result<Assembly> assembly = Assemble(options);
-  if (!assembly) return assembly.error();
-  std::vector<std::byte> out(static_cast<std::size_t>(assembly->size));
-  std::size_t at = 0;
-  for (const Piece& piece : assembly->pieces) {
-    const std::span<std::byte> place = std::span<std::byte>(out).subspan(at, static_cast<std::size_t>(piece.length()));
-    if (piece.source != nullptr) {
-      if (Status read = piece.source->Read(piece.offset, place); !read) return read.error();
-      if (options.inspectCarried) options.inspectCarried(piece.offset, place);
-    } else {
-      std::copy(piece.bytes.begin(), piece.bytes.end(), place.begin());
-    }
-    at += place.size();
+namespace {
+
+// Joins the archive in memory.
+class MemorySink : public PieceSink {
+ public:
+  MemorySink(std::vector<std::byte>& out, const WriteOptions& options) : out_(out), options_(options) {}
+  Status Bytes(std::span<const std::span<const std::byte>> pieces) override {
+    for (std::span<const std::byte> piece : pieces) out_.insert(out_.end(), piece.begin(), piece.end());
+    return {};
   }
+  Status Carried(const StoredFileData& data) override {
+    const std::size_t at = out_.size();
+    out_.resize(at + static_cast<std::size_t>(data.size));
+    const std::span<std::byte> place = std::span<std::byte>(out_).subspan(at);
+    if (Status read = data.source->Read(data.offset, place); !read) return read;
+    if (options_.inspectCarried) options_.inspectCarried(data.offset, place);
+    return {};
+  }
+  Status Finish(std::span<const std::byte> head) override {
+    std::copy(head.begin(), head.end(), out_.begin());
+    return {};
+  }
+
+ private:
+  std::vector<std::byte>& out_;
+  const WriteOptions& options_;
+};
+
+// Writes the archive into the new file as it is made. Carried data that follows on in
+// its source is copied in one go: all of a run when nobody inspects it, else a batch
+// of whole files of up to InspectedBatch bytes (or one larger file), so that the
+// inspector sees every file whole.
+class FileSinkWriter : public PieceSink {
+ public:
+  FileSinkWriter(FileSink& sink, const WriteOptions& options, std::uint64_t largestCarried)
+      : sink_(sink), options_(options) {
+    // One block for every batch, taken once and not cleared, since fresh memory costs
+    // more than the copy itself.
+    if (options.inspectCarried) {
+      size_ = static_cast<std::size_t>(std::max(InspectedBatch, largestCarried));
+      block_ = std::make_unique_for_overwrite<std::byte[]>(size_);
+    }
+  }
+
+  Status Bytes(std::span<const std::span<const std::byte>> pieces) override {
+    if (Status copied = Flush(); !copied) return copied;
+    return sink_.Write(pieces);
+  }
+
+  Status Carried(const StoredFileData& data) override {
+    const bool follows = runSize_ > 0 && data.source == runSource_ && data.offset == runOffset_ + runSize_ &&
+                         !(options_.inspectCarried && runSize_ + data.size > InspectedBatch);
+    if (follows) {
+      runSize_ += data.size;
+      return {};
+    }
+    if (Status copied = Flush(); !copied) return copied;
+    runSource_ = data.source;
+    runOffset_ = data.offset;
+    runSize_ = data.size;
+    return {};
+  }
+
+  Status Finish(std::span<const std::byte> head) override {
+    if (Status copied = Flush(); !copied) return copied;
+    return sink_.WriteAt(0, head);
+  }
+
+ private:
+  Status Flush() {
+    if (runSize_ == 0) return {};
+    const std::uint64_t size = std::exchange(runSize_, 0);
+    return options_.inspectCarried
+               ? runSource_->CopyThrough(sink_, runOffset_, size, std::span<std::byte>(block_.get(), size_),
+                                         options_.inspectCarried)
+               : runSource_->CopyTo(sink_, runOffset_, size);
+  }
+
+  FileSink& sink_;
+  const WriteOptions& options_;
+  std::unique_ptr<std::byte[]> block_;
+  std::size_t size_ = 0;
+  const ArchiveFile* runSource_ = nullptr;
+  std::uint64_t runOffset_ = 0;
+  std::uint64_t runSize_ = 0;
+};
+
+}  // namespace
+
+Result<std::vector<std::byte>> ArchiveWriter::Build(const WriteOptions& options) const {
+  std::vector<std::byte> out;
+  MemorySink sink(out, options);
+  if (Status built = Stream(options, sink); !built) return built.error();
+  // The key layer depends on each byte's offset, so it goes over the joined archive.
   KeyLayer(options.headerKey).Apply(std::span<std::byte>(out).subspan(HeaderSize), HeaderSize);
   return out;
 }
@@ -343,43 +382,12 @@ Status ArchiveWriter::WriteTo(const std::filesystem::path& target, const WriteOp
     if (!bytes) return bytes.error();
     return ReplaceFile(target, *bytes);
   }
-  Result<Assembly> assembly = Assemble(options);
-  if (!assembly) return assembly.error();
-  const std::vector<Piece>& pieces = assembly->pieces;
-  return ReplaceFile(target, [&pieces, &options](FileSink& sink) -> Status {
-    std::vector<std::span<const std::byte>> run;
-    // Carried data on its way to be inspected: one block for every batch, taken once
-    // and not cleared, since fresh memory costs more than the copy itself.
-    std::uint64_t largest = InspectedBatch;
-    for (const Piece& piece : pieces)
-      if (piece.source != nullptr) largest = std::max(largest, piece.size);
-    std::unique_ptr<std::byte[]> block;
-    if (options.inspectCarried) block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(largest));
-    const std::span<std::byte> buffer(block.get(), block ? static_cast<std::size_t>(largest) : 0);
-    for (std::size_t i = 0; i < pieces.size();) {
-      // Runs of bytes in memory go out together.
-      if (pieces[i].source == nullptr) {
-        run.clear();
-        for (; i < pieces.size() && pieces[i].source == nullptr; ++i) run.push_back(pieces[i].bytes);
-        if (Status written = sink.Write(run); !written) return written;
-        continue;
-      }
-      // Carried data that follows on in its source is copied in one go: all of a run
-      // when nobody inspects it, else a batch of whole files of up to InspectedBatch
-      // bytes (or one larger file), so that the inspector sees every file whole.
-      const ArchiveFile* source = pieces[i].source;
-      const std::uint64_t offset = pieces[i].offset;
-      std::uint64_t size = pieces[i].size;
-      for (++i; i < pieces.size() && pieces[i].source == source && pieces[i].offset == offset + size; ++i) {
-        if (options.inspectCarried && size + pieces[i].size > InspectedBatch) break;
-        size += pieces[i].size;
-      }
-      const Status copied = options.inspectCarried
-                                ? source->CopyThrough(sink, offset, size, buffer, options.inspectCarried)
-                                : source->CopyTo(sink, offset, size);
-      if (!copied) return copied;
-    }
-    return {};
+  std::uint64_t largestCarried = 0;
+  for (const Node& node : nodes_)
+    if (node.stored) largestCarried = std::max(largestCarried, node.stored->size);
+  return ReplaceFile(target, [this, &options, largestCarried](FileSink& sink) {
+    FileSinkWriter writer(sink, options, largestCarried);
+    return Stream(options, writer);
   });
 }
 

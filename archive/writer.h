@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "archive/chunk_compressor.h"
 #include "archive/format.h"
 #include "archive/result.h"
 
@@ -49,6 +50,8 @@ struct StoredFileData {
   std::uint32_t plainSize = 0;
 };
 
+class PieceSink;  // where a written archive's bytes go (writer.cpp)
+
 class ArchiveWriter {
  public:
   using NodeId = std::uint32_t;
@@ -66,6 +69,10 @@ class ArchiveWriter {
   Status AddFile(std::string_view path, std::span<const std::byte> content,
                  std::optional<Compression> compression = std::nullopt);
   Status AddFile(std::string_view path, std::vector<std::byte>&& content);
+  // A file whose content `load` gives while the archive is written, read on one of
+  // the writer's threads just before it is compressed, so that reading files overlaps
+  // compressing others. A failure of `load` fails the write with its error.
+  Status AddFile(std::string_view path, ContentLoader load, std::optional<Compression> compression = std::nullopt);
 
   // Takes over another archive's tree entry by entry, with the names as stored and
   // without the checks above: an archive may hold names that the writer would refuse,
@@ -79,7 +86,8 @@ class ArchiveWriter {
   NodeId CarryFile(NodeId parent, std::string_view name, std::span<const std::byte> content, Compression compression);
 
   // The complete archive: header, directory block, then file data in directory order.
-  // Chunks are compressed on `threads` threads; the bytes do not depend on that number.
+  // Files are read and their chunks compressed on `threads` threads while the first
+  // files are already written; the bytes do not depend on that number.
   Result<std::vector<std::byte>> Build(const WriteOptions& options = {}) const;
 
   // Builds the archive and writes it to a new file beside `target`, which replaces
@@ -93,6 +101,7 @@ class ArchiveWriter {
     std::string name;
     bool isDirectory = false;
     std::span<const std::byte> content;      // plain content
+    ContentLoader load;                      // gives the content, in place of `content`
     std::vector<std::byte> owned;            // the content, when the writer keeps it
     std::optional<Compression> compression;  // of a file; the archive's when absent
     std::optional<StoredFileData> stored;    // data carried as it is, in place of content
@@ -100,14 +109,12 @@ class ArchiveWriter {
     std::unordered_map<std::string, NodeId> byFoldedName;
   };
   class Layout;
-  struct Piece;
-  struct Assembly;
 
   Result<std::vector<std::string_view>> CheckedNewFile(std::string_view path) const;
   Result<NodeId> EnsureDirectories(const std::vector<std::string_view>& parts, std::size_t count);
   NodeId AddChild(NodeId parent, std::string_view name, bool isDirectory);
   std::optional<NodeId> FindChild(NodeId parent, std::string_view name) const;
-  Result<Assembly> Assemble(const WriteOptions& options) const;
+  Status Stream(const WriteOptions& options, PieceSink& sink) const;
 
   std::vector<Node> nodes_;  // node 0 is the root
 };

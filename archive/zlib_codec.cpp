@@ -1,86 +1,61 @@
 #include "archive/zlib_codec.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace marrowick::archive {
 
-struct Inflater::State {
-  z_stream stream{};
-  bool initialised = false;
-  ~State() {
-    if (initialised) inflateEnd(&stream);
-  }
-};
+void Inflater::Free::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+void Deflater::Free::operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 
-Inflater::Inflater() : state_(std::make_unique<State>()) {}
+Inflater::Inflater() = default;
 Inflater::~Inflater() = default;
 
 Status Inflater::Inflate(std::span<const std::byte> in, std::span<std::byte> out) {
-  if (in.size() > std::numeric_limits<uInt>::max() || out.size() > std::numeric_limits<uInt>::max())
+  if (in.size() > std::numeric_limits<std::uint32_t>::max() || out.size() > std::numeric_limits<std::uint32_t>::max())
     return Error{"zlib chunk is too large"};
-  z_stream& s = state_->stream;
-  if (!state_->initialised) {
-    if (inflateInit(&s) != Z_OK) return Error{"zlib could not start decoding"};
-    state_->initialised = true;
-  } else if (inflateReset(&s) != Z_OK) {
-    return Error{"zlib could not restart decoding"};
+  if (!state_) {
+    state_.reset(libdeflate_alloc_decompressor());
+    if (!state_) return Error{"out of memory while starting to decode zlib"};
   }
-  // zlib does not write through next_in; the cast only satisfies its older API.
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(in.data()));
-  s.avail_in = static_cast<uInt>(in.size());
-  // A spare byte of output lets a stream that holds too much data show itself.
-  std::byte spare{};
-  s.next_out = reinterpret_cast<Bytef*>(out.data());
-  s.avail_out = static_cast<uInt>(out.size());
-  int rc = inflate(&s, Z_FINISH);
-  if (rc == Z_BUF_ERROR && s.avail_out == 0) {
-    s.next_out = reinterpret_cast<Bytef*>(&spare);
-    s.avail_out = 1;
-    rc = inflate(&s, Z_FINISH);
-    if (s.avail_out == 0) return Error{"zlib chunk decodes to more than the chunk holds"};
+  // Bytes after the end of the stream are ignored, as zlib's inflate ignores them;
+  // without an actual-size pointer a stream that makes fewer bytes is refused.
+  switch (libdeflate_zlib_decompress(state_.get(), in.data(), in.size(), out.data(), out.size(), nullptr)) {
+    case LIBDEFLATE_SUCCESS:
+      return {};
+    case LIBDEFLATE_SHORT_OUTPUT:
+      return Error{"zlib chunk decodes to fewer bytes than the chunk holds"};
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+      return Error{"zlib chunk decodes to more than the chunk holds"};
+    default:
+      // A cut stream, a wrong check value and data that is not a zlib stream at all
+      // are one case to libdeflate.
+      return Error{"zlib chunk is damaged"};
   }
-  if (rc != Z_STREAM_END) {
-    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) return Error{"zlib chunk is damaged"};
-    return Error{"zlib chunk ends before its stream does"};
-  }
-  if (s.total_out != out.size()) return Error{"zlib chunk decodes to fewer bytes than the chunk holds"};
-  return {};
 }
 
-struct Deflater::State {
-  z_stream stream{};
-  bool initialised = false;
-  ~State() {
-    if (initialised) deflateEnd(&stream);
-  }
-};
-
-Deflater::Deflater(int level) : state_(std::make_unique<State>()), level_(level) {}
+Deflater::Deflater(int level) : level_(level < 0 ? 6 : level) {}
 Deflater::~Deflater() = default;
 
 Status Deflater::Deflate(std::span<const std::byte> in, std::vector<std::byte>& out) {
-  if (in.size() > std::numeric_limits<uInt>::max() / 2) return Error{"data too large for zlib"};
-  z_stream& s = state_->stream;
-  if (!state_->initialised) {
-    if (deflateInit(&s, level_) != Z_OK) return Error{"zlib could not start compressing"};
-    state_->initialised = true;
-  } else if (deflateReset(&s) != Z_OK) {
-    return Error{"zlib could not restart compressing"};
+  if (level_ > 9) return Error{"zlib level " + std::to_string(level_) + " is not between 0 and 9"};
+  if (in.size() > std::numeric_limits<std::uint32_t>::max() / 2) return Error{"data too large for zlib"};
+  if (!state_) {
+    state_.reset(libdeflate_alloc_compressor(level_));
+    if (!state_) return Error{"out of memory while starting to compress with zlib"};
   }
   const std::size_t start = out.size();
-  const uLong bound = deflateBound(&s, static_cast<uLong>(in.size()));
+  const std::size_t bound = libdeflate_zlib_compress_bound(state_.get(), in.size());
   out.resize(start + bound);
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(in.data()));
-  s.avail_in = static_cast<uInt>(in.size());
-  s.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  s.avail_out = static_cast<uInt>(bound);
-  if (deflate(&s, Z_FINISH) != Z_STREAM_END) {
+  const std::size_t written = libdeflate_zlib_compress(state_.get(), in.data(), in.size(), out.data() + start, bound);
+  if (written == 0) {
     out.resize(start);
     return Error{"zlib could not compress a chunk"};
   }
-  out.resize(start + s.total_out);
+  out.resize(start + written);
   return {};
 }
 

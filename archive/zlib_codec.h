@@ -1,6 +1,8 @@
-// zlib-wrapped deflate streams (chunk method 2), with every stream ended on every
-// path. An Inflater keeps its zlib state between chunks so that decoding many chunks
-// costs one set-up.
+// zlib-wrapped deflate streams (chunk method 2), coded whole-buffer by libdeflate:
+// every chunk holds at most 64 KiB and is decoded into or encoded from one buffer, so
+// no streaming state is needed. An Inflater or Deflater keeps its libdeflate state
+// between chunks so that coding many chunks costs one set-up; one object serves one
+// thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,9 @@
 #include <vector>
 
 #include "archive/result.h"
+
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
 
 namespace marrowick::archive {
 
@@ -20,16 +25,20 @@ class Inflater {
   Inflater& operator=(const Inflater&) = delete;
 
   // Inflates one complete zlib stream into exactly out.size() bytes. The stream must
-  // end (reach its Adler-32 trailer) with exactly that many bytes.
+  // end (reach its Adler-32 trailer, which is checked) with exactly that many bytes.
   Status Inflate(std::span<const std::byte> in, std::span<std::byte> out);
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  struct Free {
+    void operator()(libdeflate_decompressor* d) const;
+  };
+  std::unique_ptr<libdeflate_decompressor, Free> state_;
 };
 
 class Deflater {
  public:
+  // `level` is zlib's scale (0 to 9; -1 for zlib's default, 6); the streams written
+  // are plain zlib streams that zlib's own inflate reads.
   explicit Deflater(int level);
   ~Deflater();
   Deflater(const Deflater&) = delete;
@@ -39,8 +48,10 @@ class Deflater {
   Status Deflate(std::span<const std::byte> in, std::vector<std::byte>& out);
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  struct Free {
+    void operator()(libdeflate_compressor* c) const;
+  };
+  std::unique_ptr<libdeflate_compressor, Free> state_;
   int level_;
 };
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -28,7 +30,6 @@ struct PackItem {
   std::string ArchivePath;  // "\" between levels
   fs::path DiskPath;
   bool IsDirectory = false;
-  std::vector<std::byte> Content;
 };
 
 // Names compare with a-z read as A-Z, the folding that Marrowick's sort uses too;
@@ -92,9 +93,6 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
       items.push_back(std::move(item));
       CollectFolder(path, prefix + name + "\\", archive, items);
     } else if (child.is_regular_file(error)) {
-      auto content = archive::ReadWholeFile(path, archive::MaxFileSize);
-      if (!content) throw CommandFailure(content.message());  // names the file itself
-      item.Content = std::move(content).value();
       items.push_back(std::move(item));
     } else {
       ThrowFileError(path, "neither a file nor a folder");
@@ -111,20 +109,33 @@ int PackFolder(const PackRequest& request) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) ThrowFileError(folder, error ? error.message() : "not a folder");
 
-  // Everything is read first: the writer keeps views of the contents until it is done.
   std::vector<PackItem> items;
   CollectFolder(folder, "", archivePath, items);
 
+  // Each file is read while the archive is written, on the writer's threads, so that
+  // reading overlaps compressing. A file that cannot be read ends the pack with the
+  // reader's own message, which names the file.
+  std::mutex failureMutex;
+  std::optional<std::string> readFailure;
   archive::ArchiveWriter writer;
   for (const PackItem& item : items) {
-    const archive::Status added = item.IsDirectory
-                                      ? writer.AddDirectory(item.ArchivePath)
-                                      : writer.AddFile(item.ArchivePath, std::span<const std::byte>(item.Content));
+    const archive::Status added =
+        item.IsDirectory ? writer.AddDirectory(item.ArchivePath)
+                         : writer.AddFile(item.ArchivePath, [&item, &failureMutex, &readFailure] {
+                             auto content = archive::ReadWholeFile(item.DiskPath, archive::MaxFileSize);
+                             if (!content) {
+                               std::lock_guard lock(failureMutex);
+                               if (!readFailure) readFailure = content.message();
+                             }
+                             return content;
+                           });
     if (!added) ThrowFileError(item.DiskPath, added.message());
   }
   // The new archive goes to a file beside the old one and replaces it only when it
   // is complete, so a failure here leaves the old archive as it was.
   if (const archive::Status written = writer.WriteTo(archivePath, options); !written) {
+    std::lock_guard lock(failureMutex);
+    if (readFailure) throw CommandFailure(*readFailure);
     ThrowFileError(archivePath, written.message());
   }
   return 0;

@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 # What building and testing Marrowick needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev qt6-base-dev libgl-dev libcli11-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev libdeflate-dev qt6-base-dev libgl-dev libcli11-dev)
 # What the Debian package needs beside the build: dpkg-shlibdeps (dpkg-dev) for its
 # dependencies, help2man for the manual page, and a virtual X server with scrot for the
 # screenshot of the window.

@@ -177,6 +177,63 @@ TEST(ChunkEncodeTest, WritesAScrambledChunkThatDecodes) {
   }
 }
 
+// The zlib chunks that Marrowick writes are read by zlib itself, and chunks that zlib
+// wrote (every archive written before, and other tools' archives) are read by
+// Marrowick: at every level, for text, for data that does not compress, and for the
+// sizes at the edges of a chunk.
+struct ZlibCase {
+  const char* name;
+  Bytes plain;
+  friend void PrintTo(const ZlibCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ZlibInteropTest : public ::testing::TestWithParam<ZlibCase> {};
+
+TEST_P(ZlibInteropTest, OurStreamsInflateWithZlib) {
+  const Bytes& plain = GetParam().plain;
+  for (int level : {-1, 0, 1, 6, 9}) {
+    Bytes stream;
+    ASSERT_TRUE(Deflater(level).Deflate(plain, stream).ok()) << level;
+    Bytes back(plain.size() + 1);
+    uLongf length = static_cast<uLongf>(back.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &length, reinterpret_cast<const Bytef*>(stream.data()),
+                         static_cast<uLong>(stream.size())),
+              Z_OK)
+        << level;
+    back.resize(length);
+    EXPECT_TRUE(back == plain) << level;
+  }
+}
+
+TEST_P(ZlibInteropTest, ZlibStreamsInflateWithOurs) {
+  const Bytes& plain = GetParam().plain;
+  for (int level : {0, 1, 6, 9}) {
+    uLongf length = compressBound(static_cast<uLong>(plain.size()));
+    Bytes stream(length);
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(plain.data()),
+                        static_cast<uLong>(plain.size()), level),
+              Z_OK);
+    stream.resize(length);
+    Bytes back(plain.size());
+    ASSERT_TRUE(Inflater().Inflate(stream, back).ok()) << level;
+    EXPECT_TRUE(back == plain) << level;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, ZlibInteropTest,
+    ::testing::Values(ZlibCase{"Empty", {}}, ZlibCase{"OneByte", ToBytes("A")},
+                      ZlibCase{"FullTextChunk", test::DefinitionText(65536, 7)},
+                      ZlibCase{"RandomFullChunk", test::RandomBytes(65536, 8)},
+                      ZlibCase{"OddTail", test::DefinitionText(12345, 9)}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ZlibCodecTest, RefusesALevelZlibDoesNotHave) {
+  Bytes stream;
+  EXPECT_FALSE(Deflater(10).Deflate(kPlain, stream).ok());
+  EXPECT_TRUE(stream.empty());
+}
+
 TEST(ChunkEncodeTest, RefusesToWriteMethod0) {
   Bytes chunk;
   EXPECT_FALSE(ChunkEncoder().Encode(kPlain, Compression::Stored, chunk).ok());

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <functional>
 
 #include "archive/byte_order.h"
+#include "archive/chunk.h"
+#include "archive/chunk_compressor.h"
 #include "archive/path.h"
 #include "archive/reader.h"
 #include "archive/writer.h"
 #include "test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace marrowick::archive {
 namespace {
@@ -163,23 +168,114 @@ TEST(WriterLayoutTest, WritesTheVectorArchiveDirectoryAndZlibChunkExactly) {
   EXPECT_EQ(plain[0x4E + 24], std::byte{0xDC});
 }
 
-TEST(WriterLayoutTest, OutputDoesNotDependOnTheThreadCount) {
-  ArchiveWriter writer;
-  const Bytes big = test::DefinitionText(700000, 11);
-  const Bytes noise = test::RandomBytes(200000, 12);
-  ASSERT_TRUE(writer.AddFile("big.txt", big).ok());
-  ASSERT_TRUE(writer.AddFile("d\\noise.bin", noise).ok());
+// Files of every kind: big text, data that does not compress, one stored as it is,
+// an empty one and many small ones.
+struct MixedFile {
+  std::string path;
+  Bytes content;
+  std::optional<Compression> compression;
+};
+
+std::vector<MixedFile> MixedFiles() {
+  std::vector<MixedFile> files = {{"big.txt", test::DefinitionText(700000, 11), {}},
+                                  {"d\\noise.bin", test::RandomBytes(200000, 12), {}},
+                                  {"d\\plain.txt", test::DefinitionText(70000, 13), Compression::Stored},
+                                  {"d\\empty.txt", {}, {}}};
   for (int i = 0; i < 40; ++i)
-    ASSERT_TRUE(writer.AddFile("units\\u" + std::to_string(i) + ".fbi", test::DefinitionText(3000, i)).ok());
+    files.push_back({"units\\u" + std::to_string(i) + ".fbi", test::DefinitionText(3000, static_cast<std::uint32_t>(i)), {}});
+  return files;
+}
+
+// A pack's bytes depend only on what it packs: not on the number of threads, not on
+// whether the content is in memory or read while the archive is written, and not on
+// whether the archive is joined in memory or streamed to its file.
+TEST(WriterLayoutTest, OutputDoesNotDependOnThreadsOrOnHowContentArrives) {
+  const std::vector<MixedFile> files = MixedFiles();
+  ArchiveWriter inMemory;
+  ArchiveWriter loaded;
+  std::atomic<int> loads{0};
+  for (const MixedFile& f : files) {
+    ASSERT_TRUE(inMemory.AddFile(f.path, f.content, f.compression).ok());
+    ASSERT_TRUE(loaded
+                    .AddFile(
+                        f.path,
+                        [&f, &loads]() -> Result<std::vector<std::byte>> {
+                          ++loads;
+                          return f.content;
+                        },
+                        f.compression)
+                    .ok());
+  }
+  fixtures::TempFolder folder;
   for (Compression compression : {Compression::Lz77, Compression::Zlib}) {
     WriteOptions options;
     options.compression = compression;
     options.threads = 1;
-    const Bytes single = test::BuildArchive(writer, options);
-    for (unsigned threads : {2u, 3u, 8u}) {
+    const Bytes single = test::BuildArchive(inMemory, options);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
       options.threads = threads;
-      EXPECT_TRUE(test::BuildArchive(writer, options) == single) << threads << " threads";
+      EXPECT_TRUE(test::BuildArchive(inMemory, options) == single) << threads << " threads";
+      loads = 0;
+      ASSERT_TRUE(loaded.WriteTo(folder / "a.ufo", options).ok());
+      EXPECT_EQ(loads, static_cast<int>(files.size()));
+      EXPECT_TRUE(test::ReadFile(folder / "a.ufo") == single) << threads << " threads, streamed";
     }
+  }
+}
+
+// A file that cannot be read while the archive is written fails the write with its own
+// message and leaves the old archive as it was, with nothing beside it.
+TEST(WriterLayoutTest, AFileThatFailsToLoadLeavesTheOldArchive) {
+  fixtures::TempFolder folder;
+  const Bytes old = ToBytes("the old archive");
+  test::WriteFile(folder / "a.ufo", old);
+  for (unsigned threads : {1u, 2u}) {
+    ArchiveWriter writer;
+    for (int i = 0; i < 30; ++i)
+      ASSERT_TRUE(writer.AddFile("f" + std::to_string(i), test::DefinitionText(100000, static_cast<std::uint32_t>(i))).ok());
+    ASSERT_TRUE(writer.AddFile("bad", [] { return Result<std::vector<std::byte>>(Error{"bad: cannot read"}); }).ok());
+    ASSERT_TRUE(writer.AddFile("last", test::DefinitionText(1000, 1)).ok());
+    WriteOptions options;
+    options.threads = threads;
+    const Status written = writer.WriteTo(folder / "a.ufo", options);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.message(), "bad: cannot read");
+    EXPECT_TRUE(test::ReadFile(folder / "a.ufo") == old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+  }
+}
+
+// However little may be read ahead, every file comes out whole and in order.
+TEST(ChunkPipelineTest, HandsOverEveryFileInOrderWithATinyReadAhead) {
+  std::vector<Bytes> contents;
+  std::vector<ChunkPipeline::Input> inputs;
+  for (std::uint32_t i = 0; i < 12; ++i) contents.push_back(test::DefinitionText(i * 30000, i));
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    ChunkPipeline::Input input;
+    input.method = i % 3 == 0 ? Compression::Stored : Compression::Zlib;
+    if (i % 2 == 0) input.content = contents[i];
+    else input.load = [&contents, i]() -> Result<std::vector<std::byte>> { return contents[i]; };
+    inputs.push_back(std::move(input));
+  }
+  ChunkPipeline pipeline(std::move(inputs), 6, 3, 1);
+  ChunkDecoder decoder;
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    Result<const ChunkPipeline::Output*> file = pipeline.Next();
+    ASSERT_TRUE(file.ok()) << file.message();
+    EXPECT_TRUE(Bytes((*file)->content.begin(), (*file)->content.end()) == contents[i]) << i;
+    if (i % 3 == 0) {
+      EXPECT_TRUE((*file)->chunks.empty());
+      continue;
+    }
+    ASSERT_EQ((*file)->chunks.size(), (contents[i].size() + ChunkPlainSize - 1) / ChunkPlainSize);
+    Bytes joined;
+    for (std::size_t k = 0; k < (*file)->chunks.size(); ++k) {
+      Bytes chunk = (*file)->chunks[k];
+      Bytes block(std::min<std::size_t>(ChunkPlainSize, contents[i].size() - k * ChunkPlainSize));
+      ASSERT_TRUE(decoder.Decode(chunk, block).ok());
+      joined.insert(joined.end(), block.begin(), block.end());
+    }
+    EXPECT_TRUE(joined == contents[i]) << i;
   }
 }
 
