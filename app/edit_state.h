@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "catalogue/report_view.h"
 #include "store/unpacked.h"
@@ -41,6 +42,10 @@ struct EditState {
   AllUnpacked* EditTable = nullptr;  // the table that view shows
   bool EditMode = false;             // false: units (one row per file); true: sectioned
   bool MemoChanged = false;          // the text changed since the page was unlocked
+  int EditSection = -1;              // the opened row's section in EditEntry; -1 for a unit
+  // Entries whose last save did not reach their archive: they hold a text in memory
+  // that the archive on disk lacks. In the order in which their writes failed.
+  std::vector<UnPacked*> NotOnDisk;
 };
 
 }  // namespace marrowick

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
+#include "app/window_settings.h"
 #include "catalogue/workspace.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
   // The program's state: the tables, views, sort columns and opened archives.
   marrowick::Workspace workspace;
   marrowick::QtWindowDialogs dialogs;
-  marrowick::TMainForm MainForm(workspace, dialogs);
+  // What the window remembers between runs, in the user's own settings.
+  marrowick::WindowSettings settings;
+  marrowick::TMainForm MainForm(workspace, dialogs, &settings);
   application.SetErrorReporter(
       [&](const QString& text) { dialogs.ShowMessage(&MainForm, text); });
   MainForm.show();

@@ -1,16 +1,20 @@
-// The main window's construction and the handlers of start-up, the status panel and
-// Exit. Resizing, opening and sorting have files of their own, and the Edit Page's
-// handlers are in main_form_editing.cpp.
+// The main window's construction and the handlers of start-up, the status panels, Exit
+// and closing. Resizing, opening, sorting, the keys and the remembered state have files
+// of their own, and the Edit Page's handlers are in main_form_editing.cpp.
 #include "app/main_form.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -19,11 +23,15 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/column_fit.h"
+#include "app/definition_highlighter.h"
+#include "app/edit_state.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
+#include "app/view_column_widths.h"
 #include "app/window_dialogs.h"
 #include "app/window_user_interface.h"
 #include "store/errors.h"
@@ -71,8 +79,10 @@ QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
   boxLayout->addWidget(view);
 
   // Report style: one line per row, grid lines, whole single rows selected, no
-  // editing in place, clickable headers without a sort mark.
+  // editing in place, clickable headers without a sort mark. Tab and Shift+Tab leave
+  // the view for the next control rather than move between cells.
   view->setShowGrid(true);
+  view->setTabKeyNavigation(false);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -91,6 +101,11 @@ QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
   return view;
 }
 
+// "1 unit", "2 units".
+QString Counted(int count, const QString& one, const QString& many) {
+  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 // Makes a view stop highlighting its selection while it does not have the focus.
 void HideInactiveSelection(QTableView* view) {
   QPalette palette = view->palette();
@@ -103,10 +118,11 @@ void HideInactiveSelection(QTableView* view) {
 
 }  // namespace
 
-TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), workspace_(workspace), dialogs_(dialogs) {
+TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings,
+                     QWidget* parent)
+    : QMainWindow(parent), workspace_(workspace), dialogs_(dialogs), settings_(settings) {
   setObjectName("MainForm");
-  setWindowTitle("Veldrane Unit");
+  ShowTitle();
   setAcceptDrops(true);
   BuildMenu();
   BuildControls();
@@ -114,14 +130,23 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* pare
   userInterface_ = std::make_unique<WindowUserInterface>(*this);
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
   WireHandlers();
+  WireKeys();
   FormCreate();
   // Where the window first appears, and the design client area below its menu bar.
+  // Below that area the controls keep their design places and the window would cut
+  // off the Edit Page's buttons and the status panels, so it is also the least size.
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
+  centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
+  RestoreState();
   FormResize();
+  ShowCounts();
+  // The keys go to the active sheet's view once the window is shown.
+  WeaponView->setFocus();
 }
 
 TMainForm::~TMainForm() {
+  SaveState();
   // The store must not reach a window that is going away.
   installedInterface_.reset();
 }
@@ -135,6 +160,9 @@ void TMainForm::BuildMenu() {
   Open1 = File1->addAction(tr("&Open..."));
   Open1->setObjectName("Open1");
   Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  OpenRecent1 = File1->addMenu(tr("Open &Recent"));
+  OpenRecent1->setObjectName("OpenRecent1");
+  OpenRecent1->setEnabled(false);
   // Hidden: nothing in the menu shows it and it has no shortcut.
   Extract1 = File1->addAction(tr("Extract.."));
   Extract1->setObjectName("Extract1");
@@ -153,6 +181,7 @@ void TMainForm::BuildMenu() {
   CloseAll1->setEnabled(false);
   Exit1 = File1->addAction(tr("&Exit"));
   Exit1->setObjectName("Exit1");
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   Options1 = MainMenu->addAction(tr("&Options"));
   Options1->setObjectName("Options1");
@@ -218,21 +247,15 @@ void TMainForm::BuildControls() {
                              std::pair{DownloadView, downloadModel_.get()},
                              std::pair{CorpseView, corpseModel_.get()}}) {
     view->setModel(model);
-    // The view's column widths follow the report view's, which the fit rule sets.
-    QHeaderView* header = view->horizontalHeader();
-    const auto applyWidths = [header, model](int first, int last) {
-      for (int column = first; column <= last; ++column) {
-        header->resizeSection(column, model->View().ColumnWidth(column));
-      }
-    };
-    connect(model, &QAbstractItemModel::headerDataChanged, header,
-            [applyWidths](Qt::Orientation orientation, int first, int last) {
-              if (orientation == Qt::Horizontal) applyWidths(first, last);
-            });
-    connect(model, &QAbstractItemModel::columnsInserted, header,
-            [applyWidths](const QModelIndex&, int first, int last) { applyWidths(first, last); });
-    connect(model, &QAbstractItemModel::modelReset, header,
-            [applyWidths, model] { applyWidths(0, model->columnCount() - 1); });
+    // The view's column widths follow the report view's, which the fit rule sets,
+    // except where the user has set a width by hand.
+    columnWidths_.push_back(std::make_unique<ViewColumnWidths>(*view, *model));
+    // Return and Enter on a row open it.
+    view->installEventFilter(this);
+    // The status bar counts the definitions of each view.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ShowCounts(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCounts(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { ShowCounts(); });
   }
 
   // The sounds view: fourteen fixed columns, rows kept in caption order by the view.
@@ -264,6 +287,11 @@ void TMainForm::BuildEditPage() {
   EditMemo->setObjectName("EditMemo");
   EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   EditMemo->setTabChangesFocus(false);
+  // Definitions line up by tabs: a fixed-width font with a tab stop every four
+  // characters.
+  EditMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  EditMemo->setTabStopDistance(4 * QFontMetricsF(EditMemo->font()).horizontalAdvance(u' '));
+  new DefinitionHighlighter(EditMemo->document(), EditMemo->palette());
   EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   EditMemo->setGeometry(0, 24, 538, 249);
@@ -275,10 +303,38 @@ void TMainForm::BuildEditPage() {
   EditCancel = new QPushButton(tr("Cancel"), EditSheet);
   EditCancel->setObjectName("EditCancel");
   EditCancel->setGeometry(279, 292, 75, 25);
+  BuildFindBar();
 
   MainPanelControl->setTabVisible(MainPanelControl->indexOf(SoundSheet), false);
   MainPanelControl->setTabVisible(MainPanelControl->indexOf(EditSheet), false);
   MainPanelControl->setCurrentWidget(WeaponSheet);
+}
+
+void TMainForm::BuildFindBar() {
+  EditFindBar = new QWidget(EditSheet);
+  EditFindBar->setObjectName("EditFindBar");
+  auto* layout = new QHBoxLayout(EditFindBar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  EditFind = new QLineEdit(EditFindBar);
+  EditFind->setObjectName("EditFind");
+  EditFind->setPlaceholderText(tr("Find"));
+  EditFind->setClearButtonEnabled(true);
+  EditFindPrevious = new QToolButton(EditFindBar);
+  EditFindPrevious->setObjectName("EditFindPrevious");
+  EditFindPrevious->setArrowType(Qt::UpArrow);
+  EditFindPrevious->setToolTip(tr("Find the previous place (Shift+F3)"));
+  EditFindNext = new QToolButton(EditFindBar);
+  EditFindNext->setObjectName("EditFindNext");
+  EditFindNext->setArrowType(Qt::DownArrow);
+  EditFindNext->setToolTip(tr("Find the next place (F3)"));
+  layout->addWidget(EditFind, 1);
+  layout->addWidget(EditFindPrevious);
+  layout->addWidget(EditFindNext);
+  // Right of the buttons, its right edge on the editor's; FormResize keeps it there.
+  EditFindBar->setGeometry(EditMemo->geometry().right() + 1 - FindBarWidth, EditSave->y(),
+                           FindBarWidth, EditSave->height());
+  EditFindBar->hide();
 }
 
 void TMainForm::WireHandlers() {
@@ -291,8 +347,15 @@ void TMainForm::WireHandlers() {
   connect(EditSave, &QPushButton::clicked, this, on(&TMainForm::EditSaveClick));
   connect(EditCancel, &QPushButton::clicked, this, on(&TMainForm::EditCancelClick));
   connect(EditMemo, &QPlainTextEdit::textChanged, this, on(&TMainForm::EditMemoChange));
+  connect(EditFind, &QLineEdit::returnPressed, this, [this] { Guarded([&] { FindInEdit(false); }); });
+  connect(EditFindNext, &QToolButton::clicked, this, [this] { Guarded([&] { FindInEdit(false); }); });
+  connect(EditFindPrevious, &QToolButton::clicked, this, [this] { Guarded([&] { FindInEdit(true); }); });
+  connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { Guarded([&] { FillRecentMenu(); }); });
 
   connect(UnitView, &QAbstractItemView::clicked, this, on(&TMainForm::UnitViewClick));
+  // The status panel follows the current unit row, however it became current.
+  connect(UnitView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { Guarded([&] { ShowCurrentUnit(current); }); });
   connect(UnitView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::UnitViewDblClick));
   connect(WeaponView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::WeaponViewDblClick));
   connect(DownloadView, &QAbstractItemView::doubleClicked, this,
@@ -332,16 +395,56 @@ void TMainForm::FormCreate() {
       [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
 }
 
-void TMainForm::Exit1Click() { QCoreApplication::quit(); }
+void TMainForm::Exit1Click() {
+  if (!MayClose()) return;
+  // Ending the event loop closes the window, whose question is answered already.
+  closeAgreed_ = true;
+  QCoreApplication::quit();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  bool mayClose = closeAgreed_;
+  if (!mayClose) Guarded([&] { mayClose = MayClose(); });
+  closeAgreed_ = mayClose;
+  if (mayClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
 
 void TMainForm::UnitViewClick() {
   if (const ReportRow* row = SelectedRow(UnitView)) Panel1->setText(Latin1(row->Text(1)));
 }
+
+void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
+  if (const ReportRow* row = unitModel_->RowAt(current)) Panel1->setText(Latin1(row->Text(1)));
+}
+
+void TMainForm::ShowCounts() {
+  const QString text = QStringList{
+      Counted(unitModel_->rowCount(), tr("unit"), tr("units")),
+      Counted(weaponModel_->rowCount(), tr("weapon"), tr("weapons")),
+      Counted(downloadModel_->rowCount(), tr("build menu"), tr("build menus")),
+      Counted(corpseModel_->rowCount(), tr("corpse"), tr("corpses")),
+      Counted(workspace_.LoadedArchives(), tr("archive open"), tr("archives open")),
+  }.join(QStringLiteral(" \u00B7 "));
+  Panel2->setText(text);
+  Panel2->setToolTip(text);
+}
+
 ReportTableModel* TMainForm::ModelOf(QTableView* view) {
   if (view == UnitView) return unitModel_.get();
   if (view == WeaponView) return weaponModel_.get();
   if (view == DownloadView) return downloadModel_.get();
   if (view == CorpseView) return corpseModel_.get();
+  return nullptr;
+}
+
+QTableView* TMainForm::ViewShowing(const ReportView* report) {
+  for (QTableView* view : {UnitView, WeaponView, DownloadView, CorpseView}) {
+    if (report != nullptr && ReportOf(view) == report) return view;
+  }
   return nullptr;
 }
 
@@ -359,12 +462,6 @@ ReportRow* TMainForm::SelectedRow(QTableView* view) {
   return const_cast<ReportRow*>(row);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == centralWidget() && event->type() == QEvent::Resize) {
-    Guarded([this] { FormResize(); });
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
 void TMainForm::ShowError(const std::exception& error) {
   dialogs_.ShowMessage(this, MessageText(ErrorText(error)));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QStringList>
@@ -14,23 +15,29 @@
 #include "store/user_interface.h"
 
 class QAction;
+class QCloseEvent;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class QWidget;
 
 namespace marrowick {
 
 class ReportTableModel;
+class ViewColumnWidths;
 class WindowDialogs;
+class WindowSettings;
 class WindowUserInterface;
 struct EditState;  // the Edit Page's state; defined with the editing handlers
 
@@ -42,11 +49,16 @@ class TMainForm : public QMainWindow {
   static constexpr int DesignClientHeight = 400;
   static constexpr int FrameWidth = 8;
   static constexpr int FrameHeight = 46;
+  // The Edit Page's find bar, right of its buttons.
+  static constexpr int FindBarWidth = 180;
 
   // Builds every control and the menu, runs FormCreate and installs the window as the
-  // store's user interface for its lifetime. workspace and dialogs are not owned and
-  // must outlive the window.
-  TMainForm(Workspace& workspace, WindowDialogs& dialogs, QWidget* parent = nullptr);
+  // store's user interface for its lifetime. workspace, dialogs and settings are not
+  // owned and must outlive the window. With settings, the window takes back its size,
+  // place, column widths, sort columns, open folder and recent archives from them and
+  // stores them there again; without, it remembers nothing.
+  TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings = nullptr,
+            QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // Controls, each with its member's name as its object name. All are owned by the
@@ -88,6 +100,12 @@ class TMainForm : public QMainWindow {
   QTableView* CorpseView = nullptr;
   QLabel* EditSheetLabel = nullptr;
   QAction* Extract1 = nullptr;
+  // Controls beyond the original window.
+  QMenu* OpenRecent1 = nullptr;         // File > Open Recent: the last archives opened
+  QWidget* EditFindBar = nullptr;       // the Edit Page's find bar, hidden until Ctrl+F
+  QLineEdit* EditFind = nullptr;        // the text to find
+  QToolButton* EditFindPrevious = nullptr;
+  QToolButton* EditFindNext = nullptr;
 
   // Event handlers. The toolkit calls them through a guard that shows any error they
   // raise in a message box; called directly (as tests do), they let errors through.
@@ -114,8 +132,21 @@ class TMainForm : public QMainWindow {
   int DownloadViewCompare(const ReportRow& first, const ReportRow& second);
   void Extract1Click();
 
-  // Opens the Edit Page on the selected row of view (one of the four data views).
+  // Opens the Edit Page on the selected row of view (one of the four data views), with
+  // the cursor on the first line of the row's definition.
   void OpenEditor(QTableView* view);
+
+  // Whether the Edit Page is unlocked on an entry and its text differs from the
+  // entry's lines: work that leaving the page would lose.
+  bool EditTextChanged();
+  // Asks about every piece of work that ending the program would lose (the open edit,
+  // entries whose archive still holds their old text) and does what the user answers.
+  // True when the window may go: everything was saved or given up.
+  bool MayClose();
+
+  // Finds the find bar's text in the editor, after the cursor or before it, starting
+  // again at the other end when it runs out. Marks the find bar when there is no match.
+  void FindInEdit(bool backward);
 
   // Opens archives named on the command line or dropped on the window as if they had
   // been picked in the open dialog: names of files that do not exist are reported and
@@ -134,6 +165,8 @@ class TMainForm : public QMainWindow {
   // Shows the Edit Page's state on the page: the button's caption and whether the
   // text can be changed.
   void ShowEditState();
+  // The archives listed in File > Open Recent, the most recent first.
+  const QStringList& RecentArchives() const { return recentArchives_; }
 
   // Runs handler inside the guard: an error it raises ends it and is shown in a
   // message box with its text; the program goes on.
@@ -142,6 +175,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -149,24 +183,60 @@ class TMainForm : public QMainWindow {
   void BuildMenu();
   void BuildControls();
   void BuildEditPage();
+  void BuildFindBar();
   void WireHandlers();
+  void WireKeys();
   // MainPanelControl fills MainPanel; set at once so that its size can be read back.
   void FitPageControl();
   // Loads the paths as the open command does once its dialog is confirmed.
   void OpenArchives(const QStringList& paths);
   ReportTableModel* ModelOf(QTableView* view);
+  // The data view that shows report (nullptr for none).
+  QTableView* ViewShowing(const ReportView* report);
+  // Runs the double-click handler of view, as Return on one of its rows does.
+  void OpenRowOf(QTableView* view);
+
+  // The Edit Page. SaveOpenEdit does what "Save" does on an unlocked page and tells
+  // whether nothing of the edit is left unwritten (saved, or nothing to store).
+  bool SaveOpenEdit();
+  void LeaveEditPage();
+  void ShowEditLabel();
+  void SelectEditedRow();
+  // Entries whose last write to their archive failed, shown in the title.
+  bool NotOnDisk(const UnPacked& entry);
+  void SetOnDisk(UnPacked& entry, bool written);
+  void ShowTitle();
+  // Esc on the Edit Page: closes the find bar when it has the focus, else "Cancel".
+  void EditEscape();
+  void ShowFindBar();
+  // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous shown tab, round the end.
+  void StepTab(int step);
+  void ShowCurrentUnit(const QModelIndex& current);
+  void ShowCounts();
+
+  // Remembered state.
+  void RestoreState();
+  void SaveState();
+  void RememberOpened(const QStringList& paths);
+  void RememberOpenFolder(const QStringList& picked);
+  void FillRecentMenu();
   void ShowError(const std::exception& error);
   void ShowUnknownError();
 
   Workspace& workspace_;
   WindowDialogs& dialogs_;
+  WindowSettings* settings_;
   std::unique_ptr<ReportTableModel> unitModel_, weaponModel_, downloadModel_, corpseModel_;
+  // The four data views' column widths: fitted, or set by the user's hand.
+  std::vector<std::unique_ptr<ViewColumnWidths>> columnWidths_;
   QStandardItemModel* soundModel_ = nullptr;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
   bool opening_ = false;          // an Open is loading archives
   QStringList waitingArchives_;  // given while it loads, opened after it
   std::shared_ptr<EditState> editState_;  // shared_ptr: EditState may stay incomplete here
+  QStringList recentArchives_;
+  bool closeAgreed_ = false;  // the user has agreed that the window may go
 };
 
 template <typename Handler>

@@ -1,20 +1,27 @@
-// The Edit Page's handlers: opening a row as text, leaving the page, saving, and the
-// two commands the menu does not show.
+// The Edit Page's handlers: opening a row as text, leaving, saving, the questions that
+// keep a changed text from being lost, and the two commands the menu does not show.
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLabel>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
 
 #include "app/edit_state.h"
 #include "app/editor_text.h"
 #include "app/main_form.h"
 #include "app/message_text.h"
 #include "app/window_dialogs.h"
+#include "catalogue/definition_line.h"
 #include "catalogue/editing.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 #include "store/process_archive.h"
+#include "store/write_back.h"
 
 namespace marrowick {
 namespace {
@@ -23,6 +30,8 @@ namespace {
 // separator, so elsewhere than on Windows this is the folder c:/temp/3/ below the
 // current directory.
 constexpr const char* ExtractFolder = "c:\\temp\\3\\";
+
+constexpr char16_t NotOnDiskMark[] = u" \u2014 not saved to disk";
 
 void SetTabShown(QTabWidget& pages, QWidget* sheet, bool shown) {
   pages.setTabVisible(pages.indexOf(sheet), shown);
@@ -34,22 +43,30 @@ void SetListTabsShown(TMainForm& form, bool shown) {
     SetTabShown(*form.MainPanelControl, sheet, shown);
 }
 
-// Closes the page: locked and empty, its tab hidden, the list tabs back, and the sheet
-// it was opened from active again.
-void LeaveEditPage(TMainForm& form) {
-  EditState& edit = form.Edit();
-  edit.Page = EditPageState::Locked;
-  form.ShowEditState();
-  form.EditMemo->clear();
-  // The list tabs come back before the page's own tab goes, so that the tab row is
-  // never left without a tab to show.
-  SetListTabsShown(form, true);
-  if (edit.ReturnPage != nullptr) form.MainPanelControl->setCurrentWidget(edit.ReturnPage);
-  SetTabShown(*form.MainPanelControl, form.EditSheet, false);
-}
-
 void ShowMessage(TMainForm& form, const QString& text) {
   form.Dialogs().ShowMessage(&form, text);
+}
+
+// "P" in "A": an entry named in a question.
+std::string EntryName(const UnPacked& entry) {
+  return "\"" + entry.UnpackedFile + "\" in \"" + entry.ParentFile + "\"";
+}
+
+QString ChangedTextQuestion(const UnPacked& entry) {
+  return MessageText("Save the changes to " + EntryName(entry) +
+                     "?\n\nIf you do not save them, the changes are lost.");
+}
+
+QString NotOnDiskQuestion(const UnPacked& entry) {
+  return MessageText(ArchiveKeptMessage(entry) +
+                     "\n\nSave it to the archive again? If you do not, the change is lost when "
+                     "Marrowick ends.");
+}
+
+// The number of the line that the first of the lines appended next goes to.
+int NextAppendedLine(const QTextDocument& document) {
+  const int blocks = document.blockCount();
+  return document.lastBlock().text().isEmpty() ? blocks - 1 : blocks;
 }
 
 }  // namespace
@@ -62,7 +79,42 @@ EditState& TMainForm::Edit() {
 void TMainForm::ShowEditState() {
   const EditPageState page = Edit().Page;
   EditSave->setText(ButtonSaves(page) ? tr("Save") : tr("Edit"));
-  EditMemo->setEnabled(page != EditPageState::Locked);
+  // Locked, the text stays in its normal colour, on the background of a field that
+  // cannot be changed, and can still be selected, copied and searched from the keys.
+  const bool locked = page == EditPageState::Locked;
+  EditMemo->setReadOnly(locked);
+  if (locked) {
+    EditMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+  QPalette palette = EditMemo->palette();
+  palette.setColor(QPalette::Base, EditSheet->palette().color(locked ? QPalette::Window : QPalette::Base));
+  EditMemo->setPalette(palette);
+}
+
+void TMainForm::ShowEditLabel() {
+  const UnPacked* entry = Edit().EditEntry;
+  if (entry == nullptr) return;
+  QString text = MessageText("FileName : " + entry->UnpackedFile + " in " + entry->ParentFile);
+  if (NotOnDisk(*entry)) text += QString::fromUtf16(NotOnDiskMark);
+  EditSheetLabel->setText(text);
+}
+
+bool TMainForm::NotOnDisk(const UnPacked& entry) {
+  const std::vector<UnPacked*>& entries = Edit().NotOnDisk;
+  return std::find(entries.begin(), entries.end(), &entry) != entries.end();
+}
+
+void TMainForm::SetOnDisk(UnPacked& entry, bool written) {
+  std::vector<UnPacked*>& entries = Edit().NotOnDisk;
+  std::erase(entries, &entry);
+  if (!written) entries.push_back(&entry);
+  ShowTitle();
+  ShowEditLabel();
+}
+
+void TMainForm::ShowTitle() {
+  const QString title = QStringLiteral("Veldrane Unit");
+  setWindowTitle(Edit().NotOnDisk.empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
 }
 
 void TMainForm::OpenEditor(QTableView* view) {
@@ -76,14 +128,25 @@ void TMainForm::OpenEditor(QTableView* view) {
 
   EditState& edit = Edit();
   edit.EditEntry = &entry;
+  edit.EditSection = row->Section;
   edit.ReturnPage = MainPanelControl->currentWidget();
-  EditSheetLabel->setText(
-      MessageText("FileName : " + entry.UnpackedFile + " in " + entry.ParentFile));
+  ShowEditLabel();
   SetTabShown(*MainPanelControl, EditSheet, true);
+  const int firstLine = NextAppendedLine(*EditMemo->document());
   AppendEditorLines(*EditMemo, lines);
   MainPanelControl->setCurrentWidget(EditSheet);
   edit.EditView = report;
   SetListTabsShown(*this, false);
+
+  // The cursor goes to the row's own definition (a section's header line) and that
+  // line to the top of the editor, so that the section shown is the one chosen.
+  const int line = firstLine + std::max(0, DefinitionLine(entry, row->Section, {}));
+  const QTextBlock block = EditMemo->document()->findBlockByNumber(line);
+  if (block.isValid()) {
+    EditMemo->setTextCursor(QTextCursor(block));
+    EditMemo->verticalScrollBar()->setValue(line);
+  }
+  EditMemo->setFocus();
 }
 
 void TMainForm::UnitViewDblClick() {
@@ -110,62 +173,176 @@ void TMainForm::CorpseViewDblClick() {
   Edit().EditMode = true;
 }
 
+// Closes the page: locked and empty, its tab hidden, the list tabs back, the sheet it
+// was opened from active again, and the edited definition's row chosen there.
+void TMainForm::LeaveEditPage() {
+  EditState& edit = Edit();
+  edit.Page = EditPageState::Locked;
+  ShowEditState();
+  EditMemo->clear();
+  // The list tabs come back before the page's own tab goes, so that the tab row is
+  // never left without a tab to show.
+  SetListTabsShown(*this, true);
+  if (edit.ReturnPage != nullptr) MainPanelControl->setCurrentWidget(edit.ReturnPage);
+  SetTabShown(*MainPanelControl, EditSheet, false);
+  SelectEditedRow();
+}
+
+void TMainForm::SelectEditedRow() {
+  const EditState& edit = Edit();
+  QTableView* view = ViewShowing(edit.EditView);
+  if (edit.EditEntry == nullptr || view == nullptr) return;
+  // The row of the same section of the entry; else (the section is gone) its first row.
+  const ReportView& report = *edit.EditView;
+  int found = -1;
+  for (int i = 0; i < report.RowCount(); ++i) {
+    const ReportRow& row = report.Row(i);
+    if (row.Data != edit.EditEntry) continue;
+    if (found < 0) found = i;
+    if (row.Section == edit.EditSection) {
+      found = i;
+      break;
+    }
+  }
+  if (found < 0) return;
+  const QModelIndex index = view->model()->index(found, 0);
+  view->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->scrollTo(index);
+  if (view->isVisible()) view->setFocus();
+}
+
 void TMainForm::EditSaveClick() {
   EditState& edit = Edit();
   if (!ButtonSaves(edit.Page)) {
     edit.Page = HoldsWeightList(edit.Page) ? EditPageState::WeightListEditing : EditPageState::Editing;
     ShowEditState();
     edit.MemoChanged = false;
+    EditMemo->setFocus();
     return;
   }
+  SaveOpenEdit();
+}
 
-  if (edit.MemoChanged) {
-    if (HoldsWeightList(edit.Page)) {
+bool TMainForm::SaveOpenEdit() {
+  EditState& edit = Edit();
+  if (HoldsWeightList(edit.Page)) {
+    if (edit.MemoChanged) {
       ShowMessage(*this, QStringLiteral(
                              "The Edit Page holds the weight list, which is not saved into any "
                              "file. Nothing was saved; press \"Cancel\" to close the page."));
-      return;
+      return false;
     }
-    // Without an opened entry there is nothing to store into: the page is just left.
-    if (edit.EditEntry != nullptr && edit.EditView != nullptr && edit.EditTable != nullptr) {
-      const EditorBytes text = EditorLines(*EditMemo->document());
-      if (text.Refused) {
-        ShowMessage(*this, RefusalMessage(*text.Refused));
-        return;
-      }
-      UnPacked& entry = *edit.EditEntry;
-      SaveProgress progress;
-      try {
-        SaveEdit({entry, *edit.EditView, *edit.EditTable, edit.EditMode}, text.Lines, progress);
-      } catch (const std::exception& error) {
-        if (!progress.Stored) throw;  // nothing changed; the guard shows the error
-        // The entry holds the new text, the archive the old: say both, and keep the
-        // page open so that the user can save again.
-        ShowMessage(*this, MessageText(ErrorText(error) + "\n\n" + ArchiveKeptMessage(entry)));
-        return;
-      }
-      if (!progress.ArchiveWritten) {
-        LeaveEditPage(*this);
-        ShowMessage(*this, MessageText(ArchiveKeptMessage(entry)));
-        return;
-      }
-    }
+    LeaveEditPage();
+    return true;
   }
-  LeaveEditPage(*this);
+  UnPacked* entry = edit.EditEntry;
+  // Without an opened entry there is nothing to store into: the page is just left. An
+  // unchanged text is stored only when its archive still lacks it.
+  if (entry == nullptr || edit.EditView == nullptr || edit.EditTable == nullptr ||
+      (!edit.MemoChanged && !NotOnDisk(*entry))) {
+    LeaveEditPage();
+    return true;
+  }
+
+  bool written = false;
+  if (edit.MemoChanged) {
+    const EditorBytes text = EditorLines(*EditMemo->document());
+    if (text.Refused) {
+      ShowMessage(*this, RefusalMessage(*text.Refused));
+      return false;
+    }
+    SaveProgress progress;
+    try {
+      SaveEdit({*entry, *edit.EditView, *edit.EditTable, edit.EditMode}, text.Lines, progress);
+    } catch (const std::exception& error) {
+      if (!progress.Stored) throw;  // nothing changed; the guard shows the error
+      // The entry holds the new text, the archive the old: say both, and keep the
+      // page open so that the user can save again.
+      SetOnDisk(*entry, false);
+      ShowMessage(*this, MessageText(ErrorText(error) + "\n\n" + ArchiveKeptMessage(*entry)));
+      return false;
+    }
+    written = progress.ArchiveWritten;
+  } else {
+    written = WriteBack(*entry);
+  }
+  SetOnDisk(*entry, written);
+  LeaveEditPage();
+  if (!written) {
+    ShowMessage(*this, MessageText(ArchiveKeptMessage(*entry)));
+    return false;
+  }
+  return true;
+}
+
+bool TMainForm::EditTextChanged() {
+  const EditState& edit = Edit();
+  if (edit.Page != EditPageState::Editing || !edit.MemoChanged || edit.EditEntry == nullptr) {
+    return false;
+  }
+  // Lines, not bytes: a file whose last line lacks its CR LF reads back as the same
+  // lines, and is no change.
+  const EditorBytes text = EditorLines(*EditMemo->document());
+  if (text.Refused) return true;
+  try {
+    return text.Lines != SplitLines(*edit.EditEntry, false);
+  } catch (const RangeError&) {
+    // The entry holds a line too long to split: what a save of this text stored.
+    return SavedBytes(text.Lines) != edit.EditEntry->Data;
+  }
 }
 
 void TMainForm::EditCancelClick() {
+  if (EditTextChanged()) {
+    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*Edit().EditEntry))) {
+      case SaveAnswer::Save: SaveOpenEdit(); return;
+      case SaveAnswer::Cancel: return;
+      case SaveAnswer::Discard: break;
+    }
+  }
+  LeaveEditPage();
   Edit().EditEntry = nullptr;
-  LeaveEditPage(*this);
+}
+
+bool TMainForm::MayClose() {
+  if (EditTextChanged()) {
+    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*Edit().EditEntry))) {
+      case SaveAnswer::Save:
+        if (!SaveOpenEdit()) return false;
+        break;
+      case SaveAnswer::Cancel: return false;
+      case SaveAnswer::Discard: break;
+    }
+  }
+  // Entries kept only in memory: their change would end with the program.
+  const std::vector<UnPacked*> notOnDisk = Edit().NotOnDisk;
+  for (UnPacked* entry : notOnDisk) {
+    switch (dialogs_.AskToSave(this, NotOnDiskQuestion(*entry))) {
+      case SaveAnswer::Save: {
+        const bool written = WriteBack(*entry);
+        SetOnDisk(*entry, written);
+        if (!written) return false;
+        break;
+      }
+      case SaveAnswer::Cancel: return false;
+      case SaveAnswer::Discard: break;
+    }
+  }
+  return true;
 }
 
 void TMainForm::EditMemoChange() { Edit().MemoChanged = true; }
 
 void TMainForm::Save1Click() {
+  // While the page is unlocked, the save key stores the edit as "Save" does.
+  if (ButtonSaves(Edit().Page)) {
+    EditSaveClick();
+    return;
+  }
   EditMemo->clear();
   AppendEditorLines(*EditMemo, WeightList(workspace_.UnitView));
-  EditState& edit = Edit();
-  edit.Page = ButtonSaves(edit.Page) ? EditPageState::WeightListEditing : EditPageState::WeightListLocked;
+  Edit().Page = EditPageState::WeightListLocked;
   SetTabShown(*MainPanelControl, EditSheet, true);
   ShowEditState();
 }

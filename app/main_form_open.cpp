@@ -24,6 +24,7 @@ namespace marrowick {
 void TMainForm::Open1Click() {
   std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
   if (!picked) return;
+  RememberOpenFolder(*picked);
   OpenArchives(*picked);
 }
 
@@ -54,8 +55,10 @@ void TMainForm::OpenArchives(const QStringList& paths) {
     return;
   }
   opening_ = true;
+  RememberOpened(paths);
   const auto openWaiting = qScopeGuard([this] {
     opening_ = false;
+    ShowCounts();
     if (waitingArchives_.isEmpty()) return;
     QTimer::singleShot(0, this, [this] {
       const QStringList next = std::exchange(waitingArchives_, {});

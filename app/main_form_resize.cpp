@@ -2,7 +2,8 @@
 // design size (a 552 x 400 client area) every control keeps its design place; beyond
 // it, width and height apart, the panels grow with the window and the Edit Page's
 // buttons stay centred. The rules compare the outer size, the client area plus a fixed
-// frame, so that the layout is the same under every window manager.
+// frame, so that the layout is the same under every window manager. The window itself
+// cannot be made smaller than the design size, which would cut controls off.
 #include "app/main_form.h"
 
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWidget>
 
 namespace marrowick {
 
@@ -75,6 +77,9 @@ void TMainForm::FormResize() {
     EditSave->move(EditSave->x(), pageHeight - 71);
     EditCancel->move(EditCancel->x(), EditSave->y());
   }
+
+  // The find bar stays in the buttons' row, its right edge on the editor's.
+  EditFindBar->move(EditMemo->x() + EditMemo->width() - FindBarWidth, EditSave->y());
 }
 
 }  // namespace marrowick

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace marrowick {
 
@@ -15,6 +16,23 @@ void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text) {
   // A plain message: no icon, one OK button.
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
   box.exec();
+}
+
+SaveAnswer QtWindowDialogs::AskToSave(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  // Captions with access keys, so that each answer is one key away (Alt+S, Alt+D);
+  // Return saves and Esc cancels.
+  box.button(QMessageBox::Save)->setText(QApplication::translate("WindowDialogs", "&Save"));
+  box.button(QMessageBox::Discard)->setText(QApplication::translate("WindowDialogs", "&Discard"));
+  box.button(QMessageBox::Cancel)->setText(QApplication::translate("WindowDialogs", "Cancel"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return SaveAnswer::Save;
+    case QMessageBox::Discard: return SaveAnswer::Discard;
+    default: return SaveAnswer::Cancel;
+  }
 }
 
 }  // namespace marrowick

@@ -1,6 +1,7 @@
 // The dialogs the window opens, behind an interface so that tests can script them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QString>
@@ -10,6 +11,13 @@ class QFileDialog;
 class QWidget;
 
 namespace marrowick {
+
+// The user's answer to the question whether to save work before it would be lost.
+enum class SaveAnswer : std::uint8_t {
+  Save,     // save it, then go on
+  Discard,  // drop it and go on
+  Cancel,   // go back: nothing is saved or dropped, and the window stays as it was
+};
 
 class WindowDialogs {
  public:
@@ -21,6 +29,10 @@ class WindowDialogs {
 
   // A plain modal message with one OK button; returns when the user has read it.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+
+  // Asks question (which names the work at stake) with the buttons "Save", "Discard"
+  // and "Cancel"; closing the question without a choice answers Cancel.
+  virtual SaveAnswer AskToSave(QWidget* parent, const QString& question) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -28,6 +40,7 @@ class QtWindowDialogs : public WindowDialogs {
  public:
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
+  SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
 };
 
 }  // namespace marrowick

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "archive/result.h"
@@ -21,12 +24,53 @@ struct ReplaceOptions {
   // replaced. Without it the link itself is replaced by the new file, so that a link
   // planted where a file is expected cannot redirect the write.
   bool followLinks = true;
+  // Temporary files that earlier runs left beside the target when they were killed
+  // part way are removed first (RemoveOrphanedTemporaryFiles).
+  bool removeOrphans = true;
 };
 
 // Writes `bytes` to a new file in the folder of `target` and only then renames it over
-// `target`, keeping the old file's permissions. On any failure the new file is
-// removed and `target` stays as it was.
+// `target`. An existing target that the process may not write (no write permission,
+// an immutable file, a read-only file system, or no write bit at all) is refused before
+// anything is written. The new file keeps the old one's mode, and its owner and group
+// where the process may set them. On any failure the new file is removed and `target`
+// stays as it was.
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> bytes,
+                   const ReplaceOptions& options = {});
+
+// The new file that ReplaceFile fills, written from its start to its end by the
+// caller's content writer. A failed write ends in an error that names the target and
+// the system's cause ("cannot write a.ufo: No space left on device").
+class FileSink {
+ public:
+  FileSink(int fd, std::filesystem::path target) : fd_(fd), target_(std::move(target)) {}
+
+  // Appends bytes; pieces that follow each other in memory are written as one.
+  Status Write(std::span<const std::span<const std::byte>> pieces);
+  Status Write(std::span<const std::byte> bytes);
+
+  // Appends `size` bytes of the open file `from`, starting at `offset`, copied inside
+  // the system without passing through this process where the system can do that.
+  // Returns how many it copied so: fewer than `size` where the system cannot copy the
+  // rest so (another file system, an older kernel), which the caller then writes itself.
+  Result<std::uint64_t> CopyInSystem(int from, std::uint64_t offset, std::uint64_t size);
+
+ private:
+  Error WriteError(int error) const;
+
+  int fd_;
+  std::filesystem::path target_;
+  bool copyInSystem_ = true;
+};
+
+// Writes the whole new content to the sink; an error ends the replacement.
+using ContentWriter = std::function<Status(FileSink&)>;
+
+// As above, with the new content given as pieces written one after the other, or
+// written by `content`, so that a caller need not join it in memory first.
+Status ReplaceFile(const std::filesystem::path& target, std::span<const std::span<const std::byte>> pieces,
+                   const ReplaceOptions& options = {});
+Status ReplaceFile(const std::filesystem::path& target, const ContentWriter& content,
                    const ReplaceOptions& options = {});
 
 // Creates `target` with `bytes` when nothing is there yet (a link there counts as
@@ -34,5 +78,15 @@ Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byt
 // failed write removes what it created. For extraction, where the destinations are
 // new and many: it saves the temporary name and the rename for each file.
 Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const std::byte> bytes);
+
+// Whether a file name has the form of the temporary files that ReplaceFile writes
+// (".marrowick-<pid>-<n>-<random>.tmp"), so that a pack can leave them out.
+bool IsTemporaryFileName(std::string_view name);
+
+// Removes the temporary files in `folder` whose writing process no longer runs: what
+// a save or pack killed part way leaves behind. Files of this process and of processes
+// that still run, or whose state cannot be told, are left alone. Returns how many it
+// removed.
+std::size_t RemoveOrphanedTemporaryFiles(const std::filesystem::path& folder);
 
 }  // namespace marrowick::archive

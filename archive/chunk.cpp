@@ -6,6 +6,10 @@
 #include "archive/byte_order.h"
 #include "archive/swar.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace marrowick::archive {
 
 ChunkHeader ParseChunkHeader(std::span<const std::byte, ChunkHeaderSize> bytes) {
@@ -31,9 +35,20 @@ void WriteChunkHeader(const ChunkHeader& h, std::span<std::byte, ChunkHeaderSize
 }
 
 std::uint32_t ChunkChecksum(std::span<const std::byte> payload) {
-  constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFull;
   std::uint32_t sum = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sums of absolute differences against zero add up 8 bytes into each 64-bit lane,
+  // 16 bytes an instruction; the lanes cannot overflow for any chunk size.
+  const std::size_t blocks = payload.size() / 16 * 16;
+  __m128i lanes = _mm_setzero_si128();
+  for (; i < blocks; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(payload.data() + i));
+    lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+  }
+  sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(lanes) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#else
+  constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFull;
   const std::size_t words = payload.size() / 8 * 8;
   while (i < words) {
     // Four 16-bit lanes take at most 510 a word: 128 words fit before they overflow.
@@ -46,6 +61,7 @@ std::uint32_t ChunkChecksum(std::span<const std::byte> payload) {
     lanes = (lanes & 0x0000FFFF0000FFFFull) + (lanes >> 16 & 0x0000FFFF0000FFFFull);
     sum += static_cast<std::uint32_t>(lanes + (lanes >> 32));
   }
+#endif
   for (; i < payload.size(); ++i) sum += static_cast<std::uint8_t>(payload[i]);
   return sum;
 }

@@ -82,15 +82,20 @@ Result<std::vector<std::byte>> ReadFileContent(std::span<const std::byte> archiv
   if (record.fileSize > maxFileSize)
     return Error{"file of " + std::to_string(record.fileSize) + " bytes is larger than the limit of " +
                  std::to_string(maxFileSize)};
+  Result<std::vector<std::byte>> content = Error{"file uses unknown compression " + std::to_string(record.compression)};
   switch (record.compression) {
     case static_cast<std::uint8_t>(Compression::Stored):
-      return ReadStored(archive, keys, record);
+      content = ReadStored(archive, keys, record);
+      break;
     case static_cast<std::uint8_t>(Compression::Lz77):
     case static_cast<std::uint8_t>(Compression::Zlib):
-      return ReadChunked(archive, keys, record, decoder);
+      content = ReadChunked(archive, keys, record, decoder);
+      break;
     default:
-      return Error{"file uses unknown compression " + std::to_string(record.compression)};
+      break;
   }
+  if (!content) return Error{content.message(), ErrorKind::Damaged};
+  return content;
 }
 
 }  // namespace marrowick::archive

@@ -44,6 +44,17 @@ Handles& Table() {
   return table;
 }
 
+thread_local Error lastError;
+
+// Records why an operation fails and gives the 0 that it returns.
+constexpr std::int32_t Failed = 0;
+std::int32_t Fail(Error error) {
+  lastError = std::move(error);
+  return Failed;
+}
+std::int32_t Fail(std::string message, ErrorKind kind = ErrorKind::Other) { return Fail(Error{std::move(message), kind}); }
+std::int32_t OutOfMemory() { return Fail("out of memory"); }
+
 void CopyName(std::string_view text, char* name) {
   const std::size_t length = std::min<std::size_t>(text.size(), hpi::NameBufferSize - 1);
   std::memcpy(name, text.data(), length);
@@ -58,21 +69,27 @@ void DeliverEntry(const DirectoryEntry& entry, std::int32_t* kind, std::int32_t*
   }
 }
 
-// A file's decoded content, or nothing when the path names no readable file.
-std::optional<std::vector<std::byte>> ReadArchiveFile(ArchiveSession& session, const char* path) {
-  if (path == nullptr) return std::nullopt;
+// A file's decoded content, or why the path names no readable file.
+Result<std::vector<std::byte>> ReadArchiveFile(ArchiveSession& session, const char* path) {
+  if (path == nullptr) return Error{"no path given"};
   const std::optional<std::uint32_t> index = session.reader->Find(path, EntryKind::File);
-  if (!index) return std::nullopt;
+  if (!index) return Error{"no file " + std::string(path) + " in the archive", ErrorKind::NoSuchEntry};
   std::lock_guard lock(session.mutex);
-  Result<std::vector<std::byte>> content = session.reader->ReadFile(*index, session.decoder);
-  if (!content) return std::nullopt;
-  return std::move(content).value();
+  return session.reader->ReadFile(*index, session.decoder);
 }
+
+const char* const NoArchiveHandle = "no such archive handle";
+const char* const NoPackHandle = "no such pack handle";
 
 }  // namespace
 
-void ResetHpiHandles() { Table().Clear(); }
+void ResetHpiHandles() {
+  Table().Clear();
+  ClearHpiError();
+}
 std::size_t LiveHpiHandles() { return Table().size(); }
+const Error& LastHpiError() { return lastError; }
+void ClearHpiError() { lastError = Error{}; }
 
 }  // namespace marrowick::archive
 
@@ -81,18 +98,18 @@ namespace hpi {
 using namespace marrowick::archive;
 
 std::uint32_t HPIOpen(const char* archivePath) {
-  if (archivePath == nullptr || *archivePath == '\0') return 0;
+  if (archivePath == nullptr || *archivePath == '\0') return static_cast<std::uint32_t>(Fail("no archive path given"));
   try {
     Result<std::vector<std::byte>> bytes = ReadWholeFile(archivePath, 0xFFFFFFFFu);
-    if (!bytes) return 0;
+    if (!bytes) return static_cast<std::uint32_t>(Fail(bytes.error()));
     auto session = std::make_shared<ArchiveSession>();
     session->bytes = std::move(bytes).value();
     Result<ArchiveReader> reader = ArchiveReader::Open(session->bytes);
-    if (!reader) return 0;
+    if (!reader) return static_cast<std::uint32_t>(Fail(reader.error()));
     session->reader.emplace(std::move(reader).value());
     return Table().Add(std::move(session));
   } catch (const std::bad_alloc&) {
-    return 0;
+    return static_cast<std::uint32_t>(OutOfMemory());
   }
 }
 
@@ -100,13 +117,15 @@ std::uint32_t HPIOpen(const char* archivePath) {
 // writing anything, so that a caller that gives up a pack can release its copies.
 std::int32_t HPIClose(std::uint32_t archive) {
   if (Table().Take<ArchiveSession>(archive)) return 1;
-  return Table().Take<PackSession>(archive) ? 1 : 0;
+  if (Table().Take<PackSession>(archive)) return 1;
+  return Fail(NoArchiveHandle);
 }
 
 std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory, char* name,
                     std::int32_t* kind, std::int32_t* size) {
   const auto session = Table().Find<ArchiveSession>(archive);
-  if (!session || directory == nullptr || name == nullptr || cursor < 0) return 0;
+  if (!session) return Fail(NoArchiveHandle);
+  if (directory == nullptr || name == nullptr || cursor < 0) return Fail("no directory, name buffer or cursor given");
   std::optional<std::uint32_t> folder;
   {
     // Enumerations call once per entry with the same directory: look it up once.
@@ -121,9 +140,9 @@ std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* dire
       }
     }
   }
-  if (!folder) return 0;
+  if (!folder) return Fail("no directory " + std::string(directory) + " in the archive", ErrorKind::NoSuchEntry);
   const std::span<const std::uint32_t> children = session->reader->Children(*folder);
-  if (static_cast<std::size_t>(cursor) >= children.size()) return 0;
+  if (static_cast<std::size_t>(cursor) >= children.size()) return Fail("no further entry");
   const DirectoryEntry& entry = session->reader->entry(children[static_cast<std::size_t>(cursor)]);
   CopyName(entry.name, name);
   DeliverEntry(entry, kind, size);
@@ -133,13 +152,14 @@ std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* dire
 std::int32_t HPIGetFiles(std::uint32_t archive, std::int32_t cursor, char* name, std::int32_t* kind,
                          std::int32_t* size) {
   const auto session = Table().Find<ArchiveSession>(archive);
-  if (!session || name == nullptr || cursor < 0) return 0;
+  if (!session) return Fail(NoArchiveHandle);
+  if (name == nullptr || cursor < 0) return Fail("no name buffer or cursor given");
   const auto index = static_cast<std::uint32_t>(cursor);
-  if (index >= session->reader->entries().size()) return 0;
+  if (index >= session->reader->entries().size()) return Fail("no further entry");
   try {
     CopyName(session->reader->FullPath(index), name);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return OutOfMemory();
   }
   DeliverEntry(session->reader->entry(index), kind, size);
   return cursor + 1;
@@ -147,89 +167,102 @@ std::int32_t HPIGetFiles(std::uint32_t archive, std::int32_t cursor, char* name,
 
 std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path) {
   const auto session = Table().Find<ArchiveSession>(archive);
-  if (!session) return 0;
+  if (!session) return static_cast<std::uint32_t>(Fail(NoArchiveHandle));
   try {
-    std::optional<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
-    if (!content) return 0;
+    Result<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
+    if (!content) return static_cast<std::uint32_t>(Fail(content.error()));
     auto file = std::make_shared<FileSession>();
-    file->content = std::move(*content);
+    file->content = std::move(content).value();
     return Table().Add(std::move(file));
   } catch (const std::bad_alloc&) {
-    return 0;
+    return static_cast<std::uint32_t>(OutOfMemory());
   }
 }
 
 std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, std::int32_t count) {
   const auto session = Table().Find<FileSession>(file);
-  if (!session || offset < 0 || count <= 0 || destination == nullptr) return 0;
+  if (!session) return Fail("no such file handle");
+  if (offset < 0 || count <= 0 || destination == nullptr) return Fail("nothing to read");
   const std::vector<std::byte>& content = session->content;
-  if (static_cast<std::size_t>(offset) >= content.size()) return 0;
+  if (static_cast<std::size_t>(offset) >= content.size()) return Fail("offset lies past the end of the file");
   const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
   std::memcpy(destination, content.data() + offset, length);
   return static_cast<std::int32_t>(length);
 }
 
-std::int32_t HPICloseFile(std::uint32_t file) { return Table().Take<FileSession>(file) ? 1 : 0; }
+std::int32_t HPICloseFile(std::uint32_t file) {
+  if (Table().Take<FileSession>(file)) return 1;
+  return Fail("no such file handle");
+}
 
 std::int32_t HPIExtractFile(std::uint32_t archive, const char* path, const char* destination) {
   const auto session = Table().Find<ArchiveSession>(archive);
-  if (!session || destination == nullptr || *destination == '\0') return 0;
+  if (!session) return Fail(NoArchiveHandle);
+  if (destination == nullptr || *destination == '\0') return Fail("no destination given");
   try {
-    std::optional<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
-    if (!content) return 0;
+    Result<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
+    if (!content) return Fail(content.error());
     // On a system whose separator is "/", "\" in the destination separates too.
     std::string target(destination);
     if (std::filesystem::path::preferred_separator == '/') std::replace(target.begin(), target.end(), '\\', '/');
     // Extraction writes many small files, without a flush apiece; a link found at the
     // destination is replaced rather than written through.
-    return WriteNewOrReplace(target, *content) ? 1 : 0;
+    if (Status written = WriteNewOrReplace(target, *content); !written) return Fail(written.error());
+    return 1;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return OutOfMemory();
   }
 }
 
 std::uint32_t HPICreate(const char* archivePath, std::int32_t /*callback: progress reports are not offered*/) {
-  if (archivePath == nullptr || *archivePath == '\0') return 0;
+  if (archivePath == nullptr || *archivePath == '\0') return static_cast<std::uint32_t>(Fail("no archive path given"));
   try {
     auto pack = std::make_shared<PackSession>();
     pack->target = archivePath;
     return Table().Add(std::move(pack));
   } catch (const std::bad_alloc&) {
-    return 0;
+    return static_cast<std::uint32_t>(OutOfMemory());
   }
 }
 
 std::int32_t HPICreateDirectory(std::uint32_t pack, const char* directory) {
   const auto session = Table().Find<PackSession>(pack);
-  if (!session || directory == nullptr) return 0;
+  if (!session) return Fail(NoPackHandle);
+  if (directory == nullptr) return Fail("no directory given");
   try {
-    return session->writer.AddDirectory(directory) ? 1 : 0;
+    if (Status added = session->writer.AddDirectory(directory); !added) return Fail(added.error());
+    return 1;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return OutOfMemory();
   }
 }
 
 std::int32_t HPIAddFileFromMemory(std::uint32_t pack, const char* path, const void* data, std::int32_t size) {
   const auto session = Table().Find<PackSession>(pack);
-  if (!session || path == nullptr || size < 0 || (data == nullptr && size > 0)) return 0;
+  if (!session) return Fail(NoPackHandle);
+  if (path == nullptr || size < 0 || (data == nullptr && size > 0)) return Fail("no path or content given");
   try {
-    return session->writer.AddFile(path, AsBytes(data, static_cast<std::size_t>(size))) ? 1 : 0;
+    if (Status added = session->writer.AddFile(path, AsBytes(data, static_cast<std::size_t>(size))); !added)
+      return Fail(added.error());
+    return 1;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return OutOfMemory();
   }
 }
 
 std::int32_t HPIPackArchive(std::uint32_t pack, std::int32_t compress) {
   // The pack handle is used up by this call, whatever its outcome.
   const auto session = Table().Take<PackSession>(pack);
-  if (!session) return 0;
-  if (compress != CompressStored && compress != CompressLz77 && compress != CompressZlib) return 0;
+  if (!session) return Fail(NoPackHandle);
+  if (compress != CompressStored && compress != CompressLz77 && compress != CompressZlib)
+    return Fail("unknown compression " + std::to_string(compress));
   WriteOptions options;
   options.compression = static_cast<Compression>(compress);
   try {
-    return session->writer.WriteTo(session->target, options) ? 1 : 0;
+    if (Status written = session->writer.WriteTo(session->target, options); !written) return Fail(written.error());
+    return 1;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return OutOfMemory();
   }
 }
 

@@ -114,27 +114,31 @@ class ArchiveReader::TreeWalker {
 };
 
 Result<ArchiveReader> ArchiveReader::Open(std::span<const std::byte> archive, const ReaderLimits& limits) {
-  if (archive.size() < HeaderSize) return Error{"not an archive: shorter than its 20-byte header"};
+  if (archive.empty()) return Error{"the file is empty", ErrorKind::Empty};
+  if (archive.size() < HeaderSize)
+    return Error{"not an archive: shorter than its 20-byte header", ErrorKind::NotArchive};
   const std::byte* header = archive.data();
-  if (LoadU32(header) != Marker) return Error{"not an archive: the HAPI marker is missing"};
+  if (LoadU32(header) != Marker) return Error{"not an archive: the HAPI marker is missing", ErrorKind::NotArchive};
   const std::uint32_t version = LoadU32(header + 4);
-  if (version == Version2) return Error{"unsupported archive version 2"};
-  if (version == SavedGameMarker) return Error{"saved game, not an archive"};
-  if (version != Version1) return Error{"unknown archive version " + Hex(version)};
+  if (version == Version2) return Error{"unsupported archive version 2", ErrorKind::UnsupportedVersion};
+  if (version == SavedGameMarker) return Error{"saved game, not an archive", ErrorKind::SavedGame};
+  if (version != Version1) return Error{"unknown archive version " + Hex(version), ErrorKind::NotArchive};
   const std::uint32_t directoryEnd = LoadU32(header + 8);
   const std::uint32_t headerKey = LoadU32(header + 12);
   const std::uint32_t start = LoadU32(header + 16);
-  if (start < HeaderSize) return Error{"directory starts inside the header"};
+  if (start < HeaderSize) return Error{"directory starts inside the header", ErrorKind::Damaged};
   if (std::uint64_t{start} + DirectoryRecordSize > directoryEnd)
-    return Error{"directory block is too small to hold its root"};
-  if (directoryEnd > archive.size()) return Error{"directory block runs past the end of the archive"};
+    return Error{"directory block is too small to hold its root", ErrorKind::Damaged};
+  if (directoryEnd > archive.size())
+    return Error{"directory block runs past the end of the archive", ErrorKind::Damaged};
 
   ArchiveReader reader(archive, limits, headerKey);
   reader.directoryStart_ = start;
   reader.directoryEnd_ = directoryEnd;
   reader.directory_.assign(archive.begin() + start, archive.begin() + directoryEnd);
   reader.keys_.Apply(reader.directory_, start);
-  if (Status s = TreeWalker(reader).Walk(start, RootDirectory, 0); !s) return s.error();
+  if (Status s = TreeWalker(reader).Walk(start, RootDirectory, 0); !s)
+    return Error{s.message(), ErrorKind::Damaged};
   reader.BuildLookup();
   return reader;
 }

@@ -8,8 +8,25 @@
 
 namespace marrowick::archive {
 
+// What kind of failure an Error is, for callers that word their own message by cause.
+// Other where nothing more precise is known.
+enum class ErrorKind {
+  Other,
+  NotFound,            // the file or folder does not exist
+  PermissionDenied,    // the process may not read or write it
+  ReadOnly,            // the file or its file system may not be written (read-only, immutable)
+  NoSpace,             // the disk, a quota or a file-size limit is full
+  NotArchive,          // the file is not a version-1 archive
+  UnsupportedVersion,  // an archive of version 2, which is not read
+  SavedGame,           // a saved game, which shares the archive's marker
+  Empty,               // the file holds no bytes at all
+  Damaged,             // an archive whose directory or data does not hold together
+  NoSuchEntry,         // the archive holds no entry of the name asked for
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Other;
 };
 
 template <class T>

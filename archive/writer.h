@@ -1,9 +1,14 @@
 // Builds a version-1 archive from directories and files added in order. Every entry
-// is checked as it is added, so that the writer never produces an archive that the
-// reader refuses: paths must have no empty, "." or ".." component, stay within the
-// depth and length limits, and never put two names that differ only by letter case
-// in one directory (a repeated directory is the same directory). Content passed as a
-// span is not copied: it must stay valid and unchanged until the archive is built.
+// added by path is checked as it is added, so that the writer never produces an
+// archive that the reader refuses: paths must have no empty, "." or ".." component,
+// stay within the depth and length limits, and never put two names that differ only
+// by letter case in one directory (a repeated directory is the same directory).
+// Content passed as a span is not copied: it must stay valid and unchanged until the
+// archive is built or written.
+//
+// A file may also be carried over from another archive as the bytes it is stored as
+// (its chunk-size table and chunks), which the writer copies without decoding them, so
+// that a rewrite keeps every file it does not change as it was (archive/entry_rewrite.h).
 #pragma once
 
 #include <cstddef>
@@ -16,20 +21,39 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/archive_file.h"
 #include "archive/format.h"
 #include "archive/result.h"
 
 namespace marrowick::archive {
 
 struct WriteOptions {
-  Compression compression = Compression::Lz77;
+  Compression compression = Compression::Lz77;  // for files added without their own
   unsigned threads = 0;          // 0: one per core
   int zlibLevel = 6;
   std::uint32_t headerKey = 0;   // 0 or 1..255 (file-level obfuscation)
+  // Sees every byte of carried data as it is copied (StoredFileData), so that a caller
+  // can check what it writes without reading it a second time.
+  DataInspector inspectCarried;
+};
+
+// A file's data as it lies in another archive: `size` bytes at `offset` of `source`,
+// read with the file-level key layer removed: the FileSize stored bytes (Compression
+// Stored), or the chunk-size table followed by the chunks (Lz77 or Zlib). Chunks do not
+// depend on where they lie, so they stay valid wherever the writer puts them.
+struct StoredFileData {
+  const ArchiveFile* source = nullptr;
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  Compression compression = Compression::Stored;
+  std::uint32_t plainSize = 0;
 };
 
 class ArchiveWriter {
  public:
+  using NodeId = std::uint32_t;
+  static constexpr NodeId RootNode = 0;
+
   ArchiveWriter();
 
   // Adds a directory and any missing directories above it; an existing directory
@@ -37,9 +61,22 @@ class ArchiveWriter {
   Status AddDirectory(std::string_view path);
 
   // Adds a file, creating the directories of its path. The span form borrows the
-  // content; the vector form keeps it.
-  Status AddFile(std::string_view path, std::span<const std::byte> content);
+  // content; the vector form keeps it. The file is compressed with `compression`
+  // when it is given, else with the archive's compression.
+  Status AddFile(std::string_view path, std::span<const std::byte> content,
+                 std::optional<Compression> compression = std::nullopt);
   Status AddFile(std::string_view path, std::vector<std::byte>&& content);
+
+  // Takes over another archive's tree entry by entry, with the names as stored and
+  // without the checks above: an archive may hold names that the writer would refuse,
+  // and a rewrite must keep them. The caller read the tree with ArchiveReader, which
+  // keeps the same depth and length limits. A file comes either as the bytes it is
+  // stored as there, borrowed and copied without being decoded, or as new content with
+  // its own compression. Each returns the new entry's node, to be given as the parent
+  // of what it holds.
+  NodeId CarryDirectory(NodeId parent, std::string_view name);
+  NodeId CarryFile(NodeId parent, std::string_view name, const StoredFileData& data);
+  NodeId CarryFile(NodeId parent, std::string_view name, std::span<const std::byte> content, Compression compression);
 
   // The complete archive: header, directory block, then file data in directory order.
   // Chunks are compressed on `threads` threads; the bytes do not depend on that number.
@@ -47,22 +84,30 @@ class ArchiveWriter {
 
   // Builds the archive and writes it to a new file beside `target`, which replaces
   // `target` only once it is complete and flushed. On failure `target` is unchanged.
+  // Without a header key, nothing is joined in memory: carried data is copied from its
+  // source archive file to the new one, inside the system where it can be.
   Status WriteTo(const std::filesystem::path& target, const WriteOptions& options = {}) const;
 
  private:
   struct Node {
     std::string name;
     bool isDirectory = false;
-    std::span<const std::byte> content;
-    std::vector<std::byte> owned;  // the content, when the writer keeps it
-    std::vector<std::uint32_t> children;
-    std::unordered_map<std::string, std::uint32_t> byFoldedName;
+    std::span<const std::byte> content;      // plain content
+    std::vector<std::byte> owned;            // the content, when the writer keeps it
+    std::optional<Compression> compression;  // of a file; the archive's when absent
+    std::optional<StoredFileData> stored;    // data carried as it is, in place of content
+    std::vector<NodeId> children;
+    std::unordered_map<std::string, NodeId> byFoldedName;
   };
   class Layout;
+  struct Piece;
+  struct Assembly;
 
-  Result<std::uint32_t> EnsureDirectories(const std::vector<std::string_view>& parts, std::size_t count);
-  std::uint32_t AddChild(std::uint32_t parent, std::string_view name, bool isDirectory);
-  std::optional<std::uint32_t> FindChild(std::uint32_t parent, std::string_view name) const;
+  Result<std::vector<std::string_view>> CheckedNewFile(std::string_view path) const;
+  Result<NodeId> EnsureDirectories(const std::vector<std::string_view>& parts, std::size_t count);
+  NodeId AddChild(NodeId parent, std::string_view name, bool isDirectory);
+  std::optional<NodeId> FindChild(NodeId parent, std::string_view name) const;
+  Result<Assembly> Assemble(const WriteOptions& options) const;
 
   std::vector<Node> nodes_;  // node 0 is the root
 };

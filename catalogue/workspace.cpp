@@ -7,6 +7,7 @@
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
+#include "store/errors.h"
 #include "store/load_archive.h"
 #include "store/user_interface.h"
 
@@ -53,32 +54,50 @@ void Workspace::SetUp() {
 
 void Workspace::OpenArchives(LineList picked,
                              const std::function<void(const std::string&)>& beforeLoad) {
-  if (!OpenedArchives) {
-    OpenedArchives.emplace();
-  } else {
-    // Paths are equal only byte for byte; a path repeated within one pick stays.
-    const LineList& opened = *OpenedArchives;
-    std::erase_if(picked, [&opened](const std::string& path) {
-      return std::find(opened.begin(), opened.end(), path) != opened.end();
-    });
-  }
+  if (!OpenedArchives) OpenedArchives.emplace();
+  ArchiveIdentities thisPick;
+  std::erase_if(picked, [&](const std::string& path) {
+    if (opened_.Contains(path) || thisPick.Contains(path)) return true;
+    thisPick.Record(path);
+    return false;
+  });
   if (picked.empty()) return;
-
-  // Recorded before loading, so an archive that fails to load is not tried again.
-  OpenedArchives->insert(OpenedArchives->end(), picked.begin(), picked.end());
 
   const std::array<Listing, 4> listings = Listings();
   LineList problems;
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
+    bool recorded = false;
+    // Recorded as soon as it opened, so that an error that ends the load part way
+    // still keeps the archive's entries from being loaded a second time.
+    auto record = [&] {
+      if (recorded) return;
+      recorded = true;
+      opened_.Record(path);
+      OpenedArchives->push_back(path);
+    };
     bool opened = true;
-    LineList unreadable;
+    archive::Error openFailure;
+    std::vector<UnreadableFile> unreadable;
     for (const Listing& listing : listings) {
-      LoadReport report = LoadArchive(listing.Table, path, listing.Directory);
-      opened = opened && report.Opened;
+      const std::uint16_t countBefore = listing.Table.Count;
+      LoadReport report;
+      try {
+        report = LoadArchive(listing.Table, path, listing.Directory);
+      } catch (...) {
+        if (listing.Table.Count != countBefore) record();
+        throw;
+      }
+      if (report.Opened) {
+        record();
+      } else if (opened) {
+        opened = false;
+        openFailure = report.OpenFailure;
+      }
       unreadable.insert(unreadable.end(), report.UnreadableFiles.begin(), report.UnreadableFiles.end());
     }
-    if (std::string problem = LoadProblem(path, opened, unreadable); !problem.empty()) {
+    if (opened) ++loadedArchives_;
+    if (std::string problem = LoadProblem(path, opened, openFailure, unreadable); !problem.empty()) {
       problems.push_back(std::move(problem));
     }
   }
@@ -89,16 +108,20 @@ void Workspace::OpenArchives(LineList picked,
   for (const std::string& problem : problems) CurrentUserInterface().ShowMessage(problem);
 }
 
-std::string Workspace::LoadProblem(const std::string& archivePath, bool opened,
-                                   const LineList& unreadableFiles) {
+std::string Workspace::LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
+                                   const std::vector<UnreadableFile>& unreadableFiles) {
   if (!opened) {
-    return "Could not open " + archivePath +
-           ": the file is missing, cannot be read, or is not a Veldrane archive.";
+    return WithCause("Could not open " + archivePath +
+                         ": the file is missing, cannot be read, or is not a Veldrane archive.",
+                     openFailure);
   }
   if (unreadableFiles.empty()) return {};
   std::string text = "Some files of " + archivePath +
                      " are damaged and could not be read, so they are not listed:";
-  for (const std::string& file : unreadableFiles) text += "\n" + file;
+  for (const UnreadableFile& file : unreadableFiles) {
+    text += "\n" + file.Path;
+    if (!file.Cause.message.empty()) text += ": " + file.Cause.message;
+  }
   return text;
 }
 

@@ -13,6 +13,8 @@
 
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
+#include "store/archive_identity.h"
+#include "store/load_archive.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -47,7 +49,8 @@ class Workspace {
                 WeaponSortDirection = SortDirection::Ascending,
                 DownloadSortDirection = SortDirection::Ascending,
                 CorpseSortDirection = SortDirection::Ascending;
-  // Absent until the first confirmed pick; then every path accepted for loading.
+  // Absent until the first confirmed pick; then every archive that opened, spelled as
+  // it was picked, in the order of loading.
   std::optional<LineList> OpenedArchives;
 
   // The four listings in load order: units, weapons, download, corpses.
@@ -59,19 +62,26 @@ class Workspace {
   // hooks first.
   void SetUp();
 
-  // Opens the picked archives as the Open command does after its dialog: drops paths
-  // opened before (exact comparison), records the rest, loads each one's four
-  // directories in order, then lists the new entries of the four views once. An
-  // archive that could not be opened, or files of it that could not be read, are then
-  // told through the user interface. beforeLoad, when given, hears each archive's
-  // path before that archive is read.
+  // Opens the picked archives as the Open command does after its dialog: drops every
+  // path that names an archive opened before, or one picked earlier in the same pick,
+  // by the file it is (ArchiveIdentities: another spelling or a link is the same
+  // archive); loads each remaining one's four directories in order, recording it as
+  // opened once the archive library opened it; then lists the new entries of the four
+  // views once. An archive that could not be opened is not recorded, so a later pick
+  // tries it again. Such archives, and files that could not be read, are then told
+  // through the user interface. beforeLoad, when given, hears each archive's path
+  // before that archive is read.
   void OpenArchives(LineList picked,
                     const std::function<void(const std::string&)>& beforeLoad = {});
 
-  // The message for an archive that could not be opened, or whose files in the four
-  // listed directories could not all be read; empty when the load was complete.
-  static std::string LoadProblem(const std::string& archivePath, bool opened,
-                                 const LineList& unreadableFiles);
+  // How many of the archives accepted for loading could be opened.
+  int LoadedArchives() const { return loadedArchives_; }
+
+  // The message for an archive that could not be opened (with openFailure, its cause),
+  // or whose files in the four listed directories could not all be read (each with its
+  // cause); empty when the load was complete.
+  static std::string LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
+                                 const std::vector<UnreadableFile>& unreadableFiles);
 
   // A click on a column header: that column becomes the view's sort column, and the
   // view is sorted by it. With the value sort off, always ascending; with it on, a
@@ -98,6 +108,8 @@ class Workspace {
 
  private:
   bool numericSort_ = false;
+  int loadedArchives_ = 0;
+  ArchiveIdentities opened_;  // the archives of OpenedArchives, by the file they are
 };
 
 }  // namespace marrowick

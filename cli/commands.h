@@ -1,16 +1,16 @@
-// The five commands. Each returns its exit code: 0 when all its work was done, 1 when
-// it went on past a problem that it has already reported. A failure that ends the
-// work throws CommandFailure (or an error of the core); main() reports it.
+// The commands of marrowick-cli. Each Add...Command declares one command, with its
+// arguments and its work, on the program's command set; ParseCommandLine lists them.
 #pragma once
 
-#include "cli/command_line.h"
+#include "cli/command_set.h"
 
 namespace marrowick::cli {
 
-int RunLs(const CommandLine& line);
-int RunCat(const CommandLine& line);
-int RunList(const CommandLine& line);
-int RunExtract(const CommandLine& line);
-int RunPack(const CommandLine& line);
+void AddLsCommand(CommandSet& commands);
+void AddCatCommand(CommandSet& commands);
+void AddListCommand(CommandSet& commands);
+void AddCheckCommand(CommandSet& commands);
+void AddExtractCommand(CommandSet& commands);
+void AddPackCommand(CommandSet& commands);
 
 }  // namespace marrowick::cli

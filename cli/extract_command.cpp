@@ -1,11 +1,14 @@
 // extract ARCHIVE FOLDER: every entry of the archive below FOLDER, through the store's
-// extract mode, with what that mode passes over silently made visible: entries whose
-// path would lead out of FOLDER, damaged entries and files that were not written.
+// extraction, with what the window's extract mode passes over silently made visible:
+// entries whose path would lead out of FOLDER, damaged entries and files that were not
+// written, each with its cause.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,21 +17,22 @@
 #include "cli/archive_reading.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 #include "store/extract_archive.h"
-#include "store/process_archive.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;
 namespace {
 
+struct ExtractRequest {
+  std::string Archive;
+  std::string Folder;
+};
+
 struct ExpectedEntry {
   ArchiveEntry Entry;
   std::size_t ContentHash = 0;
 };
-
-void ReportLine(const std::string& text) {
-  std::fprintf(stderr, "marrowick-cli: %s\n", text.c_str());
-}
 
 // Where the store's extract puts an entry: its path with "\" read as the separator.
 fs::path Destination(const fs::path& folder, const std::string& path) {
@@ -54,13 +58,11 @@ bool Landed(const fs::path& destination, const ExpectedEntry& expected) {
   return !file.bad() && HashOf(content) == expected.ContentHash;
 }
 
-}  // namespace
-
-int RunExtract(const CommandLine& line) {
-  const std::string& archivePath = line.Operands.at(0);
+int ExtractArchive(const ExtractRequest& request) {
+  const std::string& archivePath = request.Archive;
   // The store reads "\" in a destination as a separator, so the folder is created and
   // checked with the same reading.
-  const fs::path folder = Destination("", line.Operands.at(1));
+  const fs::path folder = Destination("", request.Folder);
 
   // Every entry is read once before anything is written, so that a damaged archive
   // fails without leaving half of itself in the folder.
@@ -90,17 +92,36 @@ int RunExtract(const CommandLine& line) {
     ReportLine(archivePath + ": " + path + ": skipped, its path would lead out of " + folder.string());
   }
   // The store appends each entry path directly to the folder argument.
-  ProcessArchive(nullptr, archivePath, (folder / "").string(), ExtractMode);
+  const ExtractReport report = marrowick::ExtractArchive(archivePath, (folder / "").string());
+  std::map<fs::path, std::string> causes;
+  for (const ExtractReport::Failure& failure : report.Failures) {
+    causes[Destination("", failure.Destination)] = failure.Cause.message;
+  }
 
   bool allLanded = skipped.empty();
   for (const ExpectedEntry& item : expected) {
     const fs::path destination = Destination(folder, item.Entry.Path);
     if (!Landed(destination, item)) {
-      ReportLine(destination.string() + ": could not be written");
+      const auto cause = causes.find(destination);
+      ReportLine(destination.string() + ": could not be written" +
+                 (cause == causes.end() ? "" : " (" + cause->second + ")"));
       allLanded = false;
     }
   }
   return allLanded ? 0 : 1;
+}
+
+}  // namespace
+
+void AddExtractCommand(CommandSet& commands) {
+  auto request = std::make_shared<ExtractRequest>();
+  commands
+      .Add("extract",
+           "Every entry below FOLDER (created when missing). An entry whose path would\n"
+           "lead out of FOLDER is skipped and reported.",
+           [request] { return ExtractArchive(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive to extract")
+      .Operand("FOLDER", request->Folder, "the folder to extract into");
 }
 
 }  // namespace marrowick::cli

@@ -1,14 +1,15 @@
 // marrowick-cli: the archives and definition tables of Marrowick from the command line.
-// Exit codes: 0 success, 1 the work failed, 2 a usage error.
+// Exit codes: 0 success, 1 the work failed, 2 a usage error; check returns 3 when it
+// found problems in the mod.
 #include <cstdio>
 #include <exception>
-#include <string>
 
 #include "cli/command_failure.h"
 #include "cli/command_line.h"
-#include "cli/commands.h"
+#include "cli/report_line.h"
 #include "cli/standard_output.h"
 #include "cli/stderr_user_interface.h"
+#include "cli/usage_error.h"
 #include "store/errors.h"
 
 namespace {
@@ -19,18 +20,10 @@ constexpr int ExitSuccess = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void ReportLine(const std::string& text) {
-  std::fputs("marrowick-cli: ", stderr);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-}
-
-int RunCommand(const CommandLine& line) {
-  if (line.Command == "ls") return RunLs(line);
-  if (line.Command == "cat") return RunCat(line);
-  if (line.Command == "list") return RunList(line);
-  if (line.Command == "extract") return RunExtract(line);
-  return RunPack(line);
+int ReportUsageError(const UsageError& error) {
+  ReportLine(error.what());
+  std::fputs("Try 'marrowick-cli --help'.\n", stderr);
+  return ExitUsage;
 }
 
 }  // namespace
@@ -40,30 +33,24 @@ int main(int argc, char* argv[]) {
   try {
     line = ParseCommandLine(argc, argv);
   } catch (const UsageError& error) {
-    ReportLine(error.what());
-    std::fputs("Try 'marrowick-cli --help'.\n", stderr);
-    return ExitUsage;
+    return ReportUsageError(error);
   }
 
   try {
-    if (line.What == CommandLine::Action::ShowHelp) {
-      WriteOut(HelpText());
-    } else if (line.What == CommandLine::Action::ShowVersion) {
-      WriteOut("marrowick-cli " MARROWICK_VERSION "\n");
-    } else {
-      StderrUserInterface ui;
-      const marrowick::ScopedUserInterface installed(ui);
-      int code = RunCommand(line);
-      if (ui.MessageShown()) code = ExitFailure;
+    if (!line.Run) {
+      WriteOut(line.Text);
       FlushOut();
-      return code;
+      return ExitSuccess;
     }
+    StderrUserInterface ui;
+    const marrowick::ScopedUserInterface installed(ui);
+    int code = line.Run();
+    if (ui.MessageShown()) code = ExitFailure;
     FlushOut();
-    return ExitSuccess;
+    return code;
   } catch (const UsageError& error) {
-    ReportLine(error.what());
-    std::fputs("Try 'marrowick-cli --help'.\n", stderr);
-    return ExitUsage;
+    // A usage mistake that only the command can see, such as a column the table lacks.
+    return ReportUsageError(error);
   } catch (const CommandFailure& error) {
     ReportLine(error.what());
   } catch (const std::exception& error) {

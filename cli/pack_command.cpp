@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -17,18 +18,18 @@ namespace marrowick::cli {
 namespace fs = std::filesystem;
 namespace {
 
+struct PackRequest {
+  std::string Folder;
+  std::string Archive;
+  archive::Compression Compression = archive::Compression::Lz77;
+};
+
 struct PackItem {
   std::string ArchivePath;  // "\" between levels
   fs::path DiskPath;
   bool IsDirectory = false;
   std::vector<std::byte> Content;
 };
-
-archive::Compression CompressionNamed(const std::string& name) {
-  if (name == "none") return archive::Compression::Stored;
-  if (name == "zlib") return archive::Compression::Zlib;
-  return archive::Compression::Lz77;
-}
 
 // Names compare with a-z read as A-Z, the folding that Marrowick's sort uses too;
 // names equal that way keep their byte order.
@@ -62,7 +63,8 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 
 // Appends the entries below folder in pre-order (each directory before what it holds),
 // the names of one folder in case-insensitive order. The archive being written is
-// left out when it lies inside the folder, so that an old copy never packs itself.
+// left out when it lies inside the folder, so that an old copy never packs itself, and
+// so are the temporary files of saves and packs.
 void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& archive,
                    std::vector<PackItem>& items) {
   std::vector<fs::directory_entry> children;
@@ -78,7 +80,9 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
     const std::string name = path.filename().string();
     // Inside an archive "\" separates levels, so a name cannot hold one.
     if (name.find('\\') != std::string::npos) ThrowFileError(path, "a name in an archive cannot hold \"\\\"");
-    if (SameFile(path, archive)) continue;
+    // Neither the archive being written nor what an earlier save or pack left half
+    // written beside an archive belongs in the new one.
+    if (SameFile(path, archive) || archive::IsTemporaryFileName(name)) continue;
 
     PackItem item;
     item.ArchivePath = prefix + name;
@@ -98,13 +102,11 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
   }
 }
 
-}  // namespace
-
-int RunPack(const CommandLine& line) {
-  const fs::path folder = line.Operands.at(0);
-  const fs::path archivePath = line.Operands.at(1);
+int PackFolder(const PackRequest& request) {
+  const fs::path folder = request.Folder;
+  const fs::path archivePath = request.Archive;
   archive::WriteOptions options;
-  options.compression = CompressionNamed(OptionOr(line, "compression", "lz77"));
+  options.compression = request.Compression;
 
   std::error_code error;
   if (!fs::is_directory(folder, error)) ThrowFileError(folder, error ? error.message() : "not a folder");
@@ -126,6 +128,24 @@ int RunPack(const CommandLine& line) {
     ThrowFileError(archivePath, written.message());
   }
   return 0;
+}
+
+}  // namespace
+
+void AddPackCommand(CommandSet& commands) {
+  auto request = std::make_shared<PackRequest>();
+  commands
+      .Add("pack",
+           "A new archive of every folder and file below FOLDER, in case-insensitive\n"
+           "name order. ARCHIVE is replaced only when the new archive is complete.",
+           [request] { return PackFolder(*request); })
+      .Operand("FOLDER", request->Folder, "the folder to pack")
+      .Operand("ARCHIVE", request->Archive, "the archive to write")
+      .Choice("--compression", request->Compression,
+              Choices<archive::Compression>{{"lz77", archive::Compression::Lz77},
+                                            {"zlib", archive::Compression::Zlib},
+                                            {"none", archive::Compression::Stored}},
+              "how chunks are compressed (default lz77, which every install of the game reads)");
 }
 
 }  // namespace marrowick::cli

@@ -1,14 +1,12 @@
 #include "cli/stderr_user_interface.h"
 
-#include <cstdio>
+#include "cli/report_line.h"
 
 namespace marrowick::cli {
 
 void StderrUserInterface::ShowMessage(const std::string& text) {
   messageShown_ = true;
-  std::fputs("marrowick-cli: ", stderr);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
+  ReportLine(text);
 }
 
 }  // namespace marrowick::cli

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "archive/result.h"
+
 namespace marrowick {
 
 // An archive opened with HPIOpen; closed with HPIClose when the owner goes.
@@ -16,9 +18,12 @@ class OpenArchive {
 
   // The library's handle; 0 when the archive could not be opened.
   std::uint32_t Handle() const { return handle_; }
+  // Why the archive could not be opened, when Handle() is 0.
+  const archive::Error& Failure() const { return failure_; }
 
  private:
   std::uint32_t handle_;
+  archive::Error failure_;
 };
 
 // A file inside an archive opened with HPIOpenFile; closed with HPICloseFile.
@@ -31,9 +36,12 @@ class OpenArchiveFile {
 
   // The library's handle; 0 when the file could not be opened.
   std::uint32_t Handle() const { return handle_; }
+  // Why the file could not be opened, when Handle() is 0.
+  const archive::Error& Failure() const { return failure_; }
 
  private:
   std::uint32_t handle_;
+  archive::Error failure_;
 };
 
 }  // namespace marrowick

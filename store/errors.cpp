@@ -9,4 +9,9 @@ std::string ErrorText(const std::exception& error) {
   return error.what();
 }
 
+std::string WithCause(const std::string& text, const archive::Error& cause) {
+  if (cause.message.empty()) return text;
+  return text + "\n" + cause.message;
+}
+
 }  // namespace marrowick

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "archive/result.h"
+
 namespace marrowick {
 
 // An index or value outside its range: a table slot, a line buffer.
@@ -22,5 +24,9 @@ class OverflowError : public std::runtime_error {
 // The text shown for an error that ended a command: std::bad_alloc reads
 // "Out of memory", every other error its own message.
 std::string ErrorText(const std::exception& error);
+
+// A message about a failure followed by its cause, on a line of its own: text as it
+// stands, then "\n" and the cause's message. Text alone when the cause is unknown.
+std::string WithCause(const std::string& text, const archive::Error& cause);
 
 }  // namespace marrowick

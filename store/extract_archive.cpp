@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "archive/hpi.h"
+#include "archive/hpi_state.h"
+#include "archive/os_error.h"
 #include "store/archive_handles.h"
 
 namespace marrowick {
@@ -42,9 +44,14 @@ bool LeadsOutOfFolder(std::string_view entryPath) {
   return false;
 }
 
-void ExtractArchive(const std::string& archivePath, const std::string& folder) {
+ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder) {
+  ExtractReport report;
   OpenArchive archive(archivePath.c_str());
-  if (archive.Handle() == 0) return;
+  if (archive.Handle() == 0) {
+    report.OpenFailure = archive.Failure();
+    return report;
+  }
+  report.Opened = true;
 
   std::vector<char> name(hpi::NameBufferSize, '\0');
   std::int32_t cursor = 0;
@@ -59,13 +66,19 @@ void ExtractArchive(const std::string& archivePath, const std::string& folder) {
 
     const std::string destination = folder + entryPath;
     if (kind == hpi::KindFile) {
-      hpi::HPIExtractFile(archive.Handle(), entryPath.c_str(), destination.c_str());
+      if (hpi::HPIExtractFile(archive.Handle(), entryPath.c_str(), destination.c_str()) == 0) {
+        report.Failures.push_back({destination, archive::LastHpiError()});
+      }
     } else {
       // One level only; a folder that is missing or cannot be created is passed over.
-      std::error_code ignored;
-      std::filesystem::create_directory(OnDisk(destination), ignored);
+      std::error_code error;
+      const std::filesystem::path onDisk = OnDisk(destination);
+      if (!std::filesystem::create_directory(onDisk, error) && error) {
+        report.Failures.push_back({destination, archive::OsError("cannot create " + onDisk.string(), error.value())});
+      }
     }
   }
+  return report;
 }
 
 }  // namespace marrowick

@@ -18,14 +18,15 @@ std::string NameIn(const std::vector<char>& buffer) {
   return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-// Reads a file entry's bytes into slot. Returns false when the library cannot open
-// the file; the slot then holds no bytes and stays free.
-bool ReadFileInto(UnPacked& slot, std::uint32_t archive, std::int32_t size) {
+// Reads a file entry's bytes into slot. Returns false, with the cause in failure, when
+// the library cannot open the file; the slot then holds no bytes and stays free.
+bool ReadFileInto(UnPacked& slot, std::uint32_t archive, std::int32_t size, archive::Error& failure) {
   OpenArchiveFile file(archive, slot.UnpackedFile.c_str());
   slot.Changed = 0;
   slot.IsDir = 0;
   if (file.Handle() == 0) {
     slot.Data.clear();
+    failure = file.Failure();
     return false;
   }
   if (size < 0) throw RangeError();
@@ -41,7 +42,10 @@ LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
                        const std::string& directory) {
   LoadReport report;
   OpenArchive archive(archivePath.c_str());
-  if (archive.Handle() == 0) return report;
+  if (archive.Handle() == 0) {
+    report.OpenFailure = archive.Failure();
+    return report;
+  }
   report.Opened = true;
 
   const bool wholeArchive = directory == AllFiles;
@@ -74,11 +78,11 @@ LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
       slot.Changed = 0;
       slot.Data.clear();
       IncrementCounter(table.Count);
-    } else if (ReadFileInto(slot, archive.Handle(), size)) {
+    } else if (archive::Error failure; ReadFileInto(slot, archive.Handle(), size, failure)) {
       IncrementCounter(table.Count);
     } else {
       // The next step reuses the slot, so the table has no gap.
-      report.UnreadableFiles.push_back(slot.UnpackedFile);
+      report.UnreadableFiles.push_back({slot.UnpackedFile, std::move(failure)});
     }
   }
   return report;

@@ -4,15 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "archive/result.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
 
+// A file that the archive library could not open, and why.
+struct UnreadableFile {
+  std::string Path;
+  archive::Error Cause;
+
+  bool operator==(const UnreadableFile& other) const {
+    return Path == other.Path && Cause.message == other.Cause.message && Cause.kind == other.Cause.kind;
+  }
+};
+
 // What a load could not take. A file that the archive library refused to open is left
 // out of the table without a message; an archive that cannot be opened adds nothing.
 struct LoadReport {
-  bool Opened = false;                       // the library opened the archive
-  std::vector<std::string> UnreadableFiles;  // paths of the files it could not open
+  bool Opened = false;                          // the library opened the archive
+  archive::Error OpenFailure;                   // why it could not, when it could not
+  std::vector<UnreadableFile> UnreadableFiles;  // the files it could not open
 };
 
 // Appends every entry of the archive directory named by directory (or of the whole

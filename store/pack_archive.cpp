@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "archive/hpi.h"
+#include "archive/hpi_state.h"
 #include "store/errors.h"
 #include "store/user_interface.h"
 
@@ -13,8 +14,8 @@ namespace {
 bool AddEntry(std::uint32_t pack, const UnPacked& slot, const std::string& archivePath) {
   if (slot.IsDir == DirectoryMark) {
     if (hpi::HPICreateDirectory(pack, slot.UnpackedFile.c_str()) != 0) return true;
-    CurrentUserInterface().ShowMessage("Error creating directory " + slot.UnpackedFile + " in " +
-                                       archivePath);
+    CurrentUserInterface().ShowMessage(
+        WithCause("Error creating directory " + slot.UnpackedFile + " in " + archivePath, archive::LastHpiError()));
     return false;
   }
   // The library reads PFileSize bytes from the block, so they must all be there.
@@ -25,8 +26,8 @@ bool AddEntry(std::uint32_t pack, const UnPacked& slot, const std::string& archi
   if (hpi::HPIAddFileFromMemory(pack, slot.UnpackedFile.c_str(), bytes, slot.PFileSize) != 0) {
     return true;
   }
-  CurrentUserInterface().ShowMessage("Error adding file " + slot.UnpackedFile + " to " +
-                                     archivePath + " in memory");
+  CurrentUserInterface().ShowMessage(WithCause(
+      "Error adding file " + slot.UnpackedFile + " to " + archivePath + " in memory", archive::LastHpiError()));
   return false;
 }
 
@@ -60,7 +61,7 @@ PackOutcome PackArchive(const AllUnpacked& table, const std::string& archivePath
 
   abandon.packed = true;  // HPIPackArchive uses up the handle whatever its outcome
   if (hpi::HPIPackArchive(pack, hpi::CompressLz77) == 0) {
-    CurrentUserInterface().ShowMessage("Error packing" + archivePath + " in memory.");
+    CurrentUserInterface().ShowMessage(WithCause("Error packing" + archivePath + " in memory.", archive::LastHpiError()));
     return PackOutcome::PackFailed;
   }
   return PackOutcome::Packed;

@@ -17,8 +17,9 @@ enum class PackOutcome {
 // Writes slots 0 to Count - 1 of table, in slot order, to a new archive at archivePath
 // that replaces the file there. Every directory or file that the library refuses is
 // shown as a message; then nothing is written, so that the old archive never loses
-// an entry. A failed write is shown as a message as well. Raises RangeError for an
-// empty table once the new archive has been started.
+// an entry. A failed write is shown as a message as well. Each message ends with the
+// archive library's cause, on a line of its own. Raises RangeError for an empty table
+// once the new archive has been started.
 PackOutcome PackArchive(const AllUnpacked& table, const std::string& archivePath);
 
 }  // namespace marrowick

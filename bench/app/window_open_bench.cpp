@@ -97,6 +97,7 @@ class NoDialogs : public WindowDialogs {
   void ShowMessage(QWidget*, const QString& text) override {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
+  SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
 };
 
 double LoadOnce(const std::string& path) {

@@ -21,6 +21,6 @@ ensure_packages() {
 }
 
 # What building and testing Marrowick needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev qt6-base-dev libgl-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core
+BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev qt6-base-dev libgl-dev libcli11-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool fonts-dejavu-core
                clang libclang-rt-14-dev)

@@ -20,6 +20,14 @@ std::optional<QStringList> ScriptedDialogs::PickArchives(QFileDialog& /*dialog*/
 
 void ScriptedDialogs::ShowMessage(QWidget* /*parent*/, const QString& text) { Messages.append(text); }
 
+SaveAnswer ScriptedDialogs::AskToSave(QWidget* /*parent*/, const QString& question) {
+  Questions.append(question);
+  if (Answers.empty()) return SaveAnswer::Cancel;
+  const SaveAnswer answer = Answers.front();
+  Answers.pop_front();
+  return answer;
+}
+
 std::string Section(const std::string& header, const Keys& keys) {
   std::string text = "[" + header + "]\r\n{\r\n";
   for (const auto& [key, value] : keys) text += "\t" + key + "=" + value + ";\r\n";

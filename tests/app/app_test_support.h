@@ -19,16 +19,20 @@
 
 namespace marrowick::apptest {
 
-// Answers the open dialog from a queue of picks (an empty queue cancels) and records
-// every message instead of showing it.
+// Answers the open dialog from a queue of picks (an empty queue cancels) and the save
+// question from a queue of answers (an empty queue answers Cancel), and records every
+// message and question instead of showing it.
 class ScriptedDialogs : public WindowDialogs {
  public:
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
+  SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
 
   std::deque<std::optional<QStringList>> Picks;
   QStringList Messages;
   int DialogsShown = 0;
+  std::deque<SaveAnswer> Answers;
+  QStringList Questions;
 };
 
 // Definition text: "[HEADER]" then "{", one "\tkey=value;" line per pair, "}", each

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,13 +112,27 @@ class EditingWindowTest : public QObject {
   void errorAfterStoringKeepsThePageOpen();
   void weightListFollowsTheUnitsViewOrder();
   void weightListWithoutUnitsShowsAnEmptyEnabledEditor();
-  void weightListReplacesAnOpenFileAndIsNeverSaved();
+  void weightListReplacesALockedFileAndIsNeverSaved();
   void weightListThenDoubleClickAppendsTheFile();
   void extractTakesOnlyTheFirstChosenArchive();
   void roundTripThroughTheWindowAndTheArchive();
 
+  void cancelAsksBeforeDroppingAChangedText_data();
+  void cancelAsksBeforeDroppingAChangedText();
+  void ctrlSSavesAnUnlockedEditAsSaveDoes();
+  void failedWriteIsMarkedAndSaveWritesAgain();
+  void failedWriteWhileOpenKeepsTheMark();
+  void editedRowIsChosenAgainAfterLeaving_data();
+  void editedRowIsChosenAgainAfterLeaving();
+  void openingPutsTheCursorOnTheDefinition_data();
+  void openingPutsTheCursorOnTheDefinition();
+
  private:
   void OpenMod();
+  // Opens a second archive "long.ufo" whose weapon file holds sections VEL_W1 to
+  // VEL_W60 (IDs 1 to 60), more than the editor and the view show at once.
+  void OpenLongMod();
+  void ShowAt(QWidget* sheet);
   QTableView* ViewOf(const QString& name) { return form_->findChild<QTableView*>(name); }
   int RowWithCaption(QTableView* view, const std::string& caption);
   void SelectRow(QTableView* view, const std::string& caption);
@@ -161,6 +177,25 @@ void EditingWindowTest::OpenMod() {
   QCOMPARE(workspace_->WeaponFiles.Count, 2);
 }
 
+void EditingWindowTest::OpenLongMod() {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) {
+    const std::string number = std::to_string(i);
+    text += "[VEL_W" + number + "]\r\n{\r\n\tID=" + number + ";\r\n\tname=Beam " + number + ";\r\n}\r\n";
+  }
+  const std::string path = (*folder_ / "long.ufo").string();
+  WriteArchive(path, {Directory("weapons"), File("weapons\\beams.tdf", text)});
+  dialogs_->Picks.push_back(QStringList{QString::fromStdString(path)});
+  form_->Open1Click();
+  QCOMPARE(workspace_->WeaponView.RowCount(), 63);
+}
+
+void EditingWindowTest::ShowAt(QWidget* sheet) {
+  form_->MainPanelControl->setCurrentWidget(sheet);
+  form_->resize(TMainForm::DesignClientWidth, TMainForm::DesignClientHeight + form_->menuBar()->height());
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
 int EditingWindowTest::RowWithCaption(QTableView* view, const std::string& caption) {
   const ReportView& report = *form_->ReportOf(view);
   for (int i = 0; i < report.RowCount(); ++i)
@@ -201,7 +236,7 @@ bool EditingWindowTest::ListTabsShown(bool shown) const {
 
 void EditingWindowTest::VerifyPageClosed() {
   QCOMPARE(form_->EditSave->text(), QString("Edit"));
-  QVERIFY(!form_->EditMemo->isEnabled());
+  QVERIFY(form_->EditMemo->isReadOnly());
   QVERIFY(form_->EditMemo->document()->isEmpty());
   QVERIFY(!TabShown(form_->EditSheet));
   QVERIFY(ListTabsShown(true));
@@ -222,7 +257,7 @@ void EditingWindowTest::openingShowsTheFileLockedWithItsLabel() {
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
   QVERIFY(TabShown(form_->EditSheet));
   QVERIFY(ListTabsShown(false));
-  QVERIFY(!form_->EditMemo->isEnabled());
+  QVERIFY(form_->EditMemo->isReadOnly());
   QCOMPARE(form_->EditSave->text(), QString("Edit"));
   QCOMPARE(EditorText(), (LineList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=400;", "}",
                                    "[VEL_LANCE]", "{", "\tID=2;", "\tname=Lance;", "}"}));
@@ -330,8 +365,10 @@ void EditingWindowTest::cancelGoesBackToTheReturnPage() {
   const QString label = form_->EditSheetLabel->text();
   form_->EditSaveClick();  // "Edit"
   ReplaceInEditor("Wreck", "Ruin");
+  dialogs_->Answers.push_back(SaveAnswer::Discard);
   form_->EditCancelClick();
 
+  QCOMPARE(dialogs_->Questions.size(), 1);
   VerifyPageClosed();
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->CorpseSheet);
   QVERIFY(form_->Edit().EditEntry == nullptr);
@@ -350,7 +387,7 @@ void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->EditMemo->isReadOnly());
   QVERIFY(!form_->Edit().MemoChanged);
   form_->EditSaveClick();
 
@@ -372,16 +409,16 @@ void EditingWindowTest::translatedCaptionsOnlyShowTheState() {
   OpenMod();
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
-  QVERIFY(!form_->EditMemo->isEnabled());
+  QVERIFY(form_->EditMemo->isReadOnly());
 
   form_->EditSaveClick();
   QCOMPARE(form_->EditSave->text(), QString("Speichern"));
-  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->EditMemo->isReadOnly());
   ReplaceInEditor("ID=1;", "ID=3;");
   form_->EditSaveClick();
 
   QCOMPARE(form_->EditSave->text(), QString("Bearbeiten"));
-  QVERIFY(!form_->EditMemo->isEnabled());
+  QVERIFY(form_->EditMemo->isReadOnly());
   QVERIFY(!TabShown(form_->EditSheet));
   QVERIFY(ReadArchive(archive_)[5].Bytes.find("ID=3;") != std::string::npos);
   QVERIFY(dialogs_->Messages.isEmpty());
@@ -510,7 +547,7 @@ void EditingWindowTest::characterWithoutAByteIsRefused() {
   QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   // Still open for editing, with the text as typed.
   QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->EditMemo->isReadOnly());
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
   QVERIFY(!form_->EditMemo->document()->find(QString::fromUtf16(u"\u4E2D")).isNull());
 }
@@ -572,7 +609,7 @@ void EditingWindowTest::weightListFollowsTheUnitsViewOrder() {
   QCOMPARE(EditorText(), byNumber);
   QVERIFY(TabShown(form_->EditSheet));
   QVERIFY(ListTabsShown(true));
-  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->EditMemo->isReadOnly());
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
 
   form_->UnitViewColumnClick(3);  // Description: "Heavy..." before "Light..."
@@ -585,7 +622,7 @@ void EditingWindowTest::weightListWithoutUnitsShowsAnEmptyEnabledEditor() {
   form_->Save1Click();
   QVERIFY(EditorText().empty());
   QVERIFY(TabShown(form_->EditSheet));
-  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->EditMemo->isReadOnly());
 
   // Reached this way before any row was opened, "Save" has nothing to store into, and
   // "Cancel" closes the page again.
@@ -598,22 +635,22 @@ void EditingWindowTest::weightListWithoutUnitsShowsAnEmptyEnabledEditor() {
   VerifyPageClosed();
 }
 
-void EditingWindowTest::weightListReplacesAnOpenFileAndIsNeverSaved() {
+void EditingWindowTest::weightListReplacesALockedFileAndIsNeverSaved() {
   OpenMod();
   const std::string archiveBefore = fixtures::ReadBytes(archive_);
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
-  form_->EditSaveClick();
   form_->Save1Click();
 
   QCOMPARE(EditorText().size(), std::size_t{2});
   QCOMPARE(EditorText()[0].rfind("Weight ", 0), std::size_t{0});
-  QCOMPARE(form_->EditSave->text(), QString("Save"));
+  QCOMPARE(form_->EditSave->text(), QString("Edit"));
   UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
   QCOMPARE(form_->Edit().EditEntry, &guns);
   QVERIFY(ListTabsShown(false));
 
   // The list must not become the weapon file.
+  form_->EditSaveClick();  // "Edit"
   ReplaceInEditor("Weight", "Weigh");
   form_->EditSaveClick();
   QCOMPARE(dialogs_->Messages.size(), 1);
@@ -622,7 +659,9 @@ void EditingWindowTest::weightListReplacesAnOpenFileAndIsNeverSaved() {
   QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
 
+  // Nothing of a file is at stake: no question.
   form_->EditCancelClick();
+  QVERIFY(dialogs_->Questions.isEmpty());
   VerifyPageClosed();
   // Once the list is gone, the file opens and saves as usual.
   SelectRow(form_->WeaponView, "1");
@@ -643,7 +682,7 @@ void EditingWindowTest::weightListThenDoubleClickAppendsTheFile() {
   QCOMPARE(EditorText(), (LineList{"Weight ghost // Ghost Walker = Light scout",
                                    "Weight ox // Ox Hauler = Heavy transport", "[ghost_dead]", "{",
                                    "\tworld=all;", "\tdescription=Wreck;", "}"}));
-  QVERIFY(form_->EditMemo->isEnabled());
+  QVERIFY(!form_->EditMemo->isReadOnly());
   QCOMPARE(form_->EditSave->text(), QString("Edit"));
 
   // List and file together are not the file either.
@@ -707,6 +746,198 @@ void EditingWindowTest::roundTripThroughTheWindowAndTheArchive() {
   std::vector<FixtureEntry> expected = ModEntries();
   expected[5].Bytes = newGuns;
   QVERIFY(ReadArchive(archive_) == expected);
+}
+
+// ---- Work that is never dropped without a word -------------------------------------
+
+void EditingWindowTest::cancelAsksBeforeDroppingAChangedText_data() {
+  QTest::addColumn<QString>("from");  // what the test replaces; empty: no change
+  QTest::addColumn<QString>("to");
+  QTest::addColumn<int>("answer");    // a SaveAnswer, or -1 for no question expected
+  QTest::addColumn<bool>("pageOpen");
+  QTest::addColumn<QString>("onDisk");  // the file's "range" value in the archive
+  QTest::newRow("save") << "range=400;" << "range=650;" << int(SaveAnswer::Save) << false << "650";
+  QTest::newRow("discard") << "range=400;" << "range=650;" << int(SaveAnswer::Discard) << false << "400";
+  QTest::newRow("cancel") << "range=400;" << "range=650;" << int(SaveAnswer::Cancel) << true << "400";
+  QTest::newRow("unchanged") << "" << "" << -1 << false << "400";
+  QTest::newRow("changed back") << "range=400;" << "range=400;" << -1 << false << "400";
+}
+
+void EditingWindowTest::cancelAsksBeforeDroppingAChangedText() {
+  QFETCH(QString, from);
+  QFETCH(QString, to);
+  QFETCH(int, answer);
+  QFETCH(bool, pageOpen);
+  QFETCH(QString, onDisk);
+  OpenMod();
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  if (!from.isEmpty()) ReplaceInEditor(from, to);
+  if (answer >= 0) dialogs_->Answers.push_back(static_cast<SaveAnswer>(answer));
+  form_->EditCancelClick();
+
+  if (answer < 0) {
+    QVERIFY(dialogs_->Questions.isEmpty());
+  } else {
+    QCOMPARE(dialogs_->Questions.size(), 1);
+    const QString question = dialogs_->Questions[0];
+    QVERIFY2(question.contains("weapons\\guns.tdf") && question.contains(QString::fromStdString(archive_)),
+             qPrintable(question));
+  }
+  QCOMPARE(form_->MainPanelControl->currentWidget() == form_->EditSheet, pageOpen);
+  if (pageOpen) {
+    // Back to the page as it was: unlocked, with the typed text.
+    QCOMPARE(form_->EditSave->text(), QString("Save"));
+    QVERIFY(!form_->EditMemo->document()->find(to).isNull());
+  } else {
+    VerifyPageClosed();
+  }
+  const std::string bytes = ReadArchive(archive_)[5].Bytes;
+  QVERIFY2(bytes.find("range=" + onDisk.toStdString() + ";") != std::string::npos, bytes.c_str());
+  QVERIFY(dialogs_->Messages.isEmpty());
+}
+
+void EditingWindowTest::ctrlSSavesAnUnlockedEditAsSaveDoes() {
+  OpenMod();
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  ReplaceInEditor("range=400;", "range=650;");
+  form_->EditMemo->setFocus();
+  QTest::keyClick(form_->EditMemo, Qt::Key_S, Qt::ControlModifier);
+
+  VerifyPageClosed();
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  std::vector<FixtureEntry> expected = ModEntries();
+  expected[5].Bytes.replace(expected[5].Bytes.find("range=400;"), 10, "range=650;");
+  QVERIFY(ReadArchive(archive_) == expected);
+  QVERIFY(dialogs_->Messages.isEmpty());
+}
+
+void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
+  OpenMod();
+  const std::string good = fixtures::ReadBytes(archive_);
+  // The archive can no longer be read, as after a full disk or a broken copy.
+  fixtures::WriteBytes(archive_, "not an archive any more");
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  ReplaceInEditor("ID=1;", "ID=11;");
+  form_->EditSaveClick();
+
+  QVERIFY(dialogs_->Messages.last().contains("still holds the old text"));
+  const QString marked = QString::fromUtf16(u"Veldrane Unit \u2014 not saved to disk");
+  QCOMPARE(form_->windowTitle(), marked);
+  VerifyPageClosed();
+
+  // Opened again, the entry says so; "Save" without a further change writes it.
+  fixtures::WriteBytes(archive_, good);
+  SelectRow(form_->WeaponView, "11");
+  form_->WeaponViewDblClick();
+  QCOMPARE(form_->EditSheetLabel->text(),
+           QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_) +
+               QString::fromUtf16(u" \u2014 not saved to disk"));
+  form_->EditSaveClick();
+  form_->EditSaveClick();
+
+  VerifyPageClosed();
+  QVERIFY(ReadArchive(archive_)[5].Bytes.find("ID=11;") != std::string::npos);
+  QCOMPARE(form_->windowTitle(), QString("Veldrane Unit"));
+  SelectRow(form_->WeaponView, "11");
+  form_->WeaponViewDblClick();
+  QCOMPARE(form_->EditSheetLabel->text(),
+           QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
+}
+
+void EditingWindowTest::failedWriteWhileOpenKeepsTheMark() {
+  OpenMod();
+  SelectRow(form_->WeaponView, "1");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  // Stored in memory, but the rows cannot be built: the page stays open, marked.
+  ReplaceInEditor("name=Pulse;", "name=" + QString(70000, 'L') + ";");
+  form_->Guarded([this] { form_->EditSaveClick(); });
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QVERIFY(form_->EditSheetLabel->text().endsWith(QString::fromUtf16(u"\u2014 not saved to disk")));
+  QVERIFY(form_->windowTitle().endsWith(QString::fromUtf16(u"\u2014 not saved to disk")));
+  // The text is what the entry now holds: leaving asks nothing more about the page.
+  QVERIFY(!form_->EditTextChanged());
+}
+
+void EditingWindowTest::editedRowIsChosenAgainAfterLeaving_data() {
+  QTest::addColumn<bool>("save");
+  QTest::newRow("save") << true;
+  QTest::newRow("cancel") << false;
+}
+
+void EditingWindowTest::editedRowIsChosenAgainAfterLeaving() {
+  QFETCH(bool, save);
+  OpenMod();
+  OpenLongMod();
+  ShowAt(form_->WeaponSheet);
+  QTableView* view = form_->WeaponView;
+  SelectRow(view, "58");
+  form_->WeaponViewDblClick();
+  form_->EditSaveClick();
+  if (save) ReplaceInEditor("name=Beam 58;", "name=Beam 580;");
+  dialogs_->Answers.push_back(SaveAnswer::Discard);
+  if (save) {
+    form_->EditSaveClick();
+  } else {
+    form_->EditCancelClick();
+  }
+
+  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  const QModelIndexList selected = view->selectionModel()->selectedRows();
+  QCOMPARE(selected.size(), 1);
+  const ReportRow& row = workspace_->WeaponView.Row(selected[0].row());
+  QCOMPARE(row.Caption, std::string("58"));
+  QCOMPARE(row.SectionName, std::string("VEL_W58"));
+  QCOMPARE(view->currentIndex().row(), selected[0].row());
+  QVERIFY(view->viewport()->rect().intersects(view->visualRect(selected[0])));
+  if (save) QVERIFY(row.Data->Data.find("name=Beam 580;") != std::string::npos);
+}
+
+void EditingWindowTest::openingPutsTheCursorOnTheDefinition_data() {
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("weightListFirst");
+  QTest::addColumn<int>("line");
+  QTest::addColumn<QString>("lineText");
+  QTest::newRow("unit: the file's top") << "UnitView" << "7" << false << 0 << "[UNITINFO]";
+  QTest::newRow("first section") << "WeaponView" << "1" << false << 0 << "[VEL_PULSE]";
+  QTest::newRow("second section") << "WeaponView" << "2" << false << 6 << "[VEL_LANCE]";
+  QTest::newRow("far section") << "WeaponView" << "59" << false << 290 << "[VEL_W59]";
+  QTest::newRow("build menu") << "DownloadView" << "ghost" << false << 0 << "[MENUENTRY1]";
+  QTest::newRow("corpse") << "CorpseView" << "ghost_dead" << false << 0 << "[ghost_dead]";
+  // After the weight list's two lines.
+  QTest::newRow("after the weight list") << "WeaponView" << "2" << true << 8 << "[VEL_LANCE]";
+}
+
+void EditingWindowTest::openingPutsTheCursorOnTheDefinition() {
+  QFETCH(QString, view);
+  QFETCH(QString, caption);
+  QFETCH(bool, weightListFirst);
+  QFETCH(int, line);
+  QFETCH(QString, lineText);
+  OpenMod();
+  OpenLongMod();
+  ShowAt(form_->WeaponSheet);
+  if (weightListFirst) form_->Save1Click();
+  QTableView* table = ViewOf(view);
+  SelectRow(table, caption.toStdString());
+  form_->MainPanelControl->setCurrentWidget(table->parentWidget()->parentWidget());
+  if (table == form_->UnitView) form_->UnitViewDblClick();
+  if (table == form_->WeaponView) form_->WeaponViewDblClick();
+  if (table == form_->DownloadView) form_->DownloadViewDblClick();
+  if (table == form_->CorpseView) form_->CorpseViewDblClick();
+
+  const QTextCursor cursor = form_->EditMemo->textCursor();
+  QCOMPARE(cursor.blockNumber(), line);
+  QCOMPARE(cursor.positionInBlock(), 0);
+  QCOMPARE(cursor.block().text(), lineText);
+  QVERIFY(form_->EditMemo->viewport()->rect().contains(form_->EditMemo->cursorRect()));
 }
 
 QTEST_MAIN(EditingWindowTest)

@@ -46,13 +46,15 @@ QStringList VisibleTabs(const QTabWidget* pages) {
   return tabs;
 }
 
-// Shows the window and gives it the outer size (client area plus the fixed frame).
+// Shows the window and gives it the outer size (client area plus the fixed frame), or
+// as much of it as the window's least size allows.
 void ShowWithOuterSize(TMainForm& form, int outerWidth, int outerHeight) {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  const QSize client(outerWidth - TMainForm::FrameWidth, outerHeight - TMainForm::FrameHeight);
-  form.resize(client.width(), client.height() + form.menuBar()->height());
-  QTRY_COMPARE(form.centralWidget()->size(), client);
+  const QSize asked(outerWidth - TMainForm::FrameWidth, outerHeight - TMainForm::FrameHeight);
+  form.resize(asked.width(), asked.height() + form.menuBar()->height());
+  const QSize least(TMainForm::DesignClientWidth, TMainForm::DesignClientHeight);
+  QTRY_COMPARE(form.centralWidget()->size(), asked.expandedTo(least));
 }
 
 // Clicks the header of column in view, scrolling it into sight first.
@@ -110,6 +112,7 @@ class MainFormTest : public QObject {
   void sortViewsAreIndependent();
 
   void unitViewClickShowsUnitName();
+  void statusBarCountsDefinitionsAndArchives();
   void errorInHandlerReachesMessageBox();
   void ctrlSRunsHiddenSaveCommand();
   void exitEndsEventLoop();
@@ -198,8 +201,9 @@ void MainFormTest::startState() {
   QCOMPARE(form.Download->title(), QString("BuildMenus"));
 
   QVERIFY(form.Panel1->text().isEmpty());
-  QVERIFY(form.Panel2->text().isEmpty());
-  QVERIFY(!form.EditMemo->isEnabled());
+  QCOMPARE(form.Panel2->text(),
+           QString::fromUtf16(u"0 units \u00B7 0 weapons \u00B7 0 build menus \u00B7 0 corpses \u00B7 0 archives open"));
+  QVERIFY(form.EditMemo->isReadOnly());
   QVERIFY(form.EditMemo->toPlainText().isEmpty());
   QCOMPARE(form.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(!form.EditMemo->tabChangesFocus());
@@ -245,15 +249,18 @@ void MainFormTest::menu() {
   QCOMPARE(form.About1->text(), QString("&About"));
   QVERIFY(form.About1->isEnabled());
 
-  // The File menu shows four items; Extract.. is in it but hidden, Save.. is not in it.
+  // The File menu shows five items; Extract.. is in it but hidden, Save.. is not in it.
   QCOMPARE(form.File1->actions(),
-           (QList<QAction*>{form.Open1, form.Extract1, form.Close1, form.CloseAll1, form.Exit1}));
+           (QList<QAction*>{form.Open1, form.OpenRecent1->menuAction(), form.Extract1, form.Close1,
+                            form.CloseAll1, form.Exit1}));
   QStringList shown;
   for (QAction* action : form.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
-  QCOMPARE(shown, QStringList({"&Open...", "&Close", "C&lose All", "&Exit"}));
+  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "&Close", "C&lose All", "&Exit"}));
   QCOMPARE(form.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  QCOMPARE(form.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QVERIFY(!form.OpenRecent1->isEnabled());  // nothing opened yet
   QVERIFY(form.Extract1->shortcut().isEmpty());
   QCOMPARE(form.Extract1->text(), QString("Extract.."));
   QCOMPARE(form.Save1->text(), QString("&Save.."));
@@ -337,6 +344,7 @@ void MainFormTest::resize_data() {
   QTest::newRow("wide and low") << QSize(800, 446) << QRect(0, 2, 792, 369) << QSize(786, 363)
                                 << QRect(1, 374, 104, 25) << QRect(106, 374, 684, 25)
                                 << QRect(0, 24, 778, 249) << QPoint(300, 292) << QPoint(395, 292);
+  // Narrower or lower than the design size, the window stops at it: nothing is cut off.
   QTest::newRow("narrow and high") << QSize(500, 600) << QRect(0, 2, 552, 523) << QSize(546, 517)
                                    << QRect(0, 528, 105, 25) << QRect(106, 528, 443, 25)
                                    << QRect(0, 24, 538, 403) << QPoint(184, 446) << QPoint(279, 446);
@@ -368,7 +376,11 @@ void MainFormTest::resize() {
   QCOMPARE(form.EditSave->geometry(), QRect(save, QSize(75, 25)));
   QCOMPARE(form.EditCancel->geometry(), QRect(cancel, QSize(75, 25)));
   QCOMPARE(form.EditSheetLabel->pos(), QPoint(4, 4));
-  QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, outer.width() - TMainForm::FrameWidth, 2));
+  // The find bar keeps to the buttons' row, right of "Cancel", ending with the editor.
+  QCOMPARE(form.EditFindBar->y(), save.y());
+  QCOMPARE(form.EditFindBar->geometry().right(), memo.right());
+  QVERIFY(form.EditFindBar->x() > cancel.x() + 75);
+  QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, form.centralWidget()->width(), 2));
 }
 
 void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
@@ -625,7 +637,27 @@ void MainFormTest::unitViewClickShowsUnitName() {
   form.MainPanelControl->setCurrentWidget(form.UnitSheet);
   ClickRow(form.UnitView, 1);
   QCOMPARE(form.Panel1->text(), QString());
-  QVERIFY(form.Panel2->text().isEmpty());
+}
+
+void MainFormTest::statusBarCountsDefinitionsAndArchives() {
+  FormFixture fixture;
+  const QString damaged = fixture.PathOf("damaged.ufo");
+  {
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not an archive");
+  }
+  std::vector<FixtureEntry> files = UnitsNamed({"VELSCOUT", "VELTANK"});
+  files.push_back({"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}}) + Section("VEL_LANCE", {{"ID", "2"}})});
+  files.push_back({"features\\corpses\\DEAD.TDF", Section("VELSCOUT_DEAD", {{"world", "all"}})});
+  fixture.PickAndOpen({fixture.Archive("mod.ufo", files), damaged});
+  const auto dotted = [](const char16_t* text) { return QString::fromUtf16(text); };
+  QCOMPARE(fixture.Form->Panel2->text(),
+           dotted(u"2 units \u00B7 2 weapons \u00B7 0 build menus \u00B7 1 corpse \u00B7 1 archive open"));
+
+  fixture.PickAndOpen({fixture.Archive("more.ufo", UnitsNamed({"VELWING"}))});
+  QCOMPARE(fixture.Form->Panel2->text(),
+           dotted(u"3 units \u00B7 2 weapons \u00B7 0 build menus \u00B7 1 corpse \u00B7 2 archives open"));
 }
 
 void MainFormTest::errorInHandlerReachesMessageBox() {

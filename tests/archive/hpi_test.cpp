@@ -216,6 +216,8 @@ TEST_F(HpiReadTest, ADamagedFileCannotBeOpenedWhileTheOthersCan) {
   const std::uint32_t archive = hpi::HPIOpen(damaged.c_str());
   ASSERT_NE(archive, 0u);
   EXPECT_EQ(hpi::HPIOpenFile(archive, "readme.txt"), 0u);
+  EXPECT_EQ(LastHpiError().message, "chunk 0: chunk checksum does not match");
+  EXPECT_EQ(LastHpiError().kind, ErrorKind::Damaged);
   EXPECT_EQ(hpi::HPIExtractFile(archive, "readme.txt", (dir_ / "r.txt").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "r.txt"));
   EXPECT_EQ(Load(archive, "units\\VelScout.FBI"), kUnit);
@@ -233,7 +235,8 @@ TEST_F(HpiReadTest, AFileHandleOutlivesItsArchiveHandle) {
   EXPECT_EQ(hpi::HPICloseFile(file), 1);
 }
 
-TEST_F(HpiTest, OpenRefusesWhatIsNotAVersion1Archive) {
+// Each refusal leaves its cause, readable after the 0, with the kind of failure.
+TEST_F(HpiTest, OpenRefusesWhatIsNotAVersion1ArchiveAndSaysWhy) {
   Bytes saved = test::VectorArchive();
   saved[4] = std::byte{'B'};
   saved[5] = std::byte{'A'};
@@ -241,24 +244,49 @@ TEST_F(HpiTest, OpenRefusesWhatIsNotAVersion1Archive) {
   saved[7] = std::byte{'K'};
   Bytes version2 = test::VectorArchive();
   version2[6] = std::byte{2};
+  Bytes cut = test::VectorArchive();
+  cut.resize(60);
   test::WriteFile(dir_ / "saved.hpi", saved);
   test::WriteFile(dir_ / "v2.hpi", version2);
   test::WriteFile(dir_ / "text.hpi", test::ToBytes("just some text, not an archive"));
   test::WriteFile(dir_ / "empty.hpi", Bytes{});
-  for (const char* name : {"saved.hpi", "v2.hpi", "text.hpi", "empty.hpi", "missing.hpi"})
-    EXPECT_EQ(hpi::HPIOpen((dir_ / name).c_str()), 0u) << name;
-  EXPECT_EQ(hpi::HPIOpen(dir_.Path().c_str()), 0u);
+  test::WriteFile(dir_ / "cut.hpi", cut);
   ASSERT_EQ(::mkfifo((dir_ / "pipe.hpi").c_str(), 0600), 0);
-  EXPECT_EQ(hpi::HPIOpen((dir_ / "pipe.hpi").c_str()), 0u) << "a named pipe is not an archive, and must not block";
-  EXPECT_EQ(hpi::HPIOpen(""), 0u);
+
+  const struct {
+    std::string path;
+    ErrorKind kind;
+    std::string cause;
+  } refusals[] = {
+      {(dir_ / "saved.hpi").string(), ErrorKind::SavedGame, "saved game, not an archive"},
+      {(dir_ / "v2.hpi").string(), ErrorKind::UnsupportedVersion, "unsupported archive version 2"},
+      {(dir_ / "text.hpi").string(), ErrorKind::NotArchive, "not an archive: the HAPI marker is missing"},
+      {(dir_ / "empty.hpi").string(), ErrorKind::Empty, "the file is empty"},
+      {(dir_ / "cut.hpi").string(), ErrorKind::Damaged, "directory block runs past the end of the archive"},
+      {(dir_ / "missing.hpi").string(), ErrorKind::NotFound,
+       "cannot open " + (dir_ / "missing.hpi").string() + ": No such file or directory"},
+      {dir_.Path().string(), ErrorKind::Other, dir_.Path().string() + " is not a regular file"},
+      // A named pipe is not an archive, and must not block.
+      {(dir_ / "pipe.hpi").string(), ErrorKind::Other, (dir_ / "pipe.hpi").string() + " is not a regular file"},
+      {"", ErrorKind::Other, "no archive path given"},
+  };
+  for (const auto& refusal : refusals) {
+    ClearHpiError();
+    EXPECT_EQ(hpi::HPIOpen(refusal.path.c_str()), 0u) << refusal.path;
+    EXPECT_EQ(LastHpiError().message, refusal.cause) << refusal.path;
+    EXPECT_EQ(LastHpiError().kind, refusal.kind) << refusal.path;
+  }
   EXPECT_EQ(hpi::HPIOpen(nullptr), 0u);
   EXPECT_EQ(hpi::HPIClose(0), 0);
+  EXPECT_EQ(LastHpiError().message, "no such archive handle");
 
   test::WriteFile(dir_ / "vector.hpi", test::VectorArchive());
   const std::uint32_t archive = hpi::HPIOpen((dir_ / "vector.hpi").c_str());
   ASSERT_NE(archive, 0u);
   EXPECT_EQ(Load(archive, "units\\test.fbi"), std::string(test::VectorContent));
   EXPECT_EQ(hpi::HPIClose(archive), 1);
+  ResetHpiHandles();
+  EXPECT_EQ(LastHpiError().message, "") << "a reset clears the last failure";
 }
 
 TEST_F(HpiTest, NamesNeverOverrunTheNameBuffer) {
@@ -309,7 +337,9 @@ TEST_P(HpiHandleTest, FailsOnEveryWrongHandle) {
     const bool takesFile = kinds.starts_with("File");
     const bool takesPack = kinds.starts_with("Pack") || kinds == "ArchiveClose";
     if ((handle == archive && takesArchive) || (handle == file && takesFile) || (handle == pack && takesPack)) continue;
+    ClearHpiError();
     EXPECT_EQ(GetParam().call(handle), 0) << GetParam().name << " with handle " << handle;
+    EXPECT_FALSE(LastHpiError().message.empty()) << GetParam().name << " gives no cause";
   }
   EXPECT_EQ(Load(archive, "f"), "content");  // the live handles still work
   hpi::HPICloseFile(file);

@@ -2,14 +2,20 @@
 // pack that succeeds replaces the old file whole.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 
+#include "archive/atomic_file.h"
 #include "hpi_fixture.h"
+#include "tests/support/file_conditions.h"
 
 namespace marrowick::archive {
 namespace {
@@ -55,23 +61,6 @@ TEST_F(PackFailureTest, FolderReplacedByAFile) {
   EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"mods"}));
 }
 
-// Root writes into read-only folders anyway; a test run as root takes the identity of
-// an unprivileged user for the duration of the pack, and gives it back on every path.
-class UnprivilegedScope {
- public:
-  UnprivilegedScope() {
-    if (::geteuid() == 0) active_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-  }
-  ~UnprivilegedScope() {
-    if (::geteuid() != 0 && ::seteuid(0) == 0) (void)::setegid(0);
-  }
-  UnprivilegedScope(const UnprivilegedScope&) = delete;
-  UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
-
- private:
-  bool active_ = false;
-};
-
 bool CanCreateIn(const std::filesystem::path& folder) {
   const auto probe = folder / "probe";
   if (!std::ofstream(probe).good()) return false;
@@ -84,39 +73,163 @@ TEST_F(PackFailureTest, ReadOnlyFolder) {
   std::filesystem::create_directories(folder);
   const auto path = folder / "a.hpi";
   const Bytes old = MakeOld(path);
+  // The archive itself stays writable: only the folder keeps the new file out.
+  ::chmod(path.c_str(), 0666);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                            std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                            std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   std::int32_t packed = 0;
   {
-    UnprivilegedScope unprivileged;
+    fixtures::UnprivilegedScope unprivileged;
     if (CanCreateIn(folder)) GTEST_SKIP() << "no identity available for which folder permissions hold";
     packed = Pack(path, NewContent());
   }
   EXPECT_EQ(packed, 0);
+  EXPECT_EQ(LastHpiError().message, "cannot create a file in " + folder.string() + ": Permission denied");
+  EXPECT_EQ(LastHpiError().kind, ErrorKind::PermissionDenied);
   EXPECT_EQ(test::ReadFile(path), old);
   EXPECT_EQ(test::ListFolder(folder), (std::vector<std::string>{"a.hpi"}));
 }
 
-// A limit on file size makes writes fail part way, as a full disk does, even for root.
-TEST_F(PackFailureTest, WriteErrorPartWay) {
+// A file that the process may not write is refused before anything is written, with a
+// cause that says so, even where the folder would let a new file replace it.
+struct ReadOnlyCase {
+  const char* name;
+  // Makes the archive read-only for the scope of what it returns; null when that cannot
+  // be arranged here.
+  std::function<std::shared_ptr<void>(const std::filesystem::path& archive)> arrange;
+  std::function<std::string(const std::string& archive)> cause;
+  ErrorKind kind;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadOnlyArchiveTest : public PackFailureTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyArchiveTest, IsRefusedWithItsCauseAndKeptByteForByte) {
   const auto path = dir_ / "a.hpi";
   const Bytes old = MakeOld(path);
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::int32_t packed = Pack(path, {{"noise.bin", test::ToString(test::RandomBytes(100000, 1))}}, hpi::CompressStored);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  std::int32_t packed = 0;
+  {
+    const std::shared_ptr<void> readOnly = GetParam().arrange(path);
+    if (!readOnly) GTEST_SKIP() << "cannot be arranged here";
+    packed = Pack(path, NewContent());
+  }
   EXPECT_EQ(packed, 0);
+  EXPECT_EQ(LastHpiError().message, GetParam().cause(path.string()));
+  EXPECT_EQ(LastHpiError().kind, GetParam().kind);
   EXPECT_EQ(test::ReadFile(path), old);
   EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{"a.hpi"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadOnlyArchiveTest,
+    ::testing::Values(
+        // Mode 0444: refused even for root, whose open would pass.
+        ReadOnlyCase{"NoWriteBit",
+                     [](const std::filesystem::path& archive) -> std::shared_ptr<void> {
+                       ::chmod(archive.c_str(), 0444);
+                       return std::make_shared<int>(0);
+                     },
+                     [](const std::string& archive) { return archive + " is read-only: its permissions allow no writing"; },
+                     ErrorKind::ReadOnly},
+        ReadOnlyCase{"NoWritePermission",
+                     [](const std::filesystem::path& archive) -> std::shared_ptr<void> {
+                       ::chmod(archive.c_str(), 0644);
+                       auto other = std::make_shared<fixtures::UnprivilegedScope>();
+                       return other->active() ? other : nullptr;
+                     },
+                     [](const std::string& archive) { return "cannot write " + archive + ": Permission denied"; },
+                     ErrorKind::PermissionDenied},
+        ReadOnlyCase{"Immutable",
+                     [](const std::filesystem::path& archive) -> std::shared_ptr<void> {
+                       auto immutable = std::make_shared<fixtures::ImmutableScope>(archive);
+                       return immutable->active() ? immutable : nullptr;
+                     },
+                     [](const std::string& archive) { return "cannot write " + archive + ": Operation not permitted"; },
+                     ErrorKind::ReadOnly}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A disk that fills up part way through the write: the old file stays byte-identical,
+// the partial new file goes, and the cause is the system's own.
+struct FullDiskCase {
+  const char* name;
+  bool smallFileSystem;  // a tiny tmpfs (needs the privilege to mount); else a file-size limit
+  int error;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+
+class FullDiskTest : public PackFailureTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDiskTest, WriteErrorPartWay) {
+  const auto folder = dir_ / "disk";
+  std::filesystem::create_directories(folder);
+  fixtures::SmallFileSystem small(folder, 65536);
+  if (GetParam().smallFileSystem && !small.active()) GTEST_SKIP() << "a file system cannot be mounted here";
+  const auto path = folder / "a.hpi";
+  const Bytes old = MakeOld(path);
+  std::int32_t packed = 0;
+  {
+    std::unique_ptr<fixtures::FileSizeLimit> limit;
+    if (!GetParam().smallFileSystem) {
+      limit = std::make_unique<fixtures::FileSizeLimit>(4096);
+      ASSERT_TRUE(limit->active());
+    }
+    packed = Pack(path, {{"noise.bin", test::ToString(test::RandomBytes(100000, 1))}}, hpi::CompressStored);
+  }
+  EXPECT_EQ(packed, 0);
+  EXPECT_EQ(LastHpiError().message, "cannot write " + path.string() + ": " + std::strerror(GetParam().error));
+  EXPECT_EQ(LastHpiError().kind, ErrorKind::NoSpace);
+  EXPECT_EQ(test::ReadFile(path), old);
+  EXPECT_EQ(test::ListFolder(folder), (std::vector<std::string>{"a.hpi"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
+                         ::testing::Values(FullDiskCase{"FileSizeLimit", false, EFBIG},
+                                           FullDiskCase{"SmallFileSystem", true, ENOSPC}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A replaced archive keeps its owner and group where the process may set them: a save
+// by root does not take the file away from its user.
+TEST_F(PackFailureTest, SuccessKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file to another user";
+  const auto path = dir_ / "a.hpi";
+  MakeOld(path);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(Pack(path, NewContent()), 1);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save or pack killed part way leaves its temporary file; the next one beside it
+// removes it, but never one of a process that still runs, nor any other file.
+TEST_F(PackFailureTest, OrphanedTemporaryFilesGoWithTheNextPack) {
+  const auto path = dir_ / "a.hpi";
+  MakeOld(path);
+  const std::string orphan = ".marrowick-" + std::to_string(EndedProcess()) + "-3-12345.tmp";
+  const std::string live = ".marrowick-" + std::to_string(::getppid()) + "-0-1.tmp";
+  const std::string own = ".marrowick-" + std::to_string(::getpid()) + "-99-7.tmp";
+  for (const std::string& name : {orphan, live, own, std::string(".marrowick-x-1-2.tmp"), std::string("notes.tmp")})
+    test::WriteFile(dir_ / name, test::ToBytes("left over"));
+  ASSERT_TRUE(IsTemporaryFileName(orphan));
+  ASSERT_FALSE(IsTemporaryFileName(".marrowick-x-1-2.tmp"));
+
+  ASSERT_EQ(Pack(path, NewContent()), 1);
+
+  std::vector<std::string> expected{".marrowick-x-1-2.tmp", "a.hpi", "notes.tmp", live, own};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test::ListFolder(dir_.Path()), expected);
 }
 
 TEST_F(PackFailureTest, SuccessReplacesTheFileWholeAndKeepsItsMode) {

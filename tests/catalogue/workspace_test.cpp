@@ -13,6 +13,7 @@
 #include "catalogue/fields.h"
 #include "store/errors.h"
 #include "store/user_interface.h"
+#include "store/write_back.h"
 #include "tests/support/recording_interface.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_archives.h"
@@ -140,6 +141,8 @@ TEST_P(OpenArchivesTest, LoadsOnlyArchivesNotOpenedBefore) {
   WriteMod("C.gp3", "3");
   WriteMod("a.hpi", "1");
   std::ofstream(PathOf("BAD.hpi")) << "not an archive";
+  std::filesystem::create_symlink(PathOf("A.hpi"), PathOf("LINK.hpi"));
+  std::filesystem::create_hard_link(PathOf("A.hpi"), PathOf("HARD.hpi"));
 
   Texts loads;
   for (const Texts& pick : GetParam().picks) {
@@ -169,14 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A.hpi", "B.ufo", "C.gp3"}, {"1", "2", "3"}},
         OpenCase{"ThreePicksFirstTwoOpened", {{"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo", "C.gp3"}},
                  {"A.hpi", "B.ufo", "C.gp3"}, {"A.hpi", "B.ufo", "C.gp3"}, {"1", "2", "3"}},
-        OpenCase{"LetterCaseCountsAsNew", {{"A.hpi"}, {"a.hpi"}}, {"A.hpi", "a.hpi"}, {"A.hpi", "a.hpi"},
+        // On a file system that tells letter cases apart, a.hpi is another file.
+        OpenCase{"OtherFileDifferingInCase", {{"A.hpi"}, {"a.hpi"}}, {"A.hpi", "a.hpi"}, {"A.hpi", "a.hpi"},
                  {"1", "1"}},
-        OpenCase{"OtherSpellingCountsAsNew", {{"A.hpi"}, {"./A.hpi"}}, {"A.hpi", "./A.hpi"}, {"A.hpi", "./A.hpi"},
-                 {"1", "1"}},
-        OpenCase{"TwiceInOnePick", {{"A.hpi", "A.hpi"}}, {"A.hpi", "A.hpi"}, {"A.hpi", "A.hpi"}, {"1", "1"}},
-        OpenCase{"FailedArchiveIsNotTriedAgain", {{"BAD.hpi"}, {"BAD.hpi"}}, {"BAD.hpi"}, {"BAD.hpi"}, {}},
-        OpenCase{"MissingArchiveIsNotTriedAgain", {{"NONE.hpi", "B.ufo"}, {"NONE.hpi"}}, {"NONE.hpi", "B.ufo"},
-                 {"NONE.hpi", "B.ufo"}, {"2"}}),
+        OpenCase{"OtherSpellingIsTheSameArchive", {{"A.hpi"}, {"./A.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
+        OpenCase{"TwiceInOnePick", {{"A.hpi", "A.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
+        OpenCase{"LinkInTheSamePick", {{"A.hpi", "LINK.hpi", "B.ufo"}}, {"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo"},
+                 {"1", "2"}},
+        OpenCase{"LinkThenItsFile", {{"LINK.hpi"}, {"A.hpi"}}, {"LINK.hpi"}, {"LINK.hpi"}, {"1"}},
+        OpenCase{"HardLinkIsTheSameFile", {{"A.hpi"}, {"HARD.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
+        OpenCase{"FailedArchiveIsTriedAgain", {{"BAD.hpi"}, {"BAD.hpi"}}, {"BAD.hpi", "BAD.hpi"}, {}, {}},
+        OpenCase{"MissingArchiveIsTriedAgain", {{"NONE.hpi", "B.ufo"}, {"NONE.hpi"}}, {"NONE.hpi", "B.ufo", "NONE.hpi"},
+                 {"B.ufo"}, {"2"}}),
     [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
 
 TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
@@ -196,12 +203,51 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "5"})) << "what could be read is listed";
   EXPECT_EQ(recorder.Messages,
             (Texts{"Could not open " + PathOf("BAD.hpi") +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive.",
+                       ": the file is missing, cannot be read, or is not a Veldrane archive.\n"
+                       "not an archive: shorter than its 20-byte header",
                    "Could not open " + PathOf("NONE.hpi") +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive.",
+                       ": the file is missing, cannot be read, or is not a Veldrane archive.\n"
+                       "cannot open " + PathOf("NONE.hpi") + ": No such file or directory",
                    "Some files of " + damaged +
                        " are damaged and could not be read, so they are not listed:\n"
-                       "units\\B.FBI\nweapons\\W.TDF"}));
+                       "units\\B.FBI: chunk 0: chunk checksum does not match\n"
+                       "weapons\\W.TDF: chunk 0: chunk checksum does not match"}));
+  EXPECT_EQ(workspace_->LoadedArchives(), 2) << "the damaged archive opened; two did not";
+}
+
+// An archive that failed to open is not remembered: once the user has mended it, the
+// next pick loads it.
+TEST_F(WorkspaceTest, AFailedOpenIsTriedAgainOnTheNextPick) {
+  fixtures::RecordingInterface recorder;
+  ScopedUserInterface installed(recorder);
+  const std::string path = PathOf("LATER.hpi");
+  workspace_->OpenArchives({path});
+  EXPECT_EQ(recorder.Messages.size(), 1u);
+  EXPECT_TRUE(workspace_->OpenedArchives->empty());
+
+  WriteMod("LATER.hpi", "7");
+  workspace_->OpenArchives({path});
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"7"}));
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{path}));
+}
+
+// A save replaces the archive by a new file at the same path; picked again under any
+// spelling, it is still the archive already open.
+TEST_F(WorkspaceTest, ASavedArchiveIsStillTheArchiveAlreadyOpen) {
+  const std::string path = WriteMod("A.hpi", "1");
+  workspace_->OpenArchives({path});
+  UnPacked& unit = SlotAt(workspace_->UnitFiles, 0);
+  ASSERT_EQ(unit.UnpackedFile, "units\\U1.FBI");
+  unit.Data = "[UNITINFO]\r\n{\r\n\tUnitNumber=9;\r\n}\r\n";
+  unit.PFileSize = static_cast<std::int32_t>(unit.Data.size());
+  unit.Changed = 1;
+  const std::filesystem::path link = PathOf("LINK.hpi");
+  std::filesystem::create_symlink(path, link);
+  ASSERT_TRUE(WriteBack(unit));
+
+  workspace_->OpenArchives({PathOf("./A.hpi"), link.string()});
+  EXPECT_EQ(workspace_->UnitView.RowCount(), 1);
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{path}));
 }
 
 TEST_F(WorkspaceTest, FirstPickWithNothingLeftCreatesTheEmptyList) {

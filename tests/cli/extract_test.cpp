@@ -80,8 +80,11 @@ TEST_F(Extract, ReportsAnEntryThatCouldNotBeWritten) {
   WriteFileBytes(out / "weapons", "a file where the weapons folder should go");
   const CliRun run = RunCli({"extract", archive, out.string()});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, "marrowick-cli: " + (out / "weapons").string() + ": could not be written\n" +
-                         "marrowick-cli: " + (out / "weapons" / "GUNS.TDF").string() + ": could not be written\n");
+  const std::string weapons = (out / "weapons").string();
+  const std::string guns = (out / "weapons" / "GUNS.TDF").string();
+  EXPECT_EQ(run.Err, "marrowick-cli: " + weapons + ": could not be written (cannot create " + weapons +
+                         ": File exists)\n" + "marrowick-cli: " + guns + ": could not be written (cannot create " +
+                         guns + ": Not a directory)\n");
   EXPECT_EQ(ReadFileBytes(out / "units" / "ALPHA.FBI"), ReadFileBytes(FixtureMod() / "units" / "ALPHA.FBI"));
 }
 

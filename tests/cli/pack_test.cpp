@@ -1,4 +1,7 @@
 // pack: the order of entries, and failures that must leave an existing archive as it was.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -36,6 +39,32 @@ TEST_F(Pack, LeavesOutTheArchiveItIsWritingWhenThatLiesInTheFolder) {
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
   }
   EXPECT_EQ(RunCli({"ls", archive}).Out, "f\t3\ta.txt\n");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What a save or pack killed part way left beside an archive is never packed; the
+// next pack beside it removes it once its process has ended.
+TEST_F(Pack, LeavesOutTemporaryFilesAndRemovesThoseOfEndedRuns) {
+  WriteFileBytes(Scratch("folder/a.txt"), "a\r\n");
+  const std::string orphan = ".marrowick-" + std::to_string(EndedProcess()) + "-0-4711.tmp";
+  const std::string live = ".marrowick-" + std::to_string(::getpid()) + "-2-99.tmp";
+  WriteFileBytes(Scratch("folder") / orphan, "half an archive");
+  WriteFileBytes(Scratch("folder") / live, "an archive being written");
+  const std::string archive = (Scratch("folder") / "mod.ufo").string();
+
+  const CliRun run = RunCli({"pack", Scratch("folder").string(), archive});
+
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(RunCli({"ls", archive}).Out, "f\t3\ta.txt\n");
+  EXPECT_FALSE(fs::exists(Scratch("folder") / orphan));
+  EXPECT_TRUE(fs::exists(Scratch("folder") / live));
 }
 
 struct FailureCase {

@@ -8,16 +8,47 @@ namespace marrowick::clitest {
 namespace {
 
 TEST(Help, ListsEveryCommandAndEndsWithCodeZero) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"list", "--help"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}}) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "");
-    for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "extract ARCHIVE FOLDER",
+    for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "check ARCHIVE...",
+                                      "extract ARCHIVE FOLDER",
                                       "pack FOLDER ARCHIVE", "--version"}) {
       EXPECT_NE(run.Out.find(command), std::string::npos) << command;
     }
   }
 }
+
+struct CommandHelpCase {
+  std::vector<std::string> Args;
+  std::vector<std::string> Shown;  // what the command's help names
+};
+
+class CommandHelp : public ::testing::TestWithParam<CommandHelpCase> {};
+
+TEST_P(CommandHelp, ShowsThatCommandsOperandsAndOptions) {
+  const CliRun run = RunCli(GetParam().Args);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, "");
+  for (const std::string& shown : GetParam().Shown) EXPECT_NE(run.Out.find(shown), std::string::npos) << shown;
+  // Only that command: the program's list of commands is not repeated.
+  const std::string other = GetParam().Args.front() == "ls" ? "pack FOLDER ARCHIVE" : "ls ARCHIVE";
+  EXPECT_EQ(run.Out.find(other), std::string::npos) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandHelp,
+    ::testing::Values(
+        CommandHelpCase{{"ls", "--help"}, {"marrowick-cli ls", "ARCHIVE"}},
+        CommandHelpCase{{"cat", "-h"}, {"marrowick-cli cat", "ARCHIVE PATH"}},
+        CommandHelpCase{{"list", "a.ufo", "--help"},
+                        {"marrowick-cli list", "ARCHIVE...", "--table", "units|weapons|download|corpses", "--sort",
+                         "--numeric", "--filter EXPR", "BuildCostEnergy<1000", "--format", "tsv|csv|json"}},
+        CommandHelpCase{{"check", "--help"},
+                        {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1", "3 problems found"}},
+        CommandHelpCase{{"extract", "--help"}, {"marrowick-cli extract", "ARCHIVE FOLDER"}},
+        CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}}));
 
 TEST(Version, PrintsTheProjectVersion) {
   const CliRun run = RunCli({"--version"});
@@ -25,31 +56,53 @@ TEST(Version, PrintsTheProjectVersion) {
   EXPECT_EQ(run.Out, "marrowick-cli " MARROWICK_VERSION "\n");
 }
 
-class UsageErrors : public ::testing::TestWithParam<std::vector<std::string>> {};
+struct UsageErrorCase {
+  std::vector<std::string> Args;
+  std::string Named;  // what the message names: the mistake or the command it concerns
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageErrorCase> {};
 
 TEST_P(UsageErrors, EndWithCodeTwoAndAPointerToTheHelp) {
-  const CliRun run = RunCli(GetParam());
+  const CliRun run = RunCli(GetParam().Args);
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err.rfind("marrowick-cli: ", 0), 0u) << run.Err;
   EXPECT_NE(run.Err.find("\nTry 'marrowick-cli --help'.\n"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(GetParam().Named), std::string::npos) << run.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"frobnicate"},
-                      std::vector<std::string>{"ls"}, std::vector<std::string>{"ls", "a.ufo", "b.ufo"},
-                      std::vector<std::string>{"cat", "a.ufo"}, std::vector<std::string>{"list"},
-                      std::vector<std::string>{"extract", "a.ufo"}, std::vector<std::string>{"pack", "folder"},
-                      std::vector<std::string>{"ls", "a.ufo", "--table", "units"},
-                      std::vector<std::string>{"ls", "-x", "a.ufo"},
-                      std::vector<std::string>{"list", "a.ufo", "--table"},
-                      std::vector<std::string>{"list", "a.ufo", "--table", "maps"},
-                      std::vector<std::string>{"list", "a.ufo", "--format=xml"},
+    ::testing::Values(UsageErrorCase{{}, "no command given"},
+                      UsageErrorCase{{"frobnicate"}, "unknown command 'frobnicate'"},
+                      UsageErrorCase{{"--frobnicate"}, "unknown option '--frobnicate'"},
+                      UsageErrorCase{{"ls"}, "ls: "}, UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "ls: surplus operand 'b.ufo'"},
+                      UsageErrorCase{{"cat", "a.ufo"}, "cat: "}, UsageErrorCase{{"list"}, "list: "},
+                      UsageErrorCase{{"extract", "a.ufo"}, "extract: "}, UsageErrorCase{{"pack", "folder"}, "pack: "},
+                      UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "ls: unknown option '--table'"},
+                      // After "--" an argument is an operand, however it looks.
+                      UsageErrorCase{{"ls", "a.ufo", "--", "-x"}, "ls: surplus operand '-x'"},
+                      UsageErrorCase{{"ls", "-x", "a.ufo"}, "ls: unknown option '-x'"},
+                      UsageErrorCase{{"list", "a.ufo", "--table"}, "--table"},
+                      UsageErrorCase{{"list", "a.ufo", "--table", "maps"}, "maps"},
+                      UsageErrorCase{{"list", "a.ufo", "--format=xml"}, "xml"},
                       // The column is checked before any archive is read.
-                      std::vector<std::string>{"list", "a.ufo", "--sort", "NoSuchKey"},
-                      std::vector<std::string>{"list", "a.ufo", "--table", "download", "--sort", "ID"},
-                      std::vector<std::string>{"pack", "folder", "a.ufo", "--compression", "lzma"}));
+                      UsageErrorCase{{"list", "a.ufo", "--sort", "NoSuchKey"}, "NoSuchKey"},
+                      UsageErrorCase{{"list", "a.ufo", "--table", "download", "--sort", "ID"}, "'ID'"},
+                      UsageErrorCase{{"pack", "folder", "a.ufo", "--compression", "lzma"}, "lzma"},
+                      // The filter too is read before any archive, with the window's messages.
+                      UsageErrorCase{{"list", "a.ufo", "--filter"}, "--filter"},
+                      UsageErrorCase{{"list", "a.ufo", "--filter", "Cost<5"},
+                                     "list: --filter: unknown column 'Cost' in 'Cost<5'"},
+                      UsageErrorCase{{"list", "a.ufo", "--table", "weapons", "--filter", "ID=3 UnitNumber=3"},
+                                     "list: --filter: unknown column 'UnitNumber'"},
+                      UsageErrorCase{{"list", "a.ufo", "--filter", "UnitNumber==3"}, "list: --filter: malformed term"},
+                      UsageErrorCase{{"list", "a.ufo", "--filter", "Name=\"open"}, "list: --filter: malformed term"},
+                      UsageErrorCase{{"list", "a.ufo", "--numeric=maybe"}, "maybe"},
+                      UsageErrorCase{{"check"}, "check: "},
+                      UsageErrorCase{{"check", "a.ufo", "--format", "xml"}, "xml"},
+                      UsageErrorCase{{"check", "a.ufo", "--table", "units"}, "check: unknown option '--table'"}));
 
 using Operands = CliTest;
 
@@ -57,6 +110,12 @@ TEST_F(Operands, AfterADoubleDashNothingIsAnOption) {
   const CliRun run = RunCli({"ls", "--", "--missing.ufo"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "marrowick-cli: cannot open --missing.ufo: No such file or directory\n");
+}
+
+TEST_F(Operands, AnOptionGivenTwiceKeepsItsLastValue) {
+  const CliRun run = RunCli({"list", PackedMod(), "--format", "json", "--format", "csv"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out.rfind("UnitNumber,", 0), 0u) << run.Out;
 }
 
 TEST_F(Operands, AFailingStandardOutputEndsTheCommandWithCodeOne) {

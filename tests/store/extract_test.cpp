@@ -140,5 +140,25 @@ TEST_F(ExtractTest, MissingFolderIsNotCreatedAndNothingIsShown) {
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
+// What was not written is reported to the caller, each with its cause.
+TEST_F(ExtractTest, ReportsEveryEntryItCouldNotWriteAndWhy) {
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\A.FBI", "a"), File("ROOT.TXT", "r")});
+  const std::string missing = (folder_.Path() / "missing").string();
+
+  const ExtractReport report = ExtractArchive(archivePath_, missing + "/");
+
+  EXPECT_TRUE(report.Opened);
+  ASSERT_EQ(report.Failures.size(), 3u);
+  EXPECT_EQ(report.Failures[0].Destination, missing + "/units");
+  EXPECT_EQ(report.Failures[0].Cause.message, "cannot create " + missing + "/units: No such file or directory");
+  EXPECT_EQ(report.Failures[2].Destination, missing + "/ROOT.TXT");
+  EXPECT_EQ(report.Failures[2].Cause.message, "cannot create " + missing + "/ROOT.TXT: No such file or directory");
+  EXPECT_EQ(report.Failures[2].Cause.kind, archive::ErrorKind::NotFound);
+
+  const ExtractReport notOpened = ExtractArchive(missing + ".hpi", missing + "/");
+  EXPECT_FALSE(notOpened.Opened);
+  EXPECT_EQ(notOpened.OpenFailure.kind, archive::ErrorKind::NotFound);
+}
+
 }  // namespace
 }  // namespace marrowick

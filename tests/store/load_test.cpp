@@ -134,8 +134,19 @@ TEST_F(LoadTest, FileTheLibraryCannotOpenIsLeftOutWithoutAGap) {
 
   EXPECT_EQ(PathsIn(*table_), (std::vector<std::string>{"units\\A.FBI", "units\\C.FBI"}));
   EXPECT_EQ(table_->Files[1].Data, "ccc");
-  EXPECT_EQ(report.UnreadableFiles, std::vector<std::string>{"units\\B.FBI"});
+  const UnreadableFile damaged{
+      "units\\B.FBI", archive::Error{"chunk 0: chunk checksum does not match", archive::ErrorKind::Damaged}};
+  EXPECT_EQ(report.UnreadableFiles, std::vector<UnreadableFile>{damaged});
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(LoadTest, AnArchiveThatCannotBeOpenedReportsWhy) {
+  const std::string missing = folder_ / "missing.ufo";
+  const LoadReport report = LoadArchive(*table_, missing, "units");
+  EXPECT_FALSE(report.Opened);
+  EXPECT_EQ(report.OpenFailure.message, "cannot open " + missing + ": No such file or directory");
+  EXPECT_EQ(report.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_EQ(table_->Count, 0);
 }
 
 // An archive that cannot be opened gives no message and changes nothing, in every

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,8 +93,10 @@ TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
   EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 
   EXPECT_EQ(ui_.Messages,
-            (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_,
-                                      "Error adding file units to " + archivePath_ + " in memory"}));
+            (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_ +
+                                          "\npath \"units\\\\twice\" has an empty component",
+                                      "Error adding file units to " + archivePath_ + " in memory\n" +
+                                          "\"units\" names a directory"}));
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
 
@@ -102,6 +105,7 @@ struct FailedTargetCase {
   std::string name;
   std::string target;  // below the test's folder
   bool folderInTheWay;
+  std::function<std::string(const std::string& folder)> cause;
 };
 
 void PrintTo(const FailedTargetCase& testCase, std::ostream* out) { *out << testCase.name; }
@@ -115,14 +119,22 @@ TEST_P(PackFailedWriteTest, ShowsTheMessageAndLeavesTheTargetAsItWas) {
 
   EXPECT_EQ(PackArchive(*table, target), PackOutcome::PackFailed);
 
-  EXPECT_EQ(ui_.Messages, std::vector<std::string>{"Error packing" + target + " in memory."});
+  EXPECT_EQ(ui_.Messages, std::vector<std::string>{"Error packing" + target + " in memory.\n" +
+                                                    GetParam().cause(folder_.Path().string())});
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()),
             GetParam().folderInTheWay ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PackFailedWriteTest,
-                         ::testing::Values(FailedTargetCase{"FolderInTheWay", "mod.ufo", true},
-                                           FailedTargetCase{"MissingFolder", "missing/mod.ufo", false}),
+                         ::testing::Values(FailedTargetCase{"FolderInTheWay", "mod.ufo", true,
+                                                            [](const std::string& folder) {
+                                                              return folder + "/mod.ufo exists and is not a regular file";
+                                                            }},
+                                           FailedTargetCase{"MissingFolder", "missing/mod.ufo", false,
+                                                            [](const std::string& folder) {
+                                                              return "cannot create a file in " + folder +
+                                                                     "/missing: No such file or directory";
+                                                            }}),
                          [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(PackTest, OtherModesDoNothing) {

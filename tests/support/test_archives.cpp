@@ -10,6 +10,7 @@
 #include "archive/byte_order.h"
 #include "archive/format.h"
 #include "archive/key_layer.h"
+#include "archive/reader.h"
 
 namespace marrowick::fixtures {
 
@@ -156,5 +157,47 @@ void RenameStored(const std::string& archivePath, const std::string& from, const
   archive.Put(at, to);
   archive.Save();
 }
+
+void PrintTo(const StoredFile& file, std::ostream* out) {
+  *out << "StoredFile(\"" << file.Path << "\", compression " << file.Compression << ", size " << file.Size << ", "
+       << file.Data.size() << " bytes stored)";
+}
+
+std::vector<StoredFile> StoredFiles(const std::string& archivePath) {
+  const std::string stored = ReadBytes(archivePath);
+  std::vector<std::byte> bytes(reinterpret_cast<const std::byte*>(stored.data()),
+                               reinterpret_cast<const std::byte*>(stored.data() + stored.size()));
+  auto reader = archive::ArchiveReader::Open(bytes);
+  if (!reader) throw std::runtime_error(archivePath + ": " + reader.message());
+  // The tree comes from the reader; the data is taken by the format's own rule: FileSize
+  // bytes, or a table of N chunk sizes and the chunks that it sizes.
+  const archive::KeyLayer layer(reader->headerKey());
+  std::vector<std::byte> plain = bytes;
+  layer.Apply(std::span<std::byte>(plain).subspan(archive::HeaderSize), archive::HeaderSize);
+  const auto take = [&](std::uint64_t offset, std::uint64_t size) {
+    if (offset + size > plain.size()) throw std::runtime_error(archivePath + ": file data lies outside the archive");
+    return std::string(reinterpret_cast<const char*>(plain.data() + offset), static_cast<std::size_t>(size));
+  };
+  std::vector<StoredFile> files;
+  for (std::uint32_t i = 0; i < reader->entries().size(); ++i) {
+    const archive::DirectoryEntry& entry = reader->entry(i);
+    if (entry.isDirectory) continue;
+    StoredFile file{reader->FullPath(i), entry.file.compression, entry.file.fileSize, {}};
+    std::uint64_t size = entry.file.fileSize;
+    if (file.Compression != 0) {
+      const std::uint64_t chunks = (std::uint64_t{entry.file.fileSize} + archive::ChunkPlainSize - 1) /
+                                   archive::ChunkPlainSize;
+      const std::string table = take(entry.file.dataOffset, 4 * chunks);
+      size = table.size();
+      for (std::uint64_t k = 0; k < chunks; ++k)
+        size += archive::LoadU32(reinterpret_cast<const std::byte*>(table.data() + 4 * k));
+    }
+    file.Data = take(entry.file.dataOffset, size);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+std::uint32_t HeaderKeyOf(const std::string& archivePath) { return StoredArchive(archivePath).U32(12); }
 
 }  // namespace marrowick::fixtures

@@ -52,6 +52,26 @@ void DamageChunk(const std::string& archivePath, std::size_t chunkIndex);
 // directory, so that a test can give an entry a name the library would never write.
 void RenameStored(const std::string& archivePath, const std::string& from, const std::string& to);
 
+// One file of an archive as it is stored: its full path, the Compression of its record,
+// its plain size, and its data as it lies in the archive with the file-level key layer
+// removed: the stored bytes, or the chunk-size table and the chunks.
+struct StoredFile {
+  std::string Path;
+  int Compression = 0;
+  std::uint32_t Size = 0;
+  std::string Data;
+
+  bool operator==(const StoredFile&) const = default;
+};
+void PrintTo(const StoredFile& file, std::ostream* out);
+
+// Every file of the archive at path, in the archive's order. Throws when it is no
+// archive or a file's data does not lie inside it.
+std::vector<StoredFile> StoredFiles(const std::string& archivePath);
+
+// The archive's HeaderKey.
+std::uint32_t HeaderKeyOf(const std::string& archivePath);
+
 // The bytes of a file on disk, and a file written with exactly the given bytes.
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,66 @@
+#include "app/view_column_widths.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "app/message_text.h"
+#include "app/report_table_model.h"
+
+namespace marrowick {
+
+namespace {
+
+// Wider than any screen: a remembered width beyond it is not a width the user set.
+constexpr int LargestWidth = 20000;
+
+}  // namespace
+
+ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model)
+    : view_(view), model_(model) {
+  QHeaderView* header = view.horizontalHeader();
+  QObject::connect(&model, &QAbstractItemModel::headerDataChanged, header,
+                   [this](Qt::Orientation orientation, int first, int last) {
+                     if (orientation == Qt::Horizontal) Apply(first, last);
+                   });
+  QObject::connect(&model, &QAbstractItemModel::columnsInserted, header,
+                   [this](const QModelIndex&, int first, int last) { Apply(first, last); });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, header,
+                   [this] { Apply(0, model_.columnCount() - 1); });
+  QObject::connect(header, &QHeaderView::sectionResized, header,
+                   [this](int column, int, int width) { Resized(column, width); });
+}
+
+void ViewColumnWidths::Apply(int first, int last) {
+  QHeaderView* header = view_.horizontalHeader();
+  applying_ = true;
+  for (int column = first; column <= last; ++column) {
+    const auto user = userWidths_.find(column);
+    header->resizeSection(column, user != userWidths_.end() ? user->second : model_.View().ColumnWidth(column));
+  }
+  applying_ = false;
+}
+
+void ViewColumnWidths::Resized(int column, int width) {
+  if (applying_ || column < 0 || column >= model_.columnCount()) return;
+  userWidths_[column] = width;
+}
+
+QMap<QString, int> ViewColumnWidths::UserWidths() const {
+  QMap<QString, int> widths;
+  for (const auto& [column, width] : userWidths_) {
+    widths.insert(Latin1(model_.View().Column(column).Caption), width);
+  }
+  return widths;
+}
+
+void ViewColumnWidths::SetUserWidths(const QMap<QString, int>& widths) {
+  const ReportView& report = model_.View();
+  for (int column = 0; column < report.ColumnCount(); ++column) {
+    const auto width = widths.find(Latin1(report.Column(column).Caption));
+    if (width == widths.end() || *width <= 0 || *width > LargestWidth) continue;
+    userWidths_[column] = *width;
+  }
+  Apply(0, report.ColumnCount() - 1);
+}
+
+}  // namespace marrowick

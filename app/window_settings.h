@@ -1,0 +1,71 @@
+// What the window remembers between runs: its size and place, each data view's
+// column widths and sort column, the folder of the last Open and the archives opened
+// last. The program keeps them in the user's own settings; tests give a file of their
+// own. Everything read back is checked by the window before use: the file is the
+// user's to edit.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+namespace marrowick {
+
+// A view's remembered sort: the caption of its sort column and whether it runs from
+// the largest value down.
+struct RememberedSort {
+  QString Column;
+  bool Descending = false;
+};
+
+class WindowSettings {
+ public:
+  // How many archives File > Open Recent lists.
+  static constexpr int RecentLimit = 10;
+
+  // The user's settings of the program.
+  WindowSettings();
+  // Settings kept in the given file, in INI format.
+  explicit WindowSettings(const QString& file);
+  ~WindowSettings();
+  WindowSettings(const WindowSettings&) = delete;
+  WindowSettings& operator=(const WindowSettings&) = delete;
+
+  // The window's geometry as QWidget::saveGeometry gives it; empty when none is kept.
+  QByteArray Geometry() const;
+  void SetGeometry(const QByteArray& geometry);
+
+  // A data view's column widths set by hand, by column caption; view is the view's
+  // object name.
+  QMap<QString, int> ColumnWidths(const QString& view) const;
+  void SetColumnWidths(const QString& view, const QMap<QString, int>& widths);
+
+  std::optional<RememberedSort> Sort(const QString& view) const;
+  void SetSort(const QString& view, const RememberedSort& sort);
+
+  // The folder the open dialog showed last; empty when none is kept.
+  QString OpenFolder() const;
+  void SetOpenFolder(const QString& folder);
+
+  // The archives opened last, the most recent first, RecentLimit at most.
+  QStringList RecentArchives() const;
+  void SetRecentArchives(const QStringList& archives);
+
+  // Writes what was set to the file now.
+  void Sync();
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};
+
+// archives with path put first: an earlier place of path is dropped, and the list cut
+// to WindowSettings::RecentLimit.
+QStringList WithRecent(QStringList archives, const QString& path);
+
+}  // namespace marrowick

@@ -1,0 +1,148 @@
+// How the Edit Page's editor shows a definition: a fixed-width font with tab stops of
+// four characters, a locked text in the normal colour, the colours of headers, braces,
+// keys, values and comments, and finding text in it.
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "app/definition_highlighter.h"
+#include "app/editor_find.h"
+#include "app/main_form.h"
+#include "app_test_support.h"
+
+using namespace marrowick;
+using namespace marrowick::apptest;
+
+namespace {
+
+// Which of the highlighter's formats each character of a line has: one letter each,
+// H header, B brace, K key, V value, C comment, "." none.
+QString FormatLetters(const QTextBlock& block, const DefinitionHighlighter& highlighter) {
+  QString letters(block.text().size(), u'.');
+  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    QChar letter = u'?';
+    if (range.format == highlighter.HeaderFormat()) letter = u'H';
+    if (range.format == highlighter.BraceFormat()) letter = u'B';
+    if (range.format == highlighter.KeyFormat()) letter = u'K';
+    if (range.format == highlighter.ValueFormat()) letter = u'V';
+    if (range.format == highlighter.CommentFormat()) letter = u'C';
+    for (int i = range.start; i < range.start + range.length; ++i) letters[i] = letter;
+  }
+  return letters;
+}
+
+}  // namespace
+
+class EditorLookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fixedFontWithTabStopsOfFourCharacters();
+  void lockedTextKeepsItsColourOnAReadOnlyBackground();
+  void highlighterColoursEachPart_data();
+  void highlighterColoursEachPart();
+  void findGoesRoundTheText_data();
+  void findGoesRoundTheText();
+};
+
+void EditorLookTest::fixedFontWithTabStopsOfFourCharacters() {
+  FormFixture fixture;
+  const QPlainTextEdit& editor = *fixture.Form->EditMemo;
+  QVERIFY(QFontInfo(editor.font()).fixedPitch());
+  QCOMPARE(editor.tabStopDistance(), 4 * QFontMetricsF(editor.font()).horizontalAdvance(u' '));
+}
+
+void EditorLookTest::lockedTextKeepsItsColourOnAReadOnlyBackground() {
+  FormFixture fixture;
+  fixture.PickAndOpen(
+      {fixture.Archive("mod.ufo", {{"weapons\\guns.tdf", Section("VEL_PULSE", {{"ID", "1"}})}})});
+  TMainForm& form = *fixture.Form;
+  form.WeaponView->selectRow(0);
+  form.WeaponViewDblClick();
+  const QPalette normal = form.palette();
+
+  QVERIFY(form.EditMemo->isEnabled());
+  QVERIFY(form.EditMemo->isReadOnly());
+  QCOMPARE(form.EditMemo->palette().color(QPalette::Text), normal.color(QPalette::Text));
+  QCOMPARE(form.EditMemo->palette().color(QPalette::Base), normal.color(QPalette::Window));
+
+  form.EditSaveClick();  // "Edit"
+  QVERIFY(!form.EditMemo->isReadOnly());
+  QCOMPARE(form.EditMemo->palette().color(QPalette::Base), normal.color(QPalette::Base));
+}
+
+void EditorLookTest::highlighterColoursEachPart_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("letters");  // one line of letters for each line of text
+  QTest::newRow("section") << "[VEL_PULSE]\n{\n\tID=1;\n}"
+                           << QStringList{"HHHHHHHHHHH", "B", ".KK.V.", "B"};
+  QTest::newRow("blanks around =") << "  range = 400 ;" << QStringList{"..KKKKK...VVV.."};
+  QTest::newRow("line comment") << "\tname=Pulse; // far reach"
+                                << QStringList{".KKKK.VVVVV..CCCCCCCCCCCC"};
+  QTest::newRow("value runs to the comment") << "a=1 //x" << QStringList{"K.V.CCC"};
+  QTest::newRow("comment across lines")
+      << "/* [OLD]\nID=2; */ ID=3;\n[NEW]"
+      << QStringList{"CCCCCCCC", "CCCCCCCC.KK.V.", "HHHHH"};
+  QTest::newRow("header with a comment after it") << "[VEL_LANCE] // beam"
+                                                  << QStringList{"HHHHHHHHHHH.CCCCCCC"};
+  QTest::newRow("plain text") << "just words" << QStringList{".........."};
+}
+
+void EditorLookTest::highlighterColoursEachPart() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, letters);
+  QTextDocument document;
+  DefinitionHighlighter highlighter(&document, QPalette());
+  document.setPlainText(text);
+  highlighter.rehighlight();  // a new highlighter colours only from the event loop on
+  QStringList shown;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    shown.append(FormatLetters(block, highlighter));
+  }
+  QCOMPARE(shown, letters);
+  // Only the look: the text is as given.
+  QCOMPARE(document.toPlainText(), text);
+}
+
+void EditorLookTest::findGoesRoundTheText_data() {
+  QTest::addColumn<int>("from");  // the cursor's place before the search
+  QTest::addColumn<bool>("backward");
+  QTest::addColumn<int>("found");  // where the selection starts, -1 for none
+  QTest::addColumn<QString>("text");
+  // "name" stands at 5 and 12 of "ID=1\nname=a\nname=b".
+  QTest::newRow("next") << 0 << false << 5 << "name";
+  QTest::newRow("next after one") << 6 << false << 12 << "NAME";
+  QTest::newRow("round to the first") << 14 << false << 5 << "name";
+  QTest::newRow("previous") << 12 << true << 5 << "name";
+  QTest::newRow("round to the last") << 2 << true << 12 << "name";
+  QTest::newRow("nowhere") << 3 << false << -1 << "range";
+  QTest::newRow("empty") << 3 << false << -1 << "";
+}
+
+void EditorLookTest::findGoesRoundTheText() {
+  QFETCH(int, from);
+  QFETCH(bool, backward);
+  QFETCH(int, found);
+  QFETCH(QString, text);
+  QPlainTextEdit editor;
+  editor.setPlainText("ID=1\nname=a\nname=b");
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(from);
+  editor.setTextCursor(cursor);
+
+  QCOMPARE(FindInEditor(editor, text, backward), found >= 0);
+  if (found >= 0) {
+    QCOMPARE(editor.textCursor().selectionStart(), found);
+    QCOMPARE(editor.textCursor().selectedText().toLower(), text.toLower());
+  } else {
+    QCOMPARE(editor.textCursor().position(), from);
+    QVERIFY(!editor.textCursor().hasSelection());
+  }
+}
+
+QTEST_MAIN(EditorLookTest)
+#include "editor_look_test.moc"
