@@ -13,6 +13,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddCheckCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
+  AddPutCommand(commands);
   return commands.Parse(argc, argv);
 }
 

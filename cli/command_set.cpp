@@ -142,7 +142,7 @@ CommandArguments& CommandArguments::Choice(const std::string& name, const std::v
 
 CommandSet::CommandSet()
     : program_(std::make_unique<CLI::App>(
-          "Lists, compares, checks, extracts and packs the definitions of Veldrane archives\n(.hpi, .ufo, .gp*).",
+          "Lists, compares, checks, extracts, packs and saves the definitions of Veldrane\narchives (.hpi, .ufo, .gp*).",
           ProgramName)) {
   program_->formatter(std::make_shared<ProgramHelpFormatter>());
   program_->get_formatter()->label("SUBCOMMAND", "COMMAND");

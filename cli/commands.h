@@ -12,5 +12,6 @@ void AddListCommand(CommandSet& commands);
 void AddCheckCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
+void AddPutCommand(CommandSet& commands);
 
 }  // namespace marrowick::cli

@@ -98,6 +98,7 @@ class NoDialogs : public WindowDialogs {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
+  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
 };
 
 double LoadOnce(const std::string& path) {

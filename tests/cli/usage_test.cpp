@@ -13,8 +13,8 @@ TEST(Help, ListsEveryCommandAndEndsWithCodeZero) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "");
     for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "check ARCHIVE...",
-                                      "extract ARCHIVE FOLDER",
-                                      "pack FOLDER ARCHIVE", "--version"}) {
+                                      "extract ARCHIVE FOLDER", "pack FOLDER ARCHIVE", "put ARCHIVE PATH FILE",
+                                      "--version"}) {
       EXPECT_NE(run.Out.find(command), std::string::npos) << command;
     }
   }
@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandHelpCase{{"check", "--help"},
                         {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1", "3 problems found"}},
         CommandHelpCase{{"extract", "--help"}, {"marrowick-cli extract", "ARCHIVE FOLDER"}},
-        CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}}));
+        CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}},
+        CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "first compressed entry"}}));
 
 TEST(Version, PrintsTheProjectVersion) {
   const CliRun run = RunCli({"--version"});
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageErrorCase{{"ls"}, "ls: "}, UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "ls: surplus operand 'b.ufo'"},
                       UsageErrorCase{{"cat", "a.ufo"}, "cat: "}, UsageErrorCase{{"list"}, "list: "},
                       UsageErrorCase{{"extract", "a.ufo"}, "extract: "}, UsageErrorCase{{"pack", "folder"}, "pack: "},
+                      UsageErrorCase{{"put", "a.ufo", "units/A.FBI"}, "put: "},
                       UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "ls: unknown option '--table'"},
                       // After "--" an argument is an operand, however it looks.
                       UsageErrorCase{{"ls", "a.ufo", "--", "-x"}, "ls: surplus operand '-x'"},
