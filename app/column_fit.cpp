@@ -34,18 +34,49 @@ void ColumnFitter::RefreshAdvances() {
   advancesValid_ = true;
 }
 
-int ColumnFitter::MeasureAdvance(unsigned char byte) {
-  const int advance = QFontMetrics(advancesFont_).horizontalAdvance(QChar(static_cast<char16_t>(byte)));
-  advances_[byte] = advance;
-  return advance;
+int ColumnFitter::EstimatedWidth(const std::string& text) {
+  // Summed without a branch per byte; a byte not measured yet (UnknownAdvance) makes
+  // the sum's check value negative, and the text is summed again once it is measured.
+  int estimate = 0;
+  int unknown = 0;
+  for (const char byte : text) {
+    const int advance = advances_[static_cast<unsigned char>(byte)];
+    estimate += advance;
+    unknown |= advance;
+  }
+  if (unknown >= 0) return estimate;
+  estimate = 0;
+  const QFontMetrics metrics(advancesFont_);
+  for (const char byte : text) {
+    int& advance = advances_[static_cast<unsigned char>(byte)];
+    if (advance == UnknownAdvance) advance = metrics.horizontalAdvance(QChar(static_cast<char16_t>(static_cast<unsigned char>(byte))));
+    estimate += advance;
+  }
+  return estimate;
 }
 
-int ColumnFitter::HeaderWidth(const ReportView& report, int column) const {
+int ColumnFitter::HeaderWidth(const ReportView& report, int column) {
+  const QFont font = view_.horizontalHeader()->font();
+  if (font != headerFont_) {
+    headerFont_ = font;
+    headerWidths_.clear();
+  }
+  const std::string& caption = report.Column(column).Caption;
+  const auto place = static_cast<std::size_t>(column);
+  if (headerWidths_.size() <= place) headerWidths_.resize(place + 1);
+  MeasuredHeader& known = headerWidths_[place];
+  if (!known.Measured || known.Caption != caption) {
+    known = {true, caption, MeasureHeader(column, caption)};
+  }
+  return known.Width;
+}
+
+int ColumnFitter::MeasureHeader(int column, const std::string& caption) const {
   const QHeaderView& header = *view_.horizontalHeader();
   QStyleOptionHeader option;
   option.initFrom(&header);
   option.section = column;
-  option.text = Latin1(report.Column(column).Caption);
+  option.text = Latin1(caption);
   // Measured in bold, as the header measures its own sections.
   QFont font = header.font();
   font.setBold(true);
@@ -59,14 +90,10 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
   // Rank every cell by its estimated width, keeping the few widest.
   std::vector<std::pair<int, const std::string*>> widest;
   widest.reserve(ExactlyMeasured + 1);
-  for (int row = 0; row < report.RowCount(); ++row) {
-    const std::string& text = report.Row(row).Text(column);
+  for (const auto& row : report.Rows()) {
+    const std::string& text = row->Text(column);
     if (text.empty()) continue;
-    int estimate = 0;
-    for (const char byte : text) {
-      const int advance = advances_[static_cast<unsigned char>(byte)];
-      estimate += advance != UnknownAdvance ? advance : MeasureAdvance(static_cast<unsigned char>(byte));
-    }
+    const int estimate = EstimatedWidth(text);
     if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
     const auto place = std::find_if(widest.begin(), widest.end(),
                                     [estimate](const auto& kept) { return kept.first < estimate; });

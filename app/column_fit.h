@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include <QFont>
 
@@ -22,11 +24,12 @@ class ColumnFitter {
   int FitWidth(const ReportView& report, int column);
 
  private:
-  int HeaderWidth(const ReportView& report, int column) const;
+  int HeaderWidth(const ReportView& report, int column);
+  int MeasureHeader(int column, const std::string& caption) const;
   int WidestCell(const ReportView& report, int column);
   int CellWidth(const std::string& text) const;
   void RefreshAdvances();
-  int MeasureAdvance(unsigned char byte);
+  int EstimatedWidth(const std::string& text);
 
   const QTableView& view_;
   // The advance of each byte's character in the view's font, to rank cells cheaply;
@@ -35,6 +38,16 @@ class ColumnFitter {
   bool advancesValid_ = false;
   static constexpr int UnknownAdvance = -1;
   std::array<int, 256> advances_{};
+  // Each column's header width as last measured, in headerFont_, with the caption it
+  // was measured for; a fit of every column after each listing then measures a
+  // header again only when its caption or the font changed.
+  struct MeasuredHeader {
+    bool Measured = false;
+    std::string Caption;
+    int Width = 0;
+  };
+  QFont headerFont_;
+  std::vector<MeasuredHeader> headerWidths_;
 };
 
 }  // namespace marrowick

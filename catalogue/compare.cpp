@@ -1,5 +1,9 @@
 #include "catalogue/compare.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "archive/path.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
@@ -9,23 +13,38 @@ namespace marrowick {
 int CompareItems(const ReportRow& first, const ReportRow& second, std::uint16_t column) {
   const std::string& firstText = first.Text(column);
   const std::string& secondText = second.Text(column);
+  // Each text must fit a character buffer of CharBufferSize with its terminator.
+  if (firstText.size() > CharBufferSize - 1 || secondText.size() > CharBufferSize - 1) throw RangeError();
 
-  // StringToBuffer writes only the text and its terminator, so the buffers need no
-  // clearing and only those bytes are ever read.
-  CharBuffer firstBuffer;
-  CharBuffer secondBuffer;
-  StringToBuffer(firstText, firstBuffer);
-  StringToBuffer(secondText, secondBuffer);
-
-  // Up to and including the second text's terminator. Past the first text's end (only
-  // reachable when the second text holds a zero byte) the first text reads as zeros.
+  // The texts read as if each were followed by zeros: up to and including the second
+  // text's terminator. Past the first text's end (only reachable when the second text
+  // holds a zero byte) the first text reads as zeros. Equal bytes are skipped without
+  // folding, eight at a time while they last, since sorted texts often share a long
+  // beginning.
+  const auto* const a = reinterpret_cast<const unsigned char*>(firstText.data());
+  const auto* const b = reinterpret_cast<const unsigned char*>(secondText.data());
   const std::size_t firstEnd = firstText.size();
   const std::size_t secondEnd = secondText.size();
-  for (std::size_t i = 0; i <= secondEnd; ++i) {
-    const unsigned char a = i <= firstEnd ? firstBuffer[i] : 0;
-    const unsigned char b = secondBuffer[i];
-    if (a == b) continue;
-    const int difference = archive::FoldedByteOrder(a) - archive::FoldedByteOrder(b);
+  const std::size_t common = std::min(firstEnd, secondEnd);
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= common; i += sizeof(std::uint64_t)) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) break;  // the bytes of this word are compared one by one below
+  }
+  for (; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    const int difference = archive::FoldedByteOrder(a[i]) - archive::FoldedByteOrder(b[i]);
+    if (difference != 0) return difference;
+  }
+  // One text ends here; the other continues, or both end at their terminators.
+  for (i = common; i <= secondEnd; ++i) {
+    const unsigned char x = i < firstEnd ? a[i] : 0;
+    const unsigned char y = i < secondEnd ? b[i] : 0;
+    if (x == y) continue;
+    const int difference = archive::FoldedByteOrder(x) - archive::FoldedByteOrder(y);
     if (difference != 0) return difference;
   }
   return 0;

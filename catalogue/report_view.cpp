@@ -6,14 +6,9 @@
 
 namespace marrowick {
 
-namespace {
-const std::string emptyText;
-}
-
-const std::string& ReportRow::Text(int column) const {
-  if (column == 0) return Caption;
-  if (column < 0 || static_cast<std::size_t>(column) > SubItems.size()) return emptyText;
-  return SubItems[static_cast<std::size_t>(column) - 1];
+const std::string& ReportRow::NoText() {
+  static const std::string empty;
+  return empty;
 }
 
 ReportView::ReportView() = default;

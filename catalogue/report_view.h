@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,14 @@ struct ReportRow {
   std::string SectionName;
 
   // The text of column `column`, or an empty string where the row has no such cell.
-  const std::string& Text(int column) const;
+  const std::string& Text(int column) const {
+    if (column == 0) return Caption;
+    if (column < 0 || static_cast<std::size_t>(column) > SubItems.size()) return NoText();
+    return SubItems[static_cast<std::size_t>(column) - 1];
+  }
+
+ private:
+  static const std::string& NoText();
 };
 
 // Told about every change so that a view on screen can follow it. Each change is
@@ -86,6 +94,8 @@ class ReportView {
   int RowCount() const { return static_cast<int>(rows_.size()); }
   ReportRow& Row(int index);
   const ReportRow& Row(int index) const;
+  // Every row in view order, for a pass over all of them without an index check each.
+  std::span<const std::unique_ptr<ReportRow>> Rows() const { return rows_; }
   ReportRow& AppendRow();
   void RemoveRow(int index);
   void RemoveRow(const ReportRow& row);

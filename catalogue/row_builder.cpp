@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -142,25 +143,39 @@ struct EntryLine {
 
 // Fills rows from lines: for each key, the value after the first "=" of the first line
 // whose name (the text before that "=") equals the key without regard to ASCII case.
+// Each line's name is looked up once, and the values stay views into the lines until
+// they are copied into the row's cells.
 class RowFiller {
  public:
   explicit RowFiller(const LineList& fields) : keys_(fields), values_(keys_.KeyCount()), found_(keys_.KeyCount()) {}
 
-  void Fill(ReportRow& row, const std::string* first, const std::string* end,
-            std::initializer_list<EntryLine> entryLines) {
-    const std::vector<int>& columnKeys = keys_.ColumnKeys();
-    if (columnKeys.empty()) return;
+  // Takes each key's value from lines, then from entryLines for the keys still missing.
+  template <typename Line>
+  void Collect(std::span<const Line> lines, std::initializer_list<EntryLine> entryLines) {
     std::fill(found_.begin(), found_.end(), false);
     std::size_t missing = keys_.KeyCount();
-    for (const std::string* line = first; line != end && missing > 0; ++line) {
-      const std::size_t separator = line->find('=');
-      if (separator == std::string::npos) continue;
+    for (auto line = lines.begin(); line != lines.end() && missing > 0; ++line) {
       const std::string_view text(*line);
+      const std::size_t separator = text.find('=');
+      if (separator == std::string_view::npos) continue;
       if (Take(text.substr(0, separator), text.substr(separator + 1))) --missing;
     }
     for (const EntryLine& entryLine : entryLines) {
       if (missing > 0 && Take(entryLine.name, entryLine.value)) --missing;
     }
+  }
+
+  // The value collected for the first column's key, which becomes the row's caption.
+  std::string_view Caption() const {
+    const std::vector<int>& columnKeys = keys_.ColumnKeys();
+    return columnKeys.empty() ? std::string_view() : Value(columnKeys[0]);
+  }
+
+  // Sets row's caption and appends one sub-item per further column, from the values
+  // collected last.
+  void Fill(ReportRow& row) const {
+    const std::vector<int>& columnKeys = keys_.ColumnKeys();
+    if (columnKeys.empty()) return;
     row.Caption.assign(Value(columnKeys[0]));
     row.SubItems.reserve(row.SubItems.size() + columnKeys.size() - 1);
     for (std::size_t k = 1; k < columnKeys.size(); ++k) row.SubItems.emplace_back(Value(columnKeys[k]));
@@ -200,57 +215,58 @@ class SizeText {
   std::size_t length_ = 0;
 };
 
-void RemoveLastRow(ReportView& view) { view.RemoveRow(view.RowCount() - 1); }
-
 // One row for a unit entry. The row is appended before the entry is split, so a split
 // that fails leaves it in the view with no texts. The entry lines "UnpackedFile=",
 // "ParentFile=" and "PFilesize=" follow the definition's own lines.
-void BuildUnitRow(ReportView& view, UnPacked& entry, RowFiller& filler, bool keepEmptyCaption) {
+void BuildUnitRow(ReportView& view, UnPacked& entry, RowFiller& filler, bool keepEmptyCaption, LineViews& lines) {
   ReportRow& row = view.AppendRow();
   row.Data = &entry;
-  const LineList lines = SplitLines(entry, true);
+  SplitLines(entry, true, lines);
   const SizeText size(entry.PFileSize);
-  filler.Fill(row, lines.data(), lines.data() + lines.size(),
-              {{"UnpackedFile", entry.UnpackedFile}, {"ParentFile", entry.ParentFile}, {"PFilesize", size.View()}});
+  filler.Collect(lines.Lines(),
+                 {{"UnpackedFile", entry.UnpackedFile}, {"ParentFile", entry.ParentFile}, {"PFilesize", size.View()}});
+  filler.Fill(row);
   view.RowTextsChanged(row);
-  if (!keepEmptyCaption && row.Caption.empty()) RemoveLastRow(view);
+  if (!keepEmptyCaption && row.Caption.empty()) view.RemoveRow(view.RowCount() - 1);
 }
 
 // One row per section of a sectioned entry; a section ends at each "}" line, so a
 // nested block ends the section it is in. Lines after the last "}" make no row. The
 // entry lines "SName=" (the section's name), "UnpackedFile=", "ParentFile=" and
-// "PFilesize=" follow the section's own lines.
-void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, LineList& section) {
-  LineList lines = SplitLines(entry, true);
+// "PFilesize=" follow the section's own lines. A section whose row would have no
+// caption gets no row at all.
+void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, LineViews& lines) {
+  SplitLines(entry, true, lines);
   const SizeText size(entry.PFileSize);
-  section.clear();
+  const std::span<const std::string_view> all = lines.Lines();
+  std::size_t first = 0;
   int place = 0;
-  for (std::string& line : lines) {
-    const bool closesSection = line == "}";
-    section.push_back(std::move(line));
-    if (!closesSection) continue;
-    std::string name = FindSectionName(section);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != "}") continue;
+    const std::span<const std::string_view> section = all.subspan(first, i + 1 - first);
+    first = i + 1;
+    const std::string_view name = FindSectionName(section);
+    filler.Collect(section, {{"SName", name},
+                             {"UnpackedFile", entry.UnpackedFile},
+                             {"ParentFile", entry.ParentFile},
+                             {"PFilesize", size.View()}});
+    const int sectionPlace = place++;
+    if (filler.Caption().empty()) continue;
     ReportRow& row = view.AppendRow();
     row.Data = &entry;
-    row.Section = place++;
-    filler.Fill(row, section.data(), section.data() + section.size(),
-                {{"SName", name},
-                 {"UnpackedFile", entry.UnpackedFile},
-                 {"ParentFile", entry.ParentFile},
-                 {"PFilesize", size.View()}});
-    row.SectionName = std::move(name);  // no longer looked at by the filler
+    row.Section = sectionPlace;
+    row.SectionName.assign(name);
+    filler.Fill(row);
     view.RowTextsChanged(row);
-    if (row.Caption.empty()) RemoveLastRow(view);
-    section.clear();
   }
 }
 
 void BuildRows(ReportView& view, UnPacked& entry, RowFiller& filler, bool sectioned, bool keepEmptyUnitRow,
-               LineList& section) {
+               LineViews& lines) {
   if (sectioned) {
-    BuildSectionRows(view, entry, filler, section);
+    BuildSectionRows(view, entry, filler, lines);
   } else {
-    BuildUnitRow(view, entry, filler, keepEmptyUnitRow);
+    BuildUnitRow(view, entry, filler, keepEmptyUnitRow, lines);
   }
 }
 
@@ -271,19 +287,21 @@ std::string ValueOf(const LineList& lines, std::string_view key) {
 }
 
 void FillItem(ReportRow& row, const LineList& lines, const LineList& fields) {
-  RowFiller(fields).Fill(row, lines.data(), lines.data() + lines.size(), {});
+  RowFiller filler(fields);
+  filler.Collect(std::span<const std::string>(lines), {});
+  filler.Fill(row);
 }
 
 void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode,
               UnPacked* entry) {
-  LineList section;  // the lines of the current section, reused for every section
+  LineViews lines;  // the lines of the current entry, reused for every entry
   RowFiller filler(table.Fields);
   if (mode == NewEntriesPass) {
     // Listed moves past a slot only once its rows are built, so a slot whose split
     // fails is the first one the next pass takes.
     while (table.Listed < table.Count) {
       UnPacked& slot = SlotAt(table, table.Listed);
-      if (!slot.Data.empty()) BuildRows(view, slot, filler, sectioned, false, section);
+      if (!slot.Data.empty()) BuildRows(view, slot, filler, sectioned, false, lines);
       IncrementCounter(table.Listed);
     }
   } else if (mode == EntryRefresh && entry != nullptr) {
@@ -296,7 +314,7 @@ void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t
     }
     // A refreshed unit keeps its row even without a caption (or without any text), so
     // the edited entry stays reachable from its view.
-    BuildRows(view, *entry, filler, sectioned, true, section);
+    BuildRows(view, *entry, filler, sectioned, true, lines);
   }
   view.FitAllColumns();
   view.Sort();

@@ -42,6 +42,19 @@ TEST_P(SplitLinesTest, CompactMode) {
   EXPECT_EQ(SplitLines(EntryOf(GetParam().bytes), true), GetParam().compact);
 }
 
+// The views, reused from another entry as the row builder reuses them, hold the same lines.
+TEST_P(SplitLinesTest, ReusedViewsMatchTheList) {
+  for (const bool compact : {false, true}) {
+    const UnPacked older = EntryOf("[OLDER]\r\n{\r\n\tName = older entry;\r\n}\r\n");
+    const UnPacked entry = EntryOf(GetParam().bytes);  // the views point into its bytes
+    LineViews views;
+    SplitLines(older, compact, views);
+    SplitLines(entry, compact, views);
+    EXPECT_EQ(LineList(views.begin(), views.end()), compact ? GetParam().compact : GetParam().plain)
+        << "compact " << compact;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, SplitLinesTest,
     testing::Values(
@@ -65,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"SemicolonsAnywhereGo", "k=a;b;\r\n", {"k=a;b;"}, {"k=ab"}},
         SplitCase{"ZeroByteCutsLine", "ab\0cd\r\nef"s, {"ab", "ef"}, {"ab", "ef"}},
         SplitCase{"ZeroByteFirst", "\0x\r\ny"s, {"", "y"}, {"", "y"}},
+        SplitCase{"EqualsAfterZeroByteIsCut", "ab\0=c\r\nd=e"s, {"ab", "d=e"}, {"ab", "d=e"}},
         SplitCase{"HighBytesKept", "n=\xE9\xFF\r\n", {"n=\xE9\xFF"}, {"n=\xE9\xFF"}}),
     CaseName());
 

@@ -1,0 +1,104 @@
+// libFuzzer target: the input bytes as one definition entry, split into lines in both
+// modes and listed as a unit (one row) and as a sectioned file (a row per section),
+// with the weapon columns and a compare handler that sorts by the first column. A
+// line too long for the character buffer must end in RangeError and nothing else;
+// every line and every cell that comes out holds at most 65,535 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "catalogue/compare.h"
+#include "catalogue/fields.h"
+#include "catalogue/lines.h"
+#include "catalogue/report_view.h"
+#include "catalogue/row_builder.h"
+#include "store/errors.h"
+#include "store/unpacked.h"
+
+using namespace marrowick;
+
+namespace {
+
+constexpr std::size_t LongestLine = CharBufferSize - 1;
+
+void CheckLength(std::string_view text) {
+  if (text.size() > LongestLine) __builtin_trap();
+}
+
+// Both ways of splitting; the list and the views must agree line for line.
+void SplitBothWays(const UnPacked& entry, bool compact) {
+  LineList list;
+  try {
+    list = SplitLines(entry, compact);
+  } catch (const RangeError&) {
+    return;
+  }
+  LineViews views;
+  SplitLines(entry, compact, views);  // the same bytes cannot fail the second time
+  if (views.size() != list.size()) __builtin_trap();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    CheckLength(list[i]);
+    if (views[i] != list[i]) __builtin_trap();
+  }
+  try {
+    CheckLength(FindSectionName(list));
+  } catch (const RangeError&) {
+  }
+}
+
+// The table is made once: its 2,049 slots cost more to set up than a listing.
+AllUnpacked& Table() {
+  static AllUnpacked table;
+  if (table.Fields.empty()) {
+    for (std::string_view key : WeaponFields) table.Fields.emplace_back(key);
+    for (std::string_view key : ExtraFields) table.Fields.emplace_back(key);
+  }
+  return table;
+}
+
+void ListAs(const std::string& bytes, bool sectioned) {
+  AllUnpacked* const table = &Table();
+  ReportView view;
+  for (const std::string& key : table->Fields) {
+    view.AddColumn();
+    view.SetColumnCaption(view.ColumnCount() - 1, key);
+  }
+  view.SetCompareHandler([](const ReportRow& first, const ReportRow& second) {
+    return CompareItems(first, second, 0);
+  });
+
+  UnPacked& entry = SlotAt(*table, 0);
+  entry.UnpackedFile = sectioned ? "weapons\\VELBEAMS.TDF" : "units\\VELSCOUT.FBI";
+  entry.ParentFile = "/mods/fuzz.ufo";
+  entry.Data = bytes;
+  entry.PFileSize = static_cast<std::int32_t>(bytes.size());
+  table->Count = 1;
+  table->Listed = 0;
+
+  try {
+    FillView(view, *table, sectioned, NewEntriesPass, nullptr);
+    FillView(view, *table, sectioned, EntryRefresh, &entry);
+  } catch (const RangeError&) {
+    return;
+  }
+  for (const auto& row : view.Rows()) {
+    for (int column = 0; column < view.ColumnCount(); ++column) CheckLength(row->Text(column));
+    CheckLength(row->SectionName);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  UnPacked entry;
+  entry.Data = bytes;
+  entry.PFileSize = static_cast<std::int32_t>(size);
+  SplitBothWays(entry, false);
+  SplitBothWays(entry, true);
+  ListAs(bytes, false);
+  ListAs(bytes, true);
+  return 0;
+}
