@@ -34,6 +34,14 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes specialBytes;
 
+// A line that does not fit the line buffer: the error names the entry it is in.
+[[noreturn]] void LineTooLong(const UnPacked& entry) {
+  static_assert(CharBufferSize - 1 == 65535, "the message counts the characters a line holds");
+  std::string where = entry.UnpackedFile;
+  if (!entry.ParentFile.empty()) where += " of " + entry.ParentFile;
+  throw RangeError("a line longer than 65,535 characters in " + where);
+}
+
 }  // namespace
 
 // Every byte except the last is read by the same rules: CR LF ends the line, and in
@@ -59,7 +67,7 @@ LineList SplitLines(const UnPacked& entry, bool compact) {
   char* out = lineStart;
   char* zero = nullptr;  // the line's first zero byte, which cuts its text
   const auto append = [&](char c) {
-    if (out == lineFull) throw RangeError();
+    if (out == lineFull) LineTooLong(entry);
     if (c == 0 && zero == nullptr) zero = out;
     *out++ = c;
   };
@@ -82,7 +90,7 @@ LineList SplitLines(const UnPacked& entry, bool compact) {
     if (p == last) break;
 
     const char c = *p;
-    if (!special[static_cast<unsigned char>(c)]) throw RangeError();  // the line is full
+    if (!special[static_cast<unsigned char>(c)]) LineTooLong(entry);  // the line is full
     if (c == CR) {
       if (p[1] == LF) {
         endLine();

@@ -465,8 +465,7 @@ void MainFormTest::openFailedArchiveIsNotTriedAgain() {
   fixture.PickAndOpen({damaged, good});
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
   QCOMPARE(fixture.Dialogs.Messages,
-           QStringList{"Could not open " + damaged +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive."});
+           QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
 
   // Repaired since, but counted as opened: picking it again loads nothing.
   QFile::remove(damaged);
@@ -668,7 +667,8 @@ void MainFormTest::errorInHandlerReachesMessageBox() {
       "long.ufo", {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})},
                    {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})}});
   fixture.PickAndOpen({bad});
-  QCOMPARE(fixture.Dialogs.Messages, QStringList{"Range check error"});
+  QCOMPARE(fixture.Dialogs.Messages,
+           QStringList{"Range check error: a line longer than 65,535 characters in features\\corpses\\DEAD.TDF of " + bad});
   // What the handler did before the error stays: the pick is recorded and the units
   // listed; the program goes on and opens the next pick.
   QCOMPARE(*fixture.Work.OpenedArchives, LineList{bad.toStdString()});
