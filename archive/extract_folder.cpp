@@ -84,9 +84,13 @@ Status CreateWith(int folder, const std::string& name, std::span<const std::byte
 
 }  // namespace
 
-Result<ExtractFolder> ExtractFolder::Open(const std::filesystem::path& folder) {
+Result<ExtractFolder> ExtractFolder::Open(const std::filesystem::path& folder, int* osError) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return OsError("cannot open " + folder.string(), errno);
+  if (fd < 0) {
+    const int error = errno;
+    if (osError != nullptr) *osError = error;
+    return OsError("cannot open " + folder.string(), error);
+  }
   return ExtractFolder(fd);
 }
 

@@ -23,8 +23,8 @@ namespace marrowick::archive {
 class ExtractFolder {
  public:
   // Opens an existing folder (a link given as the folder itself is followed: it is the
-  // user's choice).
-  static Result<ExtractFolder> Open(const std::filesystem::path& folder);
+  // user's choice). On failure, osError (when given) receives the system's error number.
+  static Result<ExtractFolder> Open(const std::filesystem::path& folder, int* osError = nullptr);
 
   ExtractFolder(ExtractFolder&& other) noexcept;
   ExtractFolder& operator=(ExtractFolder&& other) noexcept;

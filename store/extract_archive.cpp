@@ -112,9 +112,15 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
       return report;
     }
   }
-  Result<archive::ExtractFolder> target = archive::ExtractFolder::Open(root.empty() ? "." : root);
+  int folderError = 0;
+  Result<archive::ExtractFolder> target = archive::ExtractFolder::Open(root.empty() ? "." : root, &folderError);
   if (!target) {
+    // Nothing can be made in a folder that is not there: each entry fails for that cause.
     report.FolderFailure = target.error();
+    for (const Planned& entry : planned) {
+      const std::string destination = OnDisk(folder + entry.Path).string();
+      report.Failures.push_back({destination, archive::OsError("cannot create " + destination, folderError)});
+    }
     return report;
   }
 
