@@ -156,8 +156,7 @@ Status ExtractFolder::WriteFile(std::span<const std::string_view> levels, std::s
   } else {
     if (S_ISDIR(old.st_mode)) return OsError("cannot create " + shown, EISDIR);
     if (written_.contains({old.st_dev, old.st_ino})) {
-      return Error{"cannot write " + shown +
-                       ": a file whose name differs only in letter case was written there by this extraction"};
+      return Error{"cannot write " + shown + ": another entry of the archive was written there already"};
     }
     // A file or a link already there is replaced by rename, never written through; a
     // file keeps its permissions.

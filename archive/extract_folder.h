@@ -3,7 +3,7 @@
 // link, so that a link already inside the folder (say "units" -> /etc) can never lead
 // a file outside it. Files written in one extraction are remembered, so that a later
 // entry that the file system takes for the same name (on a folder that ignores letter
-// case) cannot silently overwrite an earlier one.
+// case, or a name holding "/") cannot silently overwrite an earlier one.
 #pragma once
 
 #include <cstddef>

@@ -100,8 +100,8 @@ class MainFormTest : public QObject {
 
   void openTwoArchivesLoadsInOrderAndListsOnce();
   void openRepeatedPickLoadsOnlyNewArchives();
-  void openPathDifferingInCaseCountsAsNew();
-  void openFailedArchiveIsNotTriedAgain();
+  void openLinkUnderAnotherSpellingIsTheSameArchive();
+  void openFailedArchiveIsTriedAgain();
   void openCancelledChangesNothing();
   void columnsFitTheirCellsAfterOpening();
 
@@ -441,19 +441,20 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 }
 
-void MainFormTest::openPathDifferingInCaseCountsAsNew() {
+void MainFormTest::openLinkUnderAnotherSpellingIsTheSameArchive() {
   FormFixture fixture;
   const QString archive = fixture.Archive("Mod.ufo", UnitsNamed({"AAA"}));
-  // Another spelling of the same archive, as a name typed in the dialog could give.
+  // Another spelling of the same archive, as a name typed in the dialog could give: it
+  // is the same file, so its rows are listed once.
   const QString otherCase = fixture.PathOf("MOD.ufo");
   QVERIFY(QFile::link(archive, otherCase));
   fixture.PickAndOpen({archive});
   fixture.PickAndOpen({otherCase});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "AAA"}));
-  QCOMPARE(fixture.Work.OpenedArchives->size(), std::size_t{2});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA"}));
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{archive.toStdString()});
 }
 
-void MainFormTest::openFailedArchiveIsNotTriedAgain() {
+void MainFormTest::openFailedArchiveIsTriedAgain() {
   FormFixture fixture;
   const QString damaged = fixture.PathOf("damaged.ufo");
   {
@@ -467,12 +468,12 @@ void MainFormTest::openFailedArchiveIsNotTriedAgain() {
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
 
-  // Repaired since, but counted as opened: picking it again loads nothing.
+  // Repaired since: a failed open is not remembered, so picking it again loads it.
   QFile::remove(damaged);
   fixtures::WriteArchive(damaged.toStdString(), UnitsNamed({"ZZZ"}));
   fixture.PickAndOpen({damaged});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
-  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{damaged.toStdString(), good.toStdString()}));
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "ZZZ"}));
+  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{good.toStdString(), damaged.toStdString()}));
 }
 
 void MainFormTest::openCancelledChangesNothing() {

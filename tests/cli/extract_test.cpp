@@ -139,5 +139,23 @@ TEST_F(Extract, ReportsNamesThatDifferOnlyInLetterCase) {
   EXPECT_EQ(ReadFileBytes(out / "units" / "velscout.fbi"), "UnitNumber=2;\r\n");
 }
 
+// Two entries that land on one file (here a name that holds "/"; on a folder that
+// ignores letter case, names that differ only in case): the first is kept and the later
+// one is reported, not written over it.
+TEST_F(Extract, NeverWritesOneEntryOverAnotherOfTheSameArchive) {
+  const fs::path archive = Scratch("mod.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "VELSCOUT.FBI"}, false, "UnitNumber=1;\r\n"},
+                              {{"units/VELSCOUT.FBI"}, false, "UnitNumber=2;\r\n"},
+                          }));
+  const fs::path out = Scratch("out");
+  const CliRun run = RunCli({"extract", archive.string(), out.string()});
+  EXPECT_EQ(run.ExitCode, 1);
+  const std::string scout = (out / "units" / "VELSCOUT.FBI").string();
+  EXPECT_EQ(run.Err, "marrowick-cli: " + scout + ": could not be written (cannot write " + scout +
+                         ": another entry of the archive was written there already)\n");
+  EXPECT_EQ(ReadFileBytes(out / "units" / "VELSCOUT.FBI"), "UnitNumber=1;\r\n");
+}
+
 }  // namespace
 }  // namespace marrowick::clitest
