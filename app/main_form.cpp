@@ -1,7 +1,10 @@
 // The main window's construction and the handlers of start-up, the status panels, Exit
-// and closing. Resizing, opening, sorting, the keys and the remembered state have files
-// of their own, and the Edit Page's handlers are in main_form_editing.cpp.
+// and closing. Resizing, opening, sorting, the keys, the remembered state, copying and
+// exporting, and the Problems tab have files of their own, and the Edit Page's
+// handlers are in main_form_editing.cpp.
 #include "app/main_form.h"
+
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -29,9 +32,11 @@
 #include "app/column_fit.h"
 #include "app/definition_highlighter.h"
 #include "app/edit_state.h"
+#include "app/frozen_column_view.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
-#include "app/view_column_widths.h"
+#include "app/row_filter_model.h"
+#include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "app/window_user_interface.h"
 #include "store/errors.h"
@@ -60,10 +65,40 @@ QLabel* StatusPanel(const char* name, QWidget* parent) {
   return panel;
 }
 
-// A tab sheet holding one group box that fills it, and a list view that fills the box.
+// The filter line at the top of box, and the label under it that shows the errors of a
+// line that cannot be read. Made before the list view, so that Tab goes from the line
+// down to the view.
+void AddFilterLine(QGroupBox* box, QLineEdit*& line, const char* lineName, QLabel*& errors,
+                   const char* errorsName) {
+  line = new QLineEdit(box);
+  line->setObjectName(lineName);
+  line->setClearButtonEnabled(true);
+  line->setPlaceholderText(QCoreApplication::translate(
+      "TMainForm", "Filter: words, or Key<value, Key>=value, Key=value, Key~text (Ctrl+F)"));
+  errors = new QLabel(box);
+  errors->setObjectName(errorsName);
+  errors->setWordWrap(true);
+  errors->setTextFormat(Qt::PlainText);
+  QPalette palette = errors->palette();
+  palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+  errors->setPalette(palette);
+  box->layout()->addWidget(line);
+  box->layout()->addWidget(errors);
+}
+
+// A tab sheet holding one group box that fills it, and a list view that fills the box,
+// under a filter line when filter is given. The list view keeps its first column in
+// sight while the others scroll sideways.
+struct FilterParts {
+  QLineEdit*& Line;
+  const char* LineName;
+  QLabel*& Errors;
+  const char* ErrorsName;
+};
 QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
                       const QString& tabCaption, QGroupBox*& box, const char* boxName,
-                      const QString& boxCaption, const char* viewName) {
+                      const QString& boxCaption, const char* viewName,
+                      const std::optional<FilterParts>& filter = std::nullopt) {
   sheet = new QWidget(pages);
   sheet->setObjectName(sheetName);
   pages->addTab(sheet, tabCaption);
@@ -72,19 +107,20 @@ QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
   auto* sheetLayout = new QVBoxLayout(sheet);
   sheetLayout->setContentsMargins(0, 0, 0, 0);
   sheetLayout->addWidget(box);
-  auto* view = new QTableView(box);
-  view->setObjectName(viewName);
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(2, 2, 2, 2);
+  if (filter) AddFilterLine(box, filter->Line, filter->LineName, filter->Errors, filter->ErrorsName);
+  auto* view = new FrozenColumnView(box);
+  view->setObjectName(viewName);
   boxLayout->addWidget(view);
 
-  // Report style: one line per row, grid lines, whole single rows selected, no
-  // editing in place, clickable headers without a sort mark. Tab and Shift+Tab leave
-  // the view for the next control rather than move between cells.
+  // Report style: one line per row, grid lines, whole rows selected (several at once,
+  // for a copy), no editing in place, clickable headers without a sort mark. Tab and
+  // Shift+Tab leave the view for the next control rather than move between cells.
   view->setShowGrid(true);
   view->setTabKeyNavigation(false);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setWordWrap(false);
   view->verticalHeader()->hide();
@@ -101,9 +137,18 @@ QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
   return view;
 }
 
-// "1 unit", "2 units".
+
+// "1 unit", "2 units"; "1 of 3 units shown" while a filter narrows them.
 QString Counted(int count, const QString& one, const QString& many) {
   return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+QString Counted(const ShownTable& table, const QString& one, const QString& many) {
+  const int total = table.Report().RowCount();
+  if (!table.Filtered()) return Counted(total, one, many);
+  return QCoreApplication::translate("TMainForm", "%1 of %2 shown")
+      .arg(table.ShownCount())
+      .arg(Counted(total, one, many));
 }
 
 // Makes a view stop highlighting its selection while it does not have the focus.
@@ -173,6 +218,8 @@ void TMainForm::BuildMenu() {
   Save1->setObjectName("Save1");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   addAction(Save1);
+  ExportTable1 = File1->addAction(tr("&Export table..."));
+  ExportTable1->setObjectName("ExportTable1");
   Close1 = File1->addAction(tr("&Close"));
   Close1->setObjectName("Close1");
   Close1->setEnabled(false);
@@ -182,6 +229,12 @@ void TMainForm::BuildMenu() {
   Exit1 = File1->addAction(tr("&Exit"));
   Exit1->setObjectName("Exit1");
   Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  View1 = MainMenu->addMenu(tr("&View"));
+  View1->setObjectName("View1");
+  SortByValue1 = View1->addAction(tr("Sort numbers by value"));
+  SortByValue1->setObjectName("SortByValue1");
+  SortByValue1->setCheckable(true);
 
   Options1 = MainMenu->addAction(tr("&Options"));
   Options1->setObjectName("Options1");
@@ -226,36 +279,46 @@ void TMainForm::BuildControls() {
   FitPageControl();
 
   UnitView = ListSheet(MainPanelControl, UnitSheet, "UnitSheet", tr("Units"), Units, "Units",
-                       tr("Units"), "UnitView");
+                       tr("Units"), "UnitView",
+                       FilterParts{UnitFilter, "UnitFilter", UnitFilterErrors, "UnitFilterErrors"});
   WeaponView = ListSheet(MainPanelControl, WeaponSheet, "WeaponSheet", tr("Weapons"), Weapons,
-                         "Weapons", tr("Weapons"), "WeaponView");
+                         "Weapons", tr("Weapons"), "WeaponView",
+                         FilterParts{WeaponFilter, "WeaponFilter", WeaponFilterErrors, "WeaponFilterErrors"});
   SoundView = ListSheet(MainPanelControl, SoundSheet, "SoundSheet", tr("Sounds"), Sounds,
                         "Sounds", tr("Sounds"), "SoundView");
   CorpseView = ListSheet(MainPanelControl, CorpseSheet, "CorpseSheet", tr("Corpses"), Corpses,
-                         "Corpses", tr("Corpses"), "CorpseView");
+                         "Corpses", tr("Corpses"), "CorpseView",
+                         FilterParts{CorpseFilter, "CorpseFilter", CorpseFilterErrors, "CorpseFilterErrors"});
   DownloadView = ListSheet(MainPanelControl, DownloadSheet, "DownloadSheet", tr("Download"),
-                           Download, "Download", tr("BuildMenus"), "DownloadView");
+                           Download, "Download", tr("BuildMenus"), "DownloadView",
+                           FilterParts{DownloadFilter, "DownloadFilter", DownloadFilterErrors, "DownloadFilterErrors"});
+  ProblemView = ListSheet(MainPanelControl, ProblemSheet, "ProblemSheet", tr("Problems"), Problems,
+                          "Problems", tr("Problems"), "ProblemView",
+                          FilterParts{ProblemFilter, "ProblemFilter", ProblemFilterErrors, "ProblemFilterErrors"});
   HideInactiveSelection(WeaponView);
   HideInactiveSelection(DownloadView);
+  // A unit's name (UnitName) comes after its number: both stay in sight.
+  static_cast<FrozenColumnView*>(UnitView)->SetFrozenCount(2);
 
-  unitModel_ = std::make_unique<ReportTableModel>(workspace_.UnitView);
-  weaponModel_ = std::make_unique<ReportTableModel>(workspace_.WeaponView);
-  downloadModel_ = std::make_unique<ReportTableModel>(workspace_.DownloadView);
-  corpseModel_ = std::make_unique<ReportTableModel>(workspace_.CorpseView);
-  for (auto [view, model] : {std::pair{UnitView, unitModel_.get()},
-                             std::pair{WeaponView, weaponModel_.get()},
-                             std::pair{DownloadView, downloadModel_.get()},
-                             std::pair{CorpseView, corpseModel_.get()}}) {
-    view->setModel(model);
-    // The view's column widths follow the report view's, which the fit rule sets,
-    // except where the user has set a width by hand.
-    columnWidths_.push_back(std::make_unique<ViewColumnWidths>(*view, *model));
-    // Return and Enter on a row open it.
-    view->installEventFilter(this);
-    // The status bar counts the definitions of each view.
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ShowCounts(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCounts(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { ShowCounts(); });
+  struct Parts {
+    ReportView& Report;
+    QTableView* View;
+    QLineEdit* Filter;
+    QLabel* Errors;
+  };
+  for (const Parts& parts : {Parts{workspace_.UnitView, UnitView, UnitFilter, UnitFilterErrors},
+                             Parts{workspace_.WeaponView, WeaponView, WeaponFilter, WeaponFilterErrors},
+                             Parts{workspace_.DownloadView, DownloadView, DownloadFilter, DownloadFilterErrors},
+                             Parts{workspace_.CorpseView, CorpseView, CorpseFilter, CorpseFilterErrors},
+                             Parts{problemView_, ProblemView, ProblemFilter, ProblemFilterErrors}}) {
+    tables_.push_back(std::make_unique<ShownTable>(parts.Report, *parts.View, *parts.Filter, *parts.Errors));
+    // Return and Enter on a row open it; Ctrl+C copies the selected rows.
+    parts.View->installEventFilter(this);
+    // The status bar counts the rows of each view, and those a filter lets through.
+    const QAbstractItemModel* shown = &tables_.back()->Shown();
+    connect(shown, &QAbstractItemModel::rowsInserted, this, [this] { ShowCounts(); });
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCounts(); });
+    connect(shown, &QAbstractItemModel::modelReset, this, [this] { ShowCounts(); });
   }
 
   // The sounds view: fourteen fixed columns, rows kept in caption order by the view.
@@ -372,16 +435,21 @@ void TMainForm::WireHandlers() {
   onColumn(WeaponView, &TMainForm::WeaponViewColumnClick);
   onColumn(DownloadView, &TMainForm::DownloadViewColumnClick);
   onColumn(CorpseView, &TMainForm::CorpseViewColumnClick);
+  onColumn(ProblemView, &TMainForm::ProblemViewColumnClick);
+  connect(ProblemView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::ProblemViewDblClick));
+
+  connect(SortByValue1, &QAction::toggled, this, [this](bool checked) { Guarded([&] { SortByValue1Click(checked); }); });
+  connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
+  // Export works on the table of the active sheet: there is none on the Edit Page.
+  connect(MainPanelControl, &QTabWidget::currentChanged, this,
+          [this] { ExportTable1->setEnabled(CurrentTable() != nullptr); });
 }
 
 void TMainForm::FormCreate() {
   // Each view measures its fitted column widths on screen.
-  for (auto [view, model] : {std::pair{UnitView, unitModel_.get()},
-                             std::pair{WeaponView, weaponModel_.get()},
-                             std::pair{DownloadView, downloadModel_.get()},
-                             std::pair{CorpseView, corpseModel_.get()}}) {
-    auto fitter = std::make_shared<ColumnFitter>(*view);
-    model->View().SetFitColumnHook(
+  for (const auto& table : tables_) {
+    auto fitter = std::make_shared<ColumnFitter>(table->View());
+    table->Report().SetFitColumnHook(
         [fitter](const ReportView& report, int column) { return fitter->FitWidth(report, column); });
   }
   workspace_.SetUp();
@@ -393,6 +461,10 @@ void TMainForm::FormCreate() {
       [this](const ReportRow& a, const ReportRow& b) { return DownloadViewCompare(a, b); });
   workspace_.CorpseView.SetCompareHandler(
       [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
+  problemView_.SetCompareHandler(
+      [this](const ReportRow& a, const ReportRow& b) { return ProblemViewCompare(a, b); });
+  // The problems view has its columns from the start, and no rows until an open.
+  ShowProblems();
 }
 
 void TMainForm::Exit1Click() {
@@ -418,48 +490,55 @@ void TMainForm::UnitViewClick() {
 }
 
 void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
-  if (const ReportRow* row = unitModel_->RowAt(current)) Panel1->setText(Latin1(row->Text(1)));
+  if (const ReportRow* row = TableOf(UnitView)->RowAt(current)) Panel1->setText(Latin1(row->Text(1)));
 }
 
 void TMainForm::ShowCounts() {
-  const QString text = QStringList{
-      Counted(unitModel_->rowCount(), tr("unit"), tr("units")),
-      Counted(weaponModel_->rowCount(), tr("weapon"), tr("weapons")),
-      Counted(downloadModel_->rowCount(), tr("build menu"), tr("build menus")),
-      Counted(corpseModel_->rowCount(), tr("corpse"), tr("corpses")),
+  if (tables_.size() < 5) return;  // still being built
+  QStringList counts{
+      Counted(*tables_[0], tr("unit"), tr("units")),
+      Counted(*tables_[1], tr("weapon"), tr("weapons")),
+      Counted(*tables_[2], tr("build menu"), tr("build menus")),
+      Counted(*tables_[3], tr("corpse"), tr("corpses")),
       Counted(workspace_.LoadedArchives(), tr("archive open"), tr("archives open")),
-  }.join(QStringLiteral(" \u00B7 "));
+  };
+  // The Problems tab counts its rows in its caption; here only while a filter narrows them.
+  if (tables_[4]->Filtered()) counts.insert(4, Counted(*tables_[4], tr("problem"), tr("problems")));
+  const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
 }
 
-ReportTableModel* TMainForm::ModelOf(QTableView* view) {
-  if (view == UnitView) return unitModel_.get();
-  if (view == WeaponView) return weaponModel_.get();
-  if (view == DownloadView) return downloadModel_.get();
-  if (view == CorpseView) return corpseModel_.get();
+ShownTable* TMainForm::TableOf(QTableView* view) {
+  for (const auto& table : tables_) {
+    if (view != nullptr && &table->View() == view) return table.get();
+  }
+  return nullptr;
+}
+
+ShownTable* TMainForm::CurrentTable() {
+  QWidget* sheet = MainPanelControl->currentWidget();
+  for (const auto& table : tables_) {
+    if (sheet != nullptr && sheet->isAncestorOf(&table->View())) return table.get();
+  }
   return nullptr;
 }
 
 QTableView* TMainForm::ViewShowing(const ReportView* report) {
-  for (QTableView* view : {UnitView, WeaponView, DownloadView, CorpseView}) {
-    if (report != nullptr && ReportOf(view) == report) return view;
+  for (const auto& table : tables_) {
+    if (&table->Report() == report) return &table->View();
   }
   return nullptr;
 }
 
 ReportView* TMainForm::ReportOf(QTableView* view) {
-  ReportTableModel* model = ModelOf(view);
-  return model != nullptr ? &model->View() : nullptr;
+  ShownTable* table = TableOf(view);
+  return table != nullptr ? &table->Report() : nullptr;
 }
 
 ReportRow* TMainForm::SelectedRow(QTableView* view) {
-  ReportTableModel* model = ModelOf(view);
-  if (model == nullptr || view->selectionModel() == nullptr) return nullptr;
-  const QModelIndexList selected = view->selectionModel()->selectedRows();
-  if (selected.size() != 1) return nullptr;
-  const ReportRow* row = model->RowAt(selected.front());
-  return const_cast<ReportRow*>(row);
+  ShownTable* table = TableOf(view);
+  return table != nullptr ? table->SelectedRow() : nullptr;
 }
 
 void TMainForm::ShowError(const std::exception& error) {

@@ -1,7 +1,8 @@
 // The main window: its controls, each with its member's name as its object name, and
 // its event handlers.
-// The window holds no program state of its own: the tables, views, sort columns and
-// opened archives live in the Workspace it is given, and the handlers delegate to it.
+// The window holds little program state of its own: the tables, views, sort columns
+// and opened archives live in the Workspace it is given, and the handlers delegate to
+// it. The window keeps what only it shows: the mod check's problems and their order.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include "catalogue/report_view.h"
+#include "catalogue/value_sort.h"
 #include "catalogue/workspace.h"
 #include "store/user_interface.h"
 
@@ -34,8 +36,7 @@ class QWidget;
 
 namespace marrowick {
 
-class ReportTableModel;
-class ViewColumnWidths;
+class ShownTable;
 class WindowDialogs;
 class WindowSettings;
 class WindowUserInterface;
@@ -106,6 +107,24 @@ class TMainForm : public QMainWindow {
   QLineEdit* EditFind = nullptr;        // the text to find
   QToolButton* EditFindPrevious = nullptr;
   QToolButton* EditFindNext = nullptr;
+  QAction* ExportTable1 = nullptr;      // File > Export table...: the rows shown, as CSV
+  QMenu* View1 = nullptr;               // View
+  QAction* SortByValue1 = nullptr;      // View > Sort numbers by value (a toggle)
+  // The filter line above each table, and the errors of a line that cannot be read.
+  QLineEdit* UnitFilter = nullptr;
+  QLabel* UnitFilterErrors = nullptr;
+  QLineEdit* WeaponFilter = nullptr;
+  QLabel* WeaponFilterErrors = nullptr;
+  QLineEdit* DownloadFilter = nullptr;
+  QLabel* DownloadFilterErrors = nullptr;
+  QLineEdit* CorpseFilter = nullptr;
+  QLabel* CorpseFilterErrors = nullptr;
+  // The mod check's problems, after the Download tab; the tab's caption counts them.
+  QWidget* ProblemSheet = nullptr;
+  QGroupBox* Problems = nullptr;
+  QTableView* ProblemView = nullptr;
+  QLineEdit* ProblemFilter = nullptr;
+  QLabel* ProblemFilterErrors = nullptr;
 
   // Event handlers. The toolkit calls them through a guard that shows any error they
   // raise in a message box; called directly (as tests do), they let errors through.
@@ -130,11 +149,23 @@ class TMainForm : public QMainWindow {
   int WeaponViewCompare(const ReportRow& first, const ReportRow& second);
   int CorpseViewCompare(const ReportRow& first, const ReportRow& second);
   int DownloadViewCompare(const ReportRow& first, const ReportRow& second);
+  int ProblemViewCompare(const ReportRow& first, const ReportRow& second);
   void Extract1Click();
+  // Beyond the original window.
+  void ProblemViewDblClick();
+  void ProblemViewColumnClick(int column);
+  void SortByValue1Click(bool on);
+  void ExportTable1Click();
 
-  // Opens the Edit Page on the selected row of view (one of the four data views), with
-  // the cursor on the first line of the row's definition.
+  // Opens the Edit Page on the current row of view (one of the four data views) when it
+  // is selected, with the cursor on the first line of the row's definition.
   void OpenEditor(QTableView* view);
+
+  // Puts the selected rows of view (a table with a report view) on the clipboard as
+  // tab-separated text under a line of the column captions, in the order shown.
+  void CopySelectedRows(QTableView* view);
+  // Checks the opened mod again and lists its problems on the Problems tab.
+  void ShowProblems();
 
   // Whether the Edit Page is unlocked on an entry and its text differs from the
   // entry's lines: work that leaving the page would lose.
@@ -156,10 +187,14 @@ class TMainForm : public QMainWindow {
   // What the handlers work on.
   Workspace& Work() { return workspace_; }
   WindowDialogs& Dialogs() { return dialogs_; }
-  // The report view shown by one of the four data views (nullptr for any other view),
-  // and the row selected in it when exactly one is (else nullptr).
+  // The report view shown by one of the four data views or the problems view (nullptr
+  // for any other view), and the row selected in it when exactly one is (else nullptr).
   ReportView* ReportOf(QTableView* view);
   ReportRow* SelectedRow(QTableView* view);
+  // What a table with a report view shows: its model, filter, widths (nullptr for none).
+  ShownTable* TableOf(QTableView* view);
+  // The problems the Problems tab lists.
+  ReportView& ProblemReport() { return problemView_; }
   // The Edit Page's state, created on first use (defined with the editing handlers).
   EditState& Edit();
   // Shows the Edit Page's state on the page: the button's caption and whether the
@@ -190,9 +225,10 @@ class TMainForm : public QMainWindow {
   void FitPageControl();
   // Loads the paths as the open command does once its dialog is confirmed.
   void OpenArchives(const QStringList& paths);
-  ReportTableModel* ModelOf(QTableView* view);
-  // The data view that shows report (nullptr for none).
+  // The table view that shows report (nullptr for none).
   QTableView* ViewShowing(const ReportView* report);
+  // The table of the active sheet (nullptr on the Edit Page).
+  ShownTable* CurrentTable();
   // Runs the double-click handler of view, as Return on one of its rows does.
   void OpenRowOf(QTableView* view);
 
@@ -200,6 +236,9 @@ class TMainForm : public QMainWindow {
   // whether nothing of the edit is left unwritten (saved, or nothing to store).
   bool SaveOpenEdit();
   void LeaveEditPage();
+  // Opens entry on the Edit Page for view's rows of it, its section (-1 for a unit)
+  // and the 0-based line of entry to put the cursor on (-1: the definition's first).
+  void OpenDefinition(ReportView& view, UnPacked& entry, int section, int line);
   void ShowEditLabel();
   void SelectEditedRow();
   // Entries whose last write to their archive failed, shown in the title.
@@ -213,12 +252,18 @@ class TMainForm : public QMainWindow {
   void StepTab(int step);
   void ShowCurrentUnit(const QModelIndex& current);
   void ShowCounts();
+  // The tables' headers mark their sort column and direction while the value sort is on.
+  void ShowSortIndicators();
+  // Ctrl+F and Esc on a list sheet: to the sheet's filter line, and emptying it.
+  void FocusFilter(ShownTable& table);
+  void ClearFilter(ShownTable& table);
 
   // Remembered state.
   void RestoreState();
   void SaveState();
   void RememberOpened(const QStringList& paths);
   void RememberOpenFolder(const QStringList& picked);
+  void RememberNumericSort();
   void FillRecentMenu();
   void ShowError(const std::exception& error);
   void ShowUnknownError();
@@ -226,9 +271,12 @@ class TMainForm : public QMainWindow {
   Workspace& workspace_;
   WindowDialogs& dialogs_;
   WindowSettings* settings_;
-  std::unique_ptr<ReportTableModel> unitModel_, weaponModel_, downloadModel_, corpseModel_;
-  // The four data views' column widths: fitted, or set by the user's hand.
-  std::vector<std::unique_ptr<ViewColumnWidths>> columnWidths_;
+  // The problems view and its order: by a column, as text or by value.
+  ReportView problemView_;
+  std::uint16_t problemSortColumn_ = 0;
+  SortDirection problemSortDirection_ = SortDirection::Ascending;
+  // The four data views and the problems view, in that order, as shown on screen.
+  std::vector<std::unique_ptr<ShownTable>> tables_;
   QStandardItemModel* soundModel_ = nullptr;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
@@ -237,6 +285,7 @@ class TMainForm : public QMainWindow {
   std::shared_ptr<EditState> editState_;  // shared_ptr: EditState may stay incomplete here
   QStringList recentArchives_;
   bool closeAgreed_ = false;  // the user has agreed that the window may go
+  QString exportFolder_;      // where the last export went
 };
 
 template <typename Handler>

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -15,6 +16,7 @@
 #include "app/editor_text.h"
 #include "app/main_form.h"
 #include "app/message_text.h"
+#include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "catalogue/definition_line.h"
 #include "catalogue/editing.h"
@@ -39,7 +41,8 @@ void SetTabShown(QTabWidget& pages, QWidget* sheet, bool shown) {
 
 // The list sheets' tabs, in the order the page shows or hides them.
 void SetListTabsShown(TMainForm& form, bool shown) {
-  for (QWidget* sheet : {form.UnitSheet, form.WeaponSheet, form.CorpseSheet, form.DownloadSheet})
+  for (QWidget* sheet :
+       {form.UnitSheet, form.WeaponSheet, form.CorpseSheet, form.DownloadSheet, form.ProblemSheet})
     SetTabShown(*form.MainPanelControl, sheet, shown);
 }
 
@@ -118,33 +121,38 @@ void TMainForm::ShowTitle() {
 }
 
 void TMainForm::OpenEditor(QTableView* view) {
-  ReportView* report = ReportOf(view);
-  ReportRow* row = SelectedRow(view);
-  if (report == nullptr || row == nullptr || row->Data == nullptr) return;
-  UnPacked& entry = *row->Data;
+  ShownTable* table = TableOf(view);
+  ReportRow* row = table != nullptr ? table->CurrentRow() : nullptr;
+  if (row == nullptr || row->Data == nullptr) return;
+  OpenDefinition(table->Report(), *row->Data, row->Section, -1);
+}
+
+void TMainForm::OpenDefinition(ReportView& view, UnPacked& entry, int section, int line) {
   // Split before anything changes: when the entry holds a line too long to show,
   // the error ends the opening with the page and the edit state as they were.
   const LineList lines = SplitLines(entry, false);
 
   EditState& edit = Edit();
   edit.EditEntry = &entry;
-  edit.EditSection = row->Section;
+  edit.EditSection = section;
   edit.ReturnPage = MainPanelControl->currentWidget();
   ShowEditLabel();
   SetTabShown(*MainPanelControl, EditSheet, true);
   const int firstLine = NextAppendedLine(*EditMemo->document());
   AppendEditorLines(*EditMemo, lines);
   MainPanelControl->setCurrentWidget(EditSheet);
-  edit.EditView = report;
+  edit.EditView = &view;
   SetListTabsShown(*this, false);
 
-  // The cursor goes to the row's own definition (a section's header line) and that
-  // line to the top of the editor, so that the section shown is the one chosen.
-  const int line = firstLine + std::max(0, DefinitionLine(entry, row->Section, {}));
-  const QTextBlock block = EditMemo->document()->findBlockByNumber(line);
+  // The cursor goes to the line asked for, else to the row's own definition (a
+  // section's header line), and that line to the top of the editor, so that the
+  // section shown is the one chosen.
+  if (line < 0) line = DefinitionLine(entry, section, {});
+  const int shownLine = firstLine + std::max(0, line);
+  const QTextBlock block = EditMemo->document()->findBlockByNumber(shownLine);
   if (block.isValid()) {
     EditMemo->setTextCursor(QTextCursor(block));
-    EditMemo->verticalScrollBar()->setValue(line);
+    EditMemo->verticalScrollBar()->setValue(shownLine);
   }
   EditMemo->setFocus();
 }
@@ -186,12 +194,15 @@ void TMainForm::LeaveEditPage() {
   if (edit.ReturnPage != nullptr) MainPanelControl->setCurrentWidget(edit.ReturnPage);
   SetTabShown(*MainPanelControl, EditSheet, false);
   SelectEditedRow();
+  // Back on the Problems tab, the keys go to its list.
+  if (MainPanelControl->currentWidget() == ProblemSheet && ProblemView->isVisible()) ProblemView->setFocus();
 }
 
 void TMainForm::SelectEditedRow() {
   const EditState& edit = Edit();
   QTableView* view = ViewShowing(edit.EditView);
-  if (edit.EditEntry == nullptr || view == nullptr) return;
+  ShownTable* table = TableOf(view);
+  if (edit.EditEntry == nullptr || table == nullptr) return;
   // The row of the same section of the entry; else (the section is gone) its first row.
   const ReportView& report = *edit.EditView;
   int found = -1;
@@ -204,11 +215,8 @@ void TMainForm::SelectEditedRow() {
       break;
     }
   }
-  if (found < 0) return;
-  const QModelIndex index = view->model()->index(found, 0);
-  view->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  view->scrollTo(index);
+  // A row that the table's filter hides stays unchosen.
+  if (found < 0 || !table->SelectReportRow(found)) return;
   if (view->isVisible()) view->setFocus();
 }
 
@@ -245,6 +253,8 @@ bool TMainForm::SaveOpenEdit() {
     return true;
   }
 
+  // The tables may change with the save, whether or not it reaches the archive.
+  const auto checkAgain = qScopeGuard([this] { Guarded([this] { ShowProblems(); }); });
   bool written = false;
   if (edit.MemoChanged) {
     const EditorBytes text = EditorLines(*EditMemo->document());

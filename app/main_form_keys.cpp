@@ -1,5 +1,5 @@
-// The keys of the window beyond its menu's shortcuts: Return on a row, switching tabs,
-// and the Edit Page's Esc and find keys.
+// The keys of the window beyond its menu's shortcuts: Return and Ctrl+C on a table's
+// rows, a table's filter keys, switching tabs, and the Edit Page's Esc and find keys.
 #include "app/main_form.h"
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include "app/editor_find.h"
+#include "app/shown_table.h"
 
 namespace marrowick {
 
@@ -48,6 +49,16 @@ void TMainForm::WireKeys() {
           guarded([this] { FindInEdit(false); }));
   connect(ShortcutWithin(EditSheet, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}), &QShortcut::activated,
           this, guarded([this] { FindInEdit(true); }));
+
+  // On a table's sheet, Ctrl+F goes to its filter line and Esc empties the line.
+  for (const auto& shown : tables_) {
+    ShownTable* table = shown.get();
+    QWidget* box = table->View().parentWidget();  // the filter line and the table
+    connect(ShortcutWithin(box, {QKeySequence(Qt::CTRL | Qt::Key_F)}), &QShortcut::activated, this,
+            guarded([this, table] { FocusFilter(*table); }));
+    connect(ShortcutWithin(box, {QKeySequence(Qt::Key_Escape)}), &QShortcut::activated, this,
+            guarded([this, table] { ClearFilter(*table); }));
+  }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -61,6 +72,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (view != nullptr && ReportOf(view) != nullptr && enter && plain) {
       Guarded([&] { OpenRowOf(view); });
+      return true;
+    }
+    // The view's own copy takes only the cell with the focus.
+    if (view != nullptr && ReportOf(view) != nullptr && key->matches(QKeySequence::Copy)) {
+      Guarded([&] { CopySelectedRows(view); });
       return true;
     }
   }
@@ -78,6 +94,7 @@ void TMainForm::OpenRowOf(QTableView* view) {
   if (view == WeaponView) WeaponViewDblClick();
   if (view == DownloadView) DownloadViewDblClick();
   if (view == CorpseView) CorpseViewDblClick();
+  if (view == ProblemView) ProblemViewDblClick();
 }
 
 void TMainForm::StepTab(int step) {
@@ -97,6 +114,17 @@ void TMainForm::StepTab(int step) {
       return;
     }
   }
+}
+
+void TMainForm::FocusFilter(ShownTable& table) {
+  table.FilterLine().setFocus(Qt::ShortcutFocusReason);
+  table.FilterLine().selectAll();
+}
+
+void TMainForm::ClearFilter(ShownTable& table) {
+  // From the line, the keys go back to the table once the line is empty.
+  if (table.FilterLine().text().isEmpty() && table.FilterLine().hasFocus()) table.View().setFocus();
+  table.FilterLine().clear();
 }
 
 void TMainForm::EditEscape() {

@@ -17,6 +17,7 @@
 #include "app/load_progress.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
+#include "app/shown_table.h"
 #include "app/window_dialogs.h"
 
 namespace marrowick {
@@ -58,6 +59,8 @@ void TMainForm::OpenArchives(const QStringList& paths) {
   RememberOpened(paths);
   const auto openWaiting = qScopeGuard([this] {
     opening_ = false;
+    // Whatever did load (all, some or nothing) is checked and counted.
+    Guarded([this] { ShowProblems(); });
     ShowCounts();
     if (waitingArchives_.isEmpty()) return;
     QTimer::singleShot(0, this, [this] {
@@ -84,7 +87,8 @@ void TMainForm::OpenArchives(const QStringList& paths) {
       if (!Begun) return;
       for (ReportTableModel* model : Models) model->EndBulkChange();
     }
-  } bulk{{unitModel_.get(), weaponModel_.get(), downloadModel_.get(), corpseModel_.get()}};
+  } bulk{{&TableOf(UnitView)->Model(), &TableOf(WeaponView)->Model(), &TableOf(DownloadView)->Model(),
+          &TableOf(CorpseView)->Model()}};
   workspace_.OpenArchives(std::move(picked), [&progress, &bulk](const std::string& path) {
     bulk.Begin();
     progress.BeforeLoad(path);

@@ -1,5 +1,6 @@
-// What the window remembers between runs (size and place, column widths, sort
-// columns, the open folder, the recent archives) and the File > Open Recent menu.
+// What the window remembers between runs (size and place, column widths, hidden
+// columns, sort columns and the value sort, the open folder, the recent archives) and
+// the File > Open Recent menu.
 #include "app/main_form.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QTableView>
 
 #include "app/message_text.h"
+#include "app/shown_table.h"
 #include "app/view_column_widths.h"
 #include "app/window_settings.h"
 
@@ -33,9 +35,13 @@ void TMainForm::RestoreState() {
   const QByteArray geometry = settings_->Geometry();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 
-  for (const auto& widths : columnWidths_) {
-    widths->SetUserWidths(settings_->ColumnWidths(widths->View().objectName()));
+  for (const auto& table : tables_) {
+    const QString view = table->View().objectName();
+    table->Widths().SetUserWidths(settings_->ColumnWidths(view));
+    table->SetHiddenColumns(settings_->HiddenColumns(view));
   }
+  // Before the sort columns: a remembered direction holds only with the value sort.
+  SortByValue1->setChecked(settings_->NumericSort());
   for (Listing listing : workspace_.Listings()) {
     const QTableView* view = ViewShowing(&listing.View);
     const std::optional<RememberedSort> sort = settings_->Sort(view->objectName());
@@ -45,6 +51,7 @@ void TMainForm::RestoreState() {
     workspace_.SortListing(listing, static_cast<std::uint16_t>(column),
                            sort->Descending ? SortDirection::Descending : SortDirection::Ascending);
   }
+  ShowSortIndicators();
 
   const QString folder = settings_->OpenFolder();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) OpenDialog1->setDirectory(folder);
@@ -55,8 +62,10 @@ void TMainForm::RestoreState() {
 void TMainForm::SaveState() {
   if (settings_ == nullptr) return;
   settings_->SetGeometry(saveGeometry());
-  for (const auto& widths : columnWidths_) {
-    settings_->SetColumnWidths(widths->View().objectName(), widths->UserWidths());
+  for (const auto& table : tables_) {
+    const QString view = table->View().objectName();
+    settings_->SetColumnWidths(view, table->Widths().UserWidths());
+    settings_->SetHiddenColumns(view, table->HiddenColumns());
   }
   for (Listing listing : workspace_.Listings()) {
     if (listing.SortColumn >= listing.View.ColumnCount()) continue;
@@ -73,6 +82,12 @@ void TMainForm::RememberOpened(const QStringList& paths) {
   FillRecentMenu();
   if (settings_ == nullptr) return;
   settings_->SetRecentArchives(recentArchives_);
+  settings_->Sync();
+}
+
+void TMainForm::RememberNumericSort() {
+  if (settings_ == nullptr) return;
+  settings_->SetNumericSort(workspace_.NumericSort());
   settings_->Sync();
 }
 

@@ -18,13 +18,16 @@ constexpr int LargestWidth = 20000;
 ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model)
     : view_(view), model_(model) {
   QHeaderView* header = view.horizontalHeader();
-  QObject::connect(&model, &QAbstractItemModel::headerDataChanged, header,
+  // The changes are heard from the model the view shows (model itself, or a proxy
+  // over it), so that the header has its new sections by the time they are sized.
+  const QAbstractItemModel* shown = view.model() != nullptr ? view.model() : &model;
+  QObject::connect(shown, &QAbstractItemModel::headerDataChanged, header,
                    [this](Qt::Orientation orientation, int first, int last) {
                      if (orientation == Qt::Horizontal) Apply(first, last);
                    });
-  QObject::connect(&model, &QAbstractItemModel::columnsInserted, header,
+  QObject::connect(shown, &QAbstractItemModel::columnsInserted, header,
                    [this](const QModelIndex&, int first, int last) { Apply(first, last); });
-  QObject::connect(&model, &QAbstractItemModel::modelReset, header,
+  QObject::connect(shown, &QAbstractItemModel::modelReset, header,
                    [this] { Apply(0, model_.columnCount() - 1); });
   QObject::connect(header, &QHeaderView::sectionResized, header,
                    [this](int column, int, int width) { Resized(column, width); });
@@ -37,6 +40,14 @@ void ViewColumnWidths::Apply(int first, int last) {
     const auto user = userWidths_.find(column);
     header->resizeSection(column, user != userWidths_.end() ? user->second : model_.View().ColumnWidth(column));
   }
+  applying_ = false;
+}
+
+void ViewColumnWidths::SetHidden(int column, bool hidden) {
+  // The header hides a column by sizing it to 0 and shows it again at its old width:
+  // neither is a width the user set.
+  applying_ = true;
+  view_.horizontalHeader()->setSectionHidden(column, hidden);
   applying_ = false;
 }
 

@@ -18,7 +18,8 @@ class ReportTableModel;
 class ViewColumnWidths {
  public:
   // Follows the model's column changes and the header's resizes for as long as the
-  // view lives; view and model must outlive this object.
+  // view lives; view and model must outlive this object. The view shows model, or a
+  // proxy of it that keeps its columns, already.
   ViewColumnWidths(QTableView& view, ReportTableModel& model);
 
   QTableView& View() const { return view_; }
@@ -28,6 +29,8 @@ class ViewColumnWidths {
   // Takes widths by column caption as if the user had set them; captions of no column
   // and widths out of reason are left out.
   void SetUserWidths(const QMap<QString, int>& widths);
+  // Hides or shows a column; a column shown again has the width it had.
+  void SetHidden(int column, bool hidden);
 
  private:
   // Shows the widths of columns first to last.

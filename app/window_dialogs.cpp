@@ -35,4 +35,18 @@ SaveAnswer QtWindowDialogs::AskToSave(QWidget* parent, const QString& question) 
   }
 }
 
+std::optional<QString> QtWindowDialogs::PickExportFile(QWidget* parent, const QString& suggested) {
+  QFileDialog dialog(parent, QApplication::translate("WindowDialogs", "Export table"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({QApplication::translate("WindowDialogs", "CSV files (*.csv)"),
+                         QApplication::translate("WindowDialogs", "All files (*)")});
+  // A name typed without a suffix gets ".csv"; a file that is there is only replaced
+  // once the user has said yes.
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
 }  // namespace marrowick

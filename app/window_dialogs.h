@@ -33,6 +33,11 @@ class WindowDialogs {
   // Asks question (which names the work at stake) with the buttons "Save", "Discard"
   // and "Cancel"; closing the question without a choice answers Cancel.
   virtual SaveAnswer AskToSave(QWidget* parent, const QString& question) = 0;
+
+  // Asks where to write an exported table, starting from suggested (a full path).
+  // Returns the chosen file's full path (the user has agreed to replace a file that
+  // is there), or nothing when cancelled.
+  virtual std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -41,6 +46,7 @@ class QtWindowDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
+  std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
 };
 
 }  // namespace marrowick

@@ -57,6 +57,24 @@ void WindowSettings::SetSort(const QString& view, const RememberedSort& sort) {
   settings_->setValue(ViewKey(view, "sortDescending"), sort.Descending);
 }
 
+QStringList WindowSettings::HiddenColumns(const QString& view) const {
+  QStringList captions = settings_->value(ViewKey(view, "hiddenColumns")).toStringList();
+  captions.removeAll(QString());
+  return captions;
+}
+
+void WindowSettings::SetHiddenColumns(const QString& view, const QStringList& captions) {
+  settings_->setValue(ViewKey(view, "hiddenColumns"), captions);
+}
+
+bool WindowSettings::NumericSort() const {
+  return settings_->value(QStringLiteral("tables/sortNumbersByValue"), false).toBool();
+}
+
+void WindowSettings::SetNumericSort(bool on) {
+  settings_->setValue(QStringLiteral("tables/sortNumbersByValue"), on);
+}
+
 QString WindowSettings::OpenFolder() const {
   return settings_->value(QStringLiteral("open/folder")).toString();
 }

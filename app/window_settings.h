@@ -1,8 +1,8 @@
-// What the window remembers between runs: its size and place, each data view's
-// column widths and sort column, the folder of the last Open and the archives opened
-// last. The program keeps them in the user's own settings; tests give a file of their
-// own. Everything read back is checked by the window before use: the file is the
-// user's to edit.
+// What the window remembers between runs: its size and place, each table's column
+// widths, hidden columns and sort column, whether numbers sort by value, the folder of
+// the last Open and the archives opened last. The program keeps them in the user's own
+// settings; tests give a file of their own. Everything read back is checked by the
+// window before use: the file is the user's to edit.
 #pragma once
 
 #include <memory>
@@ -48,6 +48,14 @@ class WindowSettings {
 
   std::optional<RememberedSort> Sort(const QString& view) const;
   void SetSort(const QString& view, const RememberedSort& sort);
+
+  // The captions of the columns the user hid in a view.
+  QStringList HiddenColumns(const QString& view) const;
+  void SetHiddenColumns(const QString& view, const QStringList& captions);
+
+  // Whether the tables sort numbers by value; off when nothing is kept.
+  bool NumericSort() const;
+  void SetNumericSort(bool on);
 
   // The folder the open dialog showed last; empty when none is kept.
   QString OpenFolder() const;

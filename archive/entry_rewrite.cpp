@@ -1,12 +1,12 @@
 #include "archive/entry_rewrite.h"
 
 #include <algorithm>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "archive/archive_file.h"
 #include "archive/byte_order.h"
 #include "archive/format.h"
-#include "archive/key_layer.h"
 #include "archive/path.h"
 #include "archive/reader.h"
 #include "archive/stored_data.h"

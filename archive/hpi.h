@@ -1,7 +1,8 @@
 // The twelve archive operations that the rest of Marrowick uses to read, enumerate,
 // extract and write the game's packed archives. Handles are non-zero 32-bit values;
-// 0 always means failure. Every operation checks its handle: a handle that is 0,
-// already closed or of the wrong kind makes it fail, never crash.
+// 0 always means failure, and LastHpiError (archive/hpi_state.h) then tells why. Every
+// operation checks its handle: a handle that is 0, already closed or of the wrong kind
+// makes it fail, never crash.
 #pragma once
 
 #include <cstdint>

@@ -10,8 +10,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddLsCommand(commands);
   AddCatCommand(commands);
   AddListCommand(commands);
+  AddCheckCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
+  AddPutCommand(commands);
   return commands.Parse(argc, argv);
 }
 

@@ -12,32 +12,50 @@ namespace {
 
 constexpr const char* ProgramName = "marrowick-cli";
 
-// The program's help lists each command as it is called, its description below:
-//   list ARCHIVE... [--table units|weapons|download|corpses] [--sort COLUMN] ...
+// The program's help lists each command as it is called, wrapped under its name, its
+// description below:
+//   list ARCHIVE... [--table units|weapons|download|corpses] [--sort COLUMN]
+//        [--numeric] ...
 //       The definitions of one table ...
 class ProgramHelpFormatter : public CLI::Formatter {
  public:
   std::string make_subcommand(const CLI::App* command) const override {
-    std::string text = "  " + Synopsis(*command) + "\n";
+    std::string text = SynopsisLines(*command);
     std::istringstream description(command->get_description());
     for (std::string line; std::getline(description, line);) text += "      " + line + "\n";
     return text;
   }
 
  private:
-  std::string Synopsis(const CLI::App& command) const {
-    std::string synopsis = command.get_name();
+  static constexpr std::size_t HelpWidth = 80;
+
+  // The command's name, then its operands and options, each a piece that is never
+  // broken; a piece that would pass the help's width starts a line indented under
+  // the first operand.
+  std::string SynopsisLines(const CLI::App& command) const {
+    std::vector<std::string> pieces;
     for (const CLI::Option* operand : command.get_options([](const CLI::Option* option) {
            return option->get_positional();
          })) {
-      synopsis += " " + make_option_usage(operand);
+      pieces.push_back(make_option_usage(operand));
     }
     for (const CLI::Option* option : command.get_options([&command](const CLI::Option* candidate) {
            return candidate->nonpositional() && candidate != command.get_help_ptr();
          })) {
-      synopsis += " [" + option->get_name() + make_option_opts(option) + "]";
+      pieces.push_back("[" + option->get_name() + make_option_opts(option) + "]");
     }
-    return synopsis;
+    const std::string indent(2 + command.get_name().size(), ' ');
+    std::string text = "  " + command.get_name();
+    std::size_t lineLength = text.size();
+    for (const std::string& piece : pieces) {
+      if (lineLength + 1 + piece.size() > HelpWidth && lineLength > indent.size()) {
+        text += "\n" + indent;
+        lineLength = indent.size();
+      }
+      text += " " + piece;
+      lineLength += 1 + piece.size();
+    }
+    return text + "\n";
   }
 };
 
@@ -101,6 +119,11 @@ CommandArguments& CommandArguments::Option(const std::string& name, const std::s
   return *this;
 }
 
+CommandArguments& CommandArguments::Flag(const std::string& name, bool& value, const std::string& description) {
+  command_.add_flag(name, value, description);
+  return *this;
+}
+
 CommandArguments& CommandArguments::Choice(const std::string& name, const std::vector<std::string>& names,
                                            std::function<void(std::size_t)> choose,
                                            const std::string& description) {
@@ -119,7 +142,7 @@ CommandArguments& CommandArguments::Choice(const std::string& name, const std::v
 
 CommandSet::CommandSet()
     : program_(std::make_unique<CLI::App>(
-          "Lists, compares, extracts and packs the definitions of Veldrane archives\n(.hpi, .ufo, .gp*).",
+          "Lists, compares, checks, extracts, packs and saves the definitions of Veldrane\narchives (.hpi, .ufo, .gp*).",
           ProgramName)) {
   program_->formatter(std::make_shared<ProgramHelpFormatter>());
   program_->get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -147,7 +170,7 @@ CommandLine CommandSet::Parse(int argc, const char* const argv[]) {
   program_->footer(
       "\"--\" ends the options: every later argument is an operand.\n"
       "Run 'marrowick-cli COMMAND --help' for one command's operands and options.\n"
-      "Exit status: 0 success, 1 the work failed, 2 a usage error.");
+      "Exit status: 0 success, 1 the work failed, 2 a usage error, 3 check found problems.");
   try {
     program_->parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

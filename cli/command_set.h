@@ -48,6 +48,9 @@ class CommandArguments {
   CommandArguments& Option(const std::string& name, const std::string& valueName,
                            std::optional<std::string>& value, const std::string& description);
 
+  // "--name" without a value: value becomes true when it is given.
+  CommandArguments& Flag(const std::string& name, bool& value, const std::string& description);
+
   // "--name CHOICE": value becomes the value of the choice named; any other name is a
   // usage error that lists the choices. Without the option, value keeps what it holds.
   template <class Value>

@@ -9,7 +9,9 @@ namespace marrowick::cli {
 void AddLsCommand(CommandSet& commands);
 void AddCatCommand(CommandSet& commands);
 void AddListCommand(CommandSet& commands);
+void AddCheckCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
+void AddPutCommand(CommandSet& commands);
 
 }  // namespace marrowick::cli

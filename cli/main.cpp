@@ -1,5 +1,6 @@
 // marrowick-cli: the archives and definition tables of Marrowick from the command line.
-// Exit codes: 0 success, 1 the work failed, 2 a usage error.
+// Exit codes: 0 success, 1 the work failed, 2 a usage error; check returns 3 when it
+// found problems in the mod.
 #include <cstdio>
 #include <exception>
 

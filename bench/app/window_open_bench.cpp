@@ -100,6 +100,7 @@ class NoDialogs : public WindowDialogs {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
+  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
 };
 
 // One read of the archive, then its four directories into tables, as the Open command

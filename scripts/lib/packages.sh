@@ -22,5 +22,11 @@ ensure_packages() {
 
 # What building and testing Marrowick needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev qt6-base-dev libgl-dev libcli11-dev)
+# What the Debian package needs beside the build: dpkg-shlibdeps (dpkg-dev) for its
+# dependencies, help2man for the manual page, and a virtual X server with scrot for the
+# screenshot of the window.
+PACKAGE_PACKAGES=(dpkg-dev help2man xvfb xauth x11-utils scrot fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool fonts-dejavu-core
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev
+               "${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils xdg-utils libfile-mimeinfo-perl
+               shared-mime-info)

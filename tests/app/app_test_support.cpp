@@ -28,6 +28,14 @@ SaveAnswer ScriptedDialogs::AskToSave(QWidget* /*parent*/, const QString& questi
   return answer;
 }
 
+std::optional<QString> ScriptedDialogs::PickExportFile(QWidget* /*parent*/, const QString& suggested) {
+  ExportSuggestions.append(suggested);
+  if (ExportFiles.empty()) return std::nullopt;
+  QString file = ExportFiles.front();
+  ExportFiles.pop_front();
+  return file;
+}
+
 std::string Section(const std::string& header, const Keys& keys) {
   std::string text = "[" + header + "]\r\n{\r\n";
   for (const auto& [key, value] : keys) text += "\t" + key + "=" + value + ";\r\n";

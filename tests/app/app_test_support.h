@@ -19,20 +19,24 @@
 
 namespace marrowick::apptest {
 
-// Answers the open dialog from a queue of picks (an empty queue cancels) and the save
-// question from a queue of answers (an empty queue answers Cancel), and records every
-// message and question instead of showing it.
+// Answers the open dialog from a queue of picks (an empty queue cancels), the save
+// question from a queue of answers (an empty queue answers Cancel) and the export
+// dialog from a queue of files (an empty queue cancels), and records every message and
+// question instead of showing it.
 class ScriptedDialogs : public WindowDialogs {
  public:
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
+  std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
 
   std::deque<std::optional<QStringList>> Picks;
   QStringList Messages;
   int DialogsShown = 0;
   std::deque<SaveAnswer> Answers;
   QStringList Questions;
+  std::deque<QString> ExportFiles;
+  QStringList ExportSuggestions;  // the file each export dialog started from
 };
 
 // Definition text: "[HEADER]" then "{", one "\tkey=value;" line per pair, "}", each

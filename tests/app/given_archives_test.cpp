@@ -1,5 +1,7 @@
 // Archives that reach the window without the open dialog (named on the command line,
 // dropped on the window) and the progress dialog of a long load.
+#include <algorithm>
+
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -125,13 +127,15 @@ void GivenArchivesTest::archivesGivenDuringALoadWaitForIt() {
   QTimer::singleShot(0, fixture.Form.get(), [&] {
     fixture.Form->OpenPicked({dropped});
     ran = true;
-    openedInside = fixture.Work.OpenedArchives->size() > 1;
+    const LineList& opened = *fixture.Work.OpenedArchives;
+    openedInside = std::find(opened.begin(), opened.end(), dropped.toStdString()) != opened.end();
   });
   fixture.Form->OpenPicked({large});
   QVERIFY(ran);
   QVERIFY(!openedInside);
   QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
-  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{large.toStdString(), dropped.toStdString()}));
+  // The large file is no archive: it did not open, so only the dropped one counts.
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{dropped.toStdString()});
 }
 
 void GivenArchivesTest::progressShowsForLargeArchiveAtOnce() {

@@ -174,7 +174,10 @@ void KeyboardTest::ctrlTabStepsThroughTheShownTabs() {
   QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->CorpseSheet);
   QCOMPARE(Focused(), form_->CorpseView);
   QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->DownloadSheet);
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->ProblemSheet);
+  QCOMPARE(Focused(), form_->ProblemView);
   QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->UnitSheet);
+  QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), form_->ProblemSheet);
   QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), form_->DownloadSheet);
 
   // Return opens the row that has the focus, chosen or not; with a row open, the

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -100,7 +101,7 @@ class MainFormTest : public QObject {
 
   void openTwoArchivesLoadsInOrderAndListsOnce();
   void openRepeatedPickLoadsOnlyNewArchives();
-  void openLinkUnderAnotherSpellingIsTheSameArchive();
+  void openOtherSpellingOfAnOpenArchiveIsDropped();
   void openFailedArchiveIsTriedAgain();
   void openCancelledChangesNothing();
   void columnsFitTheirCellsAfterOpening();
@@ -162,6 +163,22 @@ void MainFormTest::controlsHaveTheirNames_data() {
   CONTROL(CorpseView, QTableView);
   CONTROL(EditSheetLabel, QLabel);
   CONTROL(Extract1, QAction);
+  CONTROL(ExportTable1, QAction);
+  CONTROL(View1, QMenu);
+  CONTROL(SortByValue1, QAction);
+  CONTROL(UnitFilter, QLineEdit);
+  CONTROL(UnitFilterErrors, QLabel);
+  CONTROL(WeaponFilter, QLineEdit);
+  CONTROL(WeaponFilterErrors, QLabel);
+  CONTROL(DownloadFilter, QLineEdit);
+  CONTROL(DownloadFilterErrors, QLabel);
+  CONTROL(CorpseFilter, QLineEdit);
+  CONTROL(CorpseFilterErrors, QLabel);
+  CONTROL(ProblemSheet, QWidget);
+  CONTROL(Problems, QGroupBox);
+  CONTROL(ProblemView, QTableView);
+  CONTROL(ProblemFilter, QLineEdit);
+  CONTROL(ProblemFilterErrors, QLabel);
 #undef CONTROL
 }
 
@@ -190,8 +207,8 @@ void MainFormTest::startState() {
   QTabWidget* pages = form.MainPanelControl;
   QStringList allTabs;
   for (int i = 0; i < pages->count(); ++i) allTabs.append(pages->tabText(i));
-  QCOMPARE(allTabs, QStringList({"Units", "Weapons", "Sounds", "Corpses", "Download", "Edit Page"}));
-  QCOMPARE(VisibleTabs(pages), QStringList({"Units", "Weapons", "Corpses", "Download"}));
+  QCOMPARE(allTabs, QStringList({"Units", "Weapons", "Sounds", "Corpses", "Download", "Problems (0)", "Edit Page"}));
+  QCOMPARE(VisibleTabs(pages), QStringList({"Units", "Weapons", "Corpses", "Download", "Problems (0)"}));
   QCOMPARE(pages->currentWidget(), form.WeaponSheet);
 
   QCOMPARE(form.Units->title(), QString("Units"));
@@ -217,7 +234,7 @@ void MainFormTest::startState() {
   for (QTableView* view : {form.UnitView, form.WeaponView, form.DownloadView, form.CorpseView}) {
     QCOMPARE(view->model()->rowCount(), 0);
     QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);  // several rows, for a copy
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(view->showGrid());
     QVERIFY(view->horizontalHeader()->sectionsClickable());
@@ -235,10 +252,15 @@ void MainFormTest::menu() {
   TMainForm& form = *fixture.Form;
 
   QList<QAction*> bar = form.MainMenu->actions();
-  QCOMPARE(bar.size(), 3);
+  QCOMPARE(bar.size(), 4);
   QCOMPARE(bar[0], form.File1->menuAction());
-  QCOMPARE(bar[1], form.Options1);
-  QCOMPARE(bar[2], form.Help1->menuAction());
+  QCOMPARE(bar[1], form.View1->menuAction());
+  QCOMPARE(bar[2], form.Options1);
+  QCOMPARE(bar[3], form.Help1->menuAction());
+  QCOMPARE(form.View1->title(), QString("&View"));
+  QCOMPARE(form.View1->actions(), QList<QAction*>{form.SortByValue1});
+  QVERIFY(form.SortByValue1->isCheckable());
+  QVERIFY(!form.SortByValue1->isChecked());
   QCOMPARE(form.File1->title(), QString("&File"));
   QCOMPARE(form.Options1->text(), QString("&Options"));
   QVERIFY(!form.Options1->isEnabled());
@@ -249,15 +271,15 @@ void MainFormTest::menu() {
   QCOMPARE(form.About1->text(), QString("&About"));
   QVERIFY(form.About1->isEnabled());
 
-  // The File menu shows five items; Extract.. is in it but hidden, Save.. is not in it.
+  // The File menu shows six items; Extract.. is in it but hidden, Save.. is not in it.
   QCOMPARE(form.File1->actions(),
-           (QList<QAction*>{form.Open1, form.OpenRecent1->menuAction(), form.Extract1, form.Close1,
-                            form.CloseAll1, form.Exit1}));
+           (QList<QAction*>{form.Open1, form.OpenRecent1->menuAction(), form.Extract1, form.ExportTable1,
+                            form.Close1, form.CloseAll1, form.Exit1}));
   QStringList shown;
   for (QAction* action : form.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
-  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "&Close", "C&lose All", "&Exit"}));
+  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "&Export table...", "&Close", "C&lose All", "&Exit"}));
   QCOMPARE(form.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
   QCOMPARE(form.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   QVERIFY(!form.OpenRecent1->isEnabled());  // nothing opened yet
@@ -441,7 +463,7 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 }
 
-void MainFormTest::openLinkUnderAnotherSpellingIsTheSameArchive() {
+void MainFormTest::openOtherSpellingOfAnOpenArchiveIsDropped() {
   FormFixture fixture;
   const QString archive = fixture.Archive("Mod.ufo", UnitsNamed({"AAA"}));
   // Another spelling of the same archive, as a name typed in the dialog could give: it
@@ -468,7 +490,8 @@ void MainFormTest::openFailedArchiveIsTriedAgain() {
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
 
-  // Repaired since: a failed open is not remembered, so picking it again loads it.
+  // Repaired since: an archive that did not open is not counted as opened, so picking it
+  // again loads it.
   QFile::remove(damaged);
   fixtures::WriteArchive(damaged.toStdString(), UnitsNamed({"ZZZ"}));
   fixture.PickAndOpen({damaged});

@@ -3,6 +3,8 @@
 // be done leaves the archive byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +153,20 @@ TEST_F(EntryRewriteTest, ADamagedFileIsCarriedOverUnchangedAndReported) {
   EXPECT_EQ(report.keptDamaged[0].cause.message, "chunk 0: chunk checksum does not match");
   EXPECT_EQ(report.keptDamaged[0].cause.kind, ErrorKind::Damaged);
   EXPECT_EQ(fixtures::StoredFiles(path_)[1], damaged);
+}
+
+// A save killed part way leaves its temporary file beside the archive; the next save
+// removes it, and leaves a live process's own.
+TEST_F(EntryRewriteTest, TheNextSaveRemovesWhatAKilledOneLeft) {
+  Write(Mod());
+  const std::string orphan = ".marrowick-" + std::to_string(test::EndedProcess()) + "-0-4242.tmp";
+  const std::string live = ".marrowick-" + std::to_string(::getppid()) + "-0-1.tmp";
+  for (const std::string& name : {orphan, live}) test::WriteFile(dir_ / name, test::ToBytes("half an archive"));
+
+  ASSERT_TRUE(RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit)).written());
+
+  EXPECT_EQ(test::ListFolder(dir_.Path()), (std::vector<std::string>{live, "mod.ufo"}));
+  EXPECT_EQ(fixtures::ReadArchive(path_), ModWith("units\\VELSCOUT.FBI", kNewUnit));
 }
 
 // Every way a rewrite cannot be done: the archive stays byte for byte as it was, nothing

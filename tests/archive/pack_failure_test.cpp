@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,20 +203,12 @@ TEST_F(PackFailureTest, SuccessKeepsTheOwnerAndGroup) {
   EXPECT_EQ(info.st_gid, 65534u);
 }
 
-// The id of a process that has ended.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
 // A save or pack killed part way leaves its temporary file; the next one beside it
 // removes it, but never one of a process that still runs, nor any other file.
 TEST_F(PackFailureTest, OrphanedTemporaryFilesGoWithTheNextPack) {
   const auto path = dir_ / "a.hpi";
   MakeOld(path);
-  const std::string orphan = ".marrowick-" + std::to_string(EndedProcess()) + "-3-12345.tmp";
+  const std::string orphan = ".marrowick-" + std::to_string(test::EndedProcess()) + "-3-12345.tmp";
   const std::string live = ".marrowick-" + std::to_string(::getppid()) + "-0-1.tmp";
   const std::string own = ".marrowick-" + std::to_string(::getpid()) + "-99-7.tmp";
   for (const std::string& name : {orphan, live, own, std::string(".marrowick-x-1-2.tmp"), std::string("notes.tmp")})

@@ -3,6 +3,8 @@
 // archives, and files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -60,5 +62,9 @@ Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);
+
+// The id of a process that has ended, as a save or pack killed part way leaves in the
+// name of its temporary file.
+pid_t EndedProcess();
 
 }  // namespace marrowick::archive::test

@@ -142,7 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{{"--table", "weapons"}, "SName", {"GUN_B", "GUN_A"}},
         TableCase{{"--table", "weapons"}, "default", {"30", "12"}},
         TableCase{{"--table", "weapons", "--sort", "Name"}, "ID", {"7", "3"}},
-        TableCase{{"--table", "corpses"}, "description", {"Alpha wreck"}}));
+        TableCase{{"--table", "corpses"}, "description", {"Alpha wreck"}},
+        // --numeric: numbers by value, whatever column and however often it is given.
+        TableCase{{"--numeric"}, "UnitName", {"ALPHA", "Gamma", "beta"}},
+        TableCase{{"--sort", "BuildCostMetal", "--numeric"}, "BuildCostMetal", {"9", "25", "100"}},
+        TableCase{{"--numeric", "--numeric", "--sort", "UnitNumber"}, "UnitNumber", {"9", "25", "100"}},
+        // --filter: the rows that match every term, in the order of the sort.
+        TableCase{{"--filter", "scout"}, "UnitName", {"ALPHA"}},
+        TableCase{{"--filter", "BuildCostMetal<50"}, "UnitName", {"beta", "ALPHA"}},
+        TableCase{{"--filter", "unitnumber>=25 Name~A", "--numeric"}, "UnitName", {"Gamma", "beta"}},
+        TableCase{{"--filter", "Name=\"GAMMA TANK\""}, "UnitNumber", {"25"}},
+        TableCase{{"--filter", "Name!=\"gamma tank\" beta"}, "UnitName", {"beta"}},
+        TableCase{{"--filter", "UnitNumber>1000"}, "UnitName", {}},
+        TableCase{{"--filter", ""}, "UnitName", {"beta", "Gamma", "ALPHA"}},
+        TableCase{{"--table", "weapons", "--filter", "ID=7.0"}, "SName", {"GUN_A"}}));
 
 TEST_F(List, ListsTheDefinitionsOfEveryArchiveGiven) {
   const std::string first = PackedMod();

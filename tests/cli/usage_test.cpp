@@ -12,8 +12,9 @@ TEST(Help, ListsEveryCommandAndEndsWithCodeZero) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "");
-    for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "extract ARCHIVE FOLDER",
-                                      "pack FOLDER ARCHIVE", "--version"}) {
+    for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "check ARCHIVE...",
+                                      "extract ARCHIVE FOLDER", "pack FOLDER ARCHIVE", "put ARCHIVE PATH FILE",
+                                      "--version"}) {
       EXPECT_NE(run.Out.find(command), std::string::npos) << command;
     }
   }
@@ -43,9 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandHelpCase{{"cat", "-h"}, {"marrowick-cli cat", "ARCHIVE PATH"}},
         CommandHelpCase{{"list", "a.ufo", "--help"},
                         {"marrowick-cli list", "ARCHIVE...", "--table", "units|weapons|download|corpses", "--sort",
-                         "--format", "tsv|csv|json"}},
+                         "--numeric", "--filter EXPR", "BuildCostEnergy<1000", "--format", "tsv|csv|json"}},
+        CommandHelpCase{{"check", "--help"},
+                        {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1", "3 problems found"}},
         CommandHelpCase{{"extract", "--help"}, {"marrowick-cli extract", "ARCHIVE FOLDER"}},
-        CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}}));
+        CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}},
+        CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "first compressed entry"}}));
 
 TEST(Version, PrintsTheProjectVersion) {
   const CliRun run = RunCli({"--version"});
@@ -77,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageErrorCase{{"ls"}, "ls: "}, UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "ls: surplus operand 'b.ufo'"},
                       UsageErrorCase{{"cat", "a.ufo"}, "cat: "}, UsageErrorCase{{"list"}, "list: "},
                       UsageErrorCase{{"extract", "a.ufo"}, "extract: "}, UsageErrorCase{{"pack", "folder"}, "pack: "},
+                      UsageErrorCase{{"put", "a.ufo", "units/A.FBI"}, "put: "},
                       UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "ls: unknown option '--table'"},
                       // After "--" an argument is an operand, however it looks.
                       UsageErrorCase{{"ls", "a.ufo", "--", "-x"}, "ls: surplus operand '-x'"},
@@ -87,7 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // The column is checked before any archive is read.
                       UsageErrorCase{{"list", "a.ufo", "--sort", "NoSuchKey"}, "NoSuchKey"},
                       UsageErrorCase{{"list", "a.ufo", "--table", "download", "--sort", "ID"}, "'ID'"},
-                      UsageErrorCase{{"pack", "folder", "a.ufo", "--compression", "lzma"}, "lzma"}));
+                      UsageErrorCase{{"pack", "folder", "a.ufo", "--compression", "lzma"}, "lzma"},
+                      // The filter too is read before any archive, with the window's messages.
+                      UsageErrorCase{{"list", "a.ufo", "--filter"}, "--filter"},
+                      UsageErrorCase{{"list", "a.ufo", "--filter", "Cost<5"},
+                                     "list: --filter: unknown column 'Cost' in 'Cost<5'"},
+                      UsageErrorCase{{"list", "a.ufo", "--table", "weapons", "--filter", "ID=3 UnitNumber=3"},
+                                     "list: --filter: unknown column 'UnitNumber'"},
+                      UsageErrorCase{{"list", "a.ufo", "--filter", "UnitNumber==3"}, "list: --filter: malformed term"},
+                      UsageErrorCase{{"list", "a.ufo", "--filter", "Name=\"open"}, "list: --filter: malformed term"},
+                      UsageErrorCase{{"list", "a.ufo", "--numeric=maybe"}, "maybe"},
+                      UsageErrorCase{{"check"}, "check: "},
+                      UsageErrorCase{{"check", "a.ufo", "--format", "xml"}, "xml"},
+                      UsageErrorCase{{"check", "a.ufo", "--table", "units"}, "check: unknown option '--table'"}));
 
 using Operands = CliTest;
 

@@ -1,0 +1,39 @@
+// The Problems tab: the mod check's problems, listed again after every open and save,
+// and a double-click that opens a problem's definition at the line at fault.
+#include "app/main_form.h"
+
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "app/edit_state.h"
+#include "app/report_table_model.h"
+#include "app/shown_table.h"
+#include "catalogue/mod_check.h"
+#include "catalogue/problem_view.h"
+
+namespace marrowick {
+
+void TMainForm::ShowProblems() {
+  const std::vector<Problem> problems = CheckMod(workspace_);
+  ReportTableModel& model = TableOf(ProblemView)->Model();
+  // One reset for the whole list, as a load of the listings does.
+  model.BeginBulkChange();
+  const auto ended = qScopeGuard([&model] { model.EndBulkChange(); });
+  FillProblemView(problemView_, problems);
+  MainPanelControl->setTabText(MainPanelControl->indexOf(ProblemSheet),
+                               tr("Problems (%1)").arg(problemView_.RowCount()));
+}
+
+void TMainForm::ProblemViewDblClick() {
+  const ReportRow* row = TableOf(ProblemView)->CurrentRow();
+  if (row == nullptr) return;
+  const std::optional<ProblemPlace> place = PlaceOfProblemRow(workspace_, *row);
+  if (!place) return;
+  // As a double-click on the definition's own row in its listing would open it.
+  OpenDefinition(place->Owner.View, place->Entry, row->Section, place->Line);
+  Edit().EditTable = &place->Owner.Table;
+  Edit().EditMode = place->Owner.Sectioned;
+}
+
+}  // namespace marrowick

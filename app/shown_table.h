@@ -1,0 +1,88 @@
+// One table on screen: a report view shown in a table view through its Qt model and
+// the filter that narrows its rows, the filter line above it with the errors of a line
+// that cannot be read under it, the column widths and the columns the user hid. The
+// filter only chooses which rows show: the report view's rows, their order and what
+// they point at stay as they are, so every row the view shows is looked up here in
+// the report view.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QStringList>
+
+#include "catalogue/report_view.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QModelIndex;
+class QPoint;
+class QTableView;
+
+namespace marrowick {
+
+class ReportTableModel;
+class RowFilterModel;
+class ViewColumnWidths;
+
+class ShownTable : public QObject {
+ public:
+  // Shows report in view, filtered by what is typed into filterLine; the errors of a
+  // line that cannot be read go to filterErrors. Everything given must outlive this.
+  ShownTable(ReportView& report, QTableView& view, QLineEdit& filterLine, QLabel& filterErrors);
+  ~ShownTable() override;
+
+  ReportView& Report() const { return report_; }
+  QTableView& View() const { return view_; }
+  QLineEdit& FilterLine() const { return filterLine_; }
+  ReportTableModel& Model() const { return *model_; }
+  RowFilterModel& Shown() const { return *shown_; }
+  ViewColumnWidths& Widths() const { return *widths_; }
+
+  // The report row shown at index of the view (nullptr for none).
+  ReportRow* RowAt(const QModelIndex& index) const;
+  // The row with the focus when it is also selected: the row to open.
+  ReportRow* CurrentRow() const;
+  // The selected row when exactly one is selected.
+  ReportRow* SelectedRow() const;
+  // The report view's indexes of the selected rows, top to bottom as shown.
+  std::vector<int> SelectedRows() const;
+  // The report view's indexes of the rows shown, top to bottom.
+  std::vector<int> ShownRows() const;
+  int ShownCount() const;
+  // Whether a filter narrows the rows (a line that matches every row does not).
+  bool Filtered() const;
+  // Makes a row of the report view the current and only selected one and brings it into
+  // sight; false, with nothing changed, when the filter hides it.
+  bool SelectReportRow(int reportRow);
+
+  // The captions of the columns the user hid, and hiding them again (captions of no
+  // column are left out; the columns that stay in sight while the others scroll
+  // sideways always show).
+  QStringList HiddenColumns() const;
+  void SetHiddenColumns(const QStringList& captions);
+  void SetColumnShown(int column, bool shown);
+  // The header's context menu: a check for each column that may hide, and a command
+  // that shows them all. Owned by the caller.
+  QMenu* ColumnMenu(QWidget* parent);
+
+ private:
+  // Reads the filter line against the report view's columns: a line that can be read
+  // becomes the filter; one that cannot keeps the last filter and shows its errors.
+  void ReadFilterLine();
+  void ShowColumnMenu(const QPoint& where);
+  // The first column that may hide: the ones before it stay in sight.
+  int FirstHideableColumn() const;
+
+  ReportView& report_;
+  QTableView& view_;
+  QLineEdit& filterLine_;
+  QLabel& filterErrors_;
+  std::unique_ptr<ReportTableModel> model_;
+  std::unique_ptr<RowFilterModel> shown_;
+  std::unique_ptr<ViewColumnWidths> widths_;
+};
+
+}  // namespace marrowick

@@ -1,0 +1,108 @@
+# bash completion for marrowick-cli: its commands, each command's options, the values
+# of --table, --format and --compression, and the files that each operand takes
+# (archives by their extensions, folders, any file).
+# Installed as share/bash-completion/completions/marrowick-cli.
+
+# _marrowick_cli_files KIND WORD: the names that complete WORD, KIND being archive
+# (.hpi, .ufo, .gp? in any letter case, and folders to walk into), folder or file.
+_marrowick_cli_files() {
+  local kind=$1 word=$2 name
+  compopt -o filenames 2>/dev/null
+  case $kind in
+    folder) mapfile -t COMPREPLY < <(compgen -d -- "$word") ;;
+    file) mapfile -t COMPREPLY < <(compgen -f -- "$word") ;;
+    archive)
+      COMPREPLY=()
+      while IFS= read -r name; do
+        if [[ -d $name ]]; then
+          COMPREPLY+=("$name")
+        else
+          case ${name,,} in
+            *.hpi | *.ufo | *.gp?) COMPREPLY+=("$name") ;;
+          esac
+        fi
+      done < <(compgen -f -- "$word")
+      ;;
+  esac
+}
+
+_marrowick_cli() {
+  local word=${COMP_WORDS[COMP_CWORD]}
+  local previous=${COMP_WORDS[COMP_CWORD - 1]}
+  # "--table=we" reaches us as "--table" "=" "we" (the "=" breaks words).
+  if [[ $word == = ]]; then
+    previous=${COMP_WORDS[COMP_CWORD - 1]}
+    word=
+  elif [[ $previous == = ]] && ((COMP_CWORD >= 2)); then
+    previous=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+
+  # The command is the first word that is not an option; the words after it that are
+  # neither options nor option values are its operands.
+  local command= options_end= operands=0 index current
+  local value_options="--table --sort --format --filter --compression"
+  for ((index = 1; index < COMP_CWORD; index++)); do
+    current=${COMP_WORDS[index]}
+    if [[ -z $command ]]; then
+      [[ $current == -* ]] || command=$current
+      continue
+    fi
+    if [[ -z $options_end && $current == -- ]]; then
+      options_end=yes
+    elif [[ -z $options_end && $current == -* ]]; then
+      [[ " $value_options " == *" $current "* && ${COMP_WORDS[index + 1]} != = ]] && ((index++))
+    elif [[ $current == = ]]; then
+      ((index++))  # the value after "--option="
+    else
+      ((operands++))
+    fi
+  done
+
+  if [[ -z $command ]]; then
+    case $word in
+      -*) mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$word") ;;
+      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put check" -- "$word") ;;
+    esac
+    return 0
+  fi
+
+  if [[ -z $options_end ]]; then
+    case $previous in
+      --table) mapfile -t COMPREPLY < <(compgen -W "units weapons download corpses" -- "$word"); return 0 ;;
+      --format) mapfile -t COMPREPLY < <(compgen -W "tsv csv json" -- "$word"); return 0 ;;
+      --compression) mapfile -t COMPREPLY < <(compgen -W "lz77 zlib none" -- "$word"); return 0 ;;
+      --sort | --filter) COMPREPLY=(); return 0 ;;  # a column key, an expression
+    esac
+    if [[ $word == -* ]]; then
+      local options="-h --help"
+      case $command in
+        list) options+=" --table --sort --format --filter --numeric" ;;
+        pack) options+=" --compression" ;;
+        check) options+=" --format" ;;
+      esac
+      mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
+      return 0
+    fi
+  fi
+
+  # The operand under the cursor, by its place: ARCHIVE, FOLDER, PATH or FILE.
+  local kinds
+  case $command in
+    ls | list | check) kinds=(archive) ;;  # list and check take any number
+    cat) kinds=(archive none) ;;
+    extract) kinds=(archive folder) ;;
+    pack) kinds=(folder file) ;;
+    put) kinds=(archive none file) ;;
+    *) kinds=(file) ;;
+  esac
+  local kind=${kinds[operands]:-}
+  case $command in list | check) kind=archive ;; esac
+  if [[ -z $kind || $kind == none ]]; then
+    COMPREPLY=()
+  else
+    _marrowick_cli_files "$kind" "$word"
+  fi
+  return 0
+}
+
+complete -F _marrowick_cli marrowick-cli

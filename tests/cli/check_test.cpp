@@ -1,0 +1,182 @@
+// check: the problems of a packed mod in each format, and the exit codes that tell a
+// clean mod, a mod with problems and archives that could not be read apart.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "hand_made_archive.h"
+
+namespace marrowick::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The check fixture: base is clean on its own; patch, opened after it, holds one
+// problem of each kind, names in other letter case than base's.
+fs::path CheckFixture(const std::string& part) { return fs::path(CLI_FIXTURES) / "checkmod" / part; }
+
+// text with every mark replaced by its value.
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& marks) {
+  for (const auto& [mark, value] : marks) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
+const std::string TsvHeader = "Kind\tDefinition\tKey\tValue\tFile\tArchive\tSentence\n";
+
+class Check : public CliTest {
+ protected:
+  std::string Base() const { return PackFolder(CheckFixture("base"), "base.ufo"); }
+  std::string Patch() const { return PackFolder(CheckFixture("patch"), "patch.ufo"); }
+};
+
+TEST_F(Check, FindsNothingInACleanModAndEndsWithCodeZero) {
+  const std::string base = Base();
+  const CliRun run = RunCli({"check", base});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, TsvHeader);
+  EXPECT_EQ(RunCli({"check", base, "--format", "json"}).Out, "[]\n");
+}
+
+TEST_F(Check, FindsEachProblemOnceAndEndsWithCodeThree) {
+  const std::string base = Base();
+  const std::string patch = Patch();
+  const CliRun run = RunCli({"check", base, patch});
+  EXPECT_EQ(run.ExitCode, 3) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const std::string later = " of <base>; <patch> comes later in the order of opening.\n";
+  EXPECT_EQ(run.Out,
+            Filled(TsvHeader +
+                       "Unknown weapon\tVELGHOST\tWeapon2\tVEL_NOPE\tunits\\VELGHOST.FBI\t<patch>\t"
+                       "Unit \"VELGHOST\": Weapon2 names the weapon \"VEL_NOPE\", which no opened archive defines.\n"
+                       "Unknown corpse\tVELGHOST\tCorpse\tvelghost_dead\tunits\\VELGHOST.FBI\t<patch>\t"
+                       "Unit \"VELGHOST\": Corpse names the corpse \"velghost_dead\", which no opened archive defines.\n"
+                       "Duplicate name\tVelScout\tUnitName\tVelScout\tunits\\VELSCOUT.FBI\t<patch>\t"
+                       "Unit \"VelScout\" in units\\VELSCOUT.FBI of <patch> repeats the unit of that name in "
+                       "units\\VELSCOUT.FBI" + later +
+                       "Duplicate unit number\tVELGHOST\tUnitNumber\t101\tunits\\VELGHOST.FBI\t<patch>\t"
+                       "Unit \"VELGHOST\" in units\\VELGHOST.FBI of <patch> has the same unit number 101 as unit "
+                       "\"VELSCOUT\" in units\\VELSCOUT.FBI" + later +
+                       "Duplicate name\tvel_pulse\tSName\tvel_pulse\tweapons\\GHOST.TDF\t<patch>\t"
+                       "Weapon \"vel_pulse\" in weapons\\GHOST.TDF of <patch> repeats the weapon of that name in "
+                       "weapons\\VELBEAMS.TDF" + later +
+                       "Duplicate weapon ID\tVEL_SHARD\tID\t41\tweapons\\GHOST.TDF\t<patch>\t"
+                       "Weapon \"VEL_SHARD\" in weapons\\GHOST.TDF of <patch> has the same ID 41 as weapon "
+                       "\"VEL_PULSE\" in weapons\\VELBEAMS.TDF" + later +
+                       "Unknown unit\tMENUENTRY1\tUnitName\tVELWRAITH\tdownload\\VELGHOST.TDF\t<patch>\t"
+                       "Build menu \"MENUENTRY1\": UnitName names the unit \"VELWRAITH\", which no opened archive "
+                       "defines.\n"
+                       "Unknown corpse\tvelscout_dead\tfeaturedead\tvelscout_heap\tfeatures\\corpses\\GHOST.TDF\t<patch>\t"
+                       "Corpse \"velscout_dead\": featuredead names the corpse \"velscout_heap\", which no opened "
+                       "archive defines.\n"
+                       "Duplicate name\tvelscout_dead\tSName\tvelscout_dead\tfeatures\\corpses\\GHOST.TDF\t<patch>\t"
+                       "Corpse \"velscout_dead\" in features\\corpses\\GHOST.TDF of <patch> repeats the corpse of "
+                       "that name in features\\corpses\\VELDEAD.TDF" + later,
+                   {{"<base>", base}, {"<patch>", patch}}));
+}
+
+// The archives are opened in the order given: the later one holds the duplicates.
+TEST_F(Check, NamesTheArchiveGivenLaterForADuplicate) {
+  const std::string base = Base();
+  const std::string patch = Patch();
+  const CliRun run = RunCli({"check", patch, base});
+  EXPECT_EQ(run.ExitCode, 3) << run.Err;
+  EXPECT_NE(run.Out.find("Duplicate name\tVELSCOUT\tUnitName\tVELSCOUT\tunits\\VELSCOUT.FBI\t" + base + "\t"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("Duplicate name\tVEL_PULSE\tSName\tVEL_PULSE\tweapons\\VELBEAMS.TDF\t" + base + "\t"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_EQ(run.Out.find("Duplicate name\tvel_pulse"), std::string::npos) << run.Out;
+}
+
+// One problem whose value holds a quote, a comma and the byte 0xE9, in each format.
+struct FormatCase {
+  std::string Format;
+  std::string Expected;  // "<ghost>" stands for the archive's path
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Format; }
+
+const std::vector<FormatCase> FormatCases = {
+    {"tsv", TsvHeader + "Unknown weapon\tVELGHOST\tWeapon1\tVel \"Nope\", Mk2\xE9\tunits\\VELGHOST.FBI\t<ghost>\t"
+                        "Unit \"VELGHOST\": Weapon1 names the weapon \"Vel \"Nope\", Mk2\xE9\", which no opened "
+                        "archive defines.\n"},
+    {"csv",
+     "Kind,Definition,Key,Value,File,Archive,Sentence\r\n"
+     "Unknown weapon,VELGHOST,Weapon1,\"Vel \"\"Nope\"\", Mk2\xE9\",units\\VELGHOST.FBI,<ghost>,"
+     "\"Unit \"\"VELGHOST\"\": Weapon1 names the weapon \"\"Vel \"\"Nope\"\", Mk2\xE9\"\", which no opened archive "
+     "defines.\"\r\n"},
+    {"json",
+     "[\n"
+     R"({"Kind":"Unknown weapon","Definition":"VELGHOST","Key":"Weapon1","Value":"Vel \"Nope\", Mk2)"
+     "\xC3\xA9"
+     R"(","File":"units\\VELGHOST.FBI","Archive":"<ghost>","Sentence":"Unit \"VELGHOST\": Weapon1 names the )"
+     R"(weapon \"Vel \"Nope\", Mk2)"
+     "\xC3\xA9"
+     R"(\", which no opened archive defines."})"
+     "\n]\n"},
+};
+
+class CheckFormat : public Check, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(CheckFormat, PrintsTheProblemsAsListPrintsATable) {
+  WriteFileBytes(Scratch("ghost/units/VELGHOST.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELGHOST;\r\n\tUnitNumber=102;\r\n"
+                 "\tWeapon1=Vel \"Nope\", Mk2\xE9;\r\n}\r\n");
+  const std::string base = Base();
+  const std::string ghost = PackFolder(Scratch("ghost"), "ghost.ufo");
+  const CliRun run = RunCli({"check", base, ghost, "--format", GetParam().Format});
+  EXPECT_EQ(run.ExitCode, 3) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, Filled(GetParam().Expected, {{"<ghost>", ghost}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, CheckFormat, ::testing::ValuesIn(FormatCases),
+                         [](const auto& test) { return test.param.Format; });
+
+enum class Unreadable { MissingFile, NotAnArchive, DamagedEntry };
+
+struct UnreadableCase {
+  std::string Name;
+  Unreadable What;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.Name; }
+
+class CheckUnreadable : public Check, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Part of a mod would show references into the missing part as broken, so nothing is
+// printed; code 1 wins over the problems that the other archives hold.
+TEST_P(CheckUnreadable, PrintsNothingAndEndsWithCodeOne) {
+  const fs::path bad = Scratch("bad.ufo");
+  if (GetParam().What == Unreadable::NotAnArchive) WriteFileBytes(bad, "[UNITINFO]\r\n{\r\n}\r\n");
+  if (GetParam().What == Unreadable::DamagedEntry) {
+    WriteFileBytes(bad, HandMadeArchive({
+                            {{"units", "GOOD.FBI"}, false, "UnitName=GOOD;\r\nUnitNumber=1;\r\n"},
+                            {{"units", "BAD.FBI"}, false, "UnitName=BAD;\r\nUnitNumber=2;\r\n", true},
+                        }));
+  }
+  const CliRun run = RunCli({"check", Base(), bad.string(), Patch()});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("marrowick-cli: ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find(bad.string()), std::string::npos) << run.Err;
+  if (GetParam().What == Unreadable::DamagedEntry) {
+    EXPECT_NE(run.Err.find("units\\BAD.FBI"), std::string::npos) << run.Err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckUnreadable,
+                         ::testing::Values(UnreadableCase{"MissingFile", Unreadable::MissingFile},
+                                           UnreadableCase{"NotAnArchive", Unreadable::NotAnArchive},
+                                           UnreadableCase{"DamagedEntry", Unreadable::DamagedEntry}),
+                         [](const auto& test) { return test.param.Name; });
+
+}  // namespace
+}  // namespace marrowick::clitest
