@@ -79,12 +79,7 @@ bool WriteAll(int fd, std::span<const std::span<const std::byte>> pieces, int& e
   return true;
 }
 
-std::filesystem::path TemporaryName(const std::filesystem::path& folder) {
-  static std::atomic<unsigned> counter{0};
-  thread_local std::mt19937 random{std::random_device{}()};
-  return folder / (std::string(TemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                   "-" + std::to_string(random() & 0xFFFFFF) + std::string(TemporarySuffix));
-}
+std::filesystem::path TemporaryName(const std::filesystem::path& folder) { return folder / TemporaryFileName(); }
 
 // The writing process's id in a temporary file's name; nothing for other names. The
 // name holds three numbers between its prefix and suffix: the pid, a serial number
@@ -304,6 +299,13 @@ Result<std::uint64_t> FileSink::CopyInSystem(int from, std::uint64_t offset, std
     }
   }
   return copied;
+}
+
+std::string TemporaryFileName() {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937 random{std::random_device{}()};
+  return std::string(TemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(random() & 0xFFFFFF) + std::string(TemporarySuffix);
 }
 
 bool IsTemporaryFileName(std::string_view name) { return TemporaryFileOwner(name).has_value(); }

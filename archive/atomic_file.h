@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,9 @@ Status ReplaceFile(const std::filesystem::path& target, const ContentWriter& con
 // failed write removes what it created. For extraction, where the destinations are
 // new and many: it saves the temporary name and the rename for each file.
 Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const std::byte> bytes);
+
+// A new name of that form, for a temporary file of this process.
+std::string TemporaryFileName();
 
 // Whether a file name has the form of the temporary files that ReplaceFile writes
 // (".marrowick-<pid>-<n>-<random>.tmp"), so that a pack can leave them out.

@@ -13,6 +13,7 @@
 #include "archive/byte_order.h"
 #include "archive/handle_table.h"
 #include "archive/hpi_state.h"
+#include "archive/loaded_archive.h"
 #include "archive/reader.h"
 #include "archive/writer.h"
 
@@ -20,8 +21,8 @@ namespace marrowick::archive {
 namespace {
 
 struct ArchiveSession {
-  std::vector<std::byte> bytes;
-  std::optional<ArchiveReader> reader;
+  std::unique_ptr<LoadedArchive> loaded;
+  const ArchiveReader* reader = nullptr;  // loaded's reader
   std::mutex mutex;  // guards the decoder and the directory cache
   ChunkDecoder decoder;
   std::string cachedDirectory;
@@ -100,13 +101,11 @@ using namespace marrowick::archive;
 std::uint32_t HPIOpen(const char* archivePath) {
   if (archivePath == nullptr || *archivePath == '\0') return static_cast<std::uint32_t>(Fail("no archive path given"));
   try {
-    Result<std::vector<std::byte>> bytes = ReadWholeFile(archivePath, 0xFFFFFFFFu);
-    if (!bytes) return static_cast<std::uint32_t>(Fail(bytes.error()));
+    Result<std::unique_ptr<LoadedArchive>> loaded = LoadedArchive::Read(archivePath);
+    if (!loaded) return static_cast<std::uint32_t>(Fail(loaded.error()));
     auto session = std::make_shared<ArchiveSession>();
-    session->bytes = std::move(bytes).value();
-    Result<ArchiveReader> reader = ArchiveReader::Open(session->bytes);
-    if (!reader) return static_cast<std::uint32_t>(Fail(reader.error()));
-    session->reader.emplace(std::move(reader).value());
+    session->loaded = std::move(loaded).value();
+    session->reader = &session->loaded->reader();
     return Table().Add(std::move(session));
   } catch (const std::bad_alloc&) {
     return static_cast<std::uint32_t>(OutOfMemory());

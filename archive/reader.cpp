@@ -6,6 +6,7 @@
 
 #include "archive/byte_order.h"
 #include "archive/path.h"
+#include "archive/stored_data.h"
 
 namespace marrowick::archive {
 namespace {
@@ -202,6 +203,36 @@ std::optional<std::uint32_t> ArchiveReader::Find(std::string_view path, EntryKin
     current = *next;
   }
   return current;
+}
+
+Status ArchiveReader::CheckFile(std::uint32_t index) const {
+  if (index >= entries_.size()) return Error{"no such entry"};
+  const DirectoryEntry& e = entries_[index];
+  if (e.isDirectory) return Error{"entry is a directory"};
+  const FileRecord& record = e.file;
+  const std::uint64_t begin = record.dataOffset;
+  std::uint64_t end = begin + record.fileSize;
+  if (record.compression == static_cast<std::uint8_t>(Compression::Lz77) ||
+      record.compression == static_cast<std::uint8_t>(Compression::Zlib)) {
+    const std::uint64_t count = (std::uint64_t{record.fileSize} + ChunkPlainSize - 1) / ChunkPlainSize;
+    end = begin + 4 * count;
+    if (end > archive_.size()) return Error{"chunk table runs past the end of the archive", ErrorKind::Damaged};
+    std::vector<std::byte> table(archive_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 archive_.begin() + static_cast<std::ptrdiff_t>(end));
+    keys_.Apply(table, begin);
+    for (std::uint64_t k = 0; k < count; ++k) end += LoadU32(table.data() + 4 * k);
+  } else if (record.compression != static_cast<std::uint8_t>(Compression::Stored)) {
+    return Error{"file uses unknown compression " + std::to_string(record.compression), ErrorKind::Damaged};
+  }
+  if (end > archive_.size()) return Error{"file data runs past the end of the archive", ErrorKind::Damaged};
+  std::span<const std::byte> data = archive_.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+  std::vector<std::byte> plain;
+  if (keys_.active()) {
+    plain.assign(data.begin(), data.end());
+    keys_.Apply(plain, begin);
+    data = plain;
+  }
+  return CheckStoredData(data, record, limits_.maxFileSize);
 }
 
 Result<std::vector<std::byte>> ArchiveReader::ReadFile(std::uint32_t index) const {

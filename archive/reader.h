@@ -40,9 +40,6 @@ struct DirectoryEntry {
   std::uint32_t pathLength = 0;  // bytes of the full path
 };
 
-// The name marrowick-cli still uses for DirectoryEntry; goes once it says DirectoryEntry.
-using ArchiveEntry = DirectoryEntry;
-
 enum class EntryKind { File, Directory };
 
 class ArchiveReader {
@@ -68,6 +65,10 @@ class ArchiveReader {
   // Finds an entry by full path without regard to letter case; the first match in
   // stored order wins. The empty path names the root directory.
   std::optional<std::uint32_t> Find(std::string_view path, EntryKind kind) const;
+
+  // Checks a file's data without decoding it (CheckStoredData): where it lies, each
+  // chunk's header and checksum. What passes may still fail to decode, but rarely.
+  Status CheckFile(std::uint32_t index) const;
 
   // Decodes a file's plain content, checking every chunk.
   Result<std::vector<std::byte>> ReadFile(std::uint32_t index) const;

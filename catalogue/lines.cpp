@@ -35,6 +35,14 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes specialBytes;
 
+// A line that does not fit the line buffer: the error names the entry it is in.
+[[noreturn]] void LineTooLong(const UnPacked& entry) {
+  static_assert(CharBufferSize - 1 == 65535, "the message counts the characters a line holds");
+  std::string where = entry.UnpackedFile;
+  if (!entry.ParentFile.empty()) where += " of " + entry.ParentFile;
+  throw RangeError("a line longer than 65,535 characters in " + where);
+}
+
 }  // namespace
 
 // A line of the usual shapes is found by a few scans that stop at bytes of the tables
@@ -109,7 +117,7 @@ void SplitLines(const UnPacked& entry, bool compact, LineViews& lines) {
     char* zero = nullptr;  // the line's first zero byte, which cuts its text
     const auto room = [&] { return LongestLine - static_cast<std::size_t>(out - lineStart); };
     const auto append = [&](char c) {
-      if (room() == 0) throw RangeError();
+      if (room() == 0) LineTooLong(entry);
       if (c == 0 && zero == nullptr) zero = out;
       *out++ = c;
     };
@@ -127,7 +135,7 @@ void SplitLines(const UnPacked& entry, bool compact, LineViews& lines) {
       if (p == last) break;
 
       const char c = *p;
-      if (!special[static_cast<unsigned char>(c)]) throw RangeError();  // the line is full
+      if (!special[static_cast<unsigned char>(c)]) LineTooLong(entry);  // the line is full
       if (c == CR) {
         if (p[1] == LF) {
           endLine();

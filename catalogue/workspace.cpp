@@ -8,7 +8,9 @@
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
 #include "store/errors.h"
+#include "store/archive_handles.h"
 #include "store/load_archive.h"
+#include "store/open_failure.h"
 #include "store/user_interface.h"
 
 namespace marrowick {
@@ -52,8 +54,9 @@ void Workspace::SetUp() {
   }
 }
 
-void Workspace::OpenArchives(LineList picked,
-                             const std::function<void(const std::string&)>& beforeLoad) {
+std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
+                                                const std::function<void(const std::string&)>& beforeLoad,
+                                                LoadProblems problems) {
   if (!OpenedArchives) OpenedArchives.emplace();
   ArchiveIdentities thisPick;
   std::erase_if(picked, [&](const std::string& path) {
@@ -61,12 +64,14 @@ void Workspace::OpenArchives(LineList picked,
     thisPick.Record(path);
     return false;
   });
-  if (picked.empty()) return;
+  std::vector<ArchiveLoad> loads;
+  if (picked.empty()) return loads;
 
   const std::array<Listing, 4> listings = Listings();
-  LineList problems;
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
+    ArchiveLoad& load = loads.emplace_back();
+    load.Path = path;
     bool recorded = false;
     // Recorded as soon as it opened, so that an error that ends the load part way
     // still keeps the archive's entries from being loaded a second time.
@@ -76,45 +81,47 @@ void Workspace::OpenArchives(LineList picked,
       opened_.Record(path);
       OpenedArchives->push_back(path);
     };
-    bool opened = true;
-    archive::Error openFailure;
-    std::vector<UnreadableFile> unreadable;
+    // One read of the archive serves the loads of all four directories.
+    const OpenArchive archive(path.c_str());
+    load.Opened = archive.Handle() != 0;
+    if (!load.Opened) load.OpenFailure = archive.Failure();
     for (const Listing& listing : listings) {
       const std::uint16_t countBefore = listing.Table.Count;
       LoadReport report;
       try {
-        report = LoadArchive(listing.Table, path, listing.Directory);
+        report = LoadArchive(listing.Table, archive, path, listing.Directory);
+      } catch (const RangeError&) {
+        if (listing.Table.Count != countBefore) record();
+        // The only range a load can leave is the table's: say which and where.
+        static_assert(AllUnpacked::Capacity - 1 == 2048, "the message counts the entries a table holds");
+        throw RangeError("more than 2,048 entries in the " + std::string(listing.Name) + " table while loading " +
+                         path);
       } catch (...) {
         if (listing.Table.Count != countBefore) record();
         throw;
       }
-      if (report.Opened) {
-        record();
-      } else if (opened) {
-        opened = false;
-        openFailure = report.OpenFailure;
-      }
-      unreadable.insert(unreadable.end(), report.UnreadableFiles.begin(), report.UnreadableFiles.end());
+      if (report.Opened) record();
+      load.UnreadableFiles.insert(load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
+                                  report.UnreadableFiles.end());
     }
-    if (opened) ++loadedArchives_;
-    if (std::string problem = LoadProblem(path, opened, openFailure, unreadable); !problem.empty()) {
-      problems.push_back(std::move(problem));
-    }
+    if (load.Opened) ++loadedArchives_;
   }
   for (const Listing& listing : listings) {
     FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr);
   }
   // Told once the views show what did load, so the user sees both together.
-  for (const std::string& problem : problems) CurrentUserInterface().ShowMessage(problem);
+  if (problems == LoadProblems::Show) {
+    for (const ArchiveLoad& load : loads) {
+      const std::string problem = LoadProblem(load.Path, load.Opened, load.OpenFailure, load.UnreadableFiles);
+      if (!problem.empty()) CurrentUserInterface().ShowMessage(problem);
+    }
+  }
+  return loads;
 }
 
 std::string Workspace::LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
                                    const std::vector<UnreadableFile>& unreadableFiles) {
-  if (!opened) {
-    return WithCause("Could not open " + archivePath +
-                         ": the file is missing, cannot be read, or is not a Veldrane archive.",
-                     openFailure);
-  }
+  if (!opened) return OpenFailureText(archivePath, openFailure);
   if (unreadableFiles.empty()) return {};
   std::string text = "Some files of " + archivePath +
                      " are damaged and could not be read, so they are not listed:";

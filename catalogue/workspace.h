@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
@@ -33,6 +34,19 @@ struct Listing {
   bool Sectioned;
   SortDirection& Direction;
 };
+
+// What became of one archive of a pick: whether it opened (and why not), and the files
+// of the four listed directories that could not be read, each with its cause.
+struct ArchiveLoad {
+  std::string Path;
+  bool Opened = false;
+  archive::Error OpenFailure;
+  std::vector<UnreadableFile> UnreadableFiles;
+};
+
+// Whether OpenArchives tells the user interface about archives that did not open and
+// files that could not be read (Show), or only returns them (Keep).
+enum class LoadProblems { Show, Keep };
 
 class Workspace {
  public:
@@ -67,12 +81,16 @@ class Workspace {
   // by the file it is (ArchiveIdentities: another spelling or a link is the same
   // archive); loads each remaining one's four directories in order, recording it as
   // opened once the archive library opened it; then lists the new entries of the four
-  // views once. An archive that could not be opened is not recorded, so a later pick
-  // tries it again. Such archives, and files that could not be read, are then told
-  // through the user interface. beforeLoad, when given, hears each archive's path
-  // before that archive is read.
-  void OpenArchives(LineList picked,
-                    const std::function<void(const std::string&)>& beforeLoad = {});
+  // views once. Each archive is read once for its four directories. An archive that
+  // could not be opened is not recorded, so a later pick tries it again. Such archives,
+  // and files that could not be read, are then told through the user interface unless
+  // problems is Keep; either way they are returned, one ArchiveLoad for each archive
+  // that was loaded, in order. beforeLoad, when given, hears each archive's path before
+  // that archive is read. A table that runs out of slots raises a RangeError that names
+  // the table and the archive.
+  std::vector<ArchiveLoad> OpenArchives(LineList picked,
+                                        const std::function<void(const std::string&)>& beforeLoad = {},
+                                        LoadProblems problems = LoadProblems::Show);
 
   // How many of the archives accepted for loading could be opened.
   int LoadedArchives() const { return loadedArchives_; }

@@ -2,63 +2,46 @@
 
 #include <algorithm>
 
-#include "archive/atomic_file.h"
 #include "cli/command_failure.h"
+#include "store/open_failure.h"
 
 namespace marrowick::cli {
-namespace {
-
-// The largest file that the archive library's own open accepts.
-constexpr std::uint64_t MaxArchiveFileSize = 0xFFFFFFFFu;
-
-}  // namespace
 
 ReadableArchive::ReadableArchive(const std::string& path) : path_(path) {
-  auto bytes = archive::ReadWholeFile(path, MaxArchiveFileSize);
-  if (!bytes) throw CommandFailure(bytes.message());  // names the file itself
-  bytes_ = std::move(bytes).value();
-  auto reader = archive::ArchiveReader::Open(bytes_);
-  if (!reader) throw CommandFailure(path + ": " + reader.message());
-  reader_.emplace(std::move(reader).value());
+  auto loaded = archive::LoadedArchive::Read(path);
+  if (!loaded) throw CommandFailure(OpenFailureText(path, loaded.error()));
+  loaded_ = std::move(loaded).value();
 }
 
-ArchiveEntry ReadableArchive::EntryAt(std::uint32_t index) const {
-  const archive::ArchiveEntry& stored = reader_->entry(index);
-  ArchiveEntry entry;
+ListedEntry ReadableArchive::EntryAt(std::uint32_t index) const {
+  const archive::DirectoryEntry& stored = Reader().entry(index);
+  ListedEntry entry;
   entry.Index = index;
-  entry.Path = reader_->FullPath(index);
+  entry.Path = Reader().FullPath(index);
   entry.IsDirectory = stored.isDirectory;
   entry.Size = stored.isDirectory ? 0 : stored.file.fileSize;
   return entry;
 }
 
-std::vector<ArchiveEntry> ReadableArchive::AllEntries() const {
-  std::vector<ArchiveEntry> entries;
-  const auto count = static_cast<std::uint32_t>(reader_->entries().size());
+std::vector<ListedEntry> ReadableArchive::AllEntries() const {
+  std::vector<ListedEntry> entries;
+  const auto count = static_cast<std::uint32_t>(Reader().entries().size());
   entries.reserve(count);
   for (std::uint32_t index = 0; index < count; ++index) entries.push_back(EntryAt(index));
   return entries;
 }
 
-std::vector<ArchiveEntry> ReadableArchive::DirectoryEntries(const std::string& directory) const {
-  std::vector<ArchiveEntry> entries;
-  const auto folder = reader_->Find(directory, archive::EntryKind::Directory);
-  if (!folder) return entries;
-  for (std::uint32_t index : reader_->Children(*folder)) entries.push_back(EntryAt(index));
-  return entries;
-}
-
-std::optional<ArchiveEntry> ReadableArchive::Find(const std::string& path) const {
+std::optional<ListedEntry> ReadableArchive::Find(const std::string& path) const {
   std::string inside = path;
   std::replace(inside.begin(), inside.end(), '/', '\\');
-  auto index = reader_->Find(inside, archive::EntryKind::File);
-  if (!index) index = reader_->Find(inside, archive::EntryKind::Directory);
+  auto index = Reader().Find(inside, archive::EntryKind::File);
+  if (!index) index = Reader().Find(inside, archive::EntryKind::Directory);
   if (!index || *index == archive::ArchiveReader::RootDirectory) return std::nullopt;
   return EntryAt(*index);
 }
 
-std::string ReadableArchive::Read(const ArchiveEntry& entry) const {
-  auto content = reader_->ReadFile(entry.Index);
+std::string ReadableArchive::Read(const ListedEntry& entry) const {
+  auto content = Reader().ReadFile(entry.Index);
   if (!content) throw CommandFailure(path_ + ": " + entry.Path + ": " + content.message());
   const auto& bytes = content.value();
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -1,18 +1,21 @@
-// Reading an archive through the archive library's reader, with each failure turned
-// into a CommandFailure whose text names the archive and the cause.
+// Reading an archive through the archive library's one reading path (LoadedArchive),
+// with each failure turned into a CommandFailure whose text names the archive and the
+// cause.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "archive/reader.h"
+#include "archive/loaded_archive.h"
 
 namespace marrowick::cli {
 
-struct ArchiveEntry {
+// An entry of an archive as the commands show it.
+struct ListedEntry {
   std::uint32_t Index = 0;  // the reader's entry index
   std::string Path;         // full path inside the archive, "\" between levels
   bool IsDirectory = false;
@@ -21,33 +24,29 @@ struct ArchiveEntry {
 
 class ReadableArchive {
  public:
-  // Reads and opens the archive; throws CommandFailure when it is missing, unreadable
-  // or not an archive.
+  // Reads and opens the archive; throws CommandFailure with the words of the window's
+  // message ("Could not open P: the file is empty") when it cannot.
   explicit ReadableArchive(const std::string& path);
   ReadableArchive(const ReadableArchive&) = delete;
   ReadableArchive& operator=(const ReadableArchive&) = delete;
 
   const std::string& Path() const { return path_; }
+  const archive::ArchiveReader& Reader() const { return loaded_->reader(); }
 
   // Every entry in the archive's order; a directory comes before what it holds.
-  std::vector<ArchiveEntry> AllEntries() const;
-
-  // The entries of one directory (not those of its subdirectories), with full paths;
-  // none when the archive has no such directory. The lookup ignores letter case.
-  std::vector<ArchiveEntry> DirectoryEntries(const std::string& directory) const;
+  std::vector<ListedEntry> AllEntries() const;
 
   // The entry at path (letter case ignored, "/" read as "\"), if there is one.
-  std::optional<ArchiveEntry> Find(const std::string& path) const;
+  std::optional<ListedEntry> Find(const std::string& path) const;
 
   // The plain content of a file entry; throws CommandFailure for a damaged entry.
-  std::string Read(const ArchiveEntry& entry) const;
+  std::string Read(const ListedEntry& entry) const;
 
  private:
-  ArchiveEntry EntryAt(std::uint32_t index) const;
+  ListedEntry EntryAt(std::uint32_t index) const;
 
   std::string path_;
-  std::vector<std::byte> bytes_;  // the reader looks into these
-  std::optional<archive::ArchiveReader> reader_;
+  std::unique_ptr<archive::LoadedArchive> loaded_;
 };
 
 }  // namespace marrowick::cli

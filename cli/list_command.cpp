@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "archive/path.h"
 #include "catalogue/row_filter.h"
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
-#include "cli/archive_reading.h"
+#include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "cli/usage_error.h"
+#include "store/open_failure.h"
 
 namespace marrowick::cli {
 namespace {
@@ -29,15 +31,6 @@ struct ListRequest {
   TableFormat Format = TableFormat::Tsv;
 };
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 // The column whose key is name: spelled exactly, or else the one key that differs from
 // it only in letter case (so "--sort unitname" works).
 int ColumnNamed(const ReportView& view, const std::string& name, std::string_view table) {
@@ -46,7 +39,7 @@ int ColumnNamed(const ReportView& view, const std::string& name, std::string_vie
   for (int column = 0; column < view.ColumnCount(); ++column) {
     const std::string& caption = view.Column(column).Caption;
     if (caption == name) return column;
-    if (EqualIgnoringAsciiCase(caption, name)) {
+    if (archive::NamesEqual(caption, name)) {
       caseless = column;
       ++caselessCount;
     }
@@ -55,18 +48,15 @@ int ColumnNamed(const ReportView& view, const std::string& name, std::string_vie
   throw UsageError("list: the " + std::string(table) + " table has no column '" + name + "'");
 }
 
-// The load takes what it can and skips silently what it cannot read; here the command
-// must fail instead, so every archive is opened and every file that the load will take
-// is read once before anything is listed.
-void CheckArchivesLoadWhole(const LineList& archives, Workspace& workspace) {
-  std::set<std::string> checked;
-  for (const std::string& path : archives) {
-    if (!checked.insert(path).second) continue;
-    const ReadableArchive archive(path);
-    for (const Listing& listing : workspace.Listings()) {
-      for (const ArchiveEntry& entry : archive.DirectoryEntries(listing.Directory)) {
-        if (!entry.IsDirectory) static_cast<void>(archive.Read(entry));
-      }
+// The load takes what it can and passes over what it cannot read; the command fails
+// instead, naming the first archive that did not open or the first file that could not
+// be read, before anything is listed.
+void RefuseIncompleteLoads(const std::vector<ArchiveLoad>& loads) {
+  for (const ArchiveLoad& load : loads) {
+    if (!load.Opened) throw CommandFailure(OpenFailureText(load.Path, load.OpenFailure));
+    if (!load.UnreadableFiles.empty()) {
+      const UnreadableFile& file = load.UnreadableFiles.front();
+      throw CommandFailure(load.Path + ": " + file.Path + ": " + file.Cause.message);
     }
   }
 }
@@ -92,8 +82,7 @@ int ListTable(const ListRequest& request) {
 
   // Before the load, which sorts the views as it fills them.
   workspace->SetNumericSort(request.Numeric);
-  CheckArchivesLoadWhole(request.Archives, *workspace);
-  workspace->OpenArchives(request.Archives);
+  RefuseIncompleteLoads(workspace->OpenArchives(request.Archives, {}, LoadProblems::Keep));
   workspace->SortListing(listing, static_cast<std::uint16_t>(sortColumn), SortDirection::Ascending);
   WriteOut(FormatTable(listing.View, request.Format, filter.MatchingRows(listing.View)));
   return 0;

@@ -12,6 +12,7 @@
 
 #include "archive/atomic_file.h"
 #include "archive/format.h"
+#include "archive/path.h"
 #include "archive/writer.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
@@ -32,24 +33,12 @@ struct PackItem {
   bool IsDirectory = false;
 };
 
-// Names compare with a-z read as A-Z, the folding that Marrowick's sort uses too;
-// names equal that way keep their byte order.
-int CompareFolded(const std::string& a, const std::string& b) {
-  const auto fold = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') ? byte - 32 : static_cast<int>(byte);
-  };
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (fold(a[i]) != fold(b[i])) return fold(a[i]) - fold(b[i]);
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool NameOrder(const fs::directory_entry& a, const fs::directory_entry& b) {
   const std::string first = a.path().filename().string();
   const std::string second = b.path().filename().string();
-  const int order = CompareFolded(first, second);
+  // a-z read as A-Z, the folding that Marrowick's sort uses too; names equal that way
+  // keep their byte order.
+  const int order = archive::CompareNamesIgnoringCase(first, second);
   return order != 0 ? order < 0 : first < second;
 }
 

@@ -13,6 +13,8 @@ namespace marrowick {
 class RangeError : public std::runtime_error {
  public:
   RangeError() : std::runtime_error("Range check error") {}
+  // "Range check error: " and what went out of range, where: "a line longer than ...".
+  explicit RangeError(const std::string& detail) : std::runtime_error("Range check error: " + detail) {}
 };
 
 // A counter or size that would pass its type's limit.

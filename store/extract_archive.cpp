@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <system_error>
 #include <vector>
 
-#include "archive/hpi.h"
-#include "archive/hpi_state.h"
+#include "archive/extract_folder.h"
+#include "archive/loaded_archive.h"
 #include "archive/os_error.h"
-#include "store/archive_handles.h"
+#include "archive/path.h"
 
 namespace marrowick {
+using archive::Result;
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -29,6 +33,20 @@ std::filesystem::path OnDisk(const std::string& destination) {
   return std::filesystem::path(native);
 }
 
+// The levels of an entry path as the file system will see them: "\" and "/" both
+// separate, as they do in OnDisk.
+std::vector<std::string_view> LevelsOf(std::string_view path) {
+  std::vector<std::string_view> levels;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      levels.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return levels;
+}
+
 }  // namespace
 
 bool LeadsOutOfFolder(std::string_view entryPath) {
@@ -44,38 +62,85 @@ bool LeadsOutOfFolder(std::string_view entryPath) {
   return false;
 }
 
-ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder) {
+ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder,
+                             const ExtractOptions& options) {
   ExtractReport report;
-  OpenArchive archive(archivePath.c_str());
-  if (archive.Handle() == 0) {
-    report.OpenFailure = archive.Failure();
+  Result<std::unique_ptr<archive::LoadedArchive>> loaded = archive::LoadedArchive::Read(archivePath);
+  if (!loaded) {
+    report.OpenFailure = loaded.error();
     return report;
   }
   report.Opened = true;
+  const archive::ArchiveReader& reader = (*loaded)->reader();
 
-  std::vector<char> name(hpi::NameBufferSize, '\0');
-  std::int32_t cursor = 0;
-  for (;;) {
-    std::int32_t kind = 0;
-    std::int32_t size = 0;
-    cursor = hpi::HPIGetFiles(archive.Handle(), cursor, name.data(), &kind, &size);
-    if (cursor == 0) break;
+  // What goes where, in the archive's order (a directory before what it holds).
+  struct Planned {
+    std::uint32_t Index;
+    std::string Path;
+  };
+  std::vector<Planned> planned;
+  std::unordered_map<std::string, std::string> firstSpelling[2];  // by kind: files, directories
+  const auto count = static_cast<std::uint32_t>(reader.entries().size());
+  for (std::uint32_t index = 0; index < count; ++index) {
+    std::string path = reader.FullPath(index);
+    if (LeadsOutOfFolder(path)) {
+      report.Skipped.push_back(std::move(path));
+      continue;
+    }
+    auto& spellings = firstSpelling[reader.entry(index).isDirectory ? 1 : 0];
+    const auto [first, isNew] = spellings.emplace(archive::LowerCaseName(path), path);
+    if (!isNew && first->second != path) report.CaseClashes.emplace_back(first->second, path);
+    planned.push_back({index, std::move(path)});
+  }
 
-    const std::string entryPath(name.data(), strnlen(name.data(), name.size()));
-    if (LeadsOutOfFolder(entryPath)) continue;
-
-    const std::string destination = folder + entryPath;
-    if (kind == hpi::KindFile) {
-      if (hpi::HPIExtractFile(archive.Handle(), entryPath.c_str(), destination.c_str()) == 0) {
-        report.Failures.push_back({destination, archive::LastHpiError()});
+  if (options.RefuseDamaged) {
+    for (const Planned& entry : planned) {
+      if (reader.entry(entry.Index).isDirectory) continue;
+      if (archive::Status check = reader.CheckFile(entry.Index); !check) {
+        report.DamagedFiles.push_back({entry.Path, check.error()});
       }
-    } else {
-      // One level only; a folder that is missing or cannot be created is passed over.
-      std::error_code error;
-      const std::filesystem::path onDisk = OnDisk(destination);
-      if (!std::filesystem::create_directory(onDisk, error) && error) {
-        report.Failures.push_back({destination, archive::OsError("cannot create " + onDisk.string(), error.value())});
+    }
+    if (!report.DamagedFiles.empty()) return report;
+  }
+
+  const std::filesystem::path root = OnDisk(folder);
+  if (options.CreateFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) {
+      report.FolderFailure = archive::OsError("cannot create " + root.string(), error.value());
+      return report;
+    }
+  }
+  int folderError = 0;
+  Result<archive::ExtractFolder> target = archive::ExtractFolder::Open(root.empty() ? "." : root, &folderError);
+  if (!target) {
+    // Nothing can be made in a folder that is not there: each entry fails for that cause.
+    report.FolderFailure = target.error();
+    for (const Planned& entry : planned) {
+      const std::string destination = OnDisk(folder + entry.Path).string();
+      report.Failures.push_back({destination, archive::OsError("cannot create " + destination, folderError)});
+    }
+    return report;
+  }
+
+  archive::ChunkDecoder decoder;
+  for (const Planned& entry : planned) {
+    const std::string destination = OnDisk(folder + entry.Path).string();
+    const std::vector<std::string_view> levels = LevelsOf(entry.Path);
+    if (reader.entry(entry.Index).isDirectory) {
+      if (archive::Status made = target->MakeDirectory(levels, destination); !made) {
+        report.Failures.push_back({destination, made.error()});
       }
+      continue;
+    }
+    Result<std::vector<std::byte>> content = reader.ReadFile(entry.Index, decoder);
+    if (!content) {
+      report.Failures.push_back({destination, content.error()});
+      continue;
+    }
+    if (archive::Status written = target->WriteFile(levels, *content, destination); !written) {
+      report.Failures.push_back({destination, written.error()});
     }
   }
   return report;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/result.h"
@@ -20,17 +21,41 @@ bool LeadsOutOfFolder(std::string_view entryPath);
 struct ExtractReport {
   bool Opened = false;          // the library opened the archive
   archive::Error OpenFailure;   // why it could not, when it could not
+  archive::Error FolderFailure; // why the folder could not be made or opened (message empty when it could)
   struct Failure {
     std::string Destination;    // the directory or file that was not made
     archive::Error Cause;
   };
   std::vector<Failure> Failures;
+  std::vector<std::string> Skipped;  // entry paths that would lead out of the folder
+  struct Damaged {
+    std::string Path;           // the entry's path inside the archive
+    archive::Error Cause;
+  };
+  std::vector<Damaged> DamagedFiles;  // found by the check before writing (RefuseDamaged)
+  // Pairs of entries of one kind whose paths differ only in letter case: the first of
+  // its spelling in the archive, then the later one.
+  std::vector<std::pair<std::string, std::string>> CaseClashes;
+};
+
+struct ExtractOptions {
+  // Check every file's data before anything is written (without decoding it), and write
+  // nothing when one is damaged: the damaged files are then in DamagedFiles.
+  bool RefuseDamaged = false;
+  // Create the folder (and the folders above it) when it is missing, once the check
+  // has passed.
+  bool CreateFolder = false;
 };
 
 // Copies every directory and file of the archive into folder, each under its path
 // inside the archive appended directly to folder (which therefore ends with a
-// separator). Entries that would lead out of the folder are skipped. Creates
-// directories one level at a time and never the folder itself; shows no message.
-ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder);
+// separator). The archive is read once, and each file is written once, from its decoded
+// content. Entries that would lead out of the folder are skipped, and no level below the
+// folder is followed if it is a symbolic link. A file is never written over one that the
+// same extraction wrote (entries whose names differ only in letter case, on a folder
+// that ignores case). Creates directories one level at a time and, unless asked to,
+// never the folder itself; shows no message.
+ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder,
+                             const ExtractOptions& options = {});
 
 }  // namespace marrowick

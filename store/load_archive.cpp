@@ -40,8 +40,13 @@ bool ReadFileInto(UnPacked& slot, std::uint32_t archive, std::int32_t size, arch
 
 LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
                        const std::string& directory) {
+  const OpenArchive archive(archivePath.c_str());
+  return LoadArchive(table, archive, archivePath, directory);
+}
+
+LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
+                       const std::string& directory) {
   LoadReport report;
-  OpenArchive archive(archivePath.c_str());
   if (archive.Handle() == 0) {
     report.OpenFailure = archive.Failure();
     return report;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/result.h"
+#include "store/archive_handles.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -34,6 +35,12 @@ struct LoadReport {
 // and std::bad_alloc when an entry's bytes find no memory; the entries stored before
 // stay in the table.
 LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
+                       const std::string& directory);
+
+// As above, from an archive opened once by the caller, so that the loads of several
+// directories share one read of the archive. archivePath is what the entries record as
+// their ParentFile.
+LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
                        const std::string& directory);
 
 }  // namespace marrowick

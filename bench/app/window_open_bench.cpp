@@ -19,9 +19,11 @@
 #include "../catalogue/generated_mod.h"
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
+#include "archive/loaded_archive.h"
 #include "archive/writer.h"
 #include "catalogue/workspace.h"
-#include "store/process_archive.h"
+#include "store/archive_handles.h"
+#include "store/load_archive.h"
 
 namespace marrowick::bench {
 namespace {
@@ -101,11 +103,14 @@ class NoDialogs : public WindowDialogs {
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
 };
 
+// One read of the archive, then its four directories into tables, as the Open command
+// loads them.
 double LoadOnce(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   auto tables = std::make_unique<std::array<AllUnpacked, 4>>();
   const char* directories[] = {"units", "weapons", "download", "features\\corpses"};
-  for (int i = 0; i < 4; ++i) ProcessArchive(&(*tables)[static_cast<std::size_t>(i)], path, directories[i], LoadMode);
+  const OpenArchive archive(path.c_str());
+  for (int i = 0; i < 4; ++i) marrowick::LoadArchive((*tables)[static_cast<std::size_t>(i)], archive, path, directories[i]);
   benchmark::DoNotOptimize(tables->data());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -125,13 +130,16 @@ void OpenListSortFit(benchmark::State& state) {
   const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
   double window = 0, load = 0;
   std::int64_t rows = 0;
+  std::size_t reads = 0;
   for (auto _ : state) {
     load += LoadOnce(path);
     auto work = std::make_unique<Workspace>();
     NoDialogs dialogs;
     TMainForm form(*work, dialogs);
     const auto start = std::chrono::steady_clock::now();
+    archive::ResetArchiveReadCount();
     form.OpenPicked({TheArchive().Path()});
+    reads += archive::ArchiveReadCount();
     if (clickHeaders) {
       form.UnitViewColumnClick(1);
       form.WeaponViewColumnClick(1);
@@ -147,6 +155,8 @@ void OpenListSortFit(benchmark::State& state) {
   state.counters["Rows"] = static_cast<double>(rows);
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = window / load;
+  // The Open command opens one archive: it should read it once.
+  state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
 BENCHMARK(OpenListSortFit)->ArgName("headerClicks")->Arg(0)->Arg(1)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -155,12 +165,15 @@ BENCHMARK(OpenListSortFit)->ArgName("headerClicks")->Arg(0)->Arg(1)->UseManualTi
 void OpenListSortWithoutWindow(benchmark::State& state) {
   const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
   double listed = 0, load = 0;
+  std::size_t reads = 0;
   for (auto _ : state) {
     load += LoadOnce(path);
     auto work = std::make_unique<Workspace>();
     work->SetUp();
     const auto start = std::chrono::steady_clock::now();
+    archive::ResetArchiveReadCount();
     work->OpenArchives({path});
+    reads += archive::ArchiveReadCount();
     for (Listing listing : work->Listings()) work->ColumnClick(listing, listing.View.Column(1));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
@@ -168,6 +181,7 @@ void OpenListSortWithoutWindow(benchmark::State& state) {
   }
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = listed / load;
+  state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
 BENCHMARK(OpenListSortWithoutWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

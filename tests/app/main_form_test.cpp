@@ -466,7 +466,8 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
 void MainFormTest::openOtherSpellingOfAnOpenArchiveIsDropped() {
   FormFixture fixture;
   const QString archive = fixture.Archive("Mod.ufo", UnitsNamed({"AAA"}));
-  // Another spelling of the same archive, as a name typed in the dialog could give.
+  // Another spelling of the same archive, as a name typed in the dialog could give: it
+  // is the same file, so its rows are listed once.
   const QString otherCase = fixture.PathOf("MOD.ufo");
   QVERIFY(QFile::link(archive, otherCase));
   fixture.PickAndOpen({archive});
@@ -487,9 +488,7 @@ void MainFormTest::openFailedArchiveIsTriedAgain() {
   fixture.PickAndOpen({damaged, good});
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
   QCOMPARE(fixture.Dialogs.Messages,
-           QStringList{"Could not open " + damaged +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive.\n"
-                       "not an archive: the HAPI marker is missing"});
+           QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
 
   // Repaired since: an archive that did not open is not counted as opened, so picking it
   // again loads it.
@@ -692,7 +691,8 @@ void MainFormTest::errorInHandlerReachesMessageBox() {
       "long.ufo", {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})},
                    {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})}});
   fixture.PickAndOpen({bad});
-  QCOMPARE(fixture.Dialogs.Messages, QStringList{"Range check error"});
+  QCOMPARE(fixture.Dialogs.Messages,
+           QStringList{"Range check error: a line longer than 65,535 characters in features\\corpses\\DEAD.TDF of " + bad});
   // What the handler did before the error stays: the pick is recorded and the units
   // listed; the program goes on and opens the next pick.
   QCOMPARE(*fixture.Work.OpenedArchives, LineList{bad.toStdString()});

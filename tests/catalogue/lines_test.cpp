@@ -117,7 +117,8 @@ TEST_P(LineLengthTest, LongestLineIs65535Characters) {
       SplitLines(entry, compact);
       FAIL() << "no error for a line of " << c.length << " characters";
     } catch (const RangeError& error) {
-      EXPECT_STREQ(error.what(), "Range check error");
+      EXPECT_STREQ(error.what(),
+                   "Range check error: a line longer than 65,535 characters in units\\test.fbi of /mods/test.hpi");
     }
   }
 }

@@ -390,7 +390,8 @@ TEST(RowBuilderFailure, UnitPassStopsAtTheFailingSlot) {
     FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
     FAIL() << "no error";
   } catch (const RangeError& error) {
-    EXPECT_STREQ(error.what(), "Range check error");
+    EXPECT_EQ(std::string(error.what()),
+              "Range check error: a line longer than 65,535 characters in units\\LONG.FBI of " + broken.ParentFile);
   }
 
   EXPECT_EQ(listing.table().Listed, 2);

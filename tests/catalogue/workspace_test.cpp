@@ -1,19 +1,24 @@
 #include "catalogue/workspace.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/loaded_archive.h"
 #include "catalogue/fields.h"
 #include "store/errors.h"
 #include "store/user_interface.h"
 #include "store/write_back.h"
+#include "tests/support/file_conditions.h"
 #include "tests/support/recording_interface.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_archives.h"
@@ -202,12 +207,8 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
 
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "5"})) << "what could be read is listed";
   EXPECT_EQ(recorder.Messages,
-            (Texts{"Could not open " + PathOf("BAD.hpi") +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive.\n"
-                       "not an archive: shorter than its 20-byte header",
-                   "Could not open " + PathOf("NONE.hpi") +
-                       ": the file is missing, cannot be read, or is not a Veldrane archive.\n"
-                       "cannot open " + PathOf("NONE.hpi") + ": No such file or directory",
+            (Texts{"Could not open " + PathOf("BAD.hpi") + ": the file is not a Veldrane archive",
+                   "Could not open " + PathOf("NONE.hpi") + ": the file does not exist",
                    "Some files of " + damaged +
                        " are damaged and could not be read, so they are not listed:\n"
                        "units\\B.FBI: chunk 0: chunk checksum does not match\n"
@@ -229,6 +230,93 @@ TEST_F(WorkspaceTest, AFailedOpenIsTriedAgainOnTheNextPick) {
   workspace_->OpenArchives({path});
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"7"}));
   EXPECT_EQ(*workspace_->OpenedArchives, (LineList{path}));
+}
+
+// Each cause of a failed open has its own words.
+struct OpenFailureCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;  // puts the file there (or not)
+  std::string reason;                                  // after "Could not open P: "
+  bool unprivileged = false;                           // needs an identity that root's rights do not cover
+};
+
+std::string ArchiveHeader(std::uint32_t version, std::uint32_t directorySize, std::uint32_t start) {
+  std::string bytes = "HAPI";
+  for (std::uint32_t value : {version, directorySize, 0u, start}) {
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  }
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class OpenFailureTest : public WorkspaceTest, public testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFailureTest, NamesTheCause) {
+  const OpenFailureCase& c = GetParam();
+  const std::string path = PathOf("mod.ufo");
+  c.make(path);
+  std::optional<fixtures::UnprivilegedScope> unprivileged;
+  if (c.unprivileged && getuid() == 0 && !unprivileged.emplace().active()) GTEST_SKIP() << "cannot drop root's rights";
+  fixtures::RecordingInterface recorder;
+  ScopedUserInterface installed(recorder);
+  workspace_->OpenArchives({path});
+  EXPECT_EQ(recorder.Messages, (Texts{"Could not open " + path + ": " + c.reason}));
+  EXPECT_EQ(workspace_->LoadedArchives(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenFailureTest,
+    testing::Values(
+        OpenFailureCase{"Missing", [](const std::string&) {}, "the file does not exist"},
+        OpenFailureCase{"NotReadable",
+                        [](const std::string& path) {
+                          WriteBytes(path, ArchiveHeader(0x00010000, 28, 20) + std::string(8, '\0'));
+                          std::filesystem::permissions(path, std::filesystem::perms::none);
+                        },
+                        "permission denied", true},
+        OpenFailureCase{"Empty", [](const std::string& path) { WriteBytes(path, ""); }, "the file is empty"},
+        OpenFailureCase{"Zip",
+                        [](const std::string& path) { WriteBytes(path, "PK\x03\x04" + std::string(40, '\0')); },
+                        "the file is not a Veldrane archive"},
+        OpenFailureCase{"Version2",
+                        [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x00020000, 0, 0) + "rest"); },
+                        "the file is a Veldrane archive of version 2, which Marrowick cannot read"},
+        OpenFailureCase{"SavedGame",
+                        [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x4B4E4142, 0, 0)); },
+                        "the file is a Veldrane saved game, not an archive"},
+        OpenFailureCase{"Damaged",
+                        [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x00010000, 4000, 20)); },
+                        "the file is damaged: directory block runs past the end of the archive"}),
+    [](const testing::TestParamInfo<OpenFailureCase>& p) { return std::string(p.param.name); });
+
+// The four directory loads of a pick share one read of each archive.
+TEST_F(WorkspaceTest, ReadsEachArchiveOnceForItsFourDirectories) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = WriteMod("B.hpi", "2");
+  archive::ResetArchiveReadCount();
+  workspace_->OpenArchives({a, b, PathOf("NONE.hpi")});
+  EXPECT_EQ(archive::ArchiveReadCount(), 3u);
+  EXPECT_EQ(workspace_->UnitView.RowCount(), 2);
+  EXPECT_EQ(workspace_->CorpseView.RowCount(), 2);
+}
+
+// A table holds 2,048 entries: the error that ends the load names the table and the
+// archive that overflowed it.
+TEST_F(WorkspaceTest, AFullTableNamesItselfAndTheArchive) {
+  std::vector<fixtures::FixtureEntry> entries = {Directory("units")};
+  for (int unit = 0; unit < 2049; ++unit) entries.push_back(File("units\\U" + std::to_string(unit) + ".FBI", "UnitNumber=1;"));
+  const std::string big = PathOf("BIG.hpi");
+  WriteArchive(big, entries);
+  try {
+    workspace_->OpenArchives({big});
+    FAIL() << "no error";
+  } catch (const RangeError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Range check error: more than 2,048 entries in the units table while loading " + big);
+  }
 }
 
 // A save replaces the archive by a new file at the same path; picked again under any
@@ -305,7 +393,8 @@ TEST_F(WorkspaceTest, LineTooLongEndsTheOpenAndLaterEntriesAreListedNextTime) {
     workspace_->OpenArchives({longWeapon, WriteMod("A.hpi", "1")});
     FAIL() << "no error";
   } catch (const RangeError& error) {
-    EXPECT_STREQ(error.what(), "Range check error");
+    EXPECT_EQ(std::string(error.what()),
+              "Range check error: a line longer than 65,535 characters in weapons\\L.TDF of " + longWeapon);
   }
   EXPECT_EQ(workspace_->OpenedArchives->size(), 2u);
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"})) << "listed before the weapons failed";

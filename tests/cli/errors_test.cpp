@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Problem { MissingFile, NotAnArchive, DamagedEntry };
+enum class Problem { MissingFile, NotAnArchive, EmptyFile, DamagedEntry };
 
 struct ErrorCase {
   std::string Name;
@@ -29,6 +29,7 @@ TEST_P(ReadErrors, EndWithOneLineNamingTheFileAndTheCause) {
   const ErrorCase& c = GetParam();
   const fs::path archive = Scratch("problem.ufo");
   if (c.What == Problem::NotAnArchive) WriteFileBytes(archive, "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n}\r\n");
+  if (c.What == Problem::EmptyFile) WriteFileBytes(archive, "");
   if (c.What == Problem::DamagedEntry) {
     WriteFileBytes(archive, HandMadeArchive({
                                 {{"units", "GOOD.FBI"}, false, "UnitNumber=1;\r\n"},
@@ -51,8 +52,9 @@ TEST_P(ReadErrors, EndWithOneLineNamingTheFileAndTheCause) {
   }
 }
 
-const char* const Missing = "cannot open ARCHIVE: No such file or directory";
-const char* const NotArchive = "ARCHIVE: not an archive: the HAPI marker is missing";
+const char* const Missing = "Could not open ARCHIVE: the file does not exist";
+const char* const NotArchive = "Could not open ARCHIVE: the file is not a Veldrane archive";
+const char* const Empty = "Could not open ARCHIVE: the file is empty";
 const char* const Damaged = "ARCHIVE: units\\BAD.FBI: chunk 0: chunk checksum does not match";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CatNotAnArchive", Problem::NotAnArchive, {"cat", "ARCHIVE", "units\\GOOD.FBI"}, 1, NotArchive},
         ErrorCase{"ListNotAnArchive", Problem::NotAnArchive, {"list", "ARCHIVE", "--format", "json"}, 1, NotArchive},
         ErrorCase{"ExtractNotAnArchive", Problem::NotAnArchive, {"extract", "ARCHIVE", "OUT"}, 1, NotArchive},
+        ErrorCase{"LsEmpty", Problem::EmptyFile, {"ls", "ARCHIVE"}, 1, Empty},
+        ErrorCase{"ListEmpty", Problem::EmptyFile, {"list", "ARCHIVE"}, 1, Empty},
         // ls reads no content, so a damaged entry still lists.
         ErrorCase{"LsDamaged", Problem::DamagedEntry, {"ls", "ARCHIVE"}, 0, ""},
         ErrorCase{"CatDamaged", Problem::DamagedEntry, {"cat", "ARCHIVE", "units\\BAD.FBI"}, 1, Damaged},

@@ -96,5 +96,66 @@ TEST_F(Extract, RefusesAFolderThatIsAFile) {
   EXPECT_EQ(run.Err.rfind("marrowick-cli: " + Scratch("taken").string() + ": ", 0), 0u) << run.Err;
 }
 
+// A folder link already inside the extract folder is never written through: the
+// entries below it are refused, and nothing lands where the link points.
+TEST_F(Extract, NeverWritesThroughAFolderLinkInsideTheFolder) {
+  const fs::path archive = Scratch("mod.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "VELSCOUT.FBI"}, false, "UnitNumber=1;\r\n"},
+                              {{"weapons", "VEL_PULSE.TDF"}, false, "[VEL_PULSE]\r\n"},
+                          }));
+  const fs::path out = Scratch("out");
+  const fs::path elsewhere = Scratch("elsewhere");
+  fs::create_directories(out);
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, out / "units");
+
+  const CliRun run = RunCli({"extract", archive.string(), out.string()});
+  EXPECT_EQ(run.ExitCode, 1);
+  const std::string units = (out / "units").string();
+  const std::string scout = units + "/VELSCOUT.FBI";
+  EXPECT_EQ(run.Err, "marrowick-cli: " + units + ": could not be written (cannot create " + units +
+                         ": units is a symbolic link, which extraction does not follow)\n" + "marrowick-cli: " +
+                         scout + ": could not be written (cannot create " + scout +
+                         ": units is a symbolic link, which extraction does not follow)\n");
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(ReadFileBytes(out / "weapons" / "VEL_PULSE.TDF"), "[VEL_PULSE]\r\n");
+}
+
+// Names that differ only in letter case are both reported; each keeps its own bytes, and
+// where the folder takes them for one name the later one does not overwrite the first.
+TEST_F(Extract, ReportsNamesThatDifferOnlyInLetterCase) {
+  const fs::path archive = Scratch("mod.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "VELSCOUT.FBI"}, false, "UnitNumber=1;\r\n"},
+                              {{"units", "velscout.fbi"}, false, "UnitNumber=2;\r\n"},
+                          }));
+  const fs::path out = Scratch("out");
+  const CliRun run = RunCli({"extract", archive.string(), out.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "marrowick-cli: " + archive.string() +
+                         ": units\\VELSCOUT.FBI and units\\velscout.fbi: the names differ only in letter case\n");
+  EXPECT_EQ(ReadFileBytes(out / "units" / "VELSCOUT.FBI"), "UnitNumber=1;\r\n");
+  EXPECT_EQ(ReadFileBytes(out / "units" / "velscout.fbi"), "UnitNumber=2;\r\n");
+}
+
+// Two entries that land on one file (here a name that holds "/"; on a folder that
+// ignores letter case, names that differ only in case): the first is kept and the later
+// one is reported, not written over it.
+TEST_F(Extract, NeverWritesOneEntryOverAnotherOfTheSameArchive) {
+  const fs::path archive = Scratch("mod.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "VELSCOUT.FBI"}, false, "UnitNumber=1;\r\n"},
+                              {{"units/VELSCOUT.FBI"}, false, "UnitNumber=2;\r\n"},
+                          }));
+  const fs::path out = Scratch("out");
+  const CliRun run = RunCli({"extract", archive.string(), out.string()});
+  EXPECT_EQ(run.ExitCode, 1);
+  const std::string scout = (out / "units" / "VELSCOUT.FBI").string();
+  EXPECT_EQ(run.Err, "marrowick-cli: " + scout + ": could not be written (cannot write " + scout +
+                         ": another entry of the archive was written there already)\n");
+  EXPECT_EQ(ReadFileBytes(out / "units" / "VELSCOUT.FBI"), "UnitNumber=1;\r\n");
+}
+
 }  // namespace
 }  // namespace marrowick::clitest

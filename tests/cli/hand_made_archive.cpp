@@ -63,7 +63,8 @@ void WriteDirectory(std::vector<Node>& nodes, std::size_t directory, std::string
 }
 
 // LZ77 with literals only: a flag byte before each run of eight items, then the end
-// marker (a reference to cell 0) and one spare byte, as the original tools leave it.
+// marker (a reference to cell 0) and one spare byte after it, which a decoder ignores
+// (docs/archive-format.md, "LZ77 chunks").
 std::string LiteralLz77(const std::string& content) {
   std::string out;
   std::size_t flagAt = 0;

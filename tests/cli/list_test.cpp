@@ -191,7 +191,8 @@ TEST_F(List, EndsWithTheRangeErrorWhenAFolderHoldsMoreUnitsThanATable) {
   const CliRun run = RunCli({"list", archive});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "marrowick-cli: Range check error\n");
+  EXPECT_EQ(run.Err, "marrowick-cli: Range check error: more than 2,048 entries in the units table while loading " +
+                         archive + "\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "hand_made_archive.h"
 
 namespace marrowick::clitest {
 namespace {
@@ -91,6 +92,26 @@ TEST_F(Cat, RefusesAFolderAndAMissingEntry) {
   const CliRun missing = RunCli({"cat", archive, "units\\DELTA.FBI"});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Err, "marrowick-cli: " + archive + ": units\\DELTA.FBI: no such entry\n");
+}
+
+using Ls = CliTest;
+
+// A control character in a name is shown as "^" and a letter, so that one entry always
+// takes one line and the path stays in its column.
+TEST_F(Ls, ShowsControlCharactersInANameEscaped) {
+  const fs::path archive = Scratch("odd.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "TAB\tHERE.FBI"}, false, "a"},
+                              {{"units", "LINE\r\nBREAK.FBI"}, false, "bc"},
+                              {{"units", "DEL\x7f.FBI"}, false, ""},
+                          }));
+  const CliRun run = RunCli({"ls", archive.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "d\t0\tunits\n"
+            "f\t1\tunits\\TAB^IHERE.FBI\n"
+            "f\t2\tunits\\LINE^M^JBREAK.FBI\n"
+            "f\t0\tunits\\DEL^?.FBI\n");
 }
 
 }  // namespace

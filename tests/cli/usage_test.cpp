@@ -111,7 +111,7 @@ using Operands = CliTest;
 TEST_F(Operands, AfterADoubleDashNothingIsAnOption) {
   const CliRun run = RunCli({"ls", "--", "--missing.ufo"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, "marrowick-cli: cannot open --missing.ufo: No such file or directory\n");
+  EXPECT_EQ(run.Err, "marrowick-cli: Could not open --missing.ufo: the file does not exist\n");
 }
 
 TEST_F(Operands, AnOptionGivenTwiceKeepsItsLastValue) {

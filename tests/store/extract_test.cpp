@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/loaded_archive.h"
 #include "store/extract_archive.h"
 #include "store/process_archive.h"
 #include "store_test_support.h"
@@ -158,6 +159,29 @@ TEST_F(ExtractTest, ReportsEveryEntryItCouldNotWriteAndWhy) {
   const ExtractReport notOpened = ExtractArchive(missing + ".hpi", missing + "/");
   EXPECT_FALSE(notOpened.Opened);
   EXPECT_EQ(notOpened.OpenFailure.kind, archive::ErrorKind::NotFound);
+}
+
+// The window's extract mode reads the archive once, and a folder link inside the folder
+// leads nothing out of it: what lies below the link is refused with the cause.
+TEST_F(ExtractTest, ReadsTheArchiveOnceAndNeverWritesThroughALinkInsideTheFolder) {
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\VELSCOUT.FBI", "UnitNumber=1;"),
+                                        Directory("weapons"), File("weapons\\VEL_PULSE.TDF", "[VEL_PULSE]")});
+  const std::filesystem::path out = folder_.Path() / "out";
+  const std::filesystem::path elsewhere = folder_.Path() / "elsewhere";
+  std::filesystem::create_directories(out);
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, out / "units");
+
+  archive::ResetArchiveReadCount();
+  const ExtractReport report = ExtractArchive(archivePath_, out.string() + "/");
+  EXPECT_EQ(archive::ArchiveReadCount(), 1u);
+
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  ASSERT_EQ(report.Failures.size(), 2u);
+  EXPECT_EQ(report.Failures[1].Destination, (out / "units" / "VELSCOUT.FBI").string());
+  EXPECT_EQ(report.Failures[1].Cause.message, "cannot create " + (out / "units" / "VELSCOUT.FBI").string() +
+                                                  ": units is a symbolic link, which extraction does not follow");
+  EXPECT_TRUE(std::filesystem::is_regular_file(out / "weapons" / "VEL_PULSE.TDF"));
 }
 
 }  // namespace
