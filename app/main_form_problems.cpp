@@ -2,6 +2,8 @@
 // and a double-click that opens a problem's definition at the line at fault.
 #include "app/main_form.h"
 
+#include <utility>
+
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
@@ -15,12 +17,12 @@
 namespace marrowick {
 
 void TMainForm::ShowProblems() {
-  const std::vector<Problem> problems = CheckMod(workspace_);
+  std::vector<Problem> problems = CheckMod(workspace_);
   ReportTableModel& model = TableOf(ProblemView)->Model();
   // One reset for the whole list, as a load of the listings does.
   model.BeginBulkChange();
   const auto ended = qScopeGuard([&model] { model.EndBulkChange(); });
-  FillProblemView(problemView_, problems);
+  FillProblemView(problemView_, std::move(problems));
   MainPanelControl->setTabText(MainPanelControl->indexOf(ProblemSheet),
                                tr("Problems (%1)").arg(problemView_.RowCount()));
 }

@@ -319,17 +319,22 @@ class ModChecker {
   }
 
   std::vector<Problem> Ordered() {
-    std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
-      const Problem& p = a.problem;
-      const Problem& q = b.problem;
+    // Ordered through pointers: a problem holds several strings, and moving whole
+    // problems about costs far more than comparing them.
+    std::vector<Found*> order;
+    order.reserve(found_.size());
+    for (Found& found : found_) order.push_back(&found);
+    std::stable_sort(order.begin(), order.end(), [](const Found* a, const Found* b) {
+      const Problem& p = a->problem;
+      const Problem& q = b->problem;
       if (p.Table != q.Table) return p.Table < q.Table;
       if (p.Kind != q.Kind) return p.Kind < q.Kind;
       if (const int names = CompareNames(p.Definition, q.Definition); names != 0) return names < 0;
-      return std::tie(a.slot, p.Section, p.Key) < std::tie(b.slot, q.Section, q.Key);
+      return std::tie(a->slot, p.Section, p.Key) < std::tie(b->slot, q.Section, q.Key);
     });
     std::vector<Problem> problems;
     problems.reserve(found_.size());
-    for (Found& found : found_) problems.push_back(std::move(found.problem));
+    for (Found* found : order) problems.push_back(std::move(found->problem));
     return problems;
   }
 

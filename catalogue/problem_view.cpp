@@ -29,13 +29,19 @@ bool Holds(const AllUnpacked& table, const UnPacked* entry) {
 
 }  // namespace
 
-void FillProblemView(ReportView& view, const std::vector<Problem>& problems) {
+void FillProblemView(ReportView& view, std::vector<Problem> problems) {
   if (view.ColumnCount() == 0) AddProblemColumns(view);
   while (view.RowCount() > 0) view.RemoveRow(view.RowCount() - 1);
-  for (const Problem& problem : problems) {
+  for (Problem& problem : problems) {
     ReportRow& row = view.AppendRow();
     row.Caption = ProblemKindCaption(problem.Kind);
-    row.SubItems = {problem.Definition, problem.Key, problem.Value, problem.File, problem.Archive, problem.Sentence};
+    // The problems are the view's own copy: their texts move into the rows.
+    row.SubItems.clear();
+    row.SubItems.reserve(ProblemFields.size() - 1);
+    for (std::string* text : {&problem.Definition, &problem.Key, &problem.Value, &problem.File, &problem.Archive,
+                              &problem.Sentence}) {
+      row.SubItems.push_back(std::move(*text));
+    }
     row.Data = problem.Entry;
     row.Section = problem.Section;
     view.RowTextsChanged(row);

@@ -24,7 +24,7 @@ inline constexpr int ProblemKeyColumn = 2;
 // value, file, archive and sentence. Each row's Data and Section are the problem's
 // Entry and Section. Ends, as a filling of a listing does, by fitting every column
 // and sorting the rows through the view's compare handler.
-void FillProblemView(ReportView& view, const std::vector<Problem>& problems);
+void FillProblemView(ReportView& view, std::vector<Problem> problems);
 
 // The 0-based line of the problem's definition file that the problem is about: the
 // line of its key in its definition, or the section's header line for a section
