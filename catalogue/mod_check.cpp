@@ -165,8 +165,6 @@ Placement PlacementOf(const Definition& first, const Definition& later) {
           "; " + l.ParentFile + " comes later in the order of opening."};
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string Capitalised(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
   return text;
@@ -229,9 +227,14 @@ class ModChecker {
   // 'Weapon "VEL_PULSE"', or 'A weapon without a name'; capitalised when it starts a
   // sentence.
   static std::string Subject(ListingKind table, const Definition& definition, bool capital) {
-    const std::string subject = definition.Name.empty() ? "a " + std::string(NounOf(table)) + " without a name"
-                                                        : NounOf(table) + (" " + Quoted(definition.Name));
-    return capital ? Capitalised(subject) : subject;
+    std::string subject;
+    if (definition.Name.empty()) {
+      subject.append("a ").append(NounOf(table)).append(" without a name");
+    } else {
+      subject.reserve(definition.Name.size() + 16);
+      subject.append(NounOf(table)).append(" \"").append(definition.Name).append("\"");
+    }
+    return capital ? Capitalised(std::move(subject)) : subject;
   }
 
   void Report(ProblemKind kind, ListingKind table, const Definition& definition, std::string_view key,
@@ -255,9 +258,12 @@ class ModChecker {
       const std::string& value = definition.Row->Text(column);
       const std::string_view name = Trimmed(value);
       if (name.empty() || known.Contains({{}, name})) continue;
-      Report(kind, table, definition, key, value,
-             Subject(table, definition, true) + ": " + std::string(key) + " names the " + target + " " + Quoted(name) +
-                 ", which no opened archive defines.");
+      // Built in one string: a large mod can give thousands of these.
+      std::string sentence = Subject(table, definition, true);
+      sentence.reserve(sentence.size() + key.size() + name.size() + 64);
+      sentence.append(": ").append(key).append(" names the ").append(target).append(" \"");
+      sentence.append(name).append("\", which no opened archive defines.");
+      Report(kind, table, definition, key, value, std::move(sentence));
     }
   }
 
