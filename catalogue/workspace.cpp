@@ -154,9 +154,18 @@ void Workspace::SetNumericSort(bool on) {
 }
 
 int Workspace::CompareRows(ListingKind kind, const ReportRow& first, const ReportRow& second) {
-  const Listing listing = ListingOf(kind);
-  if (!numericSort_) return CompareItems(first, second, listing.SortColumn);
-  return CompareItemsByValue(first, second, listing.SortColumn, listing.Direction);
+  // Called for every comparison of a sort: the listing's sort column and direction are
+  // picked directly rather than through a whole Listing.
+  std::uint16_t column = UnitSortColumn;
+  SortDirection direction = UnitSortDirection;
+  switch (kind) {
+    case ListingKind::Units: break;
+    case ListingKind::Weapons: column = WeaponSortColumn, direction = WeaponSortDirection; break;
+    case ListingKind::Download: column = DownloadSortColumn, direction = DownloadSortDirection; break;
+    case ListingKind::Corpses: column = CorpseSortColumn, direction = CorpseSortDirection; break;
+  }
+  if (!numericSort_) return CompareItems(first, second, column);
+  return CompareItemsByValue(first, second, column, direction);
 }
 
 }  // namespace marrowick
