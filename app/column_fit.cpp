@@ -90,10 +90,16 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
   // Rank every cell by its estimated width, keeping the few widest.
   std::vector<std::pair<int, const std::string*>> widest;
   widest.reserve(ExactlyMeasured + 1);
+  // Columns often repeat one value row after row (the archive, a category): the
+  // estimate of the cell before is taken again for an equal text.
+  const std::string* previous = nullptr;
+  int previousEstimate = 0;
   for (const auto& row : report.Rows()) {
     const std::string& text = row->Text(column);
     if (text.empty()) continue;
-    const int estimate = EstimatedWidth(text);
+    const int estimate = previous != nullptr && text == *previous ? previousEstimate : EstimatedWidth(text);
+    previous = &text;
+    previousEstimate = estimate;
     if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
     const auto place = std::find_if(widest.begin(), widest.end(),
                                     [estimate](const auto& kept) { return kept.first < estimate; });
@@ -101,7 +107,12 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
     if (widest.size() > ExactlyMeasured) widest.pop_back();
   }
   int width = 0;
-  for (const auto& candidate : widest) width = std::max(width, CellWidth(*candidate.second));
+  for (auto candidate = widest.begin(); candidate != widest.end(); ++candidate) {
+    // An equal text measured already measures the same.
+    const bool measured = std::any_of(widest.begin(), candidate,
+                                      [&](const auto& earlier) { return *earlier.second == *candidate->second; });
+    if (!measured) width = std::max(width, CellWidth(*candidate->second));
+  }
   return width;
 }
 
