@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,7 +31,8 @@ struct ArchiveSession {
 };
 
 struct FileSession {
-  std::vector<std::byte> content;
+  std::unique_ptr<std::byte[]> content;  // decoded straight into, without zero-filling first
+  std::size_t size = 0;
 };
 
 struct PackSession {
@@ -70,13 +72,13 @@ void DeliverEntry(const DirectoryEntry& entry, std::int32_t* kind, std::int32_t*
   }
 }
 
-// A file's decoded content, or why the path names no readable file.
-Result<std::vector<std::byte>> ReadArchiveFile(ArchiveSession& session, const char* path) {
+// Decodes a file into the memory given, or tells why the path names no readable file.
+Status DecodeArchiveFile(ArchiveSession& session, const char* path, const ContentMemory& memory) {
   if (path == nullptr) return Error{"no path given"};
   const std::optional<std::uint32_t> index = session.reader->Find(path, EntryKind::File);
   if (!index) return Error{"no file " + std::string(path) + " in the archive", ErrorKind::NoSuchEntry};
   std::lock_guard lock(session.mutex);
-  return session.reader->ReadFile(*index, session.decoder);
+  return session.reader->DecodeFile(*index, session.decoder, memory);
 }
 
 const char* const NoArchiveHandle = "no such archive handle";
@@ -168,10 +170,14 @@ std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path) {
   const auto session = Table().Find<ArchiveSession>(archive);
   if (!session) return static_cast<std::uint32_t>(Fail(NoArchiveHandle));
   try {
-    Result<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
-    if (!content) return static_cast<std::uint32_t>(Fail(content.error()));
     auto file = std::make_shared<FileSession>();
-    file->content = std::move(content).value();
+    const ContentMemory memory = [&file](std::size_t size) {
+      file->content = std::make_unique_for_overwrite<std::byte[]>(size);
+      file->size = size;
+      return std::span<std::byte>(file->content.get(), size);
+    };
+    if (Status decoded = DecodeArchiveFile(*session, path, memory); !decoded)
+      return static_cast<std::uint32_t>(Fail(decoded.error()));
     return Table().Add(std::move(file));
   } catch (const std::bad_alloc&) {
     return static_cast<std::uint32_t>(OutOfMemory());
@@ -182,10 +188,9 @@ std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, 
   const auto session = Table().Find<FileSession>(file);
   if (!session) return Fail("no such file handle");
   if (offset < 0 || count <= 0 || destination == nullptr) return Fail("nothing to read");
-  const std::vector<std::byte>& content = session->content;
-  if (static_cast<std::size_t>(offset) >= content.size()) return Fail("offset lies past the end of the file");
-  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
-  std::memcpy(destination, content.data() + offset, length);
+  if (static_cast<std::size_t>(offset) >= session->size) return Fail("offset lies past the end of the file");
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), session->size - static_cast<std::size_t>(offset));
+  std::memcpy(destination, session->content.get() + offset, length);
   return static_cast<std::int32_t>(length);
 }
 
@@ -199,14 +204,20 @@ std::int32_t HPIExtractFile(std::uint32_t archive, const char* path, const char*
   if (!session) return Fail(NoArchiveHandle);
   if (destination == nullptr || *destination == '\0') return Fail("no destination given");
   try {
-    Result<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
-    if (!content) return Fail(content.error());
+    std::unique_ptr<std::byte[]> buffer;
+    std::span<std::byte> content;
+    const ContentMemory memory = [&](std::size_t size) {
+      buffer = std::make_unique_for_overwrite<std::byte[]>(size);
+      content = std::span<std::byte>(buffer.get(), size);
+      return content;
+    };
+    if (Status decoded = DecodeArchiveFile(*session, path, memory); !decoded) return Fail(decoded.error());
     // On a system whose separator is "/", "\" in the destination separates too.
     std::string target(destination);
     if (std::filesystem::path::preferred_separator == '/') std::replace(target.begin(), target.end(), '\\', '/');
     // Extraction writes many small files, without a flush apiece; a link found at the
     // destination is replaced rather than written through.
-    if (Status written = WriteNewOrReplace(target, *content); !written) return Fail(written.error());
+    if (Status written = WriteNewOrReplace(target, content); !written) return Fail(written.error());
     return 1;
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
