@@ -15,6 +15,7 @@
 #include "archive/handle_table.h"
 #include "archive/hpi_state.h"
 #include "archive/loaded_archive.h"
+#include "archive/page_buffer.h"
 #include "archive/reader.h"
 #include "archive/writer.h"
 
@@ -30,9 +31,15 @@ struct ArchiveSession {
   std::optional<std::uint32_t> cachedDirectoryIndex;
 };
 
+// A file's decoded content, decoded straight into memory that is not zero-filled first.
+// A large file gets pages of its own (PageBuffer), which leave the heap alone, so that
+// loading one large file after another does not make the allocator hand fresh,
+// unfaulted memory to the caller's buffers each time.
 struct FileSession {
-  std::unique_ptr<std::byte[]> content;  // decoded straight into, without zero-filling first
-  std::size_t size = 0;
+  static constexpr std::size_t OwnPagesFrom = std::size_t{2} << 20;
+  std::unique_ptr<std::byte[]> small;
+  PageBuffer large;
+  std::span<std::byte> content;
 };
 
 struct PackSession {
@@ -172,9 +179,14 @@ std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path) {
   try {
     auto file = std::make_shared<FileSession>();
     const ContentMemory memory = [&file](std::size_t size) {
-      file->content = std::make_unique_for_overwrite<std::byte[]>(size);
-      file->size = size;
-      return std::span<std::byte>(file->content.get(), size);
+      if (size >= FileSession::OwnPagesFrom) {
+        file->large = PageBuffer(size);
+        file->content = file->large.bytes();
+      } else {
+        file->small = std::make_unique_for_overwrite<std::byte[]>(size);
+        file->content = std::span<std::byte>(file->small.get(), size);
+      }
+      return file->content;
     };
     if (Status decoded = DecodeArchiveFile(*session, path, memory); !decoded)
       return static_cast<std::uint32_t>(Fail(decoded.error()));
@@ -188,9 +200,10 @@ std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, 
   const auto session = Table().Find<FileSession>(file);
   if (!session) return Fail("no such file handle");
   if (offset < 0 || count <= 0 || destination == nullptr) return Fail("nothing to read");
-  if (static_cast<std::size_t>(offset) >= session->size) return Fail("offset lies past the end of the file");
-  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), session->size - static_cast<std::size_t>(offset));
-  std::memcpy(destination, session->content.get() + offset, length);
+  const std::span<const std::byte> content = session->content;
+  if (static_cast<std::size_t>(offset) >= content.size()) return Fail("offset lies past the end of the file");
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
+  std::memcpy(destination, content.data() + offset, length);
   return static_cast<std::int32_t>(length);
 }
 

@@ -9,8 +9,8 @@
 namespace marrowick::archive {
 namespace {
 
-// Below this a huge page would hold mostly nothing.
-constexpr std::size_t HugePageWorthy = std::size_t{4} << 20;
+// A buffer smaller than one huge page cannot hold one.
+constexpr std::size_t HugePageWorthy = std::size_t{2} << 20;
 
 }  // namespace
 
