@@ -25,10 +25,14 @@ namespace {
 struct ArchiveSession {
   std::unique_ptr<LoadedArchive> loaded;
   const ArchiveReader* reader = nullptr;  // loaded's reader
-  std::mutex mutex;  // guards the decoder and the directory cache
+  std::mutex mutex;  // guards the decoder, the directory cache and the spare pages
   ChunkDecoder decoder;
   std::string cachedDirectory;
   std::optional<std::uint32_t> cachedDirectoryIndex;
+  // The pages of the last large file closed, for the next large file opened that fits:
+  // a load opens, reads and closes one file after another, and many assets share a
+  // size, so one mapping can serve them all without fresh page faults.
+  PageBuffer sparePages;
 };
 
 // A file's decoded content, decoded straight into memory that is not zero-filled first.
@@ -40,6 +44,18 @@ struct FileSession {
   std::unique_ptr<std::byte[]> small;
   PageBuffer large;
   std::span<std::byte> content;
+  std::weak_ptr<ArchiveSession> archive;  // takes the large file's pages back on close
+
+  FileSession() = default;
+  FileSession(const FileSession&) = delete;
+  FileSession& operator=(const FileSession&) = delete;
+  ~FileSession() {
+    if (large.capacity() == 0) return;
+    if (const std::shared_ptr<ArchiveSession> owner = archive.lock()) {
+      std::lock_guard lock(owner->mutex);
+      if (owner->sparePages.capacity() < large.capacity()) owner->sparePages = std::move(large);
+    }
+  }
 };
 
 struct PackSession {
@@ -178,9 +194,16 @@ std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path) {
   if (!session) return static_cast<std::uint32_t>(Fail(NoArchiveHandle));
   try {
     auto file = std::make_shared<FileSession>();
-    const ContentMemory memory = [&file](std::size_t size) {
+    file->archive = session;
+    // Called with the session's mutex held (DecodeArchiveFile).
+    const ContentMemory memory = [&file, &session](std::size_t size) {
       if (size >= FileSession::OwnPagesFrom) {
-        file->large = PageBuffer(size);
+        if (session->sparePages.capacity() >= size) {
+          file->large = std::move(session->sparePages);
+          file->large.Resize(size);
+        } else {
+          file->large = PageBuffer(size);
+        }
         file->content = file->large.bytes();
       } else {
         file->small = std::make_unique_for_overwrite<std::byte[]>(size);

@@ -22,7 +22,7 @@ Result<std::unique_ptr<LoadedArchive>> LoadedArchive::Read(const std::filesystem
     return loaded->bytes_.bytes();
   });
   if (!filled) return filled.error();
-  loaded->bytes_.Shrink(*filled);
+  loaded->bytes_.Resize(*filled);
   Result<ArchiveReader> reader = ArchiveReader::Open(loaded->bytes_.bytes());
   if (!reader) return reader.error();
   loaded->reader_.emplace(std::move(reader).value());

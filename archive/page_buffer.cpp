@@ -44,6 +44,6 @@ PageBuffer::~PageBuffer() {
   if (data_ != nullptr) ::munmap(data_, mapped_);
 }
 
-void PageBuffer::Shrink(std::size_t size) { size_ = std::min(size, size_); }
+void PageBuffer::Resize(std::size_t size) { size_ = std::min(size, mapped_); }
 
 }  // namespace marrowick::archive

@@ -23,8 +23,11 @@ class PageBuffer {
   std::span<std::byte> bytes() { return {data_, size_}; }
   std::span<const std::byte> bytes() const { return {data_, size_}; }
 
-  // Keeps the first `size` bytes (no more than there are) as the buffer's content.
-  void Shrink(std::size_t size);
+  // Bytes mapped: the largest size the buffer can take without a new mapping.
+  std::size_t capacity() const { return mapped_; }
+
+  // Makes the first `size` bytes (no more than the capacity) the buffer's content.
+  void Resize(std::size_t size);
 
  private:
   std::byte* data_ = nullptr;
