@@ -10,19 +10,23 @@ namespace marrowick::archive {
 namespace {
 
 // A buffer smaller than one huge page cannot hold one.
-constexpr std::size_t HugePageWorthy = std::size_t{2} << 20;
+constexpr std::size_t HugePage = std::size_t{2} << 20;
 
 }  // namespace
 
 PageBuffer::PageBuffer(std::size_t size) {
   if (size == 0) return;
-  void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // A large buffer is mapped in whole huge pages, which the system then places on a
+  // huge-page boundary, so that huge pages can cover all of it; the part past `size`
+  // costs address space only, until it is used.
+  const std::size_t length = size >= HugePage ? (size + HugePage - 1) / HugePage * HugePage : size;
+  void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   // Only advice: where the system offers no huge pages the buffer works as it is.
-  if (size >= HugePageWorthy) (void)::madvise(mapped, size, MADV_HUGEPAGE);
+  if (size >= HugePage) (void)::madvise(mapped, length, MADV_HUGEPAGE);
   data_ = static_cast<std::byte*>(mapped);
   size_ = size;
-  mapped_ = size;
+  mapped_ = length;
 }
 
 PageBuffer::PageBuffer(PageBuffer&& other) noexcept
