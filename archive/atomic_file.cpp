@@ -125,7 +125,8 @@ void KeepOwner(int fd, const struct stat& old) {
 
 }  // namespace
 
-Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize) {
+Result<std::size_t> ReadWholeFileInto(const std::filesystem::path& path, std::uint64_t maxSize,
+                                      const std::function<std::span<std::byte>(std::size_t size)>& memory) {
   // Non-blocking, so that a named pipe given as an archive cannot stall the open.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return Describe("cannot open", path, errno);
@@ -133,7 +134,7 @@ Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, 
   if (::fstat(fd.get(), &info) != 0) return Describe("cannot examine", path, errno);
   if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
   if (static_cast<std::uint64_t>(info.st_size) > maxSize) return Error{path.string() + " is too large"};
-  std::vector<std::byte> bytes(static_cast<std::size_t>(info.st_size));
+  const std::span<std::byte> bytes = memory(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
@@ -144,7 +145,17 @@ Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, 
     if (got == 0) break;  // the file shrank while it was read
     filled += static_cast<std::size_t>(got);
   }
-  bytes.resize(filled);
+  return filled;
+}
+
+Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize) {
+  std::vector<std::byte> bytes;
+  Result<std::size_t> filled = ReadWholeFileInto(path, maxSize, [&bytes](std::size_t size) {
+    bytes.resize(size);
+    return std::span<std::byte>(bytes);
+  });
+  if (!filled) return filled.error();
+  bytes.resize(*filled);
   return bytes;
 }
 

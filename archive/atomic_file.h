@@ -17,6 +17,12 @@ namespace marrowick::archive {
 // Reads a regular file whole. Refuses files larger than `maxSize`.
 Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize);
 
+// The same into memory that `memory` gives for the file's size as the system reports it
+// (ContentMemory-like: asked once, need not be initialised). Gives how many bytes were
+// read: fewer where the file shrank while it was read.
+Result<std::size_t> ReadWholeFileInto(const std::filesystem::path& path, std::uint64_t maxSize,
+                                      const std::function<std::span<std::byte>(std::size_t size)>& memory);
+
 struct ReplaceOptions {
   // The new file reaches the disk before it replaces the old one. Without it the
   // rename alone guarantees that nobody sees a partial file; a crash may lose it.

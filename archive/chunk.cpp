@@ -78,19 +78,21 @@ void ScramblePayload(std::span<std::byte> payload) {
   }
 }
 
-void UnscramblePayload(std::span<std::byte> payload) {
+void UnscramblePayload(std::span<std::byte> payload) { UnscramblePayload(payload, payload); }
+
+void UnscramblePayload(std::span<const std::byte> stored, std::span<std::byte> plain) {
   std::size_t i = 0;
-  for (; i + 8 <= payload.size(); i += 8) {
+  for (; i + 8 <= stored.size(); i += 8) {
     const std::uint64_t index = swar::Sequence(static_cast<std::uint8_t>(i));
-    swar::Store(payload.data() + i, swar::Sub(swar::Load(payload.data() + i), index) ^ index);
+    swar::Store(plain.data() + i, swar::Sub(swar::Load(stored.data() + i), index) ^ index);
   }
-  for (; i < payload.size(); ++i) {
+  for (; i < stored.size(); ++i) {
     const auto index = static_cast<std::uint8_t>(i);
-    payload[i] = static_cast<std::byte>(static_cast<std::uint8_t>(static_cast<std::uint8_t>(payload[i]) - index) ^ index);
+    plain[i] = static_cast<std::byte>(static_cast<std::uint8_t>(static_cast<std::uint8_t>(stored[i]) - index) ^ index);
   }
 }
 
-Status ChunkDecoder::Decode(std::span<std::byte> chunk, std::span<std::byte> out) {
+Status ChunkDecoder::Decode(std::span<const std::byte> chunk, std::span<std::byte> out) {
   if (chunk.size() < ChunkHeaderSize) return Error{"chunk is shorter than its header"};
   const ChunkHeader h = ParseChunkHeader(chunk.first<ChunkHeaderSize>());
   if (h.marker != ChunkMarker) return Error{"chunk does not start with SQSH"};
@@ -98,21 +100,28 @@ Status ChunkDecoder::Decode(std::span<std::byte> chunk, std::span<std::byte> out
   if (h.decompressedSize != out.size())
     return Error{"chunk holds " + std::to_string(h.decompressedSize) + " bytes where " +
                  std::to_string(out.size()) + " are expected"};
-  std::span<std::byte> payload = chunk.subspan(ChunkHeaderSize, h.compressedSize);
+  std::span<const std::byte> payload = chunk.subspan(ChunkHeaderSize, h.compressedSize);
   if (ChunkChecksum(payload) != h.checksum) return Error{"chunk checksum does not match"};
-  if (h.scrambled != 0) UnscramblePayload(payload);
-  switch (h.method) {
-    case static_cast<std::uint8_t>(Compression::Stored):
-      if (payload.size() != out.size()) return Error{"uncompressed chunk has the wrong size"};
+  if (h.method == static_cast<std::uint8_t>(Compression::Stored)) {
+    if (payload.size() != out.size()) return Error{"uncompressed chunk has the wrong size"};
+    if (h.scrambled != 0) {
+      UnscramblePayload(payload, out);
+    } else {
       std::copy(payload.begin(), payload.end(), out.begin());
-      return {};
-    case static_cast<std::uint8_t>(Compression::Lz77):
-      return Lz77Decode(payload, out);
-    case static_cast<std::uint8_t>(Compression::Zlib):
-      return inflater_.Inflate(payload, out);
-    default:
-      return Error{"chunk uses unknown method " + std::to_string(h.method)};
+    }
+    return {};
   }
+  if (h.method != static_cast<std::uint8_t>(Compression::Lz77) && h.method != static_cast<std::uint8_t>(Compression::Zlib))
+    return Error{"chunk uses unknown method " + std::to_string(h.method)};
+  if (h.scrambled != 0) {
+    // Only a growing payload costs an allocation; chunks hold at most 64 KiB plain.
+    if (unscrambled_.size() < payload.size()) unscrambled_.resize(payload.size());
+    const std::span<std::byte> plain(unscrambled_.data(), payload.size());
+    UnscramblePayload(payload, plain);
+    payload = plain;
+  }
+  if (h.method == static_cast<std::uint8_t>(Compression::Lz77)) return Lz77Decode(payload, out);
+  return inflater_.Inflate(payload, out);
 }
 
 Status ChunkEncoder::Encode(std::span<const std::byte> plain, Compression method, std::vector<std::byte>& out) {

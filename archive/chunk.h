@@ -34,17 +34,21 @@ std::uint32_t ChunkChecksum(std::span<const std::byte> payload);
 // The chunk-level transform; i is the byte's index within the payload.
 void ScramblePayload(std::span<std::byte> payload);    // stored = (plain ^ i) + i
 void UnscramblePayload(std::span<std::byte> payload);  // plain = (stored - i) ^ i
+// The same, from `stored` into `plain` (of the same size), so that the stored bytes
+// can stay where they are.
+void UnscramblePayload(std::span<const std::byte> stored, std::span<std::byte> plain);
 
 // Decodes chunks; keeps its zlib state between chunks.
 class ChunkDecoder {
  public:
-  // `chunk` holds the chunk's T[k] bytes with the file-level layer already removed;
-  // its payload is unscrambled in place. Writes exactly out.size() bytes, which must
-  // be the block size the file expects for this chunk.
-  Status Decode(std::span<std::byte> chunk, std::span<std::byte> out);
+  // `chunk` holds the chunk's T[k] bytes with the file-level layer already removed; it
+  // is left as it is, so it may lie in the archive's own bytes. Writes exactly
+  // out.size() bytes, which must be the block size the file expects for this chunk.
+  Status Decode(std::span<const std::byte> chunk, std::span<std::byte> out);
 
  private:
   Inflater inflater_;
+  std::vector<std::byte> unscrambled_;  // a scrambled payload, unscrambled for its codec
 };
 
 // Encodes one block of plain bytes as a complete chunk (header and scrambled payload)

@@ -10,17 +10,18 @@
 namespace marrowick::archive {
 namespace {
 
-Result<std::vector<std::byte>> ReadStored(std::span<const std::byte> archive, const KeyLayer& keys,
-                                          const FileRecord& record) {
+Status ReadStored(std::span<const std::byte> archive, const KeyLayer& keys, const FileRecord& record,
+                  const ContentMemory& memory) {
   const std::uint64_t end = std::uint64_t{record.dataOffset} + record.fileSize;
   if (end > archive.size()) return Error{"file data runs past the end of the archive"};
-  std::vector<std::byte> content(archive.begin() + record.dataOffset, archive.begin() + static_cast<std::ptrdiff_t>(end));
+  const std::span<std::byte> content = memory(record.fileSize);
+  std::copy(archive.begin() + record.dataOffset, archive.begin() + static_cast<std::ptrdiff_t>(end), content.begin());
   keys.Apply(content, record.dataOffset);
-  return content;
+  return {};
 }
 
-Result<std::vector<std::byte>> ReadChunked(std::span<const std::byte> archive, const KeyLayer& keys,
-                                           const FileRecord& record, ChunkDecoder& decoder) {
+Status ReadChunked(std::span<const std::byte> archive, const KeyLayer& keys, const FileRecord& record,
+                   ChunkDecoder& decoder, const ContentMemory& memory) {
   const std::uint64_t chunkCount = (std::uint64_t{record.fileSize} + ChunkPlainSize - 1) / ChunkPlainSize;
   const std::uint64_t tableEnd = record.dataOffset + 4 * chunkCount;
   if (tableEnd > archive.size()) return Error{"chunk table runs past the end of the archive"};
@@ -55,46 +56,59 @@ Result<std::vector<std::byte>> ReadChunked(std::span<const std::byte> archive, c
     position += onDisk;
   }
 
-  // Reserving only claims address space; pages are filled chunk by chunk as they decode.
-  std::vector<std::byte> content;
-  content.reserve(record.fileSize);
-  std::vector<std::byte> chunk;
+  const std::span<std::byte> content = memory(record.fileSize);
+  std::vector<std::byte> unkeyed;  // a chunk with the key layer removed, where there is one
   position = tableEnd;
+  std::size_t filled = 0;
   for (std::uint64_t k = 0; k < chunkCount; ++k) {
     const std::uint32_t onDisk = onDiskSize(k);
-    chunk.assign(archive.begin() + static_cast<std::ptrdiff_t>(position),
-                 archive.begin() + static_cast<std::ptrdiff_t>(position + onDisk));
-    keys.Apply(chunk, position);
-    const std::size_t filled = content.size();
-    content.resize(filled + blockSize(k));
-    if (Status s = decoder.Decode(chunk, std::span<std::byte>(content).subspan(filled)); !s)
+    std::span<const std::byte> chunk = archive.subspan(static_cast<std::size_t>(position), onDisk);
+    if (keys.active()) {
+      unkeyed.assign(chunk.begin(), chunk.end());
+      keys.Apply(unkeyed, position);
+      chunk = unkeyed;
+    }
+    if (Status s = decoder.Decode(chunk, content.subspan(filled, blockSize(k))); !s)
       return Error{"chunk " + std::to_string(k) + ": " + s.message()};
+    filled += blockSize(k);
     position += onDisk;
   }
-  return content;
+  return {};
 }
 
 }  // namespace
 
-Result<std::vector<std::byte>> ReadFileContent(std::span<const std::byte> archive, const KeyLayer& keys,
-                                               const FileRecord& record, std::uint32_t maxFileSize,
-                                               ChunkDecoder& decoder) {
+Status DecodeFileContent(std::span<const std::byte> archive, const KeyLayer& keys, const FileRecord& record,
+                         std::uint32_t maxFileSize, ChunkDecoder& decoder, const ContentMemory& memory) {
   if (record.fileSize > maxFileSize)
     return Error{"file of " + std::to_string(record.fileSize) + " bytes is larger than the limit of " +
                  std::to_string(maxFileSize)};
-  Result<std::vector<std::byte>> content = Error{"file uses unknown compression " + std::to_string(record.compression)};
+  Status decoded = Error{"file uses unknown compression " + std::to_string(record.compression)};
   switch (record.compression) {
     case static_cast<std::uint8_t>(Compression::Stored):
-      content = ReadStored(archive, keys, record);
+      decoded = ReadStored(archive, keys, record, memory);
       break;
     case static_cast<std::uint8_t>(Compression::Lz77):
     case static_cast<std::uint8_t>(Compression::Zlib):
-      content = ReadChunked(archive, keys, record, decoder);
+      decoded = ReadChunked(archive, keys, record, decoder, memory);
       break;
     default:
       break;
   }
-  if (!content) return Error{content.message(), ErrorKind::Damaged};
+  if (!decoded) return Error{decoded.message(), ErrorKind::Damaged};
+  return {};
+}
+
+Result<std::vector<std::byte>> ReadFileContent(std::span<const std::byte> archive, const KeyLayer& keys,
+                                               const FileRecord& record, std::uint32_t maxFileSize,
+                                               ChunkDecoder& decoder) {
+  std::vector<std::byte> content;
+  const ContentMemory memory = [&content](std::size_t size) {
+    content.resize(size);
+    return std::span<std::byte>(content);
+  };
+  if (Status decoded = DecodeFileContent(archive, keys, record, maxFileSize, decoder, memory); !decoded)
+    return decoded.error();
   return content;
 }
 

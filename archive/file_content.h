@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -21,8 +22,18 @@ struct FileRecord {
   std::uint8_t compression = 0;
 };
 
+// Gives the memory that a file's content is decoded into, exactly `size` bytes: asked
+// once, after the file's layout has been checked against the archive. The memory need
+// not be initialised; every byte of it is written.
+using ContentMemory = std::function<std::span<std::byte>(std::size_t size)>;
+
 // `archive` is the whole archive as stored; `maxFileSize` refuses larger claims before
-// anything is allocated. `decoder` carries zlib state between calls.
+// anything is allocated. `decoder` carries zlib state between calls. Chunks are decoded
+// from the archive's own bytes where no key layer is on, without a copy.
+Status DecodeFileContent(std::span<const std::byte> archive, const KeyLayer& keys, const FileRecord& record,
+                         std::uint32_t maxFileSize, ChunkDecoder& decoder, const ContentMemory& memory);
+
+// The same, into a vector of its own.
 Result<std::vector<std::byte>> ReadFileContent(std::span<const std::byte> archive, const KeyLayer& keys,
                                                const FileRecord& record, std::uint32_t maxFileSize,
                                                ChunkDecoder& decoder);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "archive/handle_table.h"
 #include "archive/hpi_state.h"
 #include "archive/loaded_archive.h"
+#include "archive/page_buffer.h"
 #include "archive/reader.h"
 #include "archive/writer.h"
 
@@ -23,14 +25,37 @@ namespace {
 struct ArchiveSession {
   std::unique_ptr<LoadedArchive> loaded;
   const ArchiveReader* reader = nullptr;  // loaded's reader
-  std::mutex mutex;  // guards the decoder and the directory cache
+  std::mutex mutex;  // guards the decoder, the directory cache and the spare pages
   ChunkDecoder decoder;
   std::string cachedDirectory;
   std::optional<std::uint32_t> cachedDirectoryIndex;
+  // The pages of the last large file closed, for the next large file opened that fits:
+  // a load opens, reads and closes one file after another, and many assets share a
+  // size, so one mapping can serve them all without fresh page faults.
+  PageBuffer sparePages;
 };
 
+// A file's decoded content, decoded straight into memory that is not zero-filled first.
+// A large file gets pages of its own (PageBuffer), which leave the heap alone, so that
+// loading one large file after another does not make the allocator hand fresh,
+// unfaulted memory to the caller's buffers each time.
 struct FileSession {
-  std::vector<std::byte> content;
+  static constexpr std::size_t OwnPagesFrom = std::size_t{2} << 20;
+  std::unique_ptr<std::byte[]> small;
+  PageBuffer large;
+  std::span<std::byte> content;
+  std::weak_ptr<ArchiveSession> archive;  // takes the large file's pages back on close
+
+  FileSession() = default;
+  FileSession(const FileSession&) = delete;
+  FileSession& operator=(const FileSession&) = delete;
+  ~FileSession() {
+    if (large.capacity() == 0) return;
+    if (const std::shared_ptr<ArchiveSession> owner = archive.lock()) {
+      std::lock_guard lock(owner->mutex);
+      if (owner->sparePages.capacity() < large.capacity()) owner->sparePages = std::move(large);
+    }
+  }
 };
 
 struct PackSession {
@@ -70,13 +95,13 @@ void DeliverEntry(const DirectoryEntry& entry, std::int32_t* kind, std::int32_t*
   }
 }
 
-// A file's decoded content, or why the path names no readable file.
-Result<std::vector<std::byte>> ReadArchiveFile(ArchiveSession& session, const char* path) {
+// Decodes a file into the memory given, or tells why the path names no readable file.
+Status DecodeArchiveFile(ArchiveSession& session, const char* path, const ContentMemory& memory) {
   if (path == nullptr) return Error{"no path given"};
   const std::optional<std::uint32_t> index = session.reader->Find(path, EntryKind::File);
   if (!index) return Error{"no file " + std::string(path) + " in the archive", ErrorKind::NoSuchEntry};
   std::lock_guard lock(session.mutex);
-  return session.reader->ReadFile(*index, session.decoder);
+  return session.reader->DecodeFile(*index, session.decoder, memory);
 }
 
 const char* const NoArchiveHandle = "no such archive handle";
@@ -168,10 +193,26 @@ std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path) {
   const auto session = Table().Find<ArchiveSession>(archive);
   if (!session) return static_cast<std::uint32_t>(Fail(NoArchiveHandle));
   try {
-    Result<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
-    if (!content) return static_cast<std::uint32_t>(Fail(content.error()));
     auto file = std::make_shared<FileSession>();
-    file->content = std::move(content).value();
+    file->archive = session;
+    // Called with the session's mutex held (DecodeArchiveFile).
+    const ContentMemory memory = [&file, &session](std::size_t size) {
+      if (size >= FileSession::OwnPagesFrom) {
+        if (session->sparePages.capacity() >= size) {
+          file->large = std::move(session->sparePages);
+          file->large.Resize(size);
+        } else {
+          file->large = PageBuffer(size);
+        }
+        file->content = file->large.bytes();
+      } else {
+        file->small = std::make_unique_for_overwrite<std::byte[]>(size);
+        file->content = std::span<std::byte>(file->small.get(), size);
+      }
+      return file->content;
+    };
+    if (Status decoded = DecodeArchiveFile(*session, path, memory); !decoded)
+      return static_cast<std::uint32_t>(Fail(decoded.error()));
     return Table().Add(std::move(file));
   } catch (const std::bad_alloc&) {
     return static_cast<std::uint32_t>(OutOfMemory());
@@ -182,7 +223,7 @@ std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, 
   const auto session = Table().Find<FileSession>(file);
   if (!session) return Fail("no such file handle");
   if (offset < 0 || count <= 0 || destination == nullptr) return Fail("nothing to read");
-  const std::vector<std::byte>& content = session->content;
+  const std::span<const std::byte> content = session->content;
   if (static_cast<std::size_t>(offset) >= content.size()) return Fail("offset lies past the end of the file");
   const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
   std::memcpy(destination, content.data() + offset, length);
@@ -199,14 +240,20 @@ std::int32_t HPIExtractFile(std::uint32_t archive, const char* path, const char*
   if (!session) return Fail(NoArchiveHandle);
   if (destination == nullptr || *destination == '\0') return Fail("no destination given");
   try {
-    Result<std::vector<std::byte>> content = ReadArchiveFile(*session, path);
-    if (!content) return Fail(content.error());
+    std::unique_ptr<std::byte[]> buffer;
+    std::span<std::byte> content;
+    const ContentMemory memory = [&](std::size_t size) {
+      buffer = std::make_unique_for_overwrite<std::byte[]>(size);
+      content = std::span<std::byte>(buffer.get(), size);
+      return content;
+    };
+    if (Status decoded = DecodeArchiveFile(*session, path, memory); !decoded) return Fail(decoded.error());
     // On a system whose separator is "/", "\" in the destination separates too.
     std::string target(destination);
     if (std::filesystem::path::preferred_separator == '/') std::replace(target.begin(), target.end(), '\\', '/');
     // Extraction writes many small files, without a flush apiece; a link found at the
     // destination is replaced rather than written through.
-    if (Status written = WriteNewOrReplace(target, *content); !written) return Fail(written.error());
+    if (Status written = WriteNewOrReplace(target, content); !written) return Fail(written.error());
     return 1;
   } catch (const std::bad_alloc&) {
     return OutOfMemory();

@@ -16,11 +16,14 @@ std::atomic<std::size_t> readCount{0};
 
 Result<std::unique_ptr<LoadedArchive>> LoadedArchive::Read(const std::filesystem::path& path) {
   readCount.fetch_add(1, std::memory_order_relaxed);
-  Result<std::vector<std::byte>> bytes = ReadWholeFile(path, MaxArchiveFileSize);
-  if (!bytes) return bytes.error();
   std::unique_ptr<LoadedArchive> loaded(new LoadedArchive());
-  loaded->bytes_ = std::move(bytes).value();
-  Result<ArchiveReader> reader = ArchiveReader::Open(loaded->bytes_);
+  Result<std::size_t> filled = ReadWholeFileInto(path, MaxArchiveFileSize, [&loaded](std::size_t size) {
+    loaded->bytes_ = PageBuffer(size);
+    return loaded->bytes_.bytes();
+  });
+  if (!filled) return filled.error();
+  loaded->bytes_.Resize(*filled);
+  Result<ArchiveReader> reader = ArchiveReader::Open(loaded->bytes_.bytes());
   if (!reader) return reader.error();
   loaded->reader_.emplace(std::move(reader).value());
   return loaded;

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "archive/page_buffer.h"
 #include "archive/reader.h"
 #include "archive/result.h"
 
@@ -27,12 +28,12 @@ class LoadedArchive {
   LoadedArchive& operator=(const LoadedArchive&) = delete;
 
   const ArchiveReader& reader() const { return *reader_; }
-  std::span<const std::byte> bytes() const { return bytes_; }
+  std::span<const std::byte> bytes() const { return bytes_.bytes(); }
 
  private:
   LoadedArchive() = default;
 
-  std::vector<std::byte> bytes_;  // the reader looks into these
+  PageBuffer bytes_;  // the reader looks into these
   std::optional<ArchiveReader> reader_;
 };
 

@@ -247,4 +247,11 @@ Result<std::vector<std::byte>> ArchiveReader::ReadFile(std::uint32_t index, Chun
   return ReadFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder);
 }
 
+Status ArchiveReader::DecodeFile(std::uint32_t index, ChunkDecoder& decoder, const ContentMemory& memory) const {
+  if (index >= entries_.size()) return Error{"no such entry"};
+  const DirectoryEntry& e = entries_[index];
+  if (e.isDirectory) return Error{"entry is a directory"};
+  return DecodeFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder, memory);
+}
+
 }  // namespace marrowick::archive

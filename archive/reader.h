@@ -73,6 +73,9 @@ class ArchiveReader {
   // Decodes a file's plain content, checking every chunk.
   Result<std::vector<std::byte>> ReadFile(std::uint32_t index) const;
   Result<std::vector<std::byte>> ReadFile(std::uint32_t index, ChunkDecoder& decoder) const;
+  // The same, into memory that the caller gives (DecodeFileContent), such as a buffer
+  // that serves file after file.
+  Status DecodeFile(std::uint32_t index, ChunkDecoder& decoder, const ContentMemory& memory) const;
 
  private:
   class TreeWalker;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <system_error>
@@ -125,6 +126,20 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
   }
 
   archive::ChunkDecoder decoder;
+  // One buffer serves every file, growing to the largest: decoded into without being
+  // zero-filled, and its pages faulted in once rather than once a file.
+  std::unique_ptr<std::byte[]> buffer;
+  std::size_t capacity = 0;
+  std::span<std::byte> content;
+  const archive::ContentMemory memory = [&](std::size_t size) {
+    if (size > capacity) {
+      buffer.reset();
+      buffer = std::make_unique_for_overwrite<std::byte[]>(size);
+      capacity = size;
+    }
+    content = std::span<std::byte>(buffer.get(), size);
+    return content;
+  };
   for (const Planned& entry : planned) {
     const std::string destination = OnDisk(folder + entry.Path).string();
     const std::vector<std::string_view> levels = LevelsOf(entry.Path);
@@ -134,12 +149,11 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
       }
       continue;
     }
-    Result<std::vector<std::byte>> content = reader.ReadFile(entry.Index, decoder);
-    if (!content) {
-      report.Failures.push_back({destination, content.error()});
+    if (archive::Status decoded = reader.DecodeFile(entry.Index, decoder, memory); !decoded) {
+      report.Failures.push_back({destination, decoded.error()});
       continue;
     }
-    if (archive::Status written = target->WriteFile(levels, *content, destination); !written) {
+    if (archive::Status written = target->WriteFile(levels, content, destination); !written) {
       report.Failures.push_back({destination, written.error()});
     }
   }

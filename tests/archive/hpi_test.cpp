@@ -101,6 +101,26 @@ TEST_P(HpiRoundTripTest, WritesAndReadsBackEveryEntry) {
   EXPECT_EQ(hpi::HPIClose(archive), 1);
 }
 
+// A file of several MiB has its decoded content in pages of its own, which the next
+// large file opened reuses once the first is closed; the archive that holds them is
+// read into huge pages where the system offers them.
+TEST_P(HpiRoundTripTest, ReadsBackFilesOfSeveralMebibytes) {
+  std::string large((5u << 19) + 17, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7) ^ (i >> 9));
+  std::string smaller(large.rbegin() + 100000, large.rend());
+  const auto path = dir_ / "large.ufo";
+  ASSERT_EQ(Pack(path, {{"textures\\VELTEX1.GAF", large}, {"textures\\VELTEX2.GAF", smaller}, {"readme.txt", "hello"}},
+                 GetParam()),
+            1);
+  const std::uint32_t archive = hpi::HPIOpen(path.c_str());
+  ASSERT_NE(archive, 0u);
+  EXPECT_EQ(Load(archive, "textures\\VELTEX1.GAF"), large);
+  EXPECT_EQ(Load(archive, "textures\\VELTEX2.GAF"), smaller);
+  EXPECT_EQ(Load(archive, "textures\\VELTEX1.GAF"), large);
+  EXPECT_EQ(Load(archive, "readme.txt"), "hello");
+  EXPECT_EQ(hpi::HPIClose(archive), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Compressions, HpiRoundTripTest,
                          ::testing::Values(hpi::CompressStored, hpi::CompressLz77, hpi::CompressZlib));
 
