@@ -5,17 +5,8 @@
 # program must then end without having written the archive.
 # Usage: smoke_save_question.sh PROGRAM ARCHIVE
 set -u
-readonly skipped=77
-
-if [ "${1:-}" != --inside ]; then
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed"
-      exit "$skipped"
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/under_xvfb.sh"
+start_under_xvfb "$0" "xdotool" "$@"
 
 program=$2
 [ -f "$3" ] || { echo "no sample archive at $3"; exit 1; }

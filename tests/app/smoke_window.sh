@@ -6,17 +6,8 @@
 # screenshot that the package's software-centre data shows.
 # Usage: smoke_window.sh PROGRAM ARCHIVE [SCREENSHOT]
 set -u
-readonly skipped=77
-
-if [ "${1:-}" != --inside ]; then
-  for tool in xvfb-run xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed"
-      exit "$skipped"
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/under_xvfb.sh"
+start_under_xvfb "$0" "xwininfo" "$@"
 
 program=$2
 archive=$3
