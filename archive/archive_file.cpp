@@ -37,30 +37,12 @@ Result<ArchiveFile> ArchiveFile::Open(const std::filesystem::path& path, std::ui
   return file;
 }
 
-ArchiveFile::ArchiveFile(ArchiveFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), size_(other.size_), keys_(other.keys_) {}
-
-ArchiveFile& ArchiveFile::operator=(ArchiveFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    size_ = other.size_;
-    keys_ = other.keys_;
-  }
-  return *this;
-}
-
-ArchiveFile::~ArchiveFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Status ArchiveFile::Read(std::uint64_t offset, std::span<std::byte> out) const {
   if (offset > size_ || out.size() > size_ - offset)
     return Error{"data runs past the end of the archive", ErrorKind::Damaged};
   std::size_t filled = 0;
   while (filled < out.size()) {
-    const ssize_t got = ::pread(fd_, out.data() + filled, out.size() - filled, static_cast<off_t>(offset + filled));
+    const ssize_t got = ::pread(fd_.get(), out.data() + filled, out.size() - filled, static_cast<off_t>(offset + filled));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Describe("cannot read", path_, errno);
@@ -88,7 +70,7 @@ Status ArchiveFile::CopyTo(FileSink& sink, std::uint64_t offset, std::uint64_t s
   if (offset > size_ || size > size_ - offset) return Error{"data runs past the end of the archive", ErrorKind::Damaged};
   std::uint64_t copied = 0;
   if (!keys_.active()) {
-    Result<std::uint64_t> inSystem = sink.CopyInSystem(fd_, offset, size);
+    Result<std::uint64_t> inSystem = sink.CopyInSystem(fd_.get(), offset, size);
     if (!inSystem) return inSystem.error();
     copied = *inSystem;
   }

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "archive/file_descriptor.h"
 #include "archive/key_layer.h"
 #include "archive/result.h"
 
@@ -27,12 +28,6 @@ class ArchiveFile {
   // Opens a regular file for reading, refusing one larger than maxSize. A named pipe
   // is refused without blocking.
   static Result<ArchiveFile> Open(const std::filesystem::path& path, std::uint64_t maxSize);
-
-  ArchiveFile(ArchiveFile&& other) noexcept;
-  ArchiveFile& operator=(ArchiveFile&& other) noexcept;
-  ArchiveFile(const ArchiveFile&) = delete;
-  ArchiveFile& operator=(const ArchiveFile&) = delete;
-  ~ArchiveFile();
 
   const std::filesystem::path& path() const { return path_; }
   std::uint64_t size() const { return size_; }
@@ -59,7 +54,7 @@ class ArchiveFile {
   ArchiveFile(int fd, std::filesystem::path path, std::uint64_t size)
       : fd_(fd), path_(std::move(path)), size_(size) {}
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::filesystem::path path_;
   std::uint64_t size_ = 0;
   KeyLayer keys_{0};

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "archive/file_descriptor.h"
 #include "archive/os_error.h"
 
 namespace marrowick::archive {
@@ -26,22 +27,6 @@ constexpr std::string_view TemporarySuffix = ".tmp";
 Error Describe(const std::string& what, const std::filesystem::path& path, int error) {
   return OsError(what + " " + path.string(), error);
 }
-
-// Closes a descriptor on every path out of a scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Writes the pieces in order. Pieces that follow each other in memory are written as
 // one, and the rest go out in batches of one writev call each.

@@ -8,25 +8,11 @@
 #include <utility>
 
 #include "archive/atomic_file.h"
+#include "archive/file_descriptor.h"
 #include "archive/os_error.h"
 
 namespace marrowick::archive {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 std::string Joined(std::span<const std::string_view> levels, std::size_t count) {
   std::string text;
@@ -66,7 +52,7 @@ bool WriteAll(int fd, std::span<const std::byte> bytes, int& error) {
 // it again when the write fails. Gives the new file's identity.
 Status CreateWith(int folder, const std::string& name, std::span<const std::byte> content, mode_t mode,
                   const std::string& shown, struct stat& made) {
-  Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  FileDescriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (file.get() < 0) return OsError("cannot create " + shown, errno);
   int error = 0;
   bool ok = WriteAll(file.get(), content, error) && ::fstat(file.get(), &made) == 0;
@@ -94,28 +80,12 @@ Result<ExtractFolder> ExtractFolder::Open(const std::filesystem::path& folder, i
   return ExtractFolder(fd);
 }
 
-ExtractFolder::ExtractFolder(ExtractFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), written_(std::move(other.written_)) {}
-
-ExtractFolder& ExtractFolder::operator=(ExtractFolder&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    written_ = std::move(other.written_);
-  }
-  return *this;
-}
-
-ExtractFolder::~ExtractFolder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Result<int> ExtractFolder::OpenParent(std::span<const std::string_view> levels, const std::string& shown) const {
   if (levels.empty()) return Error{"cannot create " + shown + ": no name given"};
-  int current = ::dup(fd_);
+  int current = ::dup(fd_.get());
   if (current < 0) return OsError("cannot open the folder of " + shown, errno);
   for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-    const Descriptor folder(current);
+    const FileDescriptor folder(current);
     const std::string name(levels[i]);
     current = ::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (current < 0) {
@@ -130,7 +100,7 @@ Result<int> ExtractFolder::OpenParent(std::span<const std::string_view> levels, 
 Status ExtractFolder::MakeDirectory(std::span<const std::string_view> levels, const std::string& shown) {
   Result<int> parent = OpenParent(levels, shown);
   if (!parent) return parent.error();
-  const Descriptor folder(*parent);
+  const FileDescriptor folder(*parent);
   const std::string name(levels.back());
   if (::mkdirat(folder.get(), name.c_str(), 0777) == 0) return {};
   const int error = errno;
@@ -146,7 +116,7 @@ Status ExtractFolder::WriteFile(std::span<const std::string_view> levels, std::s
                                 const std::string& shown) {
   Result<int> parent = OpenParent(levels, shown);
   if (!parent) return parent.error();
-  const Descriptor folder(*parent);
+  const FileDescriptor folder(*parent);
   const std::string name(levels.back());
   struct stat made {};
   struct stat old {};

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/file_descriptor.h"
 #include "archive/result.h"
 
 namespace marrowick::archive {
@@ -25,12 +26,6 @@ class ExtractFolder {
   // Opens an existing folder (a link given as the folder itself is followed: it is the
   // user's choice). On failure, osError (when given) receives the system's error number.
   static Result<ExtractFolder> Open(const std::filesystem::path& folder, int* osError = nullptr);
-
-  ExtractFolder(ExtractFolder&& other) noexcept;
-  ExtractFolder& operator=(ExtractFolder&& other) noexcept;
-  ExtractFolder(const ExtractFolder&) = delete;
-  ExtractFolder& operator=(const ExtractFolder&) = delete;
-  ~ExtractFolder();
 
   // `levels` is a path below the folder, one name a level; `shown` is how messages
   // name it ("cannot create out/units: File exists").
@@ -50,7 +45,7 @@ class ExtractFolder {
   // A descriptor of the folder that holds the last level, or an error.
   Result<int> OpenParent(std::span<const std::string_view> levels, const std::string& shown) const;
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::set<std::pair<std::uint64_t, std::uint64_t>> written_;  // device and inode of each file written
 };
 
