@@ -14,6 +14,7 @@
 
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
+#include "app/window_settings.h"
 #include "catalogue/workspace.h"
 #include "tests/support/test_archives.h"
 
@@ -70,6 +71,16 @@ class FormFixture {
   Workspace Work;
   ScriptedDialogs Dialogs;
   std::unique_ptr<TMainForm> Form;
+};
+
+// One run of the program: a window on its own workspace over the settings in file, so
+// that a later run shows what an earlier one remembered.
+struct SettingsRun {
+  explicit SettingsRun(const QString& file) : Settings(file), Form(Work, Dialogs, &Settings) {}
+  Workspace Work;
+  ScriptedDialogs Dialogs;
+  WindowSettings Settings;
+  TMainForm Form;
 };
 
 }  // namespace marrowick::apptest

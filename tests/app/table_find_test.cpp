@@ -291,15 +291,8 @@ void TableFindTest::valueSortAndHiddenColumnsAreRemembered() {
   const QString settingsFile = folder.filePath("settings.ini");
   const QString archive = folder.filePath("mod.ufo");
   fixtures::WriteArchive(archive.toStdString(), FourUnits());
-  struct Run {
-    explicit Run(const QString& file) : Settings(file), Form(Work, Dialogs, &Settings) {}
-    Workspace Work;
-    ScriptedDialogs Dialogs;
-    WindowSettings Settings;
-    TMainForm Form;
-  };
   {
-    Run first(settingsFile);
+    SettingsRun first(settingsFile);
     first.Dialogs.Picks.push_back(QStringList{archive});
     first.Form.Open1Click();
     first.Form.SortByValue1->trigger();
@@ -317,7 +310,7 @@ void TableFindTest::valueSortAndHiddenColumnsAreRemembered() {
   QVERIFY(WindowSettings(settingsFile).NumericSort());
   QCOMPARE(WindowSettings(settingsFile).HiddenColumns("UnitView"), QStringList{"Name"});
 
-  Run second(settingsFile);
+  SettingsRun second(settingsFile);
   QVERIFY(second.Form.SortByValue1->isChecked());
   QVERIFY(second.Work.NumericSort());
   second.Dialogs.Picks.push_back(QStringList{archive});

@@ -23,15 +23,6 @@ std::vector<FixtureEntry> OneUnit(const std::string& name, const std::string& nu
   return {{"units\\" + name + ".FBI", UnitText({{"UnitNumber", number}, {"UnitName", name}})}};
 }
 
-// One run of the program: a window on its own workspace over the settings in file.
-struct Run {
-  explicit Run(const QString& file) : Settings(file), Form(Work, Dialogs, &Settings) {}
-  Workspace Work;
-  ScriptedDialogs Dialogs;
-  WindowSettings Settings;
-  TMainForm Form;
-};
-
 }  // namespace
 
 class WindowSettingsTest : public QObject {
@@ -62,7 +53,7 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
   QSize size;
   QPoint place;
   {
-    Run first(SettingsFile());
+    SettingsRun first(SettingsFile());
     first.Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first.Form));
     first.Form.resize(700, 500);
@@ -79,7 +70,7 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
   // Only what the user set is kept as a width; the fitted ones are fitted anew.
   QCOMPARE(WindowSettings(SettingsFile()).ColumnWidths("UnitView"), (QMap<QString, int>{{"Name", 123}}));
 
-  Run second(SettingsFile());
+  SettingsRun second(SettingsFile());
   second.Form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&second.Form));
   QCOMPARE(second.Form.size(), size);
@@ -96,14 +87,14 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
 void WindowSettingsTest::recentArchivesKeepTheLastTenFirstToLast() {
   QStringList archives;
   {
-    Run run(SettingsFile());
+    SettingsRun run(SettingsFile());
     for (int i = 0; i < 12; ++i) {
       archives.append(Archive(QStringLiteral("mod%1.ufo").arg(i), OneUnit("U" + std::to_string(i), "1")));
       run.Form.OpenPicked({archives.last()});
     }
     run.Form.OpenPicked({archives[5]});  // opened before: it moves up
   }
-  Run run(SettingsFile());
+  SettingsRun run(SettingsFile());
   QStringList expected{archives[5], archives[11], archives[10], archives[9], archives[8],
                        archives[7], archives[6], archives[4], archives[3], archives[2]};
   QCOMPARE(run.Form.RecentArchives(), expected);
@@ -121,7 +112,7 @@ void WindowSettingsTest::recentArchivesKeepTheLastTenFirstToLast() {
 void WindowSettingsTest::recentArchiveThatIsGoneIsGreyed() {
   const QString kept = Archive("kept.ufo", OneUnit("A", "1"));
   const QString gone = Archive("gone & lost.ufo", OneUnit("B", "2"));
-  Run run(SettingsFile());
+  SettingsRun run(SettingsFile());
   run.Form.OpenPicked({kept, gone});
   QVERIFY(run.Form.OpenRecent1->isEnabled());
   QVERIFY(QFile::remove(gone));
@@ -147,7 +138,7 @@ void WindowSettingsTest::unreasonableSettingsAreLeftOut() {
     for (int i = 0; i < 15; ++i) recent.append(folder_->filePath(QStringLiteral("m%1.ufo").arg(i)));
     file.setValue("open/recent", recent);
   }
-  Run run(SettingsFile());
+  SettingsRun run(SettingsFile());
   QCOMPARE(run.Form.size(),
            QSize(TMainForm::DesignClientWidth, TMainForm::DesignClientHeight + run.Form.menuBar()->sizeHint().height()));
   QCOMPARE(run.Work.UnitSortColumn, std::uint16_t{0});
