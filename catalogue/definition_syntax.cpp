@@ -1,0 +1,217 @@
+#include "catalogue/definition_syntax.h"
+
+#include <cstring>
+
+namespace marrowick {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrSemicolon(char c) { return c == ' ' || c == '\t' || c == ';'; }
+bool IsBrace(char c) { return c == '{' || c == '}'; }
+
+// The code of a line: the bytes outside comments, back to back, and where each stands
+// in the line.
+struct Code {
+  const char* bytes = nullptr;
+  std::size_t size = 0;
+  const std::uint32_t* places = nullptr;  // nullptr: the code is one stretch from base
+  std::uint32_t base = 0;
+
+  std::uint32_t Place(std::size_t k) const { return places != nullptr ? places[k] : base + static_cast<std::uint32_t>(k); }
+  // The line's stretch from code byte first to code byte last - 1; empty at first's
+  // place when last == first.
+  LineSpan Stretch(std::size_t first, std::size_t last) const {
+    if (last <= first) {
+      const std::uint32_t at = first < size ? Place(first) : (size == 0 ? base : Place(size - 1) + 1);
+      return {at, at};
+    }
+    return {Place(first), Place(last - 1) + 1};
+  }
+};
+
+// Writes the bytes [first, last) of code, without ";" and, when dropBlanks, without
+// blanks; a view into the line when the code is one stretch and nothing is dropped.
+std::string_view CompactText(const Code& code, std::size_t first, std::size_t last, bool dropBlanks,
+                             std::string_view line, char*& textOut) {
+  const char* const begin = code.bytes + first;
+  const char* const end = code.bytes + last;
+  const char* p = begin;
+  if (dropBlanks) {
+    while (p != end && !IsBlankOrSemicolon(*p)) ++p;
+  } else {
+    while (p != end && *p != ';') ++p;
+  }
+  if (p == end && code.places == nullptr) return line.substr(code.Place(first), last - first);
+  char* const start = textOut;
+  for (p = begin; p != end; ++p) {
+    if (*p == ';' || (dropBlanks && IsBlank(*p))) continue;
+    *textOut++ = *p;
+  }
+  return {start, static_cast<std::size_t>(textOut - start)};
+}
+
+}  // namespace
+
+bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t lineNumber,
+                      std::vector<Statement>& statements, char*& textOut, std::vector<LineSpan>* comments) {
+  const std::size_t size = line.size();
+  const auto commentFound = [&](std::size_t begin, std::size_t end) {
+    if (comments != nullptr) comments->push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+  };
+
+  // The comments, and the stretches of code between them.
+  codeSpans_.clear();
+  std::size_t codeStart = 0;
+  std::size_t at = 0;
+  bool commentAtEnd = false;  // the code ends where a comment begins, not at the line's end
+  for (;;) {
+    if (insideComment) {
+      const std::size_t close = line.find("*/", at);
+      if (close == std::string_view::npos) {
+        commentFound(at, size);
+        codeStart = size;
+        break;
+      }
+      commentFound(at, close + 2);
+      insideComment = false;
+      at = codeStart = close + 2;
+      continue;
+    }
+    const void* const slashAt = at < size ? std::memchr(line.data() + at, '/', size - at) : nullptr;
+    if (slashAt == nullptr) break;
+    const std::size_t slash = static_cast<std::size_t>(static_cast<const char*>(slashAt) - line.data());
+    if (slash + 1 < size && (line[slash + 1] == '/' || line[slash + 1] == '*')) {
+      if (slash > codeStart) codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(slash)});
+      commentAtEnd = true;
+      if (line[slash + 1] == '/') {
+        commentFound(slash, size);
+        codeStart = size;
+        break;
+      }
+      // "/*": the comment runs from here; its "*/" is looked for after the "/*".
+      insideComment = true;
+      const std::size_t close = line.find("*/", slash + 2);
+      if (close == std::string_view::npos) {
+        commentFound(slash, size);
+        codeStart = size;
+        break;
+      }
+      commentFound(slash, close + 2);
+      insideComment = false;
+      at = codeStart = close + 2;
+      continue;
+    }
+    at = slash + 1;
+  }
+  if (codeStart < size) {
+    codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(size)});
+    commentAtEnd = false;
+  }
+  if (codeSpans_.empty()) return insideComment;
+
+  Code code;
+  if (codeSpans_.size() == 1) {
+    code.bytes = line.data() + codeSpans_[0].Begin;
+    code.size = codeSpans_[0].End - codeSpans_[0].Begin;
+    code.base = codeSpans_[0].Begin;
+  } else {
+    if (capacity_ < size) {
+      joined_ = std::make_unique_for_overwrite<char[]>(size);
+      places_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+      capacity_ = size;
+    }
+    std::size_t k = 0;
+    for (const LineSpan& span : codeSpans_) {
+      for (std::uint32_t i = span.Begin; i < span.End; ++i, ++k) {
+        joined_[k] = line[i];
+        places_[k] = i;
+      }
+    }
+    code.bytes = joined_.get();
+    code.size = k;
+    code.places = places_.get();
+  }
+  const char* const c = code.bytes;
+  const std::size_t m = code.size;
+
+  const auto brace = [&](std::size_t k) {
+    Statement& statement = statements.emplace_back();
+    statement.Kind = c[k] == '{' ? StatementKind::Open : StatementKind::Close;
+    statement.Key = c[k] == '{' ? std::string_view("{") : std::string_view("}");
+    statement.Line = lineNumber;
+    statement.Span = code.Stretch(k, k + 1);
+  };
+
+  // Braces before the statement are statements of their own.
+  std::size_t first = 0;
+  for (;;) {
+    while (first < m && IsBlankOrSemicolon(c[first])) ++first;
+    if (first < m && IsBrace(c[first])) {
+      brace(first++);
+      continue;
+    }
+    break;
+  }
+  if (first == m) return insideComment;
+
+  // So are braces after it, but for a brace inside a value that a ";" ends: the blanks
+  // before them, or before a comment, are not the statement's. What lies from the first
+  // of them to the end is braces, blanks and ";".
+  const void* const equalsAt = std::memchr(c + first, '=', m - first);
+  const std::size_t equals = equalsAt != nullptr ? static_cast<std::size_t>(static_cast<const char*>(equalsAt) - c) : m;
+  std::size_t floor = first;
+  if (equals < m) {
+    const void* const semicolonAt = std::memchr(c + equals, ';', m - equals);
+    if (semicolonAt != nullptr) floor = static_cast<std::size_t>(static_cast<const char*>(semicolonAt) - c);
+  }
+  std::size_t last = m;
+  bool trimmed = commentAtEnd;
+  std::size_t trailingBraces = m;  // where the braces after the statement begin
+  for (;;) {
+    std::size_t j = last;
+    while (j > floor && IsBlankOrSemicolon(c[j - 1])) --j;
+    if (j > floor && IsBrace(c[j - 1])) {
+      last = trailingBraces = j - 1;
+      trimmed = true;
+      continue;
+    }
+    break;
+  }
+  std::size_t tight = last;  // without the blanks and ";" at the end
+  while (tight > first && IsBlankOrSemicolon(c[tight - 1])) --tight;
+  if (trimmed) {
+    last = tight;
+  } else {
+    while (last > first && c[last - 1] == ';') --last;  // dropped anyway; the rest may then stay a view
+  }
+
+  if (tight > first) {
+    Statement& statement = statements.emplace_back();
+    statement.Line = lineNumber;
+    if (tight - first >= 2 && c[first] == '[' && c[tight - 1] == ']') {
+      statement.Kind = StatementKind::Header;
+      statement.Key = CompactText(code, first + 1, tight - 1, true, line, textOut);
+      statement.Span = code.Stretch(first, tight);
+    } else if (equals < tight) {
+      statement.Kind = StatementKind::Assignment;
+      std::size_t keyEnd = equals;
+      while (keyEnd > first && IsBlankOrSemicolon(c[keyEnd - 1])) --keyEnd;
+      statement.Key = CompactText(code, first, keyEnd, true, line, textOut);
+      statement.Value = CompactText(code, equals + 1, last, false, line, textOut);
+      statement.KeySpan = code.Stretch(first, keyEnd);
+      statement.ValueSpan = code.Stretch(equals + 1, last);
+      statement.Span = code.Stretch(first, last > equals + 1 ? last : equals + 1);
+    } else {
+      statement.Kind = StatementKind::Other;
+      statement.Key = CompactText(code, first, tight, true, line, textOut);
+      statement.Span = code.Stretch(first, tight);
+    }
+  }
+  for (std::size_t k = trailingBraces; k < m; ++k) {
+    if (IsBrace(c[k])) brace(k);
+  }
+  return insideComment;
+}
+
+}  // namespace marrowick
