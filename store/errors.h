@@ -15,6 +15,16 @@ class RangeError : public std::runtime_error {
   RangeError() : std::runtime_error("Range check error") {}
   // "Range check error: " and what went out of range, where: "a line longer than ...".
   explicit RangeError(const std::string& detail) : std::runtime_error("Range check error: " + detail) {}
+  // The message of an earlier range error, raised again as it stands.
+  struct WholeMessageTag {};
+  static constexpr WholeMessageTag WholeMessage{};
+  RangeError(const std::string& message, WholeMessageTag) : std::runtime_error(message) {}
+};
+
+// A definition text larger than a definition file may be (MaxDefinitionFileSize).
+class TooLargeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // A counter or size that would pass its type's limit.

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "archive/hpi.h"
 #include "store/archive_handles.h"
 #include "store/errors.h"
+#include "store/number_text.h"
 #include "store/process_archive.h"
 #include "store/user_interface.h"
 
@@ -46,6 +49,11 @@ LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
 
 LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
                        const std::string& directory) {
+  return LoadArchive(table, archive, archivePath, directory, std::numeric_limits<std::int64_t>::max());
+}
+
+LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
+                       const std::string& directory, std::int64_t maxFileSize) {
   LoadReport report;
   if (archive.Handle() == 0) {
     report.OpenFailure = archive.Failure();
@@ -83,6 +91,8 @@ LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std
       slot.Changed = 0;
       slot.Data.clear();
       IncrementCounter(table.Count);
+    } else if (size > maxFileSize) {
+      report.UnreadableFiles.push_back({slot.UnpackedFile, {GroupedDigits(size) + " bytes", archive::ErrorKind::Other}, true});
     } else if (archive::Error failure; ReadFileInto(slot, archive.Handle(), size, failure)) {
       IncrementCounter(table.Count);
     } else {

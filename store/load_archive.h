@@ -1,6 +1,7 @@
 // Load mode of ProcessArchive: appending archive entries to a table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace marrowick {
 struct UnreadableFile {
   std::string Path;
   archive::Error Cause;
+  bool TooLarge = false;  // left unread for its size, before any memory was taken for it
 
   bool operator==(const UnreadableFile& other) const {
     return Path == other.Path && Cause.message == other.Cause.message && Cause.kind == other.Cause.kind;
@@ -42,5 +44,11 @@ LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
 // their ParentFile.
 LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
                        const std::string& directory);
+
+// The same, leaving unread every file larger than maxFileSize bytes (each an
+// UnreadableFile marked TooLarge, its cause giving its size), so that no memory is
+// taken for it.
+LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
+                       const std::string& directory, std::int64_t maxFileSize);
 
 }  // namespace marrowick

@@ -24,6 +24,10 @@ struct UnPacked {
 
 inline constexpr std::uint8_t DirectoryMark = 0xFF;
 
+// The largest definition file that is loaded or saved: definitions are a few KB, and a
+// hostile archive can give many entries of hundreds of MiB each.
+inline constexpr std::int32_t MaxDefinitionFileSize = 16 * 1024 * 1024;
+
 // A fixed table of entries. Slots never move, so list rows and the edit state can
 // point at them for the whole run; the only guard on the size is the checked slot
 // access of SlotAt.
