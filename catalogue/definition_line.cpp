@@ -1,65 +1,51 @@
 #include "catalogue/definition_line.h"
 
 #include <cstddef>
-#include <string>
+#include <span>
 
 #include "archive/path.h"
-#include "catalogue/lines.h"
+#include "catalogue/definition_text.h"
 
 namespace marrowick {
 
 namespace {
 
-// A header line as FindSectionName takes it: "[" first and "]" last, nothing skipped.
-bool IsHeader(const std::string& line) { return !line.empty() && line.front() == '[' && line.back() == ']'; }
-
-bool IsSectionEnd(const std::string& line) { return line == "}"; }
-
-// The lines [First, End) of one definition.
-struct LineRange {
-  std::size_t First = 0;
-  std::size_t End = 0;
-};
-
-// The lines of section number place, its closing "}" included; nothing when the lines
-// hold fewer sections.
-bool FindSection(const LineList& lines, int place, LineRange& range) {
+// The statements of section number place, its closing "}" included; nothing when the
+// entry holds fewer sections.
+std::span<const Statement> FindSection(std::span<const Statement> statements, int place) {
   int current = 0;
   std::size_t first = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!IsSectionEnd(lines[i])) continue;
-    if (current == place) {
-      range = {first, i + 1};
-      return true;
-    }
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (statements[i].Kind != StatementKind::Close) continue;
+    if (current == place) return statements.subspan(first, i + 1 - first);
     ++current;
     first = i + 1;
   }
-  return false;
+  return {};
 }
 
 }  // namespace
 
 int DefinitionLine(const UnPacked& entry, int section, std::string_view key) {
-  const LineList lines = SplitLines(entry, true);
-  LineRange range{0, lines.size()};
-  if (section >= 0 && !FindSection(lines, section, range)) return -1;
-  if (range.First == range.End) return -1;
+  DefinitionText text;
+  if (!ReadDefinitionText(entry, text)) return -1;
+  std::span<const Statement> statements = text.Statements();
+  if (section >= 0) statements = FindSection(statements, section);
+  if (statements.empty()) return -1;
 
   if (!key.empty()) {
-    for (std::size_t i = range.First; i < range.End; ++i) {
-      const std::string_view line(lines[i]);
-      if (line.find('=') == key.size() && archive::NamesEqual(line.substr(0, key.size()), key)) {
-        return static_cast<int>(i);
+    for (const Statement& statement : statements) {
+      if (statement.Kind == StatementKind::Assignment && archive::NamesEqual(statement.Key, key)) {
+        return statement.Line;
       }
     }
   }
   if (section >= 0) {
-    for (std::size_t i = range.First; i < range.End; ++i) {
-      if (IsHeader(lines[i])) return static_cast<int>(i);
+    for (const Statement& statement : statements) {
+      if (statement.Kind == StatementKind::Header) return statement.Line;
     }
   }
-  return static_cast<int>(range.First);
+  return statements.front().Line;
 }
 
 }  // namespace marrowick

@@ -1,5 +1,5 @@
 // Finding the line on which a key of one definition stands, by the row builder's own
-// rules for sections and keys.
+// reading of sections and keys.
 #pragma once
 
 #include <string_view>
@@ -8,14 +8,14 @@
 
 namespace marrowick {
 
-// The 0-based number of the line of entry that gives a definition's key: the first
-// line of the definition whose text before its first "=" is key, ignoring letter case
-// and the blanks before "=", as the row builder looks keys up. section is the
-// definition's place in a sectioned entry, or -1 for a unit file (the whole file).
-// When no line gives the key (an empty key, or a value such as "SName" that the row
-// builder adds itself), the section's header line, or else its first line. -1 when
-// the entry holds no such section or no lines. Plain and compact lines are the same
-// lines, so the number serves the editor's plain lines too.
+// The 0-based number of the line of entry that gives a definition's key, read as the
+// row builder reads definitions (definition_text.h): the line of the first key=value
+// statement of the definition whose key is key, ignoring letter case. section is the
+// definition's place in a sectioned entry (sections end at each "}"), or -1 for a unit
+// file (the whole file). When no statement gives the key (an empty key, or a value such
+// as "SName" that the row builder adds itself), the line of the section's header, or
+// else of its first statement. -1 when the entry holds no such section, no statements,
+// or cannot be read. Lines are counted as the Edit Page shows them.
 int DefinitionLine(const UnPacked& entry, int section, std::string_view key);
 
 }  // namespace marrowick

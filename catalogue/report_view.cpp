@@ -82,6 +82,42 @@ ReportRow& ReportView::AppendRow() {
   return *rows_.back();
 }
 
+ReportRow& ReportView::AppendRow(std::unique_ptr<ReportRow> row) {
+  const int index = RowCount();
+  if (listener_ != nullptr) listener_->RowsAboutToBeAppended(index, index);
+  rows_.push_back(std::move(row));
+  if (listener_ != nullptr) listener_->RowsAppended();
+  return *rows_.back();
+}
+
+int ReportView::RemoveRowsIf(const std::function<bool(const ReportRow&)>& remove,
+                             std::vector<std::unique_ptr<ReportRow>>* taken) {
+  // From the end, one run of neighbouring rows at a time, so that the rows before a
+  // run keep their indexes while it goes and a listener hears of each run once.
+  std::vector<std::unique_ptr<ReportRow>> gone;
+  int end = RowCount();
+  while (end > 0) {
+    if (!remove(*rows_[static_cast<std::size_t>(end - 1)])) {
+      --end;
+      continue;
+    }
+    int first = end - 1;
+    while (first > 0 && remove(*rows_[static_cast<std::size_t>(first - 1)])) --first;
+    if (listener_ != nullptr) listener_->RowsAboutToBeRemoved(first, end - 1);
+    const auto from = rows_.begin() + first;
+    const auto to = rows_.begin() + end;
+    for (auto row = to; row != from;) gone.push_back(std::move(*--row));
+    rows_.erase(from, to);
+    if (listener_ != nullptr) listener_->RowsRemoved();
+    end = first;
+  }
+  const int count = static_cast<int>(gone.size());
+  if (taken != nullptr) {
+    for (auto row = gone.rbegin(); row != gone.rend(); ++row) taken->push_back(std::move(*row));
+  }
+  return count;
+}
+
 void ReportView::RemoveRow(int index) {
   Row(index);
   if (listener_ != nullptr) listener_->RowsAboutToBeRemoved(index, index);

@@ -32,6 +32,9 @@ struct ReportRow {
   // section's header; -1 and empty for a unit row.
   int Section = -1;
   std::string SectionName;
+  // A definition without a value in the first column (a unit without UnitNumber, a
+  // weapon without ID), which the view lists only when asked to.
+  bool Unnumbered = false;
 
   // The text of column `column`, or an empty string where the row has no such cell.
   const std::string& Text(int column) const {
@@ -97,8 +100,14 @@ class ReportView {
   // Every row in view order, for a pass over all of them without an index check each.
   std::span<const std::unique_ptr<ReportRow>> Rows() const { return rows_; }
   ReportRow& AppendRow();
+  // Appends a row taken from another view, with what it points at.
+  ReportRow& AppendRow(std::unique_ptr<ReportRow> row);
   void RemoveRow(int index);
   void RemoveRow(const ReportRow& row);
+  // Removes every row for which remove is true and gives them to taken, when given, in
+  // view order; the other rows keep their order. Returns how many went.
+  int RemoveRowsIf(const std::function<bool(const ReportRow&)>& remove,
+                   std::vector<std::unique_ptr<ReportRow>>* taken = nullptr);
   // Tells the listener that a row's texts or data changed after it was appended.
   void RowTextsChanged(const ReportRow& row);
   int IndexOf(const ReportRow& row) const;

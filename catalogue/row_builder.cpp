@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/path.h"
+#include "catalogue/definition_text.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 
@@ -152,17 +153,23 @@ class RowFiller {
   // Takes each key's value from lines, then from entryLines for the keys still missing.
   template <typename Line>
   void Collect(std::span<const Line> lines, std::initializer_list<EntryLine> entryLines) {
-    std::fill(found_.begin(), found_.end(), false);
-    std::size_t missing = keys_.KeyCount();
-    for (auto line = lines.begin(); line != lines.end() && missing > 0; ++line) {
+    Begin();
+    for (auto line = lines.begin(); line != lines.end() && missing_ > 0; ++line) {
       const std::string_view text(*line);
       const std::size_t separator = text.find('=');
       if (separator == std::string_view::npos) continue;
-      if (Take(text.substr(0, separator), text.substr(separator + 1))) --missing;
+      Take(text.substr(0, separator), text.substr(separator + 1));
     }
-    for (const EntryLine& entryLine : entryLines) {
-      if (missing > 0 && Take(entryLine.name, entryLine.value)) --missing;
+    End(entryLines);
+  }
+
+  // The same from a definition's statements: each key=value statement is such a line.
+  void Collect(std::span<const Statement> statements, std::initializer_list<EntryLine> entryLines) {
+    Begin();
+    for (auto statement = statements.begin(); statement != statements.end() && missing_ > 0; ++statement) {
+      if (statement->Kind == StatementKind::Assignment) Take(statement->Key, statement->Value);
     }
+    End(entryLines);
   }
 
   // The value collected for the first column's key, which becomes the row's caption.
@@ -182,14 +189,25 @@ class RowFiller {
   }
 
  private:
-  // Records value for name's key unless an earlier line already gave one; true when
-  // it did record.
-  bool Take(std::string_view name, std::string_view value) {
+  void Begin() {
+    std::fill(found_.begin(), found_.end(), false);
+    missing_ = keys_.KeyCount();
+  }
+
+  void End(std::initializer_list<EntryLine> entryLines) {
+    for (const EntryLine& entryLine : entryLines) {
+      if (missing_ == 0) break;
+      Take(entryLine.name, entryLine.value);
+    }
+  }
+
+  // Records value for name's key unless an earlier line already gave one.
+  void Take(std::string_view name, std::string_view value) {
     const int key = keys_.Find(name);
-    if (key < 0 || found_[static_cast<std::size_t>(key)]) return false;
+    if (key < 0 || found_[static_cast<std::size_t>(key)]) return;
     found_[static_cast<std::size_t>(key)] = true;
     values_[static_cast<std::size_t>(key)] = value;
-    return true;
+    --missing_;
   }
 
   std::string_view Value(int key) const {
@@ -199,6 +217,7 @@ class RowFiller {
   KeyTable keys_;
   std::vector<std::string_view> values_;
   std::vector<char> found_;
+  std::size_t missing_ = 0;
 };
 
 // The digits of an entry's size, for its "PFilesize" line.
@@ -215,63 +234,102 @@ class SizeText {
   std::size_t length_ = 0;
 };
 
-// One row for a unit entry. The row is appended before the entry is split, so a split
-// that fails leaves it in the view with no texts. The entry lines "UnpackedFile=",
-// "ParentFile=" and "PFilesize=" follow the definition's own lines.
-void BuildUnitRow(ReportView& view, UnPacked& entry, RowFiller& filler, bool keepEmptyCaption, LineViews& lines) {
+// Where the rows of one filling go: the listed ones into the view, those of definitions
+// without a first-column value into heldBack (nullptr: nowhere).
+struct RowTargets {
+  ReportView& view;
+  ReportView* heldBack;
+};
+
+ReportRow& AppendTo(ReportView& view, UnPacked& entry) {
   ReportRow& row = view.AppendRow();
   row.Data = &entry;
-  SplitLines(entry, true, lines);
-  const SizeText size(entry.PFileSize);
-  filler.Collect(lines.Lines(),
-                 {{"UnpackedFile", entry.UnpackedFile}, {"ParentFile", entry.ParentFile}, {"PFilesize", size.View()}});
-  filler.Fill(row);
-  view.RowTextsChanged(row);
-  if (!keepEmptyCaption && row.Caption.empty()) view.RemoveRow(view.RowCount() - 1);
+  return row;
 }
 
-// One row per section of a sectioned entry; a section ends at each "}" line, so a
-// nested block ends the section it is in. Lines after the last "}" make no row. The
-// entry lines "SName=" (the section's name), "UnpackedFile=", "ParentFile=" and
-// "PFilesize=" follow the section's own lines. A section whose row would have no
-// caption gets no row at all.
-void BuildSectionRows(ReportView& view, UnPacked& entry, RowFiller& filler, LineViews& lines) {
-  SplitLines(entry, true, lines);
+// One row for a unit entry, from its statements followed by the entry lines
+// "UnpackedFile=", "ParentFile=" and "PFilesize=". A unit without a first-column value
+// goes to the held-back rows, unless keepEmptyCaption keeps it in the view.
+void BuildUnitRow(const RowTargets& targets, UnPacked& entry, RowFiller& filler, bool keepEmptyCaption,
+                  std::span<const Statement> statements) {
   const SizeText size(entry.PFileSize);
-  const std::span<const std::string_view> all = lines.Lines();
+  filler.Collect(statements,
+                 {{"UnpackedFile", entry.UnpackedFile}, {"ParentFile", entry.ParentFile}, {"PFilesize", size.View()}});
+  ReportView* target = &targets.view;
+  const bool unnumbered = filler.Caption().empty() && !keepEmptyCaption;
+  if (unnumbered) target = targets.heldBack;
+  if (target == nullptr) return;
+  ReportRow& row = AppendTo(*target, entry);
+  row.Unnumbered = unnumbered;
+  filler.Fill(row);
+  target->RowTextsChanged(row);
+}
+
+// One row per section of a sectioned entry; a section ends at each "}", so a nested
+// block ends the section it is in, and what follows the last "}" makes no row. The
+// entry lines "SName=" (the section's name), "UnpackedFile=", "ParentFile=" and
+// "PFilesize=" follow the section's own statements. A section without a first-column
+// value is a definition only when it begins with a header of its own (not a nested
+// block's): its row is held back; any other gets no row.
+void BuildSectionRows(const RowTargets& targets, UnPacked& entry, RowFiller& filler,
+                      std::span<const Statement> statements) {
+  const SizeText size(entry.PFileSize);
   std::size_t first = 0;
   int place = 0;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i] != "}") continue;
-    const std::span<const std::string_view> section = all.subspan(first, i + 1 - first);
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (statements[i].Kind != StatementKind::Close) continue;
+    const std::span<const Statement> section = statements.subspan(first, i + 1 - first);
     first = i + 1;
-    const std::string_view name = FindSectionName(section);
+    const int sectionPlace = place++;
+    const auto header = std::find_if(section.begin(), section.end(),
+                                     [](const Statement& s) { return s.Kind == StatementKind::Header; });
+    const std::string_view name = header != section.end() ? header->Key : std::string_view();
     filler.Collect(section, {{"SName", name},
                              {"UnpackedFile", entry.UnpackedFile},
                              {"ParentFile", entry.ParentFile},
                              {"PFilesize", size.View()}});
-    const int sectionPlace = place++;
-    if (filler.Caption().empty()) continue;
-    ReportRow& row = view.AppendRow();
-    row.Data = &entry;
+    ReportView* target = &targets.view;
+    const bool unnumbered = filler.Caption().empty();
+    if (unnumbered) {
+      const bool ownHeader = header != section.end() && header->Depth == 0;
+      target = ownHeader ? targets.heldBack : nullptr;
+    }
+    if (target == nullptr) continue;
+    ReportRow& row = AppendTo(*target, entry);
     row.Section = sectionPlace;
     row.SectionName.assign(name);
+    row.Unnumbered = unnumbered;
     filler.Fill(row);
-    view.RowTextsChanged(row);
+    target->RowTextsChanged(row);
   }
 }
 
-void BuildRows(ReportView& view, UnPacked& entry, RowFiller& filler, bool sectioned, bool keepEmptyUnitRow,
-               LineViews& lines) {
+// Builds the rows of one entry; a file that cannot be read gets none and is reported.
+void BuildRows(const RowTargets& targets, UnPacked& entry, RowFiller& filler, bool sectioned,
+               bool keepEmptyUnitRow, DefinitionText& text, FillReport& report) {
+  if (const archive::Status read = ReadDefinitionText(entry, text); !read) {
+    report.Unread.push_back({&entry, read.message()});
+    return;
+  }
   if (sectioned) {
-    BuildSectionRows(view, entry, filler, lines);
+    BuildSectionRows(targets, entry, filler, text.Statements());
   } else {
-    BuildUnitRow(view, entry, filler, keepEmptyUnitRow, lines);
+    BuildUnitRow(targets, entry, filler, keepEmptyUnitRow, text.Statements());
   }
 }
 
 bool SameEntry(const UnPacked* a, const UnPacked& b) {
   return a != nullptr && a->ParentFile == b.ParentFile && a->UnpackedFile == b.UnpackedFile;
+}
+
+void RemoveRowsOf(ReportView& view, const UnPacked& entry) {
+  for (int i = 0; i < view.RowCount();) {
+    if (SameEntry(view.Row(i).Data, entry)) {
+      view.RemoveRow(i);  // the next row moves into place i
+    } else {
+      ++i;
+    }
+  }
 }
 
 }  // namespace
@@ -292,32 +350,33 @@ void FillItem(ReportRow& row, const LineList& lines, const LineList& fields) {
   filler.Fill(row);
 }
 
-void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode,
-              UnPacked* entry) {
-  LineViews lines;  // the lines of the current entry, reused for every entry
+FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry,
+                    ReportView* heldBack) {
+  FillReport report;
+  DefinitionText text;  // the current entry's statements, reused for every entry
   RowFiller filler(table.Fields);
+  const RowTargets targets{view, heldBack};
   if (mode == NewEntriesPass) {
-    // Listed moves past a slot only once its rows are built, so a slot whose split
-    // fails is the first one the next pass takes.
     while (table.Listed < table.Count) {
       UnPacked& slot = SlotAt(table, table.Listed);
-      if (!slot.Data.empty()) BuildRows(view, slot, filler, sectioned, false, lines);
+      if (!slot.Data.empty()) BuildRows(targets, slot, filler, sectioned, false, text, report);
       IncrementCounter(table.Listed);
     }
   } else if (mode == EntryRefresh && entry != nullptr) {
-    for (int i = 0; i < view.RowCount();) {
-      if (SameEntry(view.Row(i).Data, *entry)) {
-        view.RemoveRow(i);  // the next row moves into place i
-      } else {
-        ++i;
-      }
-    }
-    // A refreshed unit keeps its row even without a caption (or without any text), so
-    // the edited entry stays reachable from its view.
-    BuildRows(view, *entry, filler, sectioned, true, lines);
+    RemoveRowsOf(view, *entry);
+    if (heldBack != nullptr && heldBack != &view) RemoveRowsOf(*heldBack, *entry);
+    // A refreshed unit keeps its row even without a caption, so the edited entry stays
+    // reachable from its view.
+    BuildRows(targets, *entry, filler, sectioned, true, text, report);
   }
   view.FitAllColumns();
   view.Sort();
+  return report;
+}
+
+void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry) {
+  const FillReport report = FillView(view, table, sectioned, mode, entry, nullptr);
+  if (!report.Unread.empty()) throw RangeError(report.Unread.front().Message, RangeError::WholeMessage);
 }
 
 }  // namespace marrowick

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "catalogue/report_view.h"
 #include "store/unpacked.h"
@@ -11,9 +13,34 @@ namespace marrowick {
 inline constexpr std::uint8_t NewEntriesPass = 0;
 inline constexpr std::uint8_t EntryRefresh = 2;
 
+// A definition file that a filling could not read, so that it got no rows, and why:
+// "Range check error: a line longer than 65,535 characters in units\X.FBI of P".
+struct UnreadDefinition {
+  UnPacked* Entry = nullptr;
+  std::string Message;
+};
+
+// What a filling could not list.
+struct FillReport {
+  std::vector<UnreadDefinition> Unread;
+};
+
 // Mode NewEntriesPass lists the slots from table.Listed to table.Count; mode
 // EntryRefresh replaces the rows of `entry` (same ParentFile and UnpackedFile) with
-// rows built from its bytes. Both end by fitting every column and sorting the view.
+// rows built from its bytes. Definitions are read as the game reads them
+// (definition_text.h). A definition without a value in the first column (a unit
+// without UnitNumber; a section that begins with a header of its own but has no
+// value for the first key) gets a row marked Unnumbered in heldBack: nullptr drops
+// such rows, the view itself lists them, another view keeps them apart from it. A
+// unit refreshed without one keeps an unmarked row in the view. A file that cannot be
+// read (a line over 65,535 bytes) gets no row and is reported; every other entry is
+// listed, and Listed moves past it. Both modes end by fitting every column and
+// sorting the view.
+FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry,
+                    ReportView* heldBack);
+
+// The same without held-back rows; raises the range error of the first file that
+// could not be read, once every other entry is listed.
 void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode,
               UnPacked* entry);
 

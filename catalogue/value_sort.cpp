@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "catalogue/cell_value.h"
-#include "catalogue/compare.h"
 
 namespace marrowick {
 namespace {
@@ -11,8 +10,7 @@ namespace {
 // The three groups of cells, in ascending order.
 enum class CellKind { Number, Text, Empty };
 
-CellKind KindOf(const std::string& text, std::optional<CellNumber>& number) {
-  const std::string_view trimmed = TrimBlanks(text);
+CellKind KindOf(std::string_view trimmed, std::optional<CellNumber>& number) {
   if (trimmed.empty()) return CellKind::Empty;
   number = ReadNumber(trimmed);
   return number ? CellKind::Number : CellKind::Text;
@@ -24,8 +22,11 @@ int CompareItemsByValue(const ReportRow& first, const ReportRow& second, std::ui
                         SortDirection direction) {
   std::optional<CellNumber> firstNumber;
   std::optional<CellNumber> secondNumber;
-  const CellKind firstKind = KindOf(first.Text(column), firstNumber);
-  const CellKind secondKind = KindOf(second.Text(column), secondNumber);
+  // Cells are compared without the blanks at their ends ("Range= 230" is 230).
+  const std::string_view firstText = TrimBlanks(first.Text(column));
+  const std::string_view secondText = TrimBlanks(second.Text(column));
+  const CellKind firstKind = KindOf(firstText, firstNumber);
+  const CellKind secondKind = KindOf(secondText, secondNumber);
 
   // Empty cells go last whichever the direction.
   if (firstKind == CellKind::Empty || secondKind == CellKind::Empty) {
@@ -37,7 +38,7 @@ int CompareItemsByValue(const ReportRow& first, const ReportRow& second, std::ui
   } else if (firstKind == CellKind::Number) {
     order = CompareNumbers(*firstNumber, *secondNumber);
   } else {
-    order = CompareItems(first, second, column);
+    order = CompareFoldedText(firstText, secondText);
   }
   return direction == SortDirection::Ascending ? order : -order;
 }

@@ -1,15 +1,19 @@
 // libFuzzer target: the input bytes as one definition entry, split into lines in both
-// modes and listed as a unit (one row) and as a sectioned file (a row per section),
-// with the weapon columns and a compare handler that sorts by the first column. A
-// line too long for the character buffer must end in RangeError and nothing else;
-// every line and every cell that comes out holds at most 65,535 bytes.
+// modes, read into statements as the game reads them, and listed as a unit (one row)
+// and as a sectioned file (a row per section, held-back rows apart), with the weapon
+// columns and a compare handler that sorts by the first column. A line too long for
+// the character buffer must end in the range error and nothing else; every line,
+// statement text and cell that comes out holds at most 65,535 bytes, and every
+// stretch a statement or comment gives lies inside its line.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/compare.h"
+#include "catalogue/definition_text.h"
 #include "catalogue/fields.h"
 #include "catalogue/lines.h"
 #include "catalogue/report_view.h"
@@ -48,6 +52,43 @@ void SplitBothWays(const UnPacked& entry, bool compact) {
   }
 }
 
+// The statements of the whole entry, and of each plain line read alone with the
+// comments it gives.
+void ReadStatements(const UnPacked& entry) {
+  DefinitionText text;
+  if (!ReadDefinitionText(entry, text)) return;
+  std::int32_t lastLine = 0;
+  for (const Statement& statement : text.Statements()) {
+    CheckLength(statement.Key);
+    CheckLength(statement.Value);
+    if (statement.Line < lastLine || statement.Depth < 0) __builtin_trap();
+    lastLine = statement.Line;
+  }
+  LineViews lines;
+  SplitLines(entry, false, lines);
+  LineReader reader;
+  std::vector<Statement> statements;
+  std::vector<LineSpan> comments;
+  bool insideComment = false;
+  for (const std::string_view line : lines) {
+    statements.clear();
+    comments.clear();
+    std::string texts(line.size(), '\0');
+    char* out = texts.data();
+    insideComment = reader.Read(line, insideComment, 0, statements, out, &comments);
+    if (out > texts.data() + texts.size()) __builtin_trap();
+    const auto inside = [&line](const LineSpan& span) {
+      if (span.Begin > span.End || span.End > line.size()) __builtin_trap();
+    };
+    for (const Statement& statement : statements) {
+      inside(statement.Span);
+      inside(statement.KeySpan);
+      inside(statement.ValueSpan);
+    }
+    for (const LineSpan& comment : comments) inside(comment);
+  }
+}
+
 // The table is made once: its 2,049 slots cost more to set up than a listing.
 AllUnpacked& Table() {
   static AllUnpacked table;
@@ -77,15 +118,16 @@ void ListAs(const std::string& bytes, bool sectioned) {
   table->Count = 1;
   table->Listed = 0;
 
-  try {
-    FillView(view, *table, sectioned, NewEntriesPass, nullptr);
-    FillView(view, *table, sectioned, EntryRefresh, &entry);
-  } catch (const RangeError&) {
-    return;
-  }
-  for (const auto& row : view.Rows()) {
-    for (int column = 0; column < view.ColumnCount(); ++column) CheckLength(row->Text(column));
-    CheckLength(row->SectionName);
+  ReportView heldBack;
+  const FillReport first = FillView(view, *table, sectioned, NewEntriesPass, nullptr, &heldBack);
+  const FillReport second = FillView(view, *table, sectioned, EntryRefresh, &entry, &heldBack);
+  if (first.Unread.size() != second.Unread.size()) __builtin_trap();
+  for (const ReportView* rows : {&view, &heldBack}) {
+    for (const auto& row : rows->Rows()) {
+      if (row->Data != &entry) __builtin_trap();
+      for (int column = 0; column < view.ColumnCount(); ++column) CheckLength(row->Text(column));
+      CheckLength(row->SectionName);
+    }
   }
 }
 
@@ -98,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   entry.PFileSize = static_cast<std::int32_t>(size);
   SplitBothWays(entry, false);
   SplitBothWays(entry, true);
+  ReadStatements(entry);
   ListAs(bytes, false);
   ListAs(bytes, true);
   return 0;

@@ -80,6 +80,9 @@ struct RowCase {
   Kind kind;
   std::vector<SourceFile> files;
   std::vector<ExpectedRow> rows;  // in the order of the first column
+  // The rows held back for want of a first-column value, in file order: a unit's file
+  // path, a section's name.
+  std::vector<std::string> heldBack = {};
 };
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
@@ -102,9 +105,19 @@ TEST_P(NewEntriesPassTest, BuildsRows) {
   std::vector<UnPacked*> slots;
   for (const SourceFile& file : c.files) slots.push_back(&listing.Add(file.path, file.text));
 
-  FillView(listing.view, listing.table(), c.kind != Kind::Units, NewEntriesPass, nullptr);
+  ReportView heldBack;
+  const FillReport report =
+      FillView(listing.view, listing.table(), c.kind != Kind::Units, NewEntriesPass, nullptr, &heldBack);
 
+  EXPECT_TRUE(report.Unread.empty());
   EXPECT_EQ(listing.table().Listed, listing.table().Count);
+  std::vector<std::string> heldBackNames;
+  for (const auto& row : heldBack.Rows()) {
+    EXPECT_TRUE(row->Unnumbered);
+    EXPECT_EQ(row->Caption, "");
+    heldBackNames.push_back(c.kind == Kind::Units ? row->Data->UnpackedFile : row->SectionName);
+  }
+  EXPECT_EQ(heldBackNames, c.heldBack);
   ASSERT_EQ(listing.view.RowCount(), static_cast<int>(c.rows.size()));
   for (std::size_t i = 0; i < c.rows.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
@@ -143,10 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"units\\ALPHA.FBI", UnitText}},
                 {{0, {{"UnitNumber", "12"}, {"Name", " Alpha Tank"}, {"firestandorders", "1"},
                       {"Weapon1", "\tPULSE "}}}}},
-        RowCase{"UnitWithoutUnitNumberGivesNoRow",
+        RowCase{"UnitWithoutUnitNumberIsHeldBack",
                 Kind::Units,
                 {{"units\\A.FBI", "[UNITINFO]\r\n{\r\nName=A;\r\n}\r\n"}},
-                {}},
+                {},
+                {"units\\A.FBI"}},
+        RowCase{"UnitNumberInACommentIsNoUnitNumber",
+                Kind::Units,
+                {{"units\\A.FBI", "[UNITINFO]\r\n{\r\n//UnitNumber=3;\r\n/* UnitNumber=4; */\r\n}\r\n"}},
+                {},
+                {"units\\A.FBI"}},
+        RowCase{"CommentsAfterValues",
+                Kind::Units,
+                {{"units\\A.FBI",
+                  "[UNITINFO] // the walker\r\n{\r\n\tUnitNumber=7; // 6 before\r\n"
+                  "\tBuildCostEnergy=21684;//14456//15050\r\n\tName = Vel Strider ;\t/* renamed */\r\n"
+                  "\tSide=VEL;}\r\n"}},
+                {{0, {{"UnitNumber", "7"}, {"BuildCostEnergy", "21684"}, {"Name", " Vel Strider"}, {"Side", "VEL"}}}}},
         RowCase{"NumbersSortAsText",
                 Kind::Units,
                 {{"units\\A.FBI", "UnitNumber=9;"}, {"units\\B.FBI", "UnitNumber=100;"},
@@ -167,14 +193,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\r\n{\r\n\tID=1;\r\n\tname=Alpha;\r\n}\r\n"}},
                 {{0, {{"ID", "1"}, {"SName", "A"}, {"Name", "Alpha"}}},
                  {0, {{"ID", "2"}, {"SName", "B"}, {"Name", "Beta"}, {"Range", "600"}}}}},
-        RowCase{"SectionWithoutIdGivesNoRow",
+        RowCase{"SectionWithoutIdIsHeldBack",
                 Kind::Weapons,
                 {{"weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[C]\r\n{\r\nname=c;\r\n}\r\n"}},
-                {{0, {{"ID", "1"}, {"SName", "A"}}}}},
+                {{0, {{"ID", "1"}, {"SName", "A"}}}},
+                {"C"}},
+        RowCase{"HeaderWithACommentNamesTheWeapon",
+                Kind::Weapons,
+                {{"weapons\\W.TDF",
+                  "[VEL_BOMB] // guided bomb\r\n\t{\r\n\tID=51;\r\n\tRange=230;//was 200\r\n"
+                  "\t[DAMAGE]\r\n\t\t{\r\n\t\tdefault=900; // ouch\r\n\t\t}\r\n\t}\r\n"}},
+                {{0, {{"ID", "51"}, {"SName", "VEL_BOMB"}, {"Range", "230"}, {"default", "900"}}}}},
+        RowCase{"HeaderWithABrace",
+                Kind::Corpses,
+                {{"features\\corpses\\C.TDF", "[VELHUT_HEAP]{\r\n\tworld=ashworld;}\r\n[VELHUT_DEAD]\r\n{ metal=5; }\r\n"}},
+                {{0, {{"SName", "VELHUT_DEAD"}, {"metal", "5"}}}, {0, {{"SName", "VELHUT_HEAP"}, {"World", "ashworld"}}}}},
+        RowCase{"SectionInsideABlockCommentIsNotListed",
+                Kind::Weapons,
+                {{"weapons\\W.TDF",
+                  "/*\r\n[VEL_OLD]\r\n{\r\nID=12;\r\n}\r\n*/\r\n[VEL_NEW]\r\n{\r\nID=13;\r\n}\r\n"}},
+                {{0, {{"ID", "13"}, {"SName", "VEL_NEW"}}}}},
+        RowCase{"IdHiddenBehindACommentIsTheIdBeforeIt",
+                Kind::Weapons,
+                {{"weapons\\W.TDF", "[A]\r\n{\r\nID=214;//not the real one\r\n}\r\n"}},
+                {{0, {{"ID", "214"}, {"SName", "A"}}}}},
+        RowCase{"SecondNestedBlockIsNoDefinition",
+                Kind::Weapons,
+                {{"weapons\\W.TDF",
+                  "[W]\r\n{\r\nID=1;\r\n[DAMAGE]\r\n{\r\ndefault=5;\r\n}\r\n[EXTRA]\r\n{\r\nx=1;\r\n}\r\n}\r\n"}},
+                {{0, {{"ID", "1"}, {"SName", "W"}, {"default", "5"}}}}},
         RowCase{"TextAfterLastBraceGivesNoRow",
                 Kind::Weapons,
                 {{"weapons\\W.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[B]\r\n{\r\nID=2;\r\n"}},
                 {{0, {{"ID", "1"}, {"SName", "A"}}}}},
+        RowCase{"WeaponWithoutIdBeforeANestedBlockIsHeldBack",
+                Kind::Weapons,
+                {{"weapons\\W.TDF", "[VEL_NEEDLE]\r\n{\r\nname=needle;\r\n[DAMAGE]\r\n{\r\ndefault=5;\r\n}\r\n}\r\n"}},
+                {},
+                {"VEL_NEEDLE"}},
         RowCase{"NestedBlockEndsTheSection",
                 Kind::Weapons,
                 {{"weapons\\W.TDF",
@@ -370,54 +426,55 @@ INSTANTIATE_TEST_SUITE_P(Edits, UnitRefreshTest,
                          CaseName());
 
 // ---------------------------------------------------------------------------------
-// A line too long to hold ends the call where it happened.
+// A file with a line too long to hold gets no row and is reported; every other file of
+// the pass is listed.
 
 const std::string TooLongLine = "Name=" + std::string(70000, 'x');
 
-TEST(RowBuilderFailure, UnitPassStopsAtTheFailingSlot) {
+TEST(RowBuilderFailure, UnitPassSkipsTheFileAndListsTheOthers) {
   TestListing listing(UnitFields);
   listing.Add("units\\B.FBI", "UnitNumber=2;\r\nName=b;");
-  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr, nullptr);
   listing.Add("units\\A.FBI", "UnitNumber=1;\r\nName=z;");
   UnPacked& broken = listing.Add("units\\LONG.FBI", "UnitNumber=3;\r\n" + TooLongLine);
   listing.Add("units\\C.FBI", "UnitNumber=0;");
 
-  // The earlier pass sorted by column 0; sorting by Name now would reorder the rows.
-  listing.sortColumn = 2;
-  const int widthBefore = listing.view.ColumnWidth(0);
+  listing.sortColumn = 2;  // by Name
   listing.fitCalls = 0;
-  try {
-    FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
-    FAIL() << "no error";
-  } catch (const RangeError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Range check error: a line longer than 65,535 characters in units\\LONG.FBI of " + broken.ParentFile);
-  }
+  const FillReport report = FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr, nullptr);
 
-  EXPECT_EQ(listing.table().Listed, 2);
-  ASSERT_EQ(listing.view.RowCount(), 3);
-  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"2", "1", ""}));
-  EXPECT_EQ(listing.view.Row(2).Data, &broken);
-  EXPECT_TRUE(listing.view.Row(2).SubItems.empty());
-  EXPECT_EQ(listing.fitCalls, 0);
-  EXPECT_EQ(listing.view.ColumnWidth(0), widthBefore);
+  ASSERT_EQ(report.Unread.size(), 1u);
+  EXPECT_EQ(report.Unread[0].Entry, &broken);
+  EXPECT_EQ(report.Unread[0].Message,
+            "Range check error: a line longer than 65,535 characters in units\\LONG.FBI of " + broken.ParentFile);
+  EXPECT_EQ(listing.table().Listed, listing.table().Count);
+  EXPECT_EQ(listing.Column(2), (std::vector<std::string>{"", "b", "z"}));
+  EXPECT_GT(listing.fitCalls, 0) << "the columns are fitted to what was listed";
 
-  // The next pass begins with the failing slot.
-  broken.Data = "UnitNumber=3;";
-  broken.PFileSize = 13;
-  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
-  EXPECT_EQ(listing.table().Listed, 4);
-  EXPECT_EQ(listing.view.RowCount(), 5) << "the row left by the failure stays";
-  EXPECT_EQ(listing.Column(2), (std::vector<std::string>{"", "", "", "b", "z"}));
+  // The next pass begins after it: the file is not read again.
+  EXPECT_TRUE(FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr, nullptr).Unread.empty());
+  EXPECT_EQ(listing.view.RowCount(), 3);
 }
 
-TEST(RowBuilderFailure, SectionedPassKeepsEarlierRowsAndAddsNoneForTheEntry) {
+TEST(RowBuilderFailure, SectionedPassListsTheFilesAfterTheUnreadOne) {
   TestListing listing(WeaponFields);
   listing.Add("weapons\\A.TDF", "[A]\r\n{\r\nID=1;\r\n}\r\n[B]\r\n{\r\nID=2;\r\n}\r\n");
   listing.Add("weapons\\LONG.TDF", "[L]\r\n{\r\nID=3;\r\n}\r\n" + TooLongLine);
+  listing.Add("weapons\\C.TDF", "[C]\r\n{\r\nID=4;\r\n}\r\n");
+  const FillReport report = FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr, nullptr);
+  ASSERT_EQ(report.Unread.size(), 1u);
+  EXPECT_EQ(report.Unread[0].Entry->UnpackedFile, "weapons\\LONG.TDF");
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"1", "2", "4"}));
+}
+
+// The form without held-back rows still raises the range error, once the pass is done.
+TEST(RowBuilderFailure, PlainFormRaisesAfterListingTheOthers) {
+  TestListing listing(WeaponFields);
+  listing.Add("weapons\\LONG.TDF", TooLongLine);
+  listing.Add("weapons\\C.TDF", "[C]\r\n{\r\nID=4;\r\n}\r\n");
   EXPECT_THROW(FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr), RangeError);
-  EXPECT_EQ(listing.table().Listed, 1);
-  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"4"}));
+  EXPECT_EQ(listing.table().Listed, 2);
 }
 
 TEST(RowBuilderFailure, RefreshLeavesTheOldRowsRemoved) {
@@ -428,7 +485,8 @@ TEST(RowBuilderFailure, RefreshLeavesTheOldRowsRemoved) {
 
   edited.Data = TooLongLine;
   edited.PFileSize = static_cast<std::int32_t>(edited.Data.size());
-  EXPECT_THROW(FillView(listing.view, listing.table(), true, EntryRefresh, &edited), RangeError);
+  const FillReport report = FillView(listing.view, listing.table(), true, EntryRefresh, &edited, nullptr);
+  EXPECT_EQ(report.Unread.size(), 1u);
   EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"2"}));
 }
 

@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"-1", "12", "Alpha", "beta", "", " "}},
         ValueSortCase{"DescendingKeepsEmptyLast", {"", "beta", "12", " ", "Alpha", "-1"}, Down,
                       {"beta", "Alpha", "12", "-1", "", " "}},
+        // " Zeta" would go before "Alpha" if its blank counted.
+        ValueSortCase{"BlanksAroundTexts", {" Zeta", "Alpha ", "\tmu"}, Up, {"Alpha ", "\tmu", " Zeta"}},
         ValueSortCase{"TextsAsTheTextualSort", {"A_B", "\xE9", "ARMCOM", "AZB", "arm"}, Up,
                       {"arm", "ARMCOM", "AZB", "A_B", "\xE9"}},
         ValueSortCase{"NumberLikeTextsAreTexts", {"1e3", "2", "0x10", "1,000"}, Up,
