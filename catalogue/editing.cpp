@@ -1,9 +1,11 @@
 #include "catalogue/editing.h"
 
 #include <limits>
+#include <string>
 
 #include "catalogue/row_builder.h"
 #include "store/errors.h"
+#include "store/number_text.h"
 #include "store/write_back.h"
 
 namespace marrowick {
@@ -42,6 +44,12 @@ std::string SavedBytes(const LineList& lines) {
 }
 
 void StoreLines(UnPacked& entry, const LineList& lines) {
+  if (const std::int32_t size = SavedSize(lines); size > MaxDefinitionFileSize) {
+    static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
+    throw TooLargeError("The text is " + GroupedDigits(size) +
+                        " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold. "
+                        "Nothing was saved.");
+  }
   std::string bytes = SavedBytes(lines);
   // Only now, with the new bytes in hand, does the entry give up its old ones.
   entry.PFileSize = static_cast<std::int32_t>(bytes.size());
@@ -53,8 +61,9 @@ void SaveEdit(const EditTarget& target, const LineList& lines, SaveProgress& pro
   progress = {};
   StoreLines(target.Entry, lines);
   progress.Stored = true;
-  FillView(target.View, target.Table, target.Sectioned, EntryRefresh, &target.Entry);
-  progress.RowsRebuilt = true;
+  const FillReport filled =
+      FillView(target.View, target.Table, target.Sectioned, EntryRefresh, &target.Entry, target.HeldBack);
+  if (!filled.Unread.empty()) progress.RowsProblem = filled.Unread.front().Message;
   progress.ArchiveWritten = WriteBack(target.Entry);
 }
 

@@ -24,7 +24,9 @@ std::string SavedBytes(const LineList& lines);
 
 // Replaces entry's bytes with SavedBytes(lines) and sets Changed to 1. The new bytes are
 // built before the old ones are released: when an error ("Integer overflow",
-// "Out of memory") ends the call, the entry still holds its old bytes and size.
+// "Out of memory") ends the call, the entry still holds its old bytes and size. A text
+// larger than a definition file may be (MaxDefinitionFileSize) raises TooLargeError
+// before any memory is taken for it.
 void StoreLines(UnPacked& entry, const LineList& lines);
 
 // Where an edit is saved: the entry and the view and table it was opened from.
@@ -33,6 +35,9 @@ struct EditTarget {
   ReportView& View;
   AllUnpacked& Table;
   bool Sectioned;  // false for the units view, true for the three sectioned ones
+  // Where the rows of its definitions without a first-column value go (FillView's
+  // heldBack): nullptr, the view, or the listing's Unlisted view.
+  ReportView* HeldBack = nullptr;
 };
 
 // How far a save got. Read it also after an error ended the save: once Stored is set,
@@ -40,8 +45,10 @@ struct EditTarget {
 // (ArchiveWritten stays false).
 struct SaveProgress {
   bool Stored = false;          // the entry holds the new bytes
-  bool RowsRebuilt = false;     // the view shows rows built from them
   bool ArchiveWritten = false;  // the archive on disk holds them
+  // Why the new text gives no rows, when it cannot be read as a definition ("Range
+  // check error: a line longer than ..."); empty when its rows were rebuilt.
+  std::string RowsProblem;
 };
 
 // Saves the editor's lines into target: stores them in the entry, rebuilds the entry's

@@ -7,6 +7,7 @@
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
+#include "store/unpacked.h"
 #include "store/errors.h"
 #include "store/archive_handles.h"
 #include "store/load_archive.h"
@@ -27,10 +28,12 @@ Workspace::Workspace() {
 
 std::array<Listing, 4> Workspace::Listings() {
   return {{
-      {"units", "units", UnitFiles, UnitView, UnitSortColumn, false, UnitSortDirection},
-      {"weapons", "weapons", WeaponFiles, WeaponView, WeaponSortColumn, true, WeaponSortDirection},
-      {"download", "download", DownloadFiles, DownloadView, DownloadSortColumn, true, DownloadSortDirection},
-      {"corpses", "features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true, CorpseSortDirection},
+      {"units", "units", UnitFiles, UnitView, UnitSortColumn, false, UnitSortDirection, UnitUnlisted},
+      {"weapons", "weapons", WeaponFiles, WeaponView, WeaponSortColumn, true, WeaponSortDirection, WeaponUnlisted},
+      {"download", "download", DownloadFiles, DownloadView, DownloadSortColumn, true, DownloadSortDirection,
+       DownloadUnlisted},
+      {"corpses", "features\\corpses", CorpseFiles, CorpseView, CorpseSortColumn, true, CorpseSortDirection,
+       CorpseUnlisted},
   }};
 }
 
@@ -89,7 +92,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       const std::uint16_t countBefore = listing.Table.Count;
       LoadReport report;
       try {
-        report = LoadArchive(listing.Table, archive, path, listing.Directory);
+        report = LoadArchive(listing.Table, archive, path, listing.Directory, MaxDefinitionFileSize);
       } catch (const RangeError&) {
         if (listing.Table.Count != countBefore) record();
         // The only range a load can leave is the table's: say which and where.
@@ -107,12 +110,22 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     if (load.Opened) ++loadedArchives_;
   }
   for (const Listing& listing : listings) {
-    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr);
+    const FillReport filled = FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr,
+                                       listUnnumbered_ ? &listing.View : &listing.Unlisted);
+    for (const UnreadDefinition& unread : filled.Unread) {
+      // The entry is of the load whose path it records (each archive is loaded once).
+      for (ArchiveLoad& load : loads) {
+        if (load.Path == unread.Entry->ParentFile) {
+          load.UnreadDefinitions.push_back(unread.Message);
+          break;
+        }
+      }
+    }
   }
   // Told once the views show what did load, so the user sees both together.
   if (problems == LoadProblems::Show) {
     for (const ArchiveLoad& load : loads) {
-      const std::string problem = LoadProblem(load.Path, load.Opened, load.OpenFailure, load.UnreadableFiles);
+      const std::string problem = LoadProblem(load);
       if (!problem.empty()) CurrentUserInterface().ShowMessage(problem);
     }
   }
@@ -122,14 +135,65 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
 std::string Workspace::LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
                                    const std::vector<UnreadableFile>& unreadableFiles) {
   if (!opened) return OpenFailureText(archivePath, openFailure);
-  if (unreadableFiles.empty()) return {};
-  std::string text = "Some files of " + archivePath +
-                     " are damaged and could not be read, so they are not listed:";
+  std::string damaged;
+  std::string tooLarge;
   for (const UnreadableFile& file : unreadableFiles) {
-    text += "\n" + file.Path;
-    if (!file.Cause.message.empty()) text += ": " + file.Cause.message;
+    std::string& list = file.TooLarge ? tooLarge : damaged;
+    list += "\n" + file.Path;
+    if (!file.Cause.message.empty()) list += ": " + file.Cause.message;
+  }
+  std::string text;
+  if (!damaged.empty()) {
+    text = "Some files of " + archivePath + " are damaged and could not be read, so they are not listed:" + damaged;
+  }
+  if (!tooLarge.empty()) {
+    static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
+    if (!text.empty()) text += "\n\n";
+    text += "Some files of " + archivePath +
+            " are larger than the 16 MiB (16,777,216 bytes) that a definition file may hold, so they were not "
+            "read:" +
+            tooLarge;
   }
   return text;
+}
+
+std::string Workspace::LoadProblem(const ArchiveLoad& load) {
+  std::string text = LoadProblem(load.Path, load.Opened, load.OpenFailure, load.UnreadableFiles);
+  if (!load.UnreadDefinitions.empty()) {
+    if (!text.empty()) text += "\n\n";
+    for (const std::string& message : load.UnreadDefinitions) text += message + "\n";
+    text += load.UnreadDefinitions.size() == 1 ? "That file is not listed." : "Those files are not listed.";
+  }
+  return text;
+}
+
+void Workspace::SetListUnnumbered(bool on) {
+  if (on == listUnnumbered_) return;
+  listUnnumbered_ = on;
+  for (const Listing& listing : Listings()) {
+    std::vector<std::unique_ptr<ReportRow>> moved;
+    ReportView& from = on ? listing.Unlisted : listing.View;
+    ReportView& to = on ? listing.View : listing.Unlisted;
+    from.RemoveRowsIf([](const ReportRow& row) { return row.Unnumbered; }, &moved);
+    for (auto& row : moved) to.AppendRow(std::move(row));
+    listing.View.FitAllColumns();
+    listing.View.Sort();
+  }
+}
+
+ReportView* Workspace::HeldBackFor(const ReportView& view) {
+  for (const Listing& listing : Listings()) {
+    if (&listing.View == &view) return listUnnumbered_ ? &listing.View : &listing.Unlisted;
+  }
+  return nullptr;
+}
+
+int Workspace::UnnumberedCount(ListingKind kind) {
+  const Listing listing = ListingOf(kind);
+  if (!listUnnumbered_) return listing.Unlisted.RowCount();
+  int count = 0;
+  for (const auto& row : listing.View.Rows()) count += row->Unnumbered ? 1 : 0;
+  return count;
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {

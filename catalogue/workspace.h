@@ -33,6 +33,9 @@ struct Listing {
   std::uint16_t& SortColumn;
   bool Sectioned;
   SortDirection& Direction;
+  // The rows of definitions without a value in the view's first column (ReportRow::
+  // Unnumbered), while the view does not list them; empty while it does.
+  ReportView& Unlisted;
 };
 
 // What became of one archive of a pick: whether it opened (and why not), and the files
@@ -41,7 +44,10 @@ struct ArchiveLoad {
   std::string Path;
   bool Opened = false;
   archive::Error OpenFailure;
-  std::vector<UnreadableFile> UnreadableFiles;
+  std::vector<UnreadableFile> UnreadableFiles;  // damaged, or too large to be a definition
+  // Files that were read but could not be read as definitions, so that they got no
+  // rows: each the range error's message ("Range check error: a line longer than ...").
+  std::vector<std::string> UnreadDefinitions;
 };
 
 // Whether OpenArchives tells the user interface about archives that did not open and
@@ -63,6 +69,8 @@ class Workspace {
                 WeaponSortDirection = SortDirection::Ascending,
                 DownloadSortDirection = SortDirection::Ascending,
                 CorpseSortDirection = SortDirection::Ascending;
+  // The rows of definitions that the views do not list, one view for each listing.
+  ReportView UnitUnlisted, WeaponUnlisted, DownloadUnlisted, CorpseUnlisted;
   // Absent until the first confirmed pick; then every archive that opened, spelled as
   // it was picked, in the order of loading.
   std::optional<LineList> OpenedArchives;
@@ -100,6 +108,20 @@ class Workspace {
   // cause); empty when the load was complete.
   static std::string LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
                                  const std::vector<UnreadableFile>& unreadableFiles);
+  // The same for a whole load: also the files that could not be read as definitions.
+  static std::string LoadProblem(const ArchiveLoad& load);
+
+  // Whether the views list the definitions without a value in their first column
+  // (with an empty first cell) rather than keep them in Unlisted. Off until set;
+  // switching moves the rows and fits and sorts the views again.
+  bool ListUnnumbered() const { return listUnnumbered_; }
+  void SetListUnnumbered(bool on);
+  // How many definitions of the listing have no value in the first column, listed or not.
+  int UnnumberedCount(ListingKind kind);
+  // Where a filling of view (one of the four views) puts the rows of definitions
+  // without a value in the first column: the view itself while it lists them, else its
+  // Unlisted view. nullptr for any other view.
+  ReportView* HeldBackFor(const ReportView& view);
 
   // A click on a column header: that column becomes the view's sort column, and the
   // view is sorted by it. With the value sort off, always ascending; with it on, a
@@ -126,6 +148,7 @@ class Workspace {
 
  private:
   bool numericSort_ = false;
+  bool listUnnumbered_ = false;
   int loadedArchives_ = 0;
   ArchiveIdentities opened_;  // the archives of OpenedArchives, by the file they are
 };

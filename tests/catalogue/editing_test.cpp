@@ -182,7 +182,7 @@ TEST_F(SaveEditTest, StoresRebuildsRowsAndRewritesTheArchive) {
   SaveEdit(BeamsTarget(), lines, progress);
 
   EXPECT_TRUE(progress.Stored);
-  EXPECT_TRUE(progress.RowsRebuilt);
+  EXPECT_EQ(progress.RowsProblem, "");
   EXPECT_TRUE(progress.ArchiveWritten);
   EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_EQ(Beams().Data, "[VEL_PULSE]\r\n{\r\n\tID=7;\r\n}\r\n");
@@ -220,15 +220,36 @@ TEST_F(SaveEditTest, ArchiveThatNoLongerHoldsTheEntryIsReportedAsKept) {
   EXPECT_EQ(ReadArchive(archive_), changed);
 }
 
-TEST_F(SaveEditTest, RowBuilderErrorLeavesTheNewBytesAndTheOldArchive) {
+// A line too long for the tables costs the file its rows, not the user's text: it is
+// saved, and the save says why the file is not listed.
+TEST_F(SaveEditTest, TextThatTheTablesCannotReadIsSavedWithoutRows) {
   const LineList lines{"[VEL_PULSE]", std::string(70000, 'x'), "}"};
   SaveProgress progress;
-  EXPECT_THROW(SaveEdit(BeamsTarget(), lines, progress), RangeError);
+  SaveEdit(BeamsTarget(), lines, progress);
   EXPECT_TRUE(progress.Stored);
-  EXPECT_FALSE(progress.RowsRebuilt);
-  EXPECT_FALSE(progress.ArchiveWritten);
-  EXPECT_EQ(Beams().Data, SavedBytes(lines));
+  EXPECT_TRUE(progress.ArchiveWritten);
+  EXPECT_EQ(progress.RowsProblem, "Range check error: a line longer than 65,535 characters in " +
+                                      Beams().UnpackedFile + " of " + archive_);
+  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
+  std::vector<FixtureEntry> expected = original_;
+  expected[3].Bytes = SavedBytes(lines);
+  EXPECT_EQ(ReadArchive(archive_), expected);
+}
+
+TEST_F(SaveEditTest, TextLargerThanADefinitionFileIsRefusedBeforeItIsStored) {
+  const LineList lines(300, std::string(60000, 'x'));  // 18 MB
+  SaveProgress progress;
+  try {
+    SaveEdit(BeamsTarget(), lines, progress);
+    FAIL() << "no error";
+  } catch (const TooLargeError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The text is 18,000,600 bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may "
+              "hold. Nothing was saved.");
+  }
+  EXPECT_FALSE(progress.Stored);
   EXPECT_EQ(ReadArchive(archive_), original_);
+  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 }  // namespace

@@ -384,23 +384,83 @@ TEST_F(WorkspaceTest, PickOfOpenedArchivesOnlyChangesNothing) {
   EXPECT_EQ(*workspace_->OpenedArchives, (LineList{a}));
 }
 
-TEST_F(WorkspaceTest, LineTooLongEndsTheOpenAndLaterEntriesAreListedNextTime) {
+// A file with a line too long to read costs that file its rows, not the pick: every
+// other file and archive is listed, the user is told which file, and later picks work.
+TEST_F(WorkspaceTest, LineTooLongSkipsThatFileOnly) {
   const std::string longWeapon = PathOf("LONG.hpi");
   WriteArchive(longWeapon, {Directory("weapons"),
                             File("weapons\\L.TDF", "[L]\r\n{\r\nID=9;\r\n}\r\n" + std::string(70000, 'x')),
+                            File("weapons\\M.TDF", "[M]\r\n{\r\nID=8;\r\n}\r\n"),
                             Directory("download"), File("download\\D.TDF", "[M]\r\n{\r\nUNITMENU=M;\r\n}\r\n")});
-  try {
-    workspace_->OpenArchives({longWeapon, WriteMod("A.hpi", "1")});
-    FAIL() << "no error";
-  } catch (const RangeError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Range check error: a line longer than 65,535 characters in weapons\\L.TDF of " + longWeapon);
-  }
-  EXPECT_EQ(workspace_->OpenedArchives->size(), 2u);
-  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"})) << "listed before the weapons failed";
-  EXPECT_EQ(workspace_->DownloadView.RowCount(), 0) << "not listed yet";
-  EXPECT_EQ(workspace_->DownloadFiles.Count, 2);
-  EXPECT_EQ(workspace_->DownloadFiles.Listed, 0);
+  fixtures::RecordingInterface recorder;
+  ScopedUserInterface installed(recorder);
+  const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({longWeapon, WriteMod("A.hpi", "1")});
+
+  const std::string message =
+      "Range check error: a line longer than 65,535 characters in weapons\\L.TDF of " + longWeapon;
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].UnreadDefinitions, (Texts{message}));
+  EXPECT_TRUE(loads[1].UnreadDefinitions.empty());
+  EXPECT_EQ(recorder.Messages, (Texts{message + "\nThat file is not listed."}));
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 0), (Texts{"1", "8"}));
+  EXPECT_EQ(workspace_->DownloadView.RowCount(), 2);
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
+
+  workspace_->OpenArchives({WriteMod("B.hpi", "2")});
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "2"}));
+  EXPECT_EQ(recorder.Messages.size(), 1u) << "the skipped file is not read again";
+}
+
+// A definition file larger than a definition can sensibly be is not read at all (a
+// hostile archive could make many such entries share one huge record); the rest loads.
+TEST_F(WorkspaceTest, DefinitionFileOverTheSizeLimitIsNotRead) {
+  const std::string path = PathOf("BIG.hpi");
+  WriteArchive(path, {Directory("units"), File("units\\BIG.FBI", std::string(MaxDefinitionFileSize + 1, ' ')),
+                      File("units\\A.FBI", "UnitNumber=1;")});
+  fixtures::RecordingInterface recorder;
+  ScopedUserInterface installed(recorder);
+  const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({path});
+  ASSERT_EQ(loads.size(), 1u);
+  ASSERT_EQ(loads[0].UnreadableFiles.size(), 1u);
+  EXPECT_TRUE(loads[0].UnreadableFiles[0].TooLarge);
+  EXPECT_EQ(recorder.Messages,
+            (Texts{"Some files of " + path +
+                   " are larger than the 16 MiB (16,777,216 bytes) that a definition file may hold, so they were "
+                   "not read:\nunits\\BIG.FBI: 16,777,217 bytes"}));
+  EXPECT_EQ(workspace_->UnitFiles.Count, 1) << "only the small file";
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
+}
+
+// Definitions without a value in the first column are counted, kept apart and listed on
+// request, with an empty first cell; asked again, they go back.
+TEST_F(WorkspaceTest, DefinitionsWithoutANumberAreListedOnRequest) {
+  const std::string path = PathOf("U.hpi");
+  WriteArchive(path, {Directory("units"), File("units\\A.FBI", "UnitNumber=1;\r\nUnitName=VELA;"),
+                      File("units\\GHOST.FBI", "UnitName=VELGHOST;"), Directory("weapons"),
+                      File("weapons\\W.TDF", "[VEL_NEEDLE] // no ID yet\r\n{\r\nname=Needle;\r\n}\r\n")});
+  workspace_->OpenArchives({path});
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"VELA"}));
+  EXPECT_EQ(workspace_->UnnumberedCount(ListingKind::Units), 1);
+  EXPECT_EQ(workspace_->UnnumberedCount(ListingKind::Weapons), 1);
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponUnlisted, 1), (Texts{"VEL_NEEDLE"}));
+
+  workspace_->SetListUnnumbered(true);  // the textual sort puts an empty cell first
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"", "1"}));
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"VELGHOST", "VELA"}));
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 1), (Texts{"VEL_NEEDLE"}));
+  EXPECT_EQ(workspace_->UnitUnlisted.RowCount(), 0);
+  EXPECT_EQ(workspace_->UnnumberedCount(ListingKind::Units), 1);
+
+  // A later pick lists its own such definitions at once.
+  const std::string more = PathOf("V.hpi");
+  WriteArchive(more, {Directory("units"), File("units\\B.FBI", "UnitName=VELB;")});
+  workspace_->OpenArchives({more});
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"VELGHOST", "VELB", "VELA"}));
+
+  workspace_->SetListUnnumbered(false);
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"VELA"}));
+  EXPECT_EQ(ColumnTexts(workspace_->UnitUnlisted, 1), (Texts{"VELGHOST", "VELB"}));
+  EXPECT_EQ(workspace_->UnnumberedCount(ListingKind::Units), 2);
 }
 
 // ---------------------------------------------------------------------------------
