@@ -9,20 +9,13 @@
 #include <utility>
 
 #include "archive/path.h"
+#include "catalogue/cell_value.h"
 
 namespace marrowick {
 
 namespace {
 
 using archive::NamesEqual;
-
-// A value without the blanks around it: compact lines keep the blanks after "=".
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A name within a scope (a build menu's file path; empty elsewhere), hashed and
 // compared ignoring letter case.
@@ -89,6 +82,7 @@ struct Definition {
   std::size_t Slot = 0;  // its entry's slot in the table: archives and files in load order
   int Section = -1;
   std::string_view Name;  // its name, without blanks around it; empty when it has none
+  bool Unlisted = false;  // held back from its listing's view
 
   const UnPacked& Entry() const { return *Row->Data; }
 };
@@ -115,16 +109,18 @@ struct NameSource {
                        // the name in the section's header (ReportRow::SectionName)
 };
 
-// The rows of a listing in the order of opening.
+// Every definition of a listing, listed or not, in the order of opening.
 std::vector<Definition> DefinitionsOf(const Listing& listing, NameSource names) {
   const int nameColumn = names.Column != nullptr ? ColumnOf(listing.View, names.Column) : -1;
   std::vector<Definition> definitions;
-  definitions.reserve(static_cast<std::size_t>(listing.View.RowCount()));
-  for (int i = 0; i < listing.View.RowCount(); ++i) {
-    const ReportRow& row = listing.View.Row(i);
-    if (row.Data == nullptr) continue;
-    const std::string& name = names.Column != nullptr ? row.Text(nameColumn) : row.SectionName;
-    definitions.push_back({&row, SlotOf(listing.Table, row.Data), row.Section, Trimmed(name)});
+  definitions.reserve(static_cast<std::size_t>(listing.View.RowCount() + listing.Unlisted.RowCount()));
+  for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
+    for (const auto& row : view->Rows()) {
+      if (row->Data == nullptr) continue;
+      const std::string& name = names.Column != nullptr ? row->Text(nameColumn) : row->SectionName;
+      definitions.push_back(
+          {row.get(), SlotOf(listing.Table, row->Data), row->Section, TrimBlanks(name), view == &listing.Unlisted});
+    }
   }
   std::sort(definitions.begin(), definitions.end(), [](const Definition& a, const Definition& b) {
     return std::tie(a.Slot, a.Section) < std::tie(b.Slot, b.Section);
@@ -205,6 +201,13 @@ class ModChecker {
                          ProblemKind::DuplicateUnitNumber);
     CheckDuplicateValues(ListingKind::Weapons, weapons, weaponListing.View, "ID", "ID",
                          ProblemKind::DuplicateWeaponId);
+    for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                   ListingKind::Corpses}) {
+      CheckUnlisted(kind, workspace_.ListingOf(kind), kind == ListingKind::Units ? units
+                                                      : kind == ListingKind::Weapons ? weapons
+                                                      : kind == ListingKind::Download ? menus
+                                                                                       : corpses);
+    }
     return Ordered();
   }
 
@@ -213,6 +216,17 @@ class ModChecker {
     Problem problem;
     std::size_t slot;
   };
+
+  // The table as its tab is captioned.
+  static const char* TableCaptionOf(ListingKind table) {
+    switch (table) {
+      case ListingKind::Units: return "Units";
+      case ListingKind::Weapons: return "Weapons";
+      case ListingKind::Download: return "Download";
+      case ListingKind::Corpses: return "Corpses";
+    }
+    return "";
+  }
 
   static const char* NounOf(ListingKind table) {
     switch (table) {
@@ -256,7 +270,7 @@ class ModChecker {
                                                               : "unit";
     for (const Definition& definition : definitions) {
       const std::string& value = definition.Row->Text(column);
-      const std::string_view name = Trimmed(value);
+      const std::string_view name = TrimBlanks(value);
       if (name.empty() || known.Contains({{}, name})) continue;
       // Built in one string: a large mod can give thousands of these.
       std::string sentence = Subject(table, definition, true);
@@ -264,6 +278,28 @@ class ModChecker {
       sentence.append(": ").append(key).append(" names the ").append(target).append(" \"");
       sentence.append(name).append("\", which no opened archive defines.");
       Report(kind, table, definition, key, value, std::move(sentence));
+    }
+  }
+
+  // Each definition that the listing's view does not list, for want of a value in its
+  // first column.
+  void CheckUnlisted(ListingKind table, const Listing& listing, const std::vector<Definition>& definitions) {
+    if (listing.View.ColumnCount() == 0) return;
+    const std::string& key = listing.View.Column(0).Caption;
+    for (const Definition& definition : definitions) {
+      if (definition.Unlisted) {
+        const UnPacked& entry = definition.Entry();
+        std::string sentence;
+        if (table == ListingKind::Units) {
+          sentence = "Unit file " + entry.UnpackedFile;
+        } else if (definition.Name.empty()) {
+          sentence = Capitalised(std::string("a ") + NounOf(table) + " without a name in " + entry.UnpackedFile);
+        } else {
+          sentence = Capitalised(NounOf(table)) + " " + std::string(definition.Name) + " in " + entry.UnpackedFile;
+        }
+        sentence += " has no " + key + ", so the " + TableCaptionOf(table) + " table does not list it.";
+        Report(ProblemKind::NotListed, table, definition, key, {}, std::move(sentence));
+      }
     }
   }
 
@@ -304,7 +340,7 @@ class ModChecker {
     NameTable<Holders> seen(definitions.size());
     for (const Definition& definition : definitions) {
       const std::string& listed = definition.Row->Text(column);
-      const std::string_view value = Trimmed(listed);
+      const std::string_view value = TrimBlanks(listed);
       if (value.empty()) continue;
       const auto [stored, isFirst] = seen.Emplace({{}, value}, Holders{&definition, nullptr});
       if (isFirst) continue;
@@ -358,6 +394,7 @@ std::string_view ProblemKindCaption(ProblemKind kind) {
     case ProblemKind::DuplicateName: return "Duplicate name";
     case ProblemKind::DuplicateWeaponId: return "Duplicate weapon ID";
     case ProblemKind::DuplicateUnitNumber: return "Duplicate unit number";
+    case ProblemKind::NotListed: return "Not listed";
   }
   return {};
 }

@@ -1,6 +1,7 @@
-// Checking the opened mod for broken references and clashing definitions. The check
-// reads what the four listings show (their rows, cells looked up by column caption),
-// so it sees each definition as the tables list it. Run it again after every open and
+// Checking the opened mod for broken references, clashing definitions and definitions
+// that the tables do not list. The check reads the rows of the four listings, those
+// they list and those they hold back (cells looked up by column caption), so it knows
+// every definition of the opened archives as the game reads it. Run it again after every open and
 // every save: it reads the rows only, and costs a few hash look-ups a row.
 #pragma once
 
@@ -21,10 +22,11 @@ enum class ProblemKind {
   DuplicateName,        // a second definition of one name in one listing
   DuplicateWeaponId,    // a second weapon with one ID
   DuplicateUnitNumber,  // a second unit with one UnitNumber
+  NotListed,            // a definition that its table does not list: no value in its first column
 };
 
 // The kind as the user reads it: "Unknown weapon", "Unknown corpse", "Unknown unit",
-// "Duplicate name", "Duplicate weapon ID", "Duplicate unit number".
+// "Duplicate name", "Duplicate weapon ID", "Duplicate unit number", "Not listed".
 std::string_view ProblemKindCaption(ProblemKind kind);
 
 // One problem, reported on the definition at fault: for a duplicate, the definition
@@ -57,6 +59,8 @@ struct Problem {
 //     Their section names are local to a file: two clash only within one file, or in
 //     files of the same path in two archives, where the later file hides the earlier.
 //   - Corpses: featuredead must name a corpse; section names must be unique.
+//   - Every listing: a definition without a value in the first column, which the view
+//     holds back (Listing::Unlisted), is "not listed".
 // Two definitions that share their name and their ID (or unit number) are one
 // definition given again, reported once as a duplicate name.
 std::vector<Problem> CheckMod(Workspace& workspace);

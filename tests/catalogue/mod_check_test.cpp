@@ -349,7 +349,7 @@ TEST_P(CheckRulesTest, ReportsWhatTheRuleFinds) {
     IncrementCounter(table.Count);
   }
   for (const Listing& listing : workspace->Listings()) {
-    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr);
+    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr, &listing.Unlisted);
   }
   const std::vector<Problem> problems = CheckMod(*workspace);
   EXPECT_EQ(Briefs(problems), c.problems);
@@ -391,10 +391,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {Corpses, "A", "features\\corpses\\C.TDF",
                     "[velu_dead]\r\n{\r\nfeaturedead=Velu_Heap;\r\n}\r\n[velu_heap]\r\n{\r\n}\r\n"}},
                   {}},
-        CheckCase{"UnitWithoutUnitNumberIsNotListedSoNotKnown",
-                  {{Units, "A", "units\\U.FBI", "UnitName=VELU;"},
+        CheckCase{"UnitWithoutUnitNumberIsKnownButNotListed",
+                  {{Units, "A", "units\\U.FBI", "UnitName=VELU;\r\nWeapon1=VEL_NONE;"},
                    {Menus, "A", "download\\M.TDF", "[M]\r\n{\r\nUNITMENU=VELU;\r\n}\r\n"}},
-                  {"Unknown unit | M | UnitMenu | VELU | download\\M.TDF | A"}},
+                  {"Unknown weapon | VELU | Weapon1 | VEL_NONE | units\\U.FBI | A",
+                   "Not listed | VELU | UnitNumber |  | units\\U.FBI | A"},
+                  {"Unit \"VELU\": Weapon1 names the weapon \"VEL_NONE\", which no opened archive defines.",
+                   "Unit file units\\U.FBI has no UnitNumber, so the Units table does not list it."}},
+        // What real mods write, which must raise no false alarm and hide no true one.
+        CheckCase{"WeaponWithoutIdIsDefinedButNotListed",
+                  {{Units, "A", "units\\U.FBI", "UnitName=VELU;\r\nUnitNumber=1;\r\nWeapon1=vel_needle;"},
+                   {Weapons, "A", "weapons\\VEL_GUNS.TDF",
+                    "[VEL_NEEDLE]\r\n{\r\nname=Needle;\r\n[DAMAGE]\r\n{\r\ndefault=9;\r\n}\r\n}\r\n"}},
+                  {"Not listed | VEL_NEEDLE | ID |  | weapons\\VEL_GUNS.TDF | A"},
+                  {"Weapon VEL_NEEDLE in weapons\\VEL_GUNS.TDF has no ID, so the Weapons table does not list it."}},
+        CheckCase{"HeadersWithCommentsOrBracesDefine",
+                  {{Units, "A", "units\\U.FBI",
+                    "[UNITINFO] // the walker\r\n{\r\nUnitName=VELU; // VELU2 once\r\nUnitNumber=1;\r\n"
+                    "Weapon1=VEL_BOMB;//VEL_OLD_BOMB\r\nWeapon2=VEL_FLAK /* was VEL_AA */;\r\nCorpse=velu_dead;\r\n}\r\n"},
+                   {Weapons, "A", "weapons\\W.TDF",
+                    "[VEL_BOMB] // guided bomb\r\n{\r\nID=51;\r\n[DAMAGE]\r\n{\r\ndefault=9;\r\n}\r\n}\r\n"
+                    "[VEL_FLAK]{\r\nID=52;\r\n\t[DAMAGE] // the same block name again\r\n{\r\ndefault=3;\r\n}\r\n}\r\n"},
+                   {Corpses, "A", "features\\corpses\\C.TDF",
+                    "[VELU_DEAD]   /* standing */\r\n{\r\nfeaturedead=velu_heap;\r\n}\r\n[VELU_HEAP]{\r\n}\r\n"}},
+                  {}},
+        CheckCase{"SectionInsideABlockCommentDefinesNothing",
+                  {{Units, "A", "units\\U.FBI", "UnitNumber=1;\r\nWeapon1=VEL_OLD;"},
+                   {Weapons, "A", "weapons\\W.TDF", "/*\r\n[VEL_OLD]\r\n{\r\nID=1;\r\n}\r\n*/\r\n"}},
+                  {"Unknown weapon |  | Weapon1 | VEL_OLD | units\\U.FBI | A"}},
+        CheckCase{"IdClashHiddenBehindAComment",
+                  {{Weapons, "A", "weapons\\W.TDF",
+                    "[VEL_A]\r\n{\r\nID=213;\r\n}\r\n[VEL_B]\r\n{\r\nID=214;//not the real one\r\n}\r\n"
+                    "[VEL_C]\r\n{\r\nID = 214 ;\r\n}\r\n"}},
+                  {"Duplicate weapon ID | VEL_C | ID |  214  | weapons\\W.TDF | A"}},
+        CheckCase{"NameOfAnUnlistedDefinitionClashes",
+                  {{Weapons, "A", "weapons\\W.TDF", "[VEL_A]\r\n{\r\nID=1;\r\n}\r\n"},
+                   {Weapons, "B", "weapons\\X.TDF", "[VEL_A]\r\n{\r\nname=again;\r\n}\r\n"}},
+                  {"Duplicate name | VEL_A | SName | VEL_A | weapons\\X.TDF | B",
+                   "Not listed | VEL_A | ID |  | weapons\\X.TDF | B"}},
         CheckCase{"NamesRepeatedWithinOneArchive",
                   {{Units, "A", "units\\U1.FBI", "UnitName=VELU;\r\nUnitNumber=1;"},
                    {Units, "A", "units\\U2.FBI", "UnitName=velu;\r\nUnitNumber=2;"}},
