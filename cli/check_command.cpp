@@ -9,8 +9,8 @@
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
 #include "cli/commands.h"
+#include "cli/load_problems.h"
 #include "cli/standard_output.h"
-#include "store/user_interface.h"
 
 namespace marrowick::cli {
 namespace {
@@ -25,36 +25,19 @@ struct CheckRequest {
   TableFormat Format = TableFormat::Tsv;
 };
 
-// Keeps what the load tells the user (an archive that would not open, files that could
-// not be read) until the command knows whether to print anything.
-class LoadMessages final : public UserInterface {
- public:
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void EnableCloseCommands() override {}
-
-  std::vector<std::string> Messages;
-};
-
 int CheckArchives(const CheckRequest& request) {
   // Four tables of 2049 slots each: too large for the stack.
   auto workspace = std::make_unique<Workspace>();
   workspace->SetUp();
-  LoadMessages load;
-  {
-    const ScopedUserInterface installed(load);
-    workspace->OpenArchives(request.Archives);
-  }
-  // A check of part of a mod reports references into what is missing as broken and
-  // misses clashes with it, so nothing is printed unless every archive loaded whole.
-  if (!load.Messages.empty()) {
-    for (const std::string& message : load.Messages) CurrentUserInterface().ShowMessage(message);
-    return ExitFailure;
-  }
+  // What could not be read is told, and the rest is checked; the command then fails,
+  // since a reference into what could not be read may be reported as broken.
+  const bool incomplete = ReportLoadProblems(workspace->OpenArchives(request.Archives, {}, LoadProblems::Keep));
 
   const std::vector<Problem> problems = CheckMod(*workspace);
   ReportView view;
   FillProblemView(view, problems);
   WriteOut(FormatTable(view, request.Format));
+  if (incomplete) return ExitFailure;
   return problems.empty() ? 0 : ExitProblemsFound;
 }
 
@@ -67,10 +50,13 @@ void AddCheckCommand(CommandSet& commands) {
            "Checks the definitions of the archives, loaded in the order given, for broken\n"
            "references (a unit's Weapon1-3 or Corpse, a corpse's featuredead, a build menu's\n"
            "UnitMenu or UnitName that names nothing) and clashes (one name defined twice in a\n"
-           "table, two weapons with one ID, two units with one UnitNumber). Prints one line a\n"
-           "problem with the columns Kind, Definition, Key, Value, File, Archive, Sentence, in\n"
-           "the formats of list. Exit status: 0 no problems, 3 problems found, 1 an archive\n"
-           "could not be read whole (nothing is printed then), 2 a usage error.",
+           "table, two weapons with one ID, two units with one UnitNumber) and definitions\n"
+           "that the tables do not list (a unit without UnitNumber, a weapon without ID).\n"
+           "Prints one line a problem with the columns Kind, Definition, Key, Value, File,\n"
+           "Archive, Sentence, in the formats of list. An archive or file that cannot be read\n"
+           "is named on standard error and the rest is checked.\n"
+           "Exit status: 0 no problems, 3 problems found, 1 an archive or file could not be\n"
+           "read, 2 a usage error.",
            [request] { return CheckArchives(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to check, in this order (the later of two\ndefinitions of one name is reported)")
       .Choice("--format", request->Format,

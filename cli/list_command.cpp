@@ -15,9 +15,9 @@
 #include "catalogue/workspace.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/load_problems.h"
 #include "cli/standard_output.h"
 #include "cli/usage_error.h"
-#include "store/open_failure.h"
 
 namespace marrowick::cli {
 namespace {
@@ -27,6 +27,7 @@ struct ListRequest {
   ListingKind Table = ListingKind::Units;
   std::optional<std::string> SortColumn;  // a column key; absent: the first column
   bool Numeric = false;                   // numbers by value, before texts
+  bool All = false;                       // also the definitions without a first-column value
   std::optional<std::string> Filter;      // the window's filter syntax (row_filter.h)
   TableFormat Format = TableFormat::Tsv;
 };
@@ -46,19 +47,6 @@ int ColumnNamed(const ReportView& view, const std::string& name, std::string_vie
   }
   if (caselessCount == 1) return caseless;
   throw UsageError("list: the " + std::string(table) + " table has no column '" + name + "'");
-}
-
-// The load takes what it can and passes over what it cannot read; the command fails
-// instead, naming the first archive that did not open or the first file that could not
-// be read, before anything is listed.
-void RefuseIncompleteLoads(const std::vector<ArchiveLoad>& loads) {
-  for (const ArchiveLoad& load : loads) {
-    if (!load.Opened) throw CommandFailure(OpenFailureText(load.Path, load.OpenFailure));
-    if (!load.UnreadableFiles.empty()) {
-      const UnreadableFile& file = load.UnreadableFiles.front();
-      throw CommandFailure(load.Path + ": " + file.Path + ": " + file.Cause.message);
-    }
-  }
 }
 
 // The filter as the window reads it; a line it cannot read is a usage error that
@@ -82,10 +70,12 @@ int ListTable(const ListRequest& request) {
 
   // Before the load, which sorts the views as it fills them.
   workspace->SetNumericSort(request.Numeric);
-  RefuseIncompleteLoads(workspace->OpenArchives(request.Archives, {}, LoadProblems::Keep));
+  workspace->SetListUnnumbered(request.All);
+  // What could not be read is told, and the rest is listed: the command then fails.
+  const bool incomplete = ReportLoadProblems(workspace->OpenArchives(request.Archives, {}, LoadProblems::Keep));
   workspace->SortListing(listing, static_cast<std::uint16_t>(sortColumn), SortDirection::Ascending);
   WriteOut(FormatTable(listing.View, request.Format, filter.MatchingRows(listing.View)));
-  return 0;
+  return incomplete ? 1 : 0;
 }
 
 }  // namespace
@@ -102,7 +92,10 @@ void AddListCommand(CommandSet& commands) {
            "cell contains it; KEY=VALUE, !=, <, <=, >, >= compare one column's cell, as numbers\n"
            "when both sides are numbers, else as text; KEY~TEXT tests that the cell contains\n"
            "TEXT. Letter case is ignored; double quotes keep blanks and operators in a term.\n"
-           "  e.g. --filter 'BuildCostEnergy<1000 Description~walker'",
+           "  e.g. --filter 'BuildCostEnergy<1000 Description~walker'\n"
+           "Values are read as the game reads them: comments (// and /* */) are no part of them.\n"
+           "An archive or file that cannot be read is named on standard error and the rest is\n"
+           "listed; the exit status is then 1.",
            [request] { return ListTable(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .Choice("--table", request->Table,
@@ -114,6 +107,9 @@ void AddListCommand(CommandSet& commands) {
       .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by (default the first column)")
       .Flag("--numeric", request->Numeric,
             "sort numbers by value, before texts (default: every cell as text)")
+      .Flag("--all", request->All,
+            "also list the definitions without a value in the first column\n"
+            "(a unit without UnitNumber, a weapon without ID), with that cell empty")
       .Option("--filter", "EXPR", request->Filter, "list only the rows that match EXPR (see above)")
       .Choice("--format", request->Format,
               Choices<TableFormat>{{"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}},

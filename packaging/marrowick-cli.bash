@@ -76,7 +76,7 @@ _marrowick_cli() {
     if [[ $word == -* ]]; then
       local options="-h --help"
       case $command in
-        list) options+=" --table --sort --format --filter --numeric" ;;
+        list) options+=" --table --sort --format --filter --numeric --all" ;;
         pack) options+=" --compression" ;;
         check) options+=" --format" ;;
       esac

@@ -140,7 +140,7 @@ TEST_P(CheckFormat, PrintsTheProblemsAsListPrintsATable) {
 INSTANTIATE_TEST_SUITE_P(EachFormat, CheckFormat, ::testing::ValuesIn(FormatCases),
                          [](const auto& test) { return test.param.Format; });
 
-enum class Unreadable { MissingFile, NotAnArchive, DamagedEntry };
+enum class Unreadable { MissingFile, NotAnArchive, DamagedEntry, LineTooLong };
 
 struct UnreadableCase {
   std::string Name;
@@ -151,9 +151,9 @@ void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.Name; }
 
 class CheckUnreadable : public Check, public ::testing::WithParamInterface<UnreadableCase> {};
 
-// Part of a mod would show references into the missing part as broken, so nothing is
-// printed; code 1 wins over the problems that the other archives hold.
-TEST_P(CheckUnreadable, PrintsNothingAndEndsWithCodeOne) {
+// What cannot be read is named on standard error and the rest is checked; code 1 wins
+// over the problems that the other archives hold.
+TEST_P(CheckUnreadable, ChecksTheRestAndEndsWithCodeOne) {
   const fs::path bad = Scratch("bad.ufo");
   if (GetParam().What == Unreadable::NotAnArchive) WriteFileBytes(bad, "[UNITINFO]\r\n{\r\n}\r\n");
   if (GetParam().What == Unreadable::DamagedEntry) {
@@ -162,12 +162,19 @@ TEST_P(CheckUnreadable, PrintsNothingAndEndsWithCodeOne) {
                             {{"units", "BAD.FBI"}, false, "UnitName=BAD;\r\nUnitNumber=2;\r\n", true},
                         }));
   }
+  if (GetParam().What == Unreadable::LineTooLong) {
+    WriteFileBytes(bad, HandMadeArchive({
+                            {{"units", "GOOD.FBI"}, false, "UnitName=GOOD;\r\nUnitNumber=1;\r\n"},
+                            {{"units", "BAD.FBI"}, false, "UnitName=BAD;\r\n" + std::string(70000, 'x')},
+                        }));
+  }
+  const CliRun clean = RunCli({"check", Base(), Patch()});
   const CliRun run = RunCli({"check", Base(), bad.string(), Patch()});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Out, clean.Out) << "the problems of the other archives, no more";
   EXPECT_EQ(run.Err.rfind("marrowick-cli: ", 0), 0u) << run.Err;
   EXPECT_NE(run.Err.find(bad.string()), std::string::npos) << run.Err;
-  if (GetParam().What == Unreadable::DamagedEntry) {
+  if (GetParam().What == Unreadable::DamagedEntry || GetParam().What == Unreadable::LineTooLong) {
     EXPECT_NE(run.Err.find("units\\BAD.FBI"), std::string::npos) << run.Err;
   }
 }
@@ -175,7 +182,8 @@ TEST_P(CheckUnreadable, PrintsNothingAndEndsWithCodeOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckUnreadable,
                          ::testing::Values(UnreadableCase{"MissingFile", Unreadable::MissingFile},
                                            UnreadableCase{"NotAnArchive", Unreadable::NotAnArchive},
-                                           UnreadableCase{"DamagedEntry", Unreadable::DamagedEntry}),
+                                           UnreadableCase{"DamagedEntry", Unreadable::DamagedEntry},
+                                           UnreadableCase{"LineTooLong", Unreadable::LineTooLong}),
                          [](const auto& test) { return test.param.Name; });
 
 }  // namespace

@@ -19,6 +19,9 @@ struct ErrorCase {
   std::vector<std::string> Args;  // "ARCHIVE" and "OUT" stand for the archive and a scratch folder
   int ExitCode;
   std::string ErrorLine;  // after "marrowick-cli: "; "ARCHIVE" stands for the path; empty: no line
+  // What list prints of the rest (it lists what it could read) holds this; empty: it
+  // prints nothing.
+  std::string Out = {};
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.Name; }
@@ -47,8 +50,10 @@ TEST_P(ReadErrors, EndWithOneLineNamingTheFileAndTheCause) {
   const CliRun run = RunCli(args);
   EXPECT_EQ(run.ExitCode, c.ExitCode);
   EXPECT_EQ(run.Err, expected.empty() ? "" : "marrowick-cli: " + expected + "\n");
-  if (c.ExitCode != 0) {
+  if (c.ExitCode != 0 && c.Out.empty()) {
     EXPECT_EQ(run.Out, "");
+  } else if (c.ExitCode != 0) {
+    EXPECT_NE(run.Out.find(c.Out), std::string::npos) << run.Out;
   }
 }
 
@@ -62,20 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"LsMissing", Problem::MissingFile, {"ls", "ARCHIVE"}, 1, Missing},
         ErrorCase{"CatMissing", Problem::MissingFile, {"cat", "ARCHIVE", "units\\GOOD.FBI"}, 1, Missing},
-        ErrorCase{"ListMissing", Problem::MissingFile, {"list", "ARCHIVE"}, 1, Missing},
+        ErrorCase{"ListMissing", Problem::MissingFile, {"list", "ARCHIVE", "--format", "json"}, 1, Missing, "[]\n"},
         ErrorCase{"ExtractMissing", Problem::MissingFile, {"extract", "ARCHIVE", "OUT"}, 1, Missing},
         ErrorCase{"LsNotAnArchive", Problem::NotAnArchive, {"ls", "ARCHIVE"}, 1, NotArchive},
         ErrorCase{"CatNotAnArchive", Problem::NotAnArchive, {"cat", "ARCHIVE", "units\\GOOD.FBI"}, 1, NotArchive},
-        ErrorCase{"ListNotAnArchive", Problem::NotAnArchive, {"list", "ARCHIVE", "--format", "json"}, 1, NotArchive},
+        ErrorCase{"ListNotAnArchive", Problem::NotAnArchive, {"list", "ARCHIVE", "--format", "json"}, 1, NotArchive,
+                  "[]\n"},
         ErrorCase{"ExtractNotAnArchive", Problem::NotAnArchive, {"extract", "ARCHIVE", "OUT"}, 1, NotArchive},
         ErrorCase{"LsEmpty", Problem::EmptyFile, {"ls", "ARCHIVE"}, 1, Empty},
-        ErrorCase{"ListEmpty", Problem::EmptyFile, {"list", "ARCHIVE"}, 1, Empty},
+        ErrorCase{"ListEmpty", Problem::EmptyFile, {"list", "ARCHIVE", "--format", "json"}, 1, Empty, "[]\n"},
         // ls reads no content, so a damaged entry still lists.
         ErrorCase{"LsDamaged", Problem::DamagedEntry, {"ls", "ARCHIVE"}, 0, ""},
         ErrorCase{"CatDamaged", Problem::DamagedEntry, {"cat", "ARCHIVE", "units\\BAD.FBI"}, 1, Damaged},
         ErrorCase{"CatUndamagedNeighbour", Problem::DamagedEntry, {"cat", "ARCHIVE", "units\\GOOD.FBI"}, 0, ""},
-        // The load would skip the entry silently; list must not print a table without it.
-        ErrorCase{"ListDamaged", Problem::DamagedEntry, {"list", "ARCHIVE"}, 1, Damaged},
+        // The entry is named, and the rest is listed.
+        ErrorCase{"ListDamaged", Problem::DamagedEntry, {"list", "ARCHIVE"}, 1, Damaged, "\tunits\\GOOD.FBI\t"},
         ErrorCase{"ExtractDamaged", Problem::DamagedEntry, {"extract", "ARCHIVE", "OUT"}, 1, Damaged}),
     [](const auto& test) { return test.param.Name; });
 

@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Units by UnitNumber, as text; the unit without a UnitNumber gets no row.
         TableCase{{}, "UnitName", {"beta", "Gamma", "ALPHA"}},
         TableCase{{"--sort", "UnitName"}, "UnitName", {"ALPHA", "beta", "Gamma"}},
+        // --all: the unit without a UnitNumber too, its first cell empty.
+        TableCase{{"--all"}, "UnitName", {"GHOST", "beta", "Gamma", "ALPHA"}},
+        TableCase{{"--all", "--numeric", "--sort", "UnitNumber"}, "UnitName", {"ALPHA", "Gamma", "beta", "GHOST"}},
         // A key typed in other letter case names the same column.
         TableCase{{"--sort=buildcostmetal"}, "BuildCostMetal", {"100", "25", "9"}},
         TableCase{{"--sort", "UnPackedFile", "--table", "units"}, "UnitNumber", {"9", "100", "25"}},
@@ -180,6 +183,20 @@ TEST_F(List, ListsAnArchiveNamedTwiceOnce) {
   const Rows rows = ParseTsv(run.Out);
   EXPECT_EQ(ColumnOf(rows, "ID"), (std::vector<std::string>{"3", "7"}));
   EXPECT_EQ(ColumnOf(rows, "ParentFile"), (std::vector<std::string>{archive, archive}));
+}
+
+// A file that cannot be read costs only itself: every other file and archive is listed,
+// the file is named on standard error, and the command ends with code 1.
+TEST_F(List, ListsEverythingButAFileThatCannotBeRead) {
+  WriteFileBytes(Scratch("bad/units/LONG.FBI"), "UnitName=VELLONG;\r\nUnitNumber=9;\r\nName=" + std::string(70000, 'x'));
+  WriteFileBytes(Scratch("bad/units/FINE.FBI"), "UnitName=VELFINE;\r\nUnitNumber=8;\r\n");
+  const std::string bad = PackFolder(Scratch("bad"), "bad.ufo");
+  const std::string good = PackedMod();
+  const CliRun run = RunCli({"list", bad, good});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(ColumnOf(ParseTsv(run.Out), "UnitName"), (std::vector<std::string>{"beta", "Gamma", "VELFINE", "ALPHA"}));
+  EXPECT_EQ(run.Err, "marrowick-cli: Range check error: a line longer than 65,535 characters in units\\LONG.FBI of " +
+                         bad + "; not listed\n");
 }
 
 TEST_F(List, EndsWithTheRangeErrorWhenAFolderHoldsMoreUnitsThanATable) {
