@@ -1,6 +1,9 @@
 #include "app/definition_highlighter.h"
 
+#include <string>
 #include <vector>
+
+#include "app/editor_text.h"
 
 #include <QPalette>
 
@@ -19,8 +22,6 @@ QTextCharFormat Coloured(const QColor& colour, bool bold = false, bool italic = 
   return format;
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
 }  // namespace
 
 DefinitionHighlighter::DefinitionHighlighter(QTextDocument* document, const QPalette& palette)
@@ -34,65 +35,52 @@ DefinitionHighlighter::DefinitionHighlighter(QTextDocument* document, const QPal
 }
 
 void DefinitionHighlighter::highlightBlock(const QString& text) {
+  // The line as the bytes it stands for, one byte a character, so that the core reads
+  // it as it reads the file: a character that no byte holds (typed, not yet saved)
+  // stands as "?" in its place.
   const qsizetype size = text.size();
-
-  // Comments first: the other rules look only at what lies outside them.
-  std::vector<bool> comment(static_cast<std::size_t>(size), false);
-  int state = previousBlockState() == InsideComment ? InsideComment : Outside;
-  for (qsizetype i = 0; i < size;) {
-    if (state == InsideComment) {
-      const qsizetype end = text.indexOf(QLatin1String("*/"), i);
-      const qsizetype stop = end < 0 ? size : end + 2;
-      for (qsizetype j = i; j < stop; ++j) comment[static_cast<std::size_t>(j)] = true;
-      if (end >= 0) state = Outside;
-      i = stop;
-    } else if (text.mid(i, 2) == QLatin1String("//")) {
-      for (qsizetype j = i; j < size; ++j) comment[static_cast<std::size_t>(j)] = true;
-      break;
-    } else if (text.mid(i, 2) == QLatin1String("/*")) {
-      comment[static_cast<std::size_t>(i)] = comment[static_cast<std::size_t>(i + 1)] = true;
-      state = InsideComment;
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
-  setCurrentBlockState(state);
-  const auto code = [&comment](qsizetype i) { return !comment[static_cast<std::size_t>(i)]; };
-
-  // Where the code of the line starts: its first character that is neither blank nor
-  // inside a comment.
-  qsizetype first = 0;
-  while (first < size && (!code(first) || IsBlank(text[first]))) ++first;
-
-  if (first < size && text[first] == u'[') {
-    qsizetype close = first + 1;
-    while (close < size && code(close) && text[close] != u']') ++close;
-    const qsizetype end = close < size && text[close] == u']' ? close + 1 : close;
-    setFormat(static_cast<int>(first), static_cast<int>(end - first), header_);
-  } else if (first < size) {
-    qsizetype equals = first;
-    while (equals < size && code(equals) && text[equals] != u'=') ++equals;
-    if (equals < size && text[equals] == u'=') {
-      qsizetype keyEnd = equals;
-      while (keyEnd > first && IsBlank(text[keyEnd - 1])) --keyEnd;
-      setFormat(static_cast<int>(first), static_cast<int>(keyEnd - first), key_);
-      qsizetype value = equals + 1;
-      while (value < size && code(value) && IsBlank(text[value])) ++value;
-      qsizetype valueEnd = value;
-      while (valueEnd < size && code(valueEnd) && text[valueEnd] != u';') ++valueEnd;
-      while (valueEnd > value && IsBlank(text[valueEnd - 1])) --valueEnd;
-      setFormat(static_cast<int>(value), static_cast<int>(valueEnd - value), value_);
-    }
-  }
-
+  std::string bytes(static_cast<std::size_t>(size), '?');
   for (qsizetype i = 0; i < size; ++i) {
-    if (!code(i)) {
-      setFormat(static_cast<int>(i), 1, comment_);
-    } else if (text[i] == u'{' || text[i] == u'}') {
-      setFormat(static_cast<int>(i), 1, brace_);
+    const char16_t c = text[i].unicode();
+    if (c <= 0xFF) {
+      bytes[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    } else if (c == LoneCrSymbol) {
+      bytes[static_cast<std::size_t>(i)] = '\r';
+    } else if (c == LoneLfSymbol) {
+      bytes[static_cast<std::size_t>(i)] = '\n';
     }
   }
+  statements_.clear();
+  comments_.clear();
+  if (texts_.size() < bytes.size()) texts_.resize(bytes.size());
+  char* out = texts_.data();
+  const bool insideComment =
+      reader_.Read(bytes, previousBlockState() == InsideComment, 0, statements_, out, &comments_);
+  setCurrentBlockState(insideComment ? InsideComment : Outside);
+
+  const auto paint = [this](const LineSpan& span, const QTextCharFormat& format) {
+    if (span.End > span.Begin) setFormat(static_cast<int>(span.Begin), static_cast<int>(span.End - span.Begin), format);
+  };
+  for (const Statement& statement : statements_) {
+    switch (statement.Kind) {
+      case StatementKind::Header: paint(statement.Span, header_); break;
+      case StatementKind::Open:
+      case StatementKind::Close: paint(statement.Span, brace_); break;
+      case StatementKind::Assignment: {
+        paint(statement.KeySpan, key_);
+        // The value without the blanks around it.
+        LineSpan value = statement.ValueSpan;
+        const auto blank = [&bytes](std::uint32_t at) { return bytes[at] == ' ' || bytes[at] == '\t'; };
+        while (value.Begin < value.End && blank(value.Begin)) ++value.Begin;
+        while (value.End > value.Begin && blank(value.End - 1)) --value.End;
+        paint(value, value_);
+        break;
+      }
+      case StatementKind::Other: break;
+    }
+  }
+  // A comment inside a statement (between key and value, say) keeps its own colour.
+  for (const LineSpan& comment : comments_) paint(comment, comment_);
 }
 
 }  // namespace marrowick

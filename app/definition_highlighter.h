@@ -1,11 +1,16 @@
 // Colours a definition file's text on the Edit Page: section headers ("[VEL_PULSE]"),
 // the braces around a section, keys and their values, and comments ("//" to the end
-// of the line, "/*" to "*/" across lines). Only the look changes: the text and its
-// bytes stay as they are.
+// of the line, "/*" to "*/" across lines), each line read exactly as the tables read
+// it (catalogue/definition_syntax.h). Only the look changes: the text and its bytes
+// stay as they are.
 #pragma once
+
+#include <vector>
 
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+
+#include "catalogue/definition_syntax.h"
 
 class QPalette;
 class QTextDocument;
@@ -29,6 +34,11 @@ class DefinitionHighlighter : public QSyntaxHighlighter {
 
  private:
   QTextCharFormat header_, brace_, key_, value_, comment_;
+  // Reused from line to line.
+  LineReader reader_;
+  std::vector<Statement> statements_;
+  std::vector<LineSpan> comments_;
+  std::vector<char> texts_;
 };
 
 }  // namespace marrowick

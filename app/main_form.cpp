@@ -143,12 +143,22 @@ QString Counted(int count, const QString& one, const QString& many) {
   return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-QString Counted(const ShownTable& table, const QString& one, const QString& many) {
+// "297 units", "12 of 297 units shown", and the definitions without a number: "297
+// units, 128 more not listed" while the table leaves them out, "425 units, 128 of them
+// without a number" while it lists them.
+QString Counted(const ShownTable& table, const QString& one, const QString& many, int unnumbered = 0,
+                bool unnumberedListed = false) {
   const int total = table.Report().RowCount();
-  if (!table.Filtered()) return Counted(total, one, many);
-  return QCoreApplication::translate("TMainForm", "%1 of %2 shown")
-      .arg(table.ShownCount())
-      .arg(Counted(total, one, many));
+  QString text = Counted(total, one, many);
+  if (table.Filtered()) {
+    text = QCoreApplication::translate("TMainForm", "%1 of %2 shown").arg(table.ShownCount()).arg(text);
+  }
+  if (unnumbered > 0) {
+    text += unnumberedListed
+                ? QCoreApplication::translate("TMainForm", ", %1 of them without a number").arg(unnumbered)
+                : QCoreApplication::translate("TMainForm", ", %1 more not listed").arg(unnumbered);
+  }
+  return text;
 }
 
 // Makes a view stop highlighting its selection while it does not have the focus.
@@ -235,6 +245,9 @@ void TMainForm::BuildMenu() {
   SortByValue1 = View1->addAction(tr("Sort numbers by value"));
   SortByValue1->setObjectName("SortByValue1");
   SortByValue1->setCheckable(true);
+  ListUnnumbered1 = View1->addAction(tr("List definitions without a number"));
+  ListUnnumbered1->setObjectName("ListUnnumbered1");
+  ListUnnumbered1->setCheckable(true);
 
   Options1 = MainMenu->addAction(tr("&Options"));
   Options1->setObjectName("Options1");
@@ -439,6 +452,8 @@ void TMainForm::WireHandlers() {
   connect(ProblemView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::ProblemViewDblClick));
 
   connect(SortByValue1, &QAction::toggled, this, [this](bool checked) { Guarded([&] { SortByValue1Click(checked); }); });
+  connect(ListUnnumbered1, &QAction::toggled, this,
+          [this](bool checked) { Guarded([&] { ListUnnumbered1Click(checked); }); });
   connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
   // Export works on the table of the active sheet: there is none on the Edit Page.
   connect(MainPanelControl, &QTabWidget::currentChanged, this,
@@ -495,11 +510,13 @@ void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
 
 void TMainForm::ShowCounts() {
   if (tables_.size() < 5) return;  // still being built
+  const bool listed = workspace_.ListUnnumbered();
+  const auto unnumbered = [this](ListingKind kind) { return workspace_.UnnumberedCount(kind); };
   QStringList counts{
-      Counted(*tables_[0], tr("unit"), tr("units")),
-      Counted(*tables_[1], tr("weapon"), tr("weapons")),
-      Counted(*tables_[2], tr("build menu"), tr("build menus")),
-      Counted(*tables_[3], tr("corpse"), tr("corpses")),
+      Counted(*tables_[0], tr("unit"), tr("units"), unnumbered(ListingKind::Units), listed),
+      Counted(*tables_[1], tr("weapon"), tr("weapons"), unnumbered(ListingKind::Weapons), listed),
+      Counted(*tables_[2], tr("build menu"), tr("build menus"), unnumbered(ListingKind::Download), listed),
+      Counted(*tables_[3], tr("corpse"), tr("corpses"), unnumbered(ListingKind::Corpses), listed),
       Counted(workspace_.LoadedArchives(), tr("archive open"), tr("archives open")),
   };
   // The Problems tab counts its rows in its caption; here only while a filter narrows them.

@@ -110,6 +110,7 @@ class TMainForm : public QMainWindow {
   QAction* ExportTable1 = nullptr;      // File > Export table...: the rows shown, as CSV
   QMenu* View1 = nullptr;               // View
   QAction* SortByValue1 = nullptr;      // View > Sort numbers by value (a toggle)
+  QAction* ListUnnumbered1 = nullptr;   // View > List definitions without a number (a toggle)
   // The filter line above each table, and the errors of a line that cannot be read.
   QLineEdit* UnitFilter = nullptr;
   QLabel* UnitFilterErrors = nullptr;
@@ -155,6 +156,7 @@ class TMainForm : public QMainWindow {
   void ProblemViewDblClick();
   void ProblemViewColumnClick(int column);
   void SortByValue1Click(bool on);
+  void ListUnnumbered1Click(bool on);
   void ExportTable1Click();
 
   // Opens the Edit Page on the current row of view (one of the four data views) when it
@@ -264,6 +266,7 @@ class TMainForm : public QMainWindow {
   void RememberOpened(const QStringList& paths);
   void RememberOpenFolder(const QStringList& picked);
   void RememberNumericSort();
+  void RememberListUnnumbered();
   void FillRecentMenu();
   void ShowError(const std::exception& error);
   void ShowUnknownError();

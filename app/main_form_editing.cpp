@@ -264,7 +264,8 @@ bool TMainForm::SaveOpenEdit() {
     }
     SaveProgress progress;
     try {
-      SaveEdit({*entry, *edit.EditView, *edit.EditTable, edit.EditMode}, text.Lines, progress);
+      SaveEdit({*entry, *edit.EditView, *edit.EditTable, edit.EditMode, workspace_.HeldBackFor(*edit.EditView)},
+               text.Lines, progress);
     } catch (const std::exception& error) {
       if (!progress.Stored) throw;  // nothing changed; the guard shows the error
       // The entry holds the new text, the archive the old: say both, and keep the
@@ -274,6 +275,9 @@ bool TMainForm::SaveOpenEdit() {
       return false;
     }
     written = progress.ArchiveWritten;
+    if (!progress.RowsProblem.empty()) {
+      ShowMessage(*this, MessageText(progress.RowsProblem + "\nThe text was stored, but the tables do not list it."));
+    }
   } else {
     written = WriteBack(*entry);
   }

@@ -79,6 +79,17 @@ void TMainForm::SortByValue1Click(bool on) {
   RememberNumericSort();
 }
 
+void TMainForm::ListUnnumbered1Click(bool on) {
+  if (ListUnnumbered1->isChecked() != on) {
+    ListUnnumbered1->setChecked(on);  // its signal brings the choice back here
+    return;
+  }
+  workspace_.SetListUnnumbered(on);
+  ShowProblems();  // listed now, such definitions are no longer "not listed"
+  ShowCounts();
+  RememberListUnnumbered();
+}
+
 void TMainForm::ShowSortIndicators() {
   const bool shown = workspace_.NumericSort();
   const auto show = [shown](QTableView* view, int column, SortDirection direction) {

@@ -42,6 +42,7 @@ void TMainForm::RestoreState() {
   }
   // Before the sort columns: a remembered direction holds only with the value sort.
   SortByValue1->setChecked(settings_->NumericSort());
+  ListUnnumbered1->setChecked(settings_->ListUnnumbered());
   for (Listing listing : workspace_.Listings()) {
     const QTableView* view = ViewShowing(&listing.View);
     const std::optional<RememberedSort> sort = settings_->Sort(view->objectName());
@@ -88,6 +89,12 @@ void TMainForm::RememberOpened(const QStringList& paths) {
 void TMainForm::RememberNumericSort() {
   if (settings_ == nullptr) return;
   settings_->SetNumericSort(workspace_.NumericSort());
+  settings_->Sync();
+}
+
+void TMainForm::RememberListUnnumbered() {
+  if (settings_ == nullptr) return;
+  settings_->SetListUnnumbered(workspace_.ListUnnumbered());
   settings_->Sync();
 }
 

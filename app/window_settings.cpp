@@ -75,6 +75,14 @@ void WindowSettings::SetNumericSort(bool on) {
   settings_->setValue(QStringLiteral("tables/sortNumbersByValue"), on);
 }
 
+bool WindowSettings::ListUnnumbered() const {
+  return settings_->value(QStringLiteral("tables/listDefinitionsWithoutANumber"), false).toBool();
+}
+
+void WindowSettings::SetListUnnumbered(bool on) {
+  settings_->setValue(QStringLiteral("tables/listDefinitionsWithoutANumber"), on);
+}
+
 QString WindowSettings::OpenFolder() const {
   return settings_->value(QStringLiteral("open/folder")).toString();
 }

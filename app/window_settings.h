@@ -57,6 +57,10 @@ class WindowSettings {
   bool NumericSort() const;
   void SetNumericSort(bool on);
 
+  // Whether the tables list the definitions without a number; off when nothing is kept.
+  bool ListUnnumbered() const;
+  void SetListUnnumbered(bool on);
+
   // The folder the open dialog showed last; empty when none is kept.
   QString OpenFolder() const;
   void SetOpenFolder(const QString& folder);

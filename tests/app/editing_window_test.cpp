@@ -109,7 +109,7 @@ class EditingWindowTest : public QObject {
   void typedTabAndLongLineAreSavedAsTyped();
   void characterWithoutAByteIsRefused();
   void archiveLeftAsItWasIsReported();
-  void errorAfterStoringKeepsThePageOpen();
+  void lineTooLongForTheTablesIsSavedAndNamed();
   void weightListFollowsTheUnitsViewOrder();
   void weightListWithoutUnitsShowsAnEmptyEnabledEditor();
   void weightListReplacesALockedFileAndIsNeverSaved();
@@ -121,7 +121,6 @@ class EditingWindowTest : public QObject {
   void cancelAsksBeforeDroppingAChangedText();
   void ctrlSSavesAnUnlockedEditAsSaveDoes();
   void failedWriteIsMarkedAndSaveWritesAgain();
-  void failedWriteWhileOpenKeepsTheMark();
   void editedRowIsChosenAgainAfterLeaving_data();
   void editedRowIsChosenAgainAfterLeaving();
   void openingPutsTheCursorOnTheDefinition_data();
@@ -574,28 +573,25 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
   VerifyPageClosed();
 }
 
-void EditingWindowTest::errorAfterStoringKeepsThePageOpen() {
+// A text with a line too long for the tables is still the user's work: it is saved into
+// the archive, and one message says why its file is not listed any more.
+void EditingWindowTest::lineTooLongForTheTablesIsSavedAndNamed() {
   OpenMod();
-  const std::string archiveBefore = fixtures::ReadBytes(archive_);
   SelectRow(form_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
-  // A line too long for the row builder: stored in memory, but the rows cannot be built.
   ReplaceInEditor("name=Pulse;", "name=" + QString(70000, 'L') + ";");
   form_->Guarded([this] { form_->EditSaveClick(); });
 
   QCOMPARE(dialogs_->Messages.size(), 1);
-  QVERIFY2(dialogs_->Messages[0].contains("Range check error"), qPrintable(dialogs_->Messages[0]));
-  QVERIFY2(dialogs_->Messages[0].contains("still holds the old text"), qPrintable(dialogs_->Messages[0]));
-  QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
-  QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
-
-  // Once the line is fixed, saving again reaches the archive.
-  ReplaceInEditor("name=" + QString(70000, 'L') + ";", "name=Beam;");
-  form_->EditSaveClick();
+  QVERIFY2(dialogs_->Messages[0].startsWith("Range check error: a line longer than 65,535 characters in "
+                                            "weapons\\guns.tdf"),
+           qPrintable(dialogs_->Messages[0]));
+  QVERIFY2(dialogs_->Messages[0].contains("do not list it"), qPrintable(dialogs_->Messages[0]));
   VerifyPageClosed();
-  QVERIFY(ReadArchive(archive_)[5].Bytes.find("name=Beam;") != std::string::npos);
+  QCOMPARE(form_->windowTitle(), QString("Veldrane Unit"));
+  QVERIFY(ReadArchive(archive_)[5].Bytes.find(std::string(70000, 'L')) != std::string::npos);
+  QCOMPARE(RowWithCaption(form_->WeaponView, "1"), -1);
 }
 
 // ---- The hidden commands ------------------------------------------------------------
@@ -848,21 +844,6 @@ void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
   form_->WeaponViewDblClick();
   QCOMPARE(form_->EditSheetLabel->text(),
            QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
-}
-
-void EditingWindowTest::failedWriteWhileOpenKeepsTheMark() {
-  OpenMod();
-  SelectRow(form_->WeaponView, "1");
-  form_->WeaponViewDblClick();
-  form_->EditSaveClick();
-  // Stored in memory, but the rows cannot be built: the page stays open, marked.
-  ReplaceInEditor("name=Pulse;", "name=" + QString(70000, 'L') + ";");
-  form_->Guarded([this] { form_->EditSaveClick(); });
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
-  QVERIFY(form_->EditSheetLabel->text().endsWith(QString::fromUtf16(u"\u2014 not saved to disk")));
-  QVERIFY(form_->windowTitle().endsWith(QString::fromUtf16(u"\u2014 not saved to disk")));
-  // The text is what the entry now holds: leaving asks nothing more about the page.
-  QVERIFY(!form_->EditTextChanged());
 }
 
 void EditingWindowTest::editedRowIsChosenAgainAfterLeaving_data() {

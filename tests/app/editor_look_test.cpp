@@ -90,6 +90,10 @@ void EditorLookTest::highlighterColoursEachPart_data() {
   QTest::newRow("header with a comment after it") << "[VEL_LANCE] // beam"
                                                   << QStringList{"HHHHHHHHHHH.CCCCCCC"};
   QTest::newRow("plain text") << "just words" << QStringList{".........."};
+  // As the tables read them: a brace on the line of a header or a value is its own.
+  QTest::newRow("header with a brace") << "[VELHUT_HEAP]{" << QStringList{"HHHHHHHHHHHHHB"};
+  QTest::newRow("brace after a value") << "\tdefault=42;}" << QStringList{".KKKKKKK.VV.B"};
+  QTest::newRow("header followed by text") << "[X] junk" << QStringList{"........"};
 }
 
 void EditorLookTest::highlighterColoursEachPart() {

@@ -115,6 +115,7 @@ class MainFormTest : public QObject {
   void unitViewClickShowsUnitName();
   void statusBarCountsDefinitionsAndArchives();
   void errorInHandlerReachesMessageBox();
+  void lineTooLongSkipsOnlyItsFile();
   void ctrlSRunsHiddenSaveCommand();
   void exitEndsEventLoop();
 };
@@ -258,9 +259,12 @@ void MainFormTest::menu() {
   QCOMPARE(bar[2], form.Options1);
   QCOMPARE(bar[3], form.Help1->menuAction());
   QCOMPARE(form.View1->title(), QString("&View"));
-  QCOMPARE(form.View1->actions(), QList<QAction*>{form.SortByValue1});
-  QVERIFY(form.SortByValue1->isCheckable());
-  QVERIFY(!form.SortByValue1->isChecked());
+  QCOMPARE(form.View1->actions(), (QList<QAction*>{form.SortByValue1, form.ListUnnumbered1}));
+  for (QAction* toggle : form.View1->actions()) {
+    QVERIFY(toggle->isCheckable());
+    QVERIFY(!toggle->isChecked());
+  }
+  QCOMPARE(form.ListUnnumbered1->text(), QString("List definitions without a number"));
   QCOMPARE(form.File1->title(), QString("&File"));
   QCOMPARE(form.Options1->text(), QString("&Options"));
   QVERIFY(!form.Options1->isEnabled());
@@ -685,20 +689,39 @@ void MainFormTest::statusBarCountsDefinitionsAndArchives() {
 
 void MainFormTest::errorInHandlerReachesMessageBox() {
   FormFixture fixture;
-  // A corpse file with a line longer than a line may be: listing it fails.
+  // More corpse files than the corpses table has slots: the open fails part way.
+  std::vector<FixtureEntry> files = {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})}};
+  for (int i = 0; i < 2049; ++i) {
+    files.push_back({"features\\corpses\\C" + std::to_string(i) + ".TDF", Section("C", {{"world", "all"}})});
+  }
+  const QString full = fixture.Archive("full.ufo", files);
+  fixture.PickAndOpen({full});
+  QCOMPARE(fixture.Dialogs.Messages,
+           QStringList{"Range check error: more than 2,048 entries in the corpses table while loading " + full});
+  // What the handler did before the error stays: the pick is recorded; the program
+  // goes on and takes the next pick, which meets the same full table.
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{full.toStdString()});
+  const QString next = fixture.Archive("next.ufo", UnitsNamed({"TWO"}));
+  fixture.PickAndOpen({next});
+  QCOMPARE(fixture.Dialogs.Messages.size(), 2);
+  QCOMPARE(fixture.Dialogs.Messages[1],
+           "Range check error: more than 2,048 entries in the corpses table while loading " + next);
+}
+
+// A file that cannot be read as a definition is named, and everything else is listed.
+void MainFormTest::lineTooLongSkipsOnlyItsFile() {
+  FormFixture fixture;
   const std::string longLine(70000, 'x');
   const QString bad = fixture.Archive(
       "long.ufo", {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})},
-                   {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})}});
+                   {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})},
+                   {"features\\corpses\\HEAP.TDF", Section("HEAP", {{"world", "all"}})}});
   fixture.PickAndOpen({bad});
   QCOMPARE(fixture.Dialogs.Messages,
-           QStringList{"Range check error: a line longer than 65,535 characters in features\\corpses\\DEAD.TDF of " + bad});
-  // What the handler did before the error stays: the pick is recorded and the units
-  // listed; the program goes on and opens the next pick.
-  QCOMPARE(*fixture.Work.OpenedArchives, LineList{bad.toStdString()});
+           QStringList{"Range check error: a line longer than 65,535 characters in features\\corpses\\DEAD.TDF of " +
+                       bad + "\nThat file is not listed."});
   QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"ONE"});
-  fixture.PickAndOpen({fixture.Archive("next.ufo", UnitsNamed({"TWO"}))});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"ONE", "TWO"}));
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->CorpseView, 0), QStringList{"HEAP"});
 }
 
 void MainFormTest::ctrlSRunsHiddenSaveCommand() {

@@ -55,6 +55,7 @@ class ProblemsTabTest : public QObject {
   void doubleClickLandsOnTheLine();
   void rebuiltAfterOpenAndSave();
   void filteredAndSorted();
+  void definitionsWithoutANumberAreNamedAndListedOnRequest();
 };
 
 void ProblemsTabTest::listsEveryProblem() {
@@ -123,6 +124,43 @@ void ProblemsTabTest::doubleClickLandsOnTheLine() {
   // Back from the Edit Page, the Problems tab shows again.
   form.EditCancelClick();
   QCOMPARE(form.MainPanelControl->currentWidget(), form.ProblemSheet);
+}
+
+// A unit without UnitNumber is counted in the status bar and named on the Problems tab,
+// and View > "List definitions without a number" lists it, to be opened from its row.
+void ProblemsTabTest::definitionsWithoutANumberAreNamedAndListedOnRequest() {
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+  const std::vector<FixtureEntry> mod{
+      {"units\\VELSCOUT.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
+      {"units\\VELGHOST.FBI", "[UNITINFO] // number to come\r\n{\r\n\tUnitName=VELGHOST;\r\n}\r\n"}};
+  fixture.PickAndOpen({fixture.Archive("mod.ufo", mod)});
+  QVERIFY2(form.Panel2->text().startsWith("1 unit, 1 more not listed"), qPrintable(form.Panel2->text()));
+  QCOMPARE(ProblemTabText(form), QString("Problems (1)"));
+  const int notListed = RowWithKey(form.ProblemView, "UnitNumber");
+  QCOMPARE(form.ProblemView->model()
+               ->index(notListed, FormFixture::ColumnNamed(form.ProblemView, "Sentence"))
+               .data()
+               .toString(),
+           QString("Unit file units\\VELGHOST.FBI has no UnitNumber, so the Units table does not list it."));
+
+  form.ListUnnumbered1->trigger();
+  QVERIFY(form.ListUnnumbered1->isChecked());
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"VELGHOST", "VELSCOUT"}));
+  QVERIFY2(form.Panel2->text().startsWith("2 units, 1 of them without a number"), qPrintable(form.Panel2->text()));
+  QCOMPARE(ProblemTabText(form), QString("Problems (0)"));
+
+  // Its row opens it like any other.
+  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  form.UnitView->selectRow(0);
+  form.UnitViewDblClick();
+  QCOMPARE(form.MainPanelControl->currentWidget(), form.EditSheet);
+  QVERIFY(form.EditSheetLabel->text().contains("units\\VELGHOST.FBI"));
+  form.EditCancelClick();
+
+  form.ListUnnumbered1->trigger();
+  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"VELSCOUT"}));
+  QCOMPARE(ProblemTabText(form), QString("Problems (1)"));
 }
 
 void ProblemsTabTest::rebuiltAfterOpenAndSave() {

@@ -65,6 +65,7 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
     first.Form.Open1Click();
     first.Form.UnitView->horizontalHeader()->resizeSection(2, 123);  // as dragging its edge does
     first.Form.UnitViewColumnClick(1);
+    first.Form.ListUnnumbered1->trigger();
   }
 
   // Only what the user set is kept as a width; the fitted ones are fitted anew.
@@ -78,6 +79,8 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
   QCOMPARE(second.Work.UnitSortColumn, std::uint16_t{1});
   QCOMPARE(second.Form.OpenDialog1->directory().absolutePath(), folder_->path());
   QCOMPARE(second.Form.RecentArchives(), QStringList{archive});
+  QVERIFY(second.Form.ListUnnumbered1->isChecked());
+  QVERIFY(second.Work.ListUnnumbered());
   // The width set by hand stands over the fit of a new load; the others are fitted.
   second.Form.OpenPicked({archive});
   QCOMPARE(second.Form.UnitView->columnWidth(2), 123);
