@@ -1,5 +1,6 @@
 #include "catalogue/definition_syntax.h"
 
+#include <array>
 #include <cstring>
 
 namespace marrowick {
@@ -51,10 +52,122 @@ std::string_view CompactText(const Code& code, std::size_t first, std::size_t la
   return {start, static_cast<std::size_t>(textOut - start)};
 }
 
+// Bytes that end a plain name (a key or a header's name) or a value: what the shapes
+// the shortcut reads must stop at and look at.
+struct StopBytes {
+  std::array<bool, 256> name{};
+  std::array<bool, 256> value{};
+
+  constexpr StopBytes() {
+    for (const char c : {' ', '\t', ';', '=', '/', '{', '}', '[', ']'}) name[static_cast<unsigned char>(c)] = true;
+    for (const char c : {';', '/', '{', '}'}) value[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr StopBytes stopBytes;
+
+// The lines most files are made of, read without a copy: blanks, then a brace, a header
+// "[NAME]" (a name without blanks or ";", maybe followed by "{"), or "Key=value" (a key
+// without blanks, a value without ";" or braces, then any number of ";"), each maybe
+// followed by a "//" comment. Gives exactly what the general reading gives such a line;
+// false, with nothing added, for any other line.
+bool ReadCommonLine(std::string_view line, std::int32_t lineNumber, std::vector<Statement>& statements,
+                    std::vector<LineSpan>* comments) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin;
+  while (p != end && IsBlank(*p)) ++p;
+  if (p == end) return true;
+  const auto at = [begin](const char* q) { return static_cast<std::uint32_t>(q - begin); };
+  // What may follow a statement: blanks and ";", then the end or a "//" comment.
+  const auto restIsEmpty = [&](const char* q) {
+    while (q != end && IsBlankOrSemicolon(*q)) ++q;
+    if (q == end) return true;
+    if (end - q >= 2 && q[0] == '/' && q[1] == '/') {
+      if (comments != nullptr) comments->push_back({at(q), at(end)});
+      return true;
+    }
+    return false;
+  };
+  const auto add = [&](StatementKind kind, const char* first, const char* last) -> Statement& {
+    Statement& statement = statements.emplace_back();
+    statement.Kind = kind;
+    statement.Line = lineNumber;
+    statement.Span = {at(first), at(last)};
+    return statement;
+  };
+
+  const char c = *p;
+  if (c == '/') return restIsEmpty(p);  // a line of comment
+  if (IsBrace(c)) {
+    if (!restIsEmpty(p + 1)) return false;
+    add(c == '{' ? StatementKind::Open : StatementKind::Close, p, p + 1).Key = c == '{' ? "{" : "}";
+    return true;
+  }
+  if (c == '[') {
+    const char* q = p + 1;
+    while (q != end && !stopBytes.name[static_cast<unsigned char>(*q)]) ++q;
+    if (q == end || *q != ']' || q == p + 1) return false;
+    const char* const close = q + 1;
+    const char* rest = close;
+    while (rest != end && IsBlankOrSemicolon(*rest)) ++rest;
+    const char* const brace = rest != end && *rest == '{' ? rest : nullptr;
+    if (!restIsEmpty(brace != nullptr ? brace + 1 : close)) return false;
+    add(StatementKind::Header, p, close).Key = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
+    if (brace != nullptr) add(StatementKind::Open, brace, brace + 1).Key = "{";
+    return true;
+  }
+  // Key=value.
+  const char* q = p;
+  while (q != end && !stopBytes.name[static_cast<unsigned char>(*q)]) ++q;
+  if (q == p || q == end || *q != '=') return false;
+  const char* const equals = q;
+  const char* const valueBegin = equals + 1;
+  q = valueBegin;
+  bool commented = false;
+  for (;;) {
+    while (q != end && !stopBytes.value[static_cast<unsigned char>(*q)]) ++q;
+    if (q == end || *q != '/') break;
+    if (end - q >= 2 && q[1] == '/') {
+      commented = true;
+      break;
+    }
+    if (end - q >= 2 && q[1] == '*') return false;
+    ++q;  // a slash on its own is part of the value
+  }
+  const char* valueEnd = q;
+  if (q != end && *q == ';') {
+    const char* rest = q;
+    while (rest != end && *rest == ';') ++rest;
+    if (rest != end) {
+      // Only a comment may follow, perhaps after blanks.
+      const char* afterBlanks = rest;
+      while (afterBlanks != end && IsBlankOrSemicolon(*afterBlanks)) ++afterBlanks;
+      if (!(end - afterBlanks >= 2 && afterBlanks[0] == '/' && afterBlanks[1] == '/')) return false;
+      commented = true;
+      q = afterBlanks;
+    } else {
+      q = rest;
+    }
+  } else if (q != end && *q != '/') {
+    return false;  // a brace
+  }
+  if (commented) {
+    if (comments != nullptr) comments->push_back({at(q), at(end)});
+    while (valueEnd != valueBegin && IsBlank(valueEnd[-1])) --valueEnd;
+  }
+  Statement& statement = add(StatementKind::Assignment, p, valueEnd);
+  statement.Key = std::string_view(p, static_cast<std::size_t>(equals - p));
+  statement.Value = std::string_view(valueBegin, static_cast<std::size_t>(valueEnd - valueBegin));
+  statement.KeySpan = {at(p), at(equals)};
+  statement.ValueSpan = {at(valueBegin), at(valueEnd)};
+  return true;
+}
+
 }  // namespace
 
 bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t lineNumber,
                       std::vector<Statement>& statements, char*& textOut, std::vector<LineSpan>* comments) {
+  if (!insideComment && shortcut_ && ReadCommonLine(line, lineNumber, statements, comments)) return false;
   const std::size_t size = line.size();
   const auto commentFound = [&](std::size_t begin, std::size_t end) {
     if (comments != nullptr) comments->push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});

@@ -59,6 +59,9 @@ struct Statement {
 class LineReader {
  public:
   LineReader() = default;
+  // shortcut false reads every line by the general rules, which the common shapes of
+  // line otherwise skip: for tests that the two agree.
+  explicit LineReader(bool shortcut) : shortcut_(shortcut) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -79,6 +82,7 @@ class LineReader {
   std::unique_ptr<std::uint32_t[]> places_;
   std::size_t capacity_ = 0;
   std::vector<LineSpan> codeSpans_;
+  bool shortcut_ = true;
 };
 
 }  // namespace marrowick

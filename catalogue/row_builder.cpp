@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -234,35 +237,24 @@ class SizeText {
   std::size_t length_ = 0;
 };
 
-// Where the rows of one filling go: the listed ones into the view, those of definitions
-// without a first-column value into heldBack (nullptr: nowhere).
-struct RowTargets {
-  ReportView& view;
-  ReportView* heldBack;
-};
-
-ReportRow& AppendTo(ReportView& view, UnPacked& entry) {
-  ReportRow& row = view.AppendRow();
-  row.Data = &entry;
+std::unique_ptr<ReportRow> NewRow(UnPacked& entry, const RowFiller& filler, bool unnumbered) {
+  auto row = std::make_unique<ReportRow>();
+  row->Data = &entry;
+  row->Unnumbered = unnumbered;
+  filler.Fill(*row);
   return row;
 }
 
 // One row for a unit entry, from its statements followed by the entry lines
 // "UnpackedFile=", "ParentFile=" and "PFilesize=". A unit without a first-column value
-// goes to the held-back rows, unless keepEmptyCaption keeps it in the view.
-void BuildUnitRow(const RowTargets& targets, UnPacked& entry, RowFiller& filler, bool keepEmptyCaption,
-                  std::span<const Statement> statements) {
+// is held back, unless keepEmptyCaption keeps it with the listed ones.
+void BuildUnitRow(UnPacked& entry, RowFiller& filler, bool keepEmptyCaption, std::span<const Statement> statements,
+                  EntryRows& rows) {
   const SizeText size(entry.PFileSize);
   filler.Collect(statements,
                  {{"UnpackedFile", entry.UnpackedFile}, {"ParentFile", entry.ParentFile}, {"PFilesize", size.View()}});
-  ReportView* target = &targets.view;
   const bool unnumbered = filler.Caption().empty() && !keepEmptyCaption;
-  if (unnumbered) target = targets.heldBack;
-  if (target == nullptr) return;
-  ReportRow& row = AppendTo(*target, entry);
-  row.Unnumbered = unnumbered;
-  filler.Fill(row);
-  target->RowTextsChanged(row);
+  rows.Rows.push_back(NewRow(entry, filler, unnumbered));
 }
 
 // One row per section of a sectioned entry; a section ends at each "}", so a nested
@@ -271,8 +263,7 @@ void BuildUnitRow(const RowTargets& targets, UnPacked& entry, RowFiller& filler,
 // "PFilesize=" follow the section's own statements. A section without a first-column
 // value is a definition only when it begins with a header of its own (not a nested
 // block's): its row is held back; any other gets no row.
-void BuildSectionRows(const RowTargets& targets, UnPacked& entry, RowFiller& filler,
-                      std::span<const Statement> statements) {
+void BuildSectionRows(UnPacked& entry, RowFiller& filler, std::span<const Statement> statements, EntryRows& rows) {
   const SizeText size(entry.PFileSize);
   std::size_t first = 0;
   int place = 0;
@@ -288,34 +279,62 @@ void BuildSectionRows(const RowTargets& targets, UnPacked& entry, RowFiller& fil
                              {"UnpackedFile", entry.UnpackedFile},
                              {"ParentFile", entry.ParentFile},
                              {"PFilesize", size.View()}});
-    ReportView* target = &targets.view;
     const bool unnumbered = filler.Caption().empty();
-    if (unnumbered) {
-      const bool ownHeader = header != section.end() && header->Depth == 0;
-      target = ownHeader ? targets.heldBack : nullptr;
-    }
-    if (target == nullptr) continue;
-    ReportRow& row = AppendTo(*target, entry);
-    row.Section = sectionPlace;
-    row.SectionName.assign(name);
-    row.Unnumbered = unnumbered;
-    filler.Fill(row);
-    target->RowTextsChanged(row);
+    if (unnumbered && (header == section.end() || header->Depth != 0)) continue;
+    std::unique_ptr<ReportRow> row = NewRow(entry, filler, unnumbered);
+    row->Section = sectionPlace;
+    row->SectionName.assign(name);
+    rows.Rows.push_back(std::move(row));
   }
 }
 
-// Builds the rows of one entry; a file that cannot be read gets none and is reported.
-void BuildRows(const RowTargets& targets, UnPacked& entry, RowFiller& filler, bool sectioned,
-               bool keepEmptyUnitRow, DefinitionText& text, FillReport& report) {
+// Builds the rows of one entry; a file that cannot be read gets none and says why.
+void BuildRows(UnPacked& entry, RowFiller& filler, bool sectioned, bool keepEmptyUnitRow, DefinitionText& text,
+               EntryRows& rows) {
   if (const archive::Status read = ReadDefinitionText(entry, text); !read) {
-    report.Unread.push_back({&entry, read.message()});
+    rows.Unread = read.message();
     return;
   }
   if (sectioned) {
-    BuildSectionRows(targets, entry, filler, text.Statements());
+    BuildSectionRows(entry, filler, text.Statements(), rows);
   } else {
-    BuildUnitRow(targets, entry, filler, keepEmptyUnitRow, text.Statements());
+    BuildUnitRow(entry, filler, keepEmptyUnitRow, text.Statements(), rows);
   }
+}
+
+// Appends an entry's rows: the listed ones to view, the held-back ones to heldBack
+// (dropped without one), and reports an entry that could not be read.
+void AppendRows(EntryRows& rows, UnPacked& entry, ReportView& view, ReportView* heldBack, FillReport& report) {
+  for (auto& row : rows.Rows) {
+    ReportView* target = row->Unnumbered ? heldBack : &view;
+    if (target != nullptr) target->AppendRow(std::move(row));
+  }
+  if (!rows.Unread.empty()) report.Unread.push_back({&entry, std::move(rows.Unread)});
+}
+
+// From this many entries on, a pass builds rows on more threads than one: reading a
+// file and filling its rows need nothing but the file, and the rows are then appended
+// in the order of the slots, so the result does not depend on the threads.
+constexpr std::size_t EntriesWorthAThread = 64;
+
+// The rows of each entry of entries, in order, built on up to `threads` threads.
+std::vector<EntryRows> BuildRowsOf(const std::vector<UnPacked*>& entries, const LineList& fields, bool sectioned,
+                                   unsigned threads) {
+  std::vector<EntryRows> built(entries.size());
+  const auto buildRange = [&](std::size_t first, std::size_t last) {
+    RowBuilder builder(fields, sectioned);  // reused for every entry of the range
+    for (std::size_t i = first; i < last; ++i) built[i] = builder.Build(*entries[i]);
+  };
+  const std::size_t parts = std::max<std::size_t>(
+      1, std::min<std::size_t>(threads, entries.size() / EntriesWorthAThread));
+  std::vector<std::future<void>> others;
+  for (std::size_t part = 1; part < parts; ++part) {
+    others.push_back(std::async(std::launch::async, buildRange, entries.size() * part / parts,
+                                entries.size() * (part + 1) / parts));
+  }
+  buildRange(0, entries.size() / parts);
+  for (std::future<void>& other : others) other.get();  // passes on what a thread raised
+  return built;
 }
 
 bool SameEntry(const UnPacked* a, const UnPacked& b) {
@@ -334,6 +353,22 @@ void RemoveRowsOf(ReportView& view, const UnPacked& entry) {
 
 }  // namespace
 
+struct RowBuilder::State {
+  State(const LineList& fields, bool isSectioned) : filler(fields), sectioned(isSectioned) {}
+  RowFiller filler;
+  DefinitionText text;
+  bool sectioned;
+};
+
+RowBuilder::RowBuilder(const LineList& fields, bool sectioned) : state_(std::make_unique<State>(fields, sectioned)) {}
+RowBuilder::~RowBuilder() = default;
+
+EntryRows RowBuilder::Build(UnPacked& entry, bool keepEmptyUnitRow) {
+  EntryRows rows;
+  BuildRows(entry, state_->filler, state_->sectioned, keepEmptyUnitRow, state_->text, rows);
+  return rows;
+}
+
 std::string ValueOf(const LineList& lines, std::string_view key) {
   for (const std::string& line : lines) {
     const std::size_t separator = line.find('=');
@@ -351,23 +386,37 @@ void FillItem(ReportRow& row, const LineList& lines, const LineList& fields) {
 }
 
 FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry,
-                    ReportView* heldBack) {
+                    ReportView* heldBack, BuiltRows* builtBefore) {
   FillReport report;
-  DefinitionText text;  // the current entry's statements, reused for every entry
-  RowFiller filler(table.Fields);
-  const RowTargets targets{view, heldBack};
   if (mode == NewEntriesPass) {
-    while (table.Listed < table.Count) {
-      UnPacked& slot = SlotAt(table, table.Listed);
-      if (!slot.Data.empty()) BuildRows(targets, slot, filler, sectioned, false, text, report);
-      IncrementCounter(table.Listed);
+    // The entries whose rows were not built before.
+    std::vector<UnPacked*> entries;
+    for (std::uint16_t slot = table.Listed; slot < table.Count; ++slot) {
+      UnPacked& unpacked = SlotAt(table, slot);
+      if (!unpacked.Data.empty() && (builtBefore == nullptr || !builtBefore->contains(&unpacked))) {
+        entries.push_back(&unpacked);
+      }
     }
+    std::vector<EntryRows> built =
+        BuildRowsOf(entries, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
+    std::size_t next = 0;
+    for (std::uint16_t slot = table.Listed; slot < table.Count; ++slot) {
+      UnPacked& unpacked = SlotAt(table, slot);
+      if (unpacked.Data.empty()) continue;
+      if (next < entries.size() && entries[next] == &unpacked) {
+        AppendRows(built[next++], unpacked, view, heldBack, report);
+      } else {
+        AppendRows(builtBefore->at(&unpacked), unpacked, view, heldBack, report);
+      }
+    }
+    table.Listed = table.Count;
   } else if (mode == EntryRefresh && entry != nullptr) {
     RemoveRowsOf(view, *entry);
     if (heldBack != nullptr && heldBack != &view) RemoveRowsOf(*heldBack, *entry);
     // A refreshed unit keeps its row even without a caption, so the edited entry stays
     // reachable from its view.
-    BuildRows(targets, *entry, filler, sectioned, true, text, report);
+    EntryRows rows = RowBuilder(table.Fields, sectioned).Build(*entry, true);
+    AppendRows(rows, *entry, view, heldBack, report);
   }
   view.FitAllColumns();
   view.Sort();
@@ -375,7 +424,7 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
 }
 
 void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry) {
-  const FillReport report = FillView(view, table, sectioned, mode, entry, nullptr);
+  const FillReport report = FillView(view, table, sectioned, mode, entry, nullptr, nullptr);
   if (!report.Unread.empty()) throw RangeError(report.Unread.front().Message, RangeError::WholeMessage);
 }
 

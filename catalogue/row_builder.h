@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,35 @@ struct FillReport {
   std::vector<UnreadDefinition> Unread;
 };
 
+// The rows of one entry, built apart from any view, in the order of its sections (those
+// marked Unnumbered go to the held-back rows), and why the entry could not be read when
+// it could not (then there are none).
+struct EntryRows {
+  std::vector<std::unique_ptr<ReportRow>> Rows;
+  std::string Unread;
+};
+
+// Builds the rows of the entries of one table as FillView does, one entry at a time,
+// reusing its memory from entry to entry. Needs nothing but the entry, so that rows can
+// be built on another thread while more entries are loaded.
+class RowBuilder {
+ public:
+  RowBuilder(const LineList& fields, bool sectioned);
+  ~RowBuilder();
+  RowBuilder(const RowBuilder&) = delete;
+  RowBuilder& operator=(const RowBuilder&) = delete;
+
+  // keepEmptyUnitRow lists a unit without a first-column value (as a refresh does).
+  EntryRows Build(UnPacked& entry, bool keepEmptyUnitRow = false);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Rows built before a pass, by entry.
+using BuiltRows = std::unordered_map<const UnPacked*, EntryRows>;
+
 // Mode NewEntriesPass lists the slots from table.Listed to table.Count; mode
 // EntryRefresh replaces the rows of `entry` (same ParentFile and UnpackedFile) with
 // rows built from its bytes. Definitions are read as the game reads them
@@ -34,10 +65,11 @@ struct FillReport {
 // such rows, the view itself lists them, another view keeps them apart from it. A
 // unit refreshed without one keeps an unmarked row in the view. A file that cannot be
 // read (a line over 65,535 bytes) gets no row and is reported; every other entry is
-// listed, and Listed moves past it. Both modes end by fitting every column and
-// sorting the view.
+// listed, and Listed moves past it. A pass takes the rows of an entry from builtBefore
+// (when given) where they are there, and builds the others, on several threads when
+// there are many. Both modes end by fitting every column and sorting the view.
 FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry,
-                    ReportView* heldBack);
+                    ReportView* heldBack, BuiltRows* builtBefore = nullptr);
 
 // The same without held-back rows; raises the range error of the first file that
 // could not be read, once every other entry is listed.

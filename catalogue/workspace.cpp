@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <span>
 #include <string_view>
+#include <thread>
 
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
+#include "catalogue/rows_ahead.h"
 #include "store/unpacked.h"
 #include "store/errors.h"
 #include "store/archive_handles.h"
@@ -71,6 +73,10 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
   if (picked.empty()) return loads;
 
   const std::array<Listing, 4> listings = Listings();
+  // Each file's rows are built while the next files load.
+  std::array<RowsAhead::Table, RowsAhead::Listings> tables;
+  for (std::size_t i = 0; i < listings.size(); ++i) tables[i] = {&listings[i].Table.Fields, listings[i].Sectioned};
+  RowsAhead ahead(tables, std::thread::hardware_concurrency());
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
     ArchiveLoad& load = loads.emplace_back();
@@ -88,11 +94,13 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     const OpenArchive archive(path.c_str());
     load.Opened = archive.Handle() != 0;
     if (!load.Opened) load.OpenFailure = archive.Failure();
-    for (const Listing& listing : listings) {
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+      const Listing& listing = listings[i];
       const std::uint16_t countBefore = listing.Table.Count;
       LoadReport report;
       try {
-        report = LoadArchive(listing.Table, archive, path, listing.Directory, MaxDefinitionFileSize);
+        report = LoadArchive(listing.Table, archive, path, listing.Directory, MaxDefinitionFileSize,
+                             [&ahead, i](UnPacked& slot) { ahead.Add(i, slot); });
       } catch (const RangeError&) {
         if (listing.Table.Count != countBefore) record();
         // The only range a load can leave is the table's: say which and where.
@@ -109,9 +117,11 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     }
     if (load.Opened) ++loadedArchives_;
   }
-  for (const Listing& listing : listings) {
+  std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    const Listing& listing = listings[i];
     const FillReport filled = FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr,
-                                       listUnnumbered_ ? &listing.View : &listing.Unlisted);
+                                       listUnnumbered_ ? &listing.View : &listing.Unlisted, &built[i]);
     for (const UnreadDefinition& unread : filled.Unread) {
       // The entry is of the load whose path it records (each archive is loaded once).
       for (ArchiveLoad& load : loads) {

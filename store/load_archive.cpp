@@ -53,7 +53,8 @@ LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std
 }
 
 LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
-                       const std::string& directory, std::int64_t maxFileSize) {
+                       const std::string& directory, std::int64_t maxFileSize,
+                       const std::function<void(UnPacked&)>& fileLoaded) {
   LoadReport report;
   if (archive.Handle() == 0) {
     report.OpenFailure = archive.Failure();
@@ -95,6 +96,7 @@ LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std
       report.UnreadableFiles.push_back({slot.UnpackedFile, {GroupedDigits(size) + " bytes", archive::ErrorKind::Other}, true});
     } else if (archive::Error failure; ReadFileInto(slot, archive.Handle(), size, failure)) {
       IncrementCounter(table.Count);
+      if (fileLoaded) fileLoaded(slot);
     } else {
       // The next step reuses the slot, so the table has no gap.
       report.UnreadableFiles.push_back({slot.UnpackedFile, std::move(failure)});

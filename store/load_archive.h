@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,10 @@ LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std
 
 // The same, leaving unread every file larger than maxFileSize bytes (each an
 // UnreadableFile marked TooLarge, its cause giving its size), so that no memory is
-// taken for it.
+// taken for it. fileLoaded, when given, hears of each file's slot once it holds the
+// file; the slot does not change any more during the load.
 LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
-                       const std::string& directory, std::int64_t maxFileSize);
+                       const std::string& directory, std::int64_t maxFileSize,
+                       const std::function<void(UnPacked&)>& fileLoaded = {});
 
 }  // namespace marrowick

@@ -61,6 +61,35 @@ class ReadingTest : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(ReadingTest, GivesTheStatementsTheGameReads) { EXPECT_EQ(Read(GetParam().bytes), GetParam().statements); }
 
+// Common lines are read by a shortcut; each line of each case reads the same without it,
+// down to where each part and comment stands.
+TEST_P(ReadingTest, ShortcutAgreesWithTheGeneralRules) {
+  const UnPacked entry = EntryOf(GetParam().bytes);  // the lines look into its bytes
+  LineViews lines;
+  SplitLines(entry, false, lines);
+  LineReader shortcut;
+  LineReader general(false);
+  bool inside = false;
+  for (const std::string_view line : lines) {
+    std::vector<Statement> fast, slow;
+    std::vector<LineSpan> fastComments, slowComments;
+    std::string fastTexts(line.size(), '\0'), slowTexts(line.size(), '\0');
+    char* fastOut = fastTexts.data();
+    char* slowOut = slowTexts.data();
+    const bool next = shortcut.Read(line, inside, 0, fast, fastOut, &fastComments);
+    EXPECT_EQ(general.Read(line, inside, 0, slow, slowOut, &slowComments), next);
+    inside = next;
+    ASSERT_EQ(fast.size(), slow.size()) << line;
+    EXPECT_EQ(fastComments, slowComments) << line;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      EXPECT_EQ(Brief(fast[i]), Brief(slow[i])) << line;
+      EXPECT_EQ(fast[i].Span, slow[i].Span) << line;
+      EXPECT_EQ(fast[i].KeySpan, slow[i].KeySpan) << line;
+      EXPECT_EQ(fast[i].ValueSpan, slow[i].ValueSpan) << line;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Text, ReadingTest,
     testing::Values(
@@ -112,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"H W1@0", "{@1", "A ID=1@2:1", "H DAMAGE@3:1", "{@4:1", "A default=100@5:2", "}@6:1", "}@7",
                      "}@8", "H W2@9"}},
         ReadingCase{"EmptyEntry", "", {}},
+        ReadingCase{"ShapesNearTheCommonOnes",
+                    "a=1; \r\na=1;x\r\n=5;\r\n[]\r\n[A=B]\r\n[A];{ ;\r\na= //x\r\na=\r\nk =v\r\n\t;\r\n",
+                    {"A a=1 @0", "A a=1x@1", "A =5@2", "H @3", "H A=B@4", "H A@5", "{@5", "A a=@6:1", "A a=@7:1",
+                     "A k=v@8:1"}},
         ReadingCase{"ZeroByteCutsItsLine", std::string("a=1\0b=2;\r\nc=3;\r\n", 16), {"A a=1@0", "A c=3@1"}}),
     CaseName());
 

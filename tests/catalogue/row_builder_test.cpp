@@ -334,17 +334,44 @@ TEST(NewEntriesPass, SectionRowsKnowTheirPlaceAndHeaderInTheirFile) {
   EXPECT_EQ(units.view.Row(0).SectionName, "");
 }
 
+// A row reaches the view with its texts: what the listener hears of an appended row is
+// what it shows.
 TEST(NewEntriesPass, TellsTheListenerOfFilledRows) {
   struct Recorder : ReportViewListener {
-    void RowChanged(int row) override { changed.push_back(row); }
-    std::vector<int> changed;
+    void RowsAboutToBeAppended(int first, int) override { appending = first; }
+    void RowsAppended() override { captions.push_back(view->Row(appending).Caption); }
+    const ReportView* view = nullptr;
+    int appending = -1;
+    std::vector<std::string> captions;
   } recorder;
   TestListing listing(UnitFields);
+  recorder.view = &listing.view;
   listing.view.SetListener(&recorder);
   listing.Add("units\\A.FBI", "UnitNumber=1;");
   listing.Add("units\\B.FBI", "UnitNumber=2;");
   FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
-  EXPECT_EQ(recorder.changed, (std::vector<int>{0, 1}));
+  EXPECT_EQ(recorder.captions, (std::vector<std::string>{"1", "2"}));
+}
+
+// Many entries are read on several threads; the rows come out in the order of the slots
+// all the same, as one thread gives them.
+TEST(NewEntriesPass, RowsOfManyEntriesComeInSlotOrder) {
+  TestListing listing(WeaponFields);
+  listing.sortColumn = 11;  // ParentFile: every row's is the same, so the sort keeps their order
+  for (int i = 0; i < 500; ++i) {
+    const std::string n = std::to_string(i);
+    listing.Add("weapons\\W" + n + ".TDF",
+                "[A" + n + "]\r\n{\r\nID=" + n + ";\r\n}\r\n[B" + n + "]\r\n{\r\nname=b;\r\n}\r\n");
+  }
+  ReportView heldBack;
+  ASSERT_TRUE(FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr, &heldBack).Unread.empty());
+  ASSERT_EQ(listing.view.RowCount(), 500);
+  ASSERT_EQ(heldBack.RowCount(), 500);
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_EQ(listing.view.Row(i).SectionName, "A" + std::to_string(i));
+    EXPECT_EQ(heldBack.Row(i).SectionName, "B" + std::to_string(i));
+    EXPECT_EQ(heldBack.Row(i).Section, 1);
+  }
 }
 
 // ---------------------------------------------------------------------------------

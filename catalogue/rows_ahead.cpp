@@ -1,0 +1,67 @@
+#include "catalogue/rows_ahead.h"
+
+#include <memory>
+
+namespace marrowick {
+
+RowsAhead::RowsAhead(const std::array<Table, Listings>& tables, unsigned threads) : tables_(tables) {
+  if (threads >= 2) worker_ = std::thread([this] { Work(); });
+}
+
+RowsAhead::~RowsAhead() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  added_.notify_one();
+  worker_.join();
+}
+
+void RowsAhead::Add(std::size_t listing, UnPacked& entry) {
+  if (!worker_.joinable() || listing >= Listings) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.emplace_back(listing, &entry);
+  }
+  added_.notify_one();
+}
+
+std::array<BuiltRows, RowsAhead::Listings> RowsAhead::Finish() {
+  if (worker_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finishing_ = true;
+    }
+    added_.notify_one();
+    worker_.join();
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  return std::move(built_);
+}
+
+void RowsAhead::Work() {
+  std::array<std::unique_ptr<RowBuilder>, Listings> builders;  // made on first use
+  try {
+    for (;;) {
+      std::pair<std::size_t, UnPacked*> next;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        added_.wait(lock, [this] { return stopping_ || finishing_ || !waiting_.empty(); });
+        if (stopping_ || waiting_.empty()) return;
+        next = waiting_.front();
+        waiting_.pop_front();
+      }
+      const auto [listing, entry] = next;
+      std::unique_ptr<RowBuilder>& builder = builders[listing];
+      if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
+      EntryRows rows = builder->Build(*entry);
+      // Only this thread touches built_ until Finish has joined it.
+      built_[listing].emplace(entry, std::move(rows));
+    }
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+}  // namespace marrowick
