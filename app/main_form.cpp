@@ -458,6 +458,9 @@ void TMainForm::WireHandlers() {
   // Export works on the table of the active sheet: there is none on the Edit Page.
   connect(MainPanelControl, &QTabWidget::currentChanged, this,
           [this] { ExportTable1->setEnabled(CurrentTable() != nullptr); });
+  connect(MainPanelControl, &QTabWidget::currentChanged, this, [this] {
+    if (MainPanelControl->currentWidget() == ProblemSheet) Guarded([this] { ListProblems(); });
+  });
 }
 
 void TMainForm::FormCreate() {

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include "catalogue/mod_check.h"
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
 #include "catalogue/workspace.h"
@@ -166,8 +168,11 @@ class TMainForm : public QMainWindow {
   // Puts the selected rows of view (a table with a report view) on the clipboard as
   // tab-separated text under a line of the column captions, in the order shown.
   void CopySelectedRows(QTableView* view);
-  // Checks the opened mod again and lists its problems on the Problems tab.
+  // Checks the opened mod again and counts its problems in the Problems tab's caption;
+  // lists them on the tab at once when it is shown (or filtered), else once it is.
   void ShowProblems();
+  // Lists the problems of the last check on the Problems tab, if they are not yet.
+  void ListProblems();
 
   // Whether the Edit Page is unlocked on an entry and its text differs from the
   // entry's lines: work that leaving the page would lose.
@@ -276,6 +281,7 @@ class TMainForm : public QMainWindow {
   WindowSettings* settings_;
   // The problems view and its order: by a column, as text or by value.
   ReportView problemView_;
+  std::optional<std::vector<Problem>> unlistedProblems_;  // checked, not yet on the tab
   std::uint16_t problemSortColumn_ = 0;
   SortDirection problemSortDirection_ = SortDirection::Ascending;
   // The four data views and the problems view, in that order, as shown on screen.

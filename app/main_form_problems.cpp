@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,13 +19,25 @@ namespace marrowick {
 
 void TMainForm::ShowProblems() {
   std::vector<Problem> problems = CheckMod(workspace_);
+  MainPanelControl->setTabText(MainPanelControl->indexOf(ProblemSheet),
+                               tr("Problems (%1)").arg(problems.size()));
+  // The list itself is made when it is looked at: a large mod may have thousands of
+  // problems, and an open should not wait for a list that nobody shows.
+  unlistedProblems_ = std::move(problems);
+  const bool lookedAt = MainPanelControl->currentWidget() == ProblemSheet ||
+                        !TableOf(ProblemView)->FilterLine().text().isEmpty();
+  if (lookedAt) ListProblems();
+}
+
+void TMainForm::ListProblems() {
+  if (!unlistedProblems_) return;
+  std::vector<Problem> problems = std::move(*unlistedProblems_);
+  unlistedProblems_.reset();
   ReportTableModel& model = TableOf(ProblemView)->Model();
   // One reset for the whole list, as a load of the listings does.
   model.BeginBulkChange();
   const auto ended = qScopeGuard([&model] { model.EndBulkChange(); });
   FillProblemView(problemView_, std::move(problems));
-  MainPanelControl->setTabText(MainPanelControl->indexOf(ProblemSheet),
-                               tr("Problems (%1)").arg(problemView_.RowCount()));
 }
 
 void TMainForm::ProblemViewDblClick() {

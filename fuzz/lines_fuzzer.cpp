@@ -67,16 +67,35 @@ void ReadStatements(const UnPacked& entry) {
   LineViews lines;
   SplitLines(entry, false, lines);
   LineReader reader;
-  std::vector<Statement> statements;
-  std::vector<LineSpan> comments;
+  LineReader general(false);
+  std::vector<Statement> statements, generalStatements;
+  std::vector<LineSpan> comments, generalComments;
   bool insideComment = false;
   for (const std::string_view line : lines) {
     statements.clear();
     comments.clear();
+    generalStatements.clear();
+    generalComments.clear();
     std::string texts(line.size(), '\0');
     char* out = texts.data();
-    insideComment = reader.Read(line, insideComment, 0, statements, out, &comments);
+    std::string generalTexts(line.size(), '\0');
+    char* generalOut = generalTexts.data();
+    const bool before = insideComment;
+    insideComment = reader.Read(line, before, 0, statements, out, &comments);
     if (out > texts.data() + texts.size()) __builtin_trap();
+    // The shortcut for common lines gives what the general rules give.
+    if (general.Read(line, before, 0, generalStatements, generalOut, &generalComments) != insideComment) {
+      __builtin_trap();
+    }
+    if (statements.size() != generalStatements.size() || comments != generalComments) __builtin_trap();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      const Statement& a = statements[i];
+      const Statement& b = generalStatements[i];
+      if (a.Kind != b.Kind || a.Key != b.Key || a.Value != b.Value || !(a.Span == b.Span) ||
+          !(a.KeySpan == b.KeySpan) || !(a.ValueSpan == b.ValueSpan)) {
+        __builtin_trap();
+      }
+    }
     const auto inside = [&line](const LineSpan& span) {
       if (span.Begin > span.End || span.End > line.size()) __builtin_trap();
     };

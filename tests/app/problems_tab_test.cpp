@@ -67,6 +67,10 @@ void ProblemsTabTest::listsEveryProblem() {
   QCOMPARE(ProblemTabText(form), QString("Problems (3)"));
   QTableView* view = form.findChild<QTableView*>("ProblemView");
   QVERIFY(view == form.ProblemView);
+  // Counted at once; listed once the tab is shown.
+  QCOMPARE(view->model()->rowCount(), 0);
+  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
+  QCOMPARE(view->model()->rowCount(), 3);
   QStringList captions;
   for (int column = 0; column < view->model()->columnCount(); ++column) {
     captions.append(view->model()->headerData(column, Qt::Horizontal).toString());
@@ -137,6 +141,7 @@ void ProblemsTabTest::definitionsWithoutANumberAreNamedAndListedOnRequest() {
   fixture.PickAndOpen({fixture.Archive("mod.ufo", mod)});
   QVERIFY2(form.Panel2->text().startsWith("1 unit, 1 more not listed"), qPrintable(form.Panel2->text()));
   QCOMPARE(ProblemTabText(form), QString("Problems (1)"));
+  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
   const int notListed = RowWithKey(form.ProblemView, "UnitNumber");
   QCOMPARE(form.ProblemView->model()
                ->index(notListed, FormFixture::ColumnNamed(form.ProblemView, "Sentence"))
@@ -192,6 +197,7 @@ void ProblemsTabTest::filteredAndSorted() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", ModWithProblems())});
   TMainForm& form = *fixture.Form;
+  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
   QTableView* view = form.ProblemView;
   const int keyColumn = FormFixture::ColumnNamed(view, "Key");
 
