@@ -11,6 +11,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsBlankOrSemicolon(char c) { return c == ' ' || c == '\t' || c == ';'; }
 bool IsBrace(char c) { return c == '{' || c == '}'; }
 
+constexpr std::ptrdiff_t LongestLine = 65535;
+
 // The code of a line: the bytes outside comments, back to back, and where each stands
 // in the line.
 struct Code {
@@ -53,41 +55,81 @@ std::string_view CompactText(const Code& code, std::size_t first, std::size_t la
 }
 
 // Bytes that end a plain name (a key or a header's name) or a value: what the shapes
-// the shortcut reads must stop at and look at.
+// the shortcut reads must stop at and look at. CR and zero stop both, as they may end
+// or cut a line.
 struct StopBytes {
   std::array<bool, 256> name{};
   std::array<bool, 256> value{};
 
   constexpr StopBytes() {
-    for (const char c : {' ', '\t', ';', '=', '/', '{', '}', '[', ']'}) name[static_cast<unsigned char>(c)] = true;
-    for (const char c : {';', '/', '{', '}'}) value[static_cast<unsigned char>(c)] = true;
+    for (const char c : {' ', '\t', ';', '=', '/', '{', '}', '[', ']', '\r', '\0'}) {
+      name[static_cast<unsigned char>(c)] = true;
+    }
+    for (const char c : {';', '/', '{', '}', '\r', '\0'}) value[static_cast<unsigned char>(c)] = true;
   }
 };
 constexpr StopBytes stopBytes;
 
-// The lines most files are made of, read without a copy: blanks, then a brace, a header
-// "[NAME]" (a name without blanks or ";", maybe followed by "{"), or "Key=value" (a key
-// without blanks, a value without ";" or braces, then any number of ";"), each maybe
-// followed by a "//" comment. Gives exactly what the general reading gives such a line;
-// false, with nothing added, for any other line.
-bool ReadCommonLine(std::string_view line, std::int32_t lineNumber, std::vector<Statement>& statements,
-                    std::vector<LineSpan>* comments) {
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* p = begin;
-  while (p != end && IsBlank(*p)) ++p;
-  if (p == end) return true;
-  const auto at = [begin](const char* q) { return static_cast<std::uint32_t>(q - begin); };
-  // What may follow a statement: blanks and ";", then the end or a "//" comment.
-  const auto restIsEmpty = [&](const char* q) {
-    while (q != end && IsBlankOrSemicolon(*q)) ++q;
-    if (q == end) return true;
-    if (end - q >= 2 && q[0] == '/' && q[1] == '/') {
-      if (comments != nullptr) comments->push_back({at(q), at(end)});
+// Where a line that the shortcut reads ends: at the end of a line given alone, or, in an
+// entry's bytes, at CR LF or at the entry's end (a CR that is the entry's last byte is
+// part of its line).
+struct LineBounds {
+  const char* begin;  // the line's first byte
+  const char* end;    // the end of what may be read: the line's or the entry's end
+  bool inEntry;       // the line ends at CR LF before end
+
+  // Whether the line ends at q: the next line then starts at *next.
+  bool EndsAt(const char* q, const char** next) const {
+    if (q == end) {
+      *next = end;
+      return true;
+    }
+    if (inEntry && *q == '\r' && end - q >= 2 && q[1] == '\n') {
+      *next = q + 2;
       return true;
     }
     return false;
+  }
+
+  // The end of the line that holds q, which is no zero byte's line: from a "//" on,
+  // nothing of the line counts.
+  const char* LineEndFrom(const char* q) const {
+    if (!inEntry) return end;
+    for (;;) {
+      const void* const cr = std::memchr(q, '\r', static_cast<std::size_t>(end - q));
+      if (cr == nullptr) return end;
+      q = static_cast<const char*>(cr);
+      if (end - q >= 2 && q[1] == '\n') return q;
+      ++q;
+    }
+  }
+};
+
+// The lines most files are made of, read without a copy: blanks, then a brace, a header
+// "[NAME]" (a name without blanks or ";", maybe followed by "{"), or "Key=value" (a key
+// without blanks, a value without ";" or braces, then any number of ";"), each maybe
+// followed by a "//" comment. Gives exactly what the general reading gives such a line
+// and returns where the next line starts; nullptr, with nothing added, for any other
+// line (and for one too long to hold).
+const char* ReadCommonLine(const LineBounds& bounds, std::int32_t lineNumber, std::vector<Statement>& statements,
+                           std::vector<LineSpan>* comments) {
+  const char* const begin = bounds.begin;
+  const char* const end = bounds.end;
+  const char* next = nullptr;
+  const auto at = [begin](const char* q) { return static_cast<std::uint32_t>(q - begin); };
+  // What may follow a statement: blanks and ";", then the line's end or a "//" comment.
+  const auto restIsEmpty = [&](const char* q) {
+    while (q != end && IsBlankOrSemicolon(*q)) ++q;
+    if (bounds.EndsAt(q, &next)) return q;
+    if (end - q >= 2 && q[0] == '/' && q[1] == '/') {
+      const char* const lineEnd = bounds.LineEndFrom(q + 2);
+      bounds.EndsAt(lineEnd, &next);
+      if (comments != nullptr) comments->push_back({at(q), at(lineEnd)});
+      return lineEnd;
+    }
+    return static_cast<const char*>(nullptr);
   };
+  const std::size_t firstStatement = statements.size();
   const auto add = [&](StatementKind kind, const char* first, const char* last) -> Statement& {
     Statement& statement = statements.emplace_back();
     statement.Kind = kind;
@@ -95,64 +137,80 @@ bool ReadCommonLine(std::string_view line, std::int32_t lineNumber, std::vector<
     statement.Span = {at(first), at(last)};
     return statement;
   };
+  // A line no longer than a line may be; else the general reading says so.
+  const auto fits = [&](const char* lineEnd) {
+    if (lineEnd - begin <= LongestLine) return next;
+    statements.resize(firstStatement);
+    if (comments != nullptr && !comments->empty() && comments->back().End == at(lineEnd)) comments->pop_back();
+    return static_cast<const char*>(nullptr);
+  };
 
+  const char* p = begin;
+  while (p != end && IsBlank(*p)) ++p;
+  if (bounds.EndsAt(p, &next)) return fits(p);
   const char c = *p;
-  if (c == '/') return restIsEmpty(p);  // a line of comment
+  if (c == '/') {  // a line of comment
+    const char* const lineEnd = restIsEmpty(p);
+    return lineEnd != nullptr ? fits(lineEnd) : nullptr;
+  }
   if (IsBrace(c)) {
-    if (!restIsEmpty(p + 1)) return false;
+    const char* const lineEnd = restIsEmpty(p + 1);
+    if (lineEnd == nullptr) return nullptr;
     add(c == '{' ? StatementKind::Open : StatementKind::Close, p, p + 1).Key = c == '{' ? "{" : "}";
-    return true;
+    return fits(lineEnd);
   }
   if (c == '[') {
     const char* q = p + 1;
     while (q != end && !stopBytes.name[static_cast<unsigned char>(*q)]) ++q;
-    if (q == end || *q != ']' || q == p + 1) return false;
+    if (q == end || *q != ']' || q == p + 1) return nullptr;
     const char* const close = q + 1;
     const char* rest = close;
     while (rest != end && IsBlankOrSemicolon(*rest)) ++rest;
     const char* const brace = rest != end && *rest == '{' ? rest : nullptr;
-    if (!restIsEmpty(brace != nullptr ? brace + 1 : close)) return false;
+    const char* const lineEnd = restIsEmpty(brace != nullptr ? brace + 1 : close);
+    if (lineEnd == nullptr) return nullptr;
     add(StatementKind::Header, p, close).Key = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
     if (brace != nullptr) add(StatementKind::Open, brace, brace + 1).Key = "{";
-    return true;
+    return fits(lineEnd);
   }
   // Key=value.
   const char* q = p;
   while (q != end && !stopBytes.name[static_cast<unsigned char>(*q)]) ++q;
-  if (q == p || q == end || *q != '=') return false;
+  if (q == p || q == end || *q != '=') return nullptr;
   const char* const equals = q;
   const char* const valueBegin = equals + 1;
   q = valueBegin;
-  bool commented = false;
+  const char* comment = nullptr;  // where a "//" starts
   for (;;) {
     while (q != end && !stopBytes.value[static_cast<unsigned char>(*q)]) ++q;
     if (q == end || *q != '/') break;
     if (end - q >= 2 && q[1] == '/') {
-      commented = true;
+      comment = q;
       break;
     }
-    if (end - q >= 2 && q[1] == '*') return false;
+    if (end - q >= 2 && q[1] == '*') return nullptr;
     ++q;  // a slash on its own is part of the value
   }
   const char* valueEnd = q;
-  if (q != end && *q == ';') {
-    const char* rest = q;
-    while (rest != end && *rest == ';') ++rest;
-    if (rest != end) {
+  const char* lineEnd = nullptr;
+  if (comment == nullptr && q != end && *q == ';') {
+    while (q != end && *q == ';') ++q;
+    if (!bounds.EndsAt(q, &next)) {
       // Only a comment may follow, perhaps after blanks.
-      const char* afterBlanks = rest;
-      while (afterBlanks != end && IsBlankOrSemicolon(*afterBlanks)) ++afterBlanks;
-      if (!(end - afterBlanks >= 2 && afterBlanks[0] == '/' && afterBlanks[1] == '/')) return false;
-      commented = true;
-      q = afterBlanks;
+      while (q != end && IsBlankOrSemicolon(*q)) ++q;
+      if (!(end - q >= 2 && q[0] == '/' && q[1] == '/')) return nullptr;
+      comment = q;
     } else {
-      q = rest;
+      lineEnd = q;
     }
-  } else if (q != end && *q != '/') {
-    return false;  // a brace
+  } else if (comment == nullptr) {
+    if (!bounds.EndsAt(q, &next)) return nullptr;  // a brace, a CR or a zero byte
+    lineEnd = q;
   }
-  if (commented) {
-    if (comments != nullptr) comments->push_back({at(q), at(end)});
+  if (comment != nullptr) {
+    lineEnd = bounds.LineEndFrom(comment + 2);
+    bounds.EndsAt(lineEnd, &next);
+    if (comments != nullptr) comments->push_back({at(comment), at(lineEnd)});
     while (valueEnd != valueBegin && IsBlank(valueEnd[-1])) --valueEnd;
   }
   Statement& statement = add(StatementKind::Assignment, p, valueEnd);
@@ -160,14 +218,22 @@ bool ReadCommonLine(std::string_view line, std::int32_t lineNumber, std::vector<
   statement.Value = std::string_view(valueBegin, static_cast<std::size_t>(valueEnd - valueBegin));
   statement.KeySpan = {at(p), at(equals)};
   statement.ValueSpan = {at(valueBegin), at(valueEnd)};
-  return true;
+  return fits(lineEnd);
 }
 
 }  // namespace
 
+const char* ReadCommonLine(const char* line, const char* entryEnd, std::int32_t lineNumber,
+                           std::vector<Statement>& statements) {
+  return ReadCommonLine({line, entryEnd, true}, lineNumber, statements, nullptr);
+}
+
 bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t lineNumber,
                       std::vector<Statement>& statements, char*& textOut, std::vector<LineSpan>* comments) {
-  if (!insideComment && shortcut_ && ReadCommonLine(line, lineNumber, statements, comments)) return false;
+  if (!insideComment && shortcut_ &&
+      ReadCommonLine({line.data(), line.data() + line.size(), false}, lineNumber, statements, comments) != nullptr) {
+    return false;
+  }
   const std::size_t size = line.size();
   const auto commentFound = [&](std::size_t begin, std::size_t end) {
     if (comments != nullptr) comments->push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});

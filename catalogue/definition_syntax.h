@@ -55,6 +55,16 @@ struct Statement {
                            // included); empty at the end of the "=" for an empty value
 };
 
+// Reads the line of an entry's bytes that starts at line, when it has one of the common
+// shapes (blanks, then a brace, a header "[NAME]" perhaps followed by "{", or
+// "Key=value" with any ";" after it, each perhaps followed by a "//" comment), straight
+// from the bytes as LineReader reads it, and returns where the next line starts: after
+// CR LF, or at entryEnd (a CR that is the entry's last byte stays in its line). nullptr,
+// with nothing added, for a line of any other shape or one too long to hold. The line
+// must not start inside a "/*" comment.
+const char* ReadCommonLine(const char* line, const char* entryEnd, std::int32_t lineNumber,
+                           std::vector<Statement>& statements);
+
 // Reads single lines, keeping the memory of its scratch buffers from line to line.
 class LineReader {
  public:

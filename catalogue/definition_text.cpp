@@ -1,6 +1,7 @@
 #include "catalogue/definition_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "store/errors.h"
 
@@ -8,26 +9,54 @@ namespace marrowick {
 
 archive::Status ReadDefinitionText(const UnPacked& entry, DefinitionText& text) {
   text.statements_.clear();
-  try {
-    SplitLines(entry, false, text.lines_);
-  } catch (const RangeError& error) {
-    return archive::Error{error.what(), archive::ErrorKind::Other};
-  }
+  // The entry's bytes are PFileSize long; never read past what Data actually holds.
+  const std::size_t size =
+      std::min(static_cast<std::size_t>(std::max(entry.PFileSize, std::int32_t{0})), entry.Data.size());
   // A text written apart from its line takes bytes of that line that no other text
   // takes, so all of them fit in as many bytes as the entry has.
-  const std::size_t size = entry.Data.size();
   if (text.capacity_ < size) {
     text.texts_ = std::make_unique_for_overwrite<char[]>(size);
     text.capacity_ = size;
   }
-  text.statements_.reserve(text.lines_.size() + text.lines_.size() / 4);
+  text.statements_.reserve(size / 24 + 4);
   char* out = text.texts_.get();
+  const char* p = entry.Data.data();
+  const char* const end = p + size;
   bool insideComment = false;
   std::int32_t depth = 0;
   std::int32_t lineNumber = 0;
-  for (const std::string_view line : text.lines_) {
+  while (p < end) {
     const std::size_t first = text.statements_.size();
-    insideComment = text.reader_.Read(line, insideComment, lineNumber++, text.statements_, out);
+    // Most lines are read straight from the bytes; any other line is cut out as the
+    // Edit Page's plain lines are (only CR LF ends a line, the entry's last byte always
+    // stays in its line, a zero byte cuts the text there) and read by the general rules.
+    const char* next = insideComment ? nullptr : ReadCommonLine(p, end, lineNumber, text.statements_);
+    if (next == nullptr) {
+      const char* lineEnd = p;
+      for (;;) {
+        const void* const cr = std::memchr(lineEnd, '\r', static_cast<std::size_t>(end - lineEnd));
+        if (cr == nullptr) {
+          lineEnd = next = end;
+          break;
+        }
+        lineEnd = static_cast<const char*>(cr);
+        if (end - lineEnd >= 2 && lineEnd[1] == '\n') {
+          next = lineEnd + 2;
+          break;
+        }
+        ++lineEnd;  // a CR on its own, or the entry's last byte
+      }
+      if (lineEnd - p > CharBufferSize - 1) {
+        text.statements_.clear();
+        return archive::Error{LineTooLongError(entry).what(), archive::ErrorKind::Other};
+      }
+      const void* const zero = std::memchr(p, '\0', static_cast<std::size_t>(lineEnd - p));
+      const char* const textEnd = zero != nullptr ? static_cast<const char*>(zero) : lineEnd;
+      insideComment = text.reader_.Read(std::string_view(p, static_cast<std::size_t>(textEnd - p)), insideComment,
+                                        lineNumber, text.statements_, out);
+    }
+    ++lineNumber;
+    p = next;
     for (std::size_t i = first; i < text.statements_.size(); ++i) {
       Statement& statement = text.statements_[i];
       if (statement.Kind == StatementKind::Close) depth = std::max(depth - 1, 0);

@@ -27,7 +27,6 @@ class DefinitionText {
  private:
   friend archive::Status ReadDefinitionText(const UnPacked& entry, DefinitionText& text);
 
-  LineViews lines_;  // the entry's plain lines, which the statements may look into
   std::unique_ptr<char[]> texts_;  // texts that are no plain stretch of a line
   std::size_t capacity_ = 0;
   LineReader reader_;

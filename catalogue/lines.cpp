@@ -35,15 +35,16 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes specialBytes;
 
-// A line that does not fit the line buffer: the error names the entry it is in.
-[[noreturn]] void LineTooLong(const UnPacked& entry) {
+[[noreturn]] void LineTooLong(const UnPacked& entry) { throw LineTooLongError(entry); }
+
+}  // namespace
+
+RangeError LineTooLongError(const UnPacked& entry) {
   static_assert(CharBufferSize - 1 == 65535, "the message counts the characters a line holds");
   std::string where = entry.UnpackedFile;
   if (!entry.ParentFile.empty()) where += " of " + entry.ParentFile;
-  throw RangeError("a line longer than 65,535 characters in " + where);
+  return RangeError("a line longer than 65,535 characters in " + where);
 }
-
-}  // namespace
 
 // A line of the usual shapes is found by a few scans that stop at bytes of the tables
 // above, and is given as a view into the entry's own bytes, without a copy: in compact

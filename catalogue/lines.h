@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/errors.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -44,6 +45,10 @@ class LineViews {
   std::size_t capacity_ = 0;
   std::vector<std::string_view> lines_;
 };
+
+// The error of a line in entry that is too long to hold: "Range check error: a line
+// longer than 65,535 characters in units\X.FBI of P".
+RangeError LineTooLongError(const UnPacked& entry);
 
 // The entry's bytes as lines. Only CR LF ends a line. Compact mode drops the blanks
 // before the first "=" of a line and every ";" (keys then match however the file pads

@@ -52,20 +52,41 @@ void SplitBothWays(const UnPacked& entry, bool compact) {
   }
 }
 
-// The statements of the whole entry, and of each plain line read alone with the
-// comments it gives.
+// The statements of the whole entry, which must be those of its plain lines read one by
+// one by the general rules; and each plain line read alone, with the comments it gives.
 void ReadStatements(const UnPacked& entry) {
   DefinitionText text;
-  if (!ReadDefinitionText(entry, text)) return;
-  std::int32_t lastLine = 0;
-  for (const Statement& statement : text.Statements()) {
-    CheckLength(statement.Key);
-    CheckLength(statement.Value);
-    if (statement.Line < lastLine || statement.Depth < 0) __builtin_trap();
-    lastLine = statement.Line;
-  }
   LineViews lines;
-  SplitLines(entry, false, lines);
+  bool splits = true;
+  try {
+    SplitLines(entry, false, lines);
+  } catch (const RangeError&) {
+    splits = false;
+  }
+  if (ReadDefinitionText(entry, text).ok() != splits) __builtin_trap();
+  if (!splits) return;
+  {
+    LineReader lineByLine(false);
+    std::vector<Statement> expected;
+    std::string texts(entry.Data.size(), '\0');
+    char* out = texts.data();
+    bool inside = false;
+    std::int32_t number = 0;
+    for (const std::string_view line : lines) inside = lineByLine.Read(line, inside, number++, expected, out);
+    if (expected.size() != text.Statements().size()) __builtin_trap();
+    std::int32_t depth = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const Statement& a = text.Statements()[i];
+      const Statement& b = expected[i];
+      if (b.Kind == StatementKind::Close) depth = depth > 0 ? depth - 1 : 0;
+      if (a.Kind != b.Kind || a.Key != b.Key || a.Value != b.Value || a.Line != b.Line || a.Depth != depth) {
+        __builtin_trap();
+      }
+      if (b.Kind == StatementKind::Open) ++depth;
+      CheckLength(a.Key);
+      CheckLength(a.Value);
+    }
+  }
   LineReader reader;
   LineReader general(false);
   std::vector<Statement> statements, generalStatements;

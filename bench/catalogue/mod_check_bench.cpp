@@ -4,8 +4,10 @@
 //   - listing the loaded tables (the row builder's pass over the four views);
 //   - checking the listed mod for problems;
 // and the check's time against the load's (ratio; goal <= 0.5). Both archive forms
-// are measured: LZ77, which the window writes, and zlib. Each figure is the median of
-// several repetitions.
+// are measured: LZ77, which the window writes, and zlib. Then the same mod with a
+// trailing comment on every line, as hand-written mods have them: listing, sorting and
+// checking it against the mod without comments (ratio; goal <= 1.10). Each figure is
+// the median of several repetitions.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -151,6 +153,28 @@ std::vector<ModFile> GenerateMod() {
   return files;
 }
 
+// The same files with a trailing comment on every line, in the forms modders write:
+// after the ";" with and without a blank, old values, notes after headers and braces.
+std::vector<ModFile> WithComments(std::vector<ModFile> files) {
+  int line = 0;
+  for (ModFile& file : files) {
+    std::string commented;
+    std::size_t start = 0;
+    for (std::size_t end = file.text.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = file.text.find("\r\n", start)) {
+      commented.append(file.text, start, end - start);
+      switch (line++ % 3) {
+        case 0: commented += "//" + std::to_string(line % 5000) + "//" + std::to_string(line % 700); break;
+        case 1: commented += " // was " + std::to_string(line % 900); break;
+        default: commented += "\t// note: checked in round " + std::to_string(line % 12); break;
+      }
+      commented += "\r\n";
+    }
+    file.text = std::move(commented);
+  }
+  return files;
+}
+
 void Require(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "benchmark step failed: %s\n", what);
@@ -200,8 +224,32 @@ void LoadAll(Workspace& workspace, const std::string& archive) {
 
 void ListAll(Workspace& workspace) {
   for (const Listing& listing : workspace.Listings()) {
-    marrowick::FillView(listing.View, listing.Table, listing.Sectioned, marrowick::NewEntriesPass, nullptr);
+    marrowick::FillView(listing.View, listing.Table, listing.Sectioned, marrowick::NewEntriesPass, nullptr,
+                        &listing.Unlisted);
   }
+}
+
+// Listing the four views, sorting each by its second column and checking the mod.
+double ListSortCheck(const fs::path& archive) {
+  std::unique_ptr<Workspace> workspace;
+  return Seconds(
+      [&] {
+        workspace = SetUpWorkspace();
+        LoadAll(*workspace, archive.string());
+      },
+      [&] {
+        ListAll(*workspace);
+        for (const Listing& listing : workspace->Listings()) workspace->ColumnClick(listing, listing.View.Column(1));
+        Require(!CheckMod(*workspace).empty(), "check");
+      });
+}
+
+void MeasureComments(const fs::path& plain, const fs::path& commented) {
+  const double without = ListSortCheck(plain);
+  const double with = ListSortCheck(commented);
+  std::printf("comments: list, sort and check %7.2f ms without, %7.2f ms with a comment on every line\n",
+              without * 1e3, with * 1e3);
+  std::printf("      with / without = %.3f (goal <= 1.10)\n", with / without);
 }
 
 void Measure(const char* form, const fs::path& archive) {
@@ -241,6 +289,9 @@ int main() {
   Pack(zlib, files, hpi::CompressZlib);
   Measure("LZ77", lz77);
   Measure("zlib", zlib);
+  const fs::path commented = root / "generated-commented.ufo";
+  Pack(commented, WithComments(files), hpi::CompressLz77);
+  MeasureComments(lz77, commented);
   fs::remove_all(root);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,6 +61,34 @@ void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
 class ReadingTest : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(ReadingTest, GivesTheStatementsTheGameReads) { EXPECT_EQ(Read(GetParam().bytes), GetParam().statements); }
+
+// The same reading line by line, every line cut out by the Edit Page's plain split and
+// read by the general rules: what the entry's reading must give.
+std::vector<std::string> ReadLineByLine(const std::string& bytes) {
+  const UnPacked entry = EntryOf(bytes);
+  LineViews lines;
+  SplitLines(entry, false, lines);
+  LineReader general(false);
+  std::vector<Statement> statements;
+  std::string texts(bytes.size(), '\0');
+  char* out = texts.data();
+  bool inside = false;
+  std::int32_t number = 0;
+  for (const std::string_view line : lines) inside = general.Read(line, inside, number++, statements, out);
+  std::vector<std::string> briefs;
+  std::int32_t depth = 0;
+  for (Statement& statement : statements) {
+    if (statement.Kind == StatementKind::Close) depth = std::max(depth - 1, 0);
+    statement.Depth = depth;
+    if (statement.Kind == StatementKind::Open) ++depth;
+    briefs.push_back(Brief(statement));
+  }
+  return briefs;
+}
+
+TEST_P(ReadingTest, ReadsTheEntryAsItsLinesOneByOne) {
+  EXPECT_EQ(Read(GetParam().bytes), ReadLineByLine(GetParam().bytes));
+}
 
 // Common lines are read by a shortcut; each line of each case reads the same without it,
 // down to where each part and comment stands.
@@ -145,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "a=1; \r\na=1;x\r\n=5;\r\n[]\r\n[A=B]\r\n[A];{ ;\r\na= //x\r\na=\r\nk =v\r\n\t;\r\n",
                     {"A a=1 @0", "A a=1x@1", "A =5@2", "H @3", "H A=B@4", "H A@5", "{@5", "A a=@6:1", "A a=@7:1",
                      "A k=v@8:1"}},
+        ReadingCase{"CrAtTheEndStaysInTheLastLine", "a=1;\r\nb=2;\r", {"A a=1@0", "A b=2\r@1"}},
+        ReadingCase{"CommentRunsToTheLineEndPastALoneCr", "a=1; // x\ry\r\nb=2;\r\n", {"A a=1@0", "A b=2@1"}},
+        ReadingCase{"LastLineWithoutItsEnd", "[A]\r\n{\r\nID=1; // one", {"H A@0", "{@1", "A ID=1@2:1"}},
         ReadingCase{"ZeroByteCutsItsLine", std::string("a=1\0b=2;\r\nc=3;\r\n", 16), {"A a=1@0", "A c=3@1"}}),
     CaseName());
 
