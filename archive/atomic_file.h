@@ -17,6 +17,12 @@ namespace marrowick::archive {
 // Reads a regular file whole. Refuses files larger than `maxSize`.
 Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize);
 
+// Reads a file of any kind (a regular file, a pipe, a device, a file under /proc) up to
+// its end, whatever size the system reports for it, which for some is 0, or until
+// `limit` bytes are read: a caller that takes at most N bytes asks for N + 1 and refuses
+// a file that gives that many.
+Result<std::vector<std::byte>> ReadToEnd(const std::filesystem::path& path, std::uint64_t limit);
+
 // The same into memory that `memory` gives for the file's size as the system reports it
 // (ContentMemory-like: asked once, need not be initialised). Gives how many bytes were
 // read: fewer where the file shrank while it was read.
@@ -36,12 +42,18 @@ struct ReplaceOptions {
   bool removeOrphans = true;
 };
 
+// The file that ReplaceFile (following links) replaces for `requested`: the file that
+// a symbolic link there names, else `requested` itself.
+Result<std::filesystem::path> FollowedTarget(const std::filesystem::path& requested);
+
 // Writes `bytes` to a new file in the folder of `target` and only then renames it over
 // `target`. An existing target that the process may not write (no write permission,
 // an immutable file, a read-only file system, or no write bit at all) is refused before
 // anything is written. The new file keeps the old one's mode, and its owner and group
-// where the process may set them. On any failure the new file is removed and `target`
-// stays as it was.
+// where the process may set them; it is created with no more permissions than the old
+// one and given its owner and group before its first byte, so that a write cut short
+// leaves nothing readable by anyone who could not read the old file. On any failure
+// the new file is removed and `target` stays as it was.
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> bytes,
                    const ReplaceOptions& options = {});
 
