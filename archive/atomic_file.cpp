@@ -235,7 +235,7 @@ Status ReplaceFile(const std::filesystem::path& requested, const ContentWriter& 
     return Describe(what, target, error);
   };
 
-  FileSink sink(file.get(), target);
+  FileSink sink(file.get(), target, options.flush);
   if (Status written = content(sink); !written) {
     ::close(file.release());
     ::unlink(temporary.c_str());
@@ -292,9 +292,23 @@ Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const st
 
 Error FileSink::WriteError(int error) const { return Describe("cannot write", target_, error); }
 
+void FileSink::Appended(std::uint64_t bytes) {
+  // The disk writes the first part of a large file while the rest is still being
+  // copied, instead of all of it at the flush; the flush still waits for every byte.
+  constexpr std::uint64_t FlushStep = 8 << 20;
+  appended_ += bytes;
+  if (!flushAhead_ || appended_ - flushed_ < FlushStep) return;
+  ::sync_file_range(fd_, static_cast<off64_t>(flushed_), static_cast<off64_t>(appended_ - flushed_),
+                    SYNC_FILE_RANGE_WRITE);
+  flushed_ = appended_;
+}
+
 Status FileSink::Write(std::span<const std::span<const std::byte>> pieces) {
   int error = 0;
   if (!WriteAll(fd_, pieces, error)) return WriteError(error);
+  std::uint64_t bytes = 0;
+  for (std::span<const std::byte> piece : pieces) bytes += piece.size();
+  Appended(bytes);
   return {};
 }
 
@@ -323,6 +337,7 @@ Result<std::uint64_t> FileSink::CopyInSystem(int from, std::uint64_t offset, std
     const ssize_t done = ::copy_file_range(from, &at, fd_, nullptr, static_cast<std::size_t>(size - copied), 0);
     if (done > 0) {
       copied += static_cast<std::uint64_t>(done);
+      Appended(static_cast<std::uint64_t>(done));
     } else if (done == 0) {
       break;  // the source ended early: the caller's own read tells why
     } else if (errno == EINTR) {

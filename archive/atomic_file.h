@@ -62,7 +62,10 @@ Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byt
 // the system's cause ("cannot write a.ufo: No space left on device").
 class FileSink {
  public:
-  FileSink(int fd, std::filesystem::path target) : fd_(fd), target_(std::move(target)) {}
+  // With `flushAhead`, the system is asked to start writing what was appended to disk
+  // every few megabytes, so that the flush at the end has little left to wait for.
+  FileSink(int fd, std::filesystem::path target, bool flushAhead = false)
+      : fd_(fd), target_(std::move(target)), flushAhead_(flushAhead) {}
 
   // Appends bytes; pieces that follow each other in memory are written as one.
   Status Write(std::span<const std::span<const std::byte>> pieces);
@@ -80,10 +83,14 @@ class FileSink {
 
  private:
   Error WriteError(int error) const;
+  void Appended(std::uint64_t bytes);
 
   int fd_;
   std::filesystem::path target_;
   bool copyInSystem_ = true;
+  bool flushAhead_ = false;
+  std::uint64_t appended_ = 0;  // bytes appended so far
+  std::uint64_t flushed_ = 0;   // bytes whose writing to disk has been started
 };
 
 // Writes the whole new content to the sink; an error ends the replacement.
