@@ -86,6 +86,9 @@ bool FolderTakesNoFile(int error, const std::filesystem::path& lockPath) {
          error == ENOSPC || error == EDQUOT;
 }
 
+// Whether a failed flock says that the file system takes no locks at all.
+bool TakesNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
+
 bool SameFile(int fd, const std::filesystem::path& path) {
   struct stat open {};
   struct stat named {};
@@ -248,7 +251,15 @@ ArchiveLock ArchiveLock::Take(const std::filesystem::path& archive, const LockOp
       }
     }
     if (taken < 0) {
-      lock.error_ = OsError("cannot lock " + archive.string() + " for writing: " + lock.lockPath_.string(), errno);
+      const int error = errno;
+      if (TakesNoLocks(error)) {
+        // A file system without locks (a network share mounted without them): writers
+        // there go on unlocked, as they did before there was a lock.
+        ::unlink(lock.lockPath_.c_str());
+        lock.state_ = State::WithoutLock;
+        return lock;
+      }
+      lock.error_ = OsError("cannot lock " + archive.string() + " for writing: " + lock.lockPath_.string(), error);
       return lock;
     }
     // The holder before us may have removed the file while we waited on it; only the

@@ -9,7 +9,11 @@
 // nobody: the next writer takes it over and removes it.
 //
 // Every process that rewrites an archive through this library takes the lock; a
-// program that writes the archive some other way is not held back by it.
+// program that writes the archive some other way is not held back by it. A writer that
+// holds the lock and asks for it again (a second ArchiveLock, or a rewrite that takes
+// its own) waits for itself: a write under a held lock goes through
+// ArchiveWriter::WriteTo(const ArchiveLock&). Where the folder takes no new file, or the
+// file system takes no locks, writers go on unlocked (WithoutLock).
 #pragma once
 
 #include <filesystem>
@@ -52,7 +56,8 @@ class ArchiveLock {
   enum class State {
     Held,         // this writer holds the lock
     WithoutLock,  // the folder takes no new file (read-only, missing, full): no writer
-                  // can write there, so this one goes on unlocked and meets that failure
+                  // can write there, so this one goes on unlocked and meets that failure;
+                  // or the file system takes no locks at all
     Busy,         // another writer holds it, and this one did not wait for it
     Failed,       // the lock file cannot be used: error() says why
   };
