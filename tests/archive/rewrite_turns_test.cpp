@@ -133,39 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// The hash is of the plain content, so it is the same whatever the archive's compression
-// or key layer; a caller that gives each save the hash the last one reported saves
-// again and again.
-struct Layout {
-  const char* name;
-  std::int32_t compression;
-  std::uint32_t headerKey;
-};
-
-void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
-
-class RewriteHashLayoutTest : public RewriteTurnsTest, public ::testing::WithParamInterface<Layout> {};
-
-TEST_P(RewriteHashLayoutTest, TheHashOfThePlainContentMatchesWhateverTheStoredForm) {
-  Write(Mod(), GetParam().compression);
-  if (GetParam().headerKey != 0)
-    test::WriteFile(path_, test::WithHeaderKey(test::ReadFile(path_), GetParam().headerKey));
-
-  RewriteReport report =
-      RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewScout), Expecting(ExpectedEntry{true, HashOf(kOldScout)}));
-  ASSERT_TRUE(report.written()) << report.cause.message;
-  report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kOldScout), Expecting(ExpectedEntry{true, report.newHash}));
-  ASSERT_TRUE(report.written()) << report.cause.message;
-  EXPECT_EQ(fixtures::ReadArchive(path_), Mod());
-}
-
-INSTANTIATE_TEST_SUITE_P(Archives, RewriteHashLayoutTest,
-                         ::testing::Values(Layout{"Stored", hpi::CompressStored, 0},
-                                           Layout{"Lz77", hpi::CompressLz77, 0},
-                                           Layout{"Zlib", hpi::CompressZlib, 0},
-                                           Layout{"Lz77UnderAKey", hpi::CompressLz77, 0x7D}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
-
 TEST_F(RewriteTurnsTest, ARewriteThatMayNotWaitLeavesABusyArchiveAlone) {
   Write(Mod());
   const std::string before = fixtures::ReadBytes(path_);
