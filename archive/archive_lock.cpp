@@ -163,8 +163,9 @@ void ArchiveLock::Release() {
 ArchiveLock ArchiveLock::Take(const std::filesystem::path& archive, const LockOptions& options) {
   ArchiveLock lock;
   Result<std::filesystem::path> target = FollowedTarget(archive);
-  if (!target) {
-    // A link that leads nowhere: the rewrite fails on it with its own message.
+  if (!target || !target->has_filename()) {
+    // A link that leads nowhere, or a path that names no file: the rewrite fails on it
+    // with its own message.
     lock.target_ = archive;
     lock.state_ = State::WithoutLock;
     return lock;

@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, ArchiveLockFolderTest,
     ::testing::Values(NoLockFolder{"MissingFolder", [](const fs::path&) { return std::make_shared<int>(0); },
                                    "missing/mod.ufo"},
+                      NoLockFolder{"NoFileNamed", [](const fs::path&) { return std::make_shared<int>(0); }, ""},
                       NoLockFolder{"ReadOnlyFolder",
                                    [](const fs::path& folder) -> std::shared_ptr<void> {
                                      ::chmod(folder.c_str(), 0555);
