@@ -150,9 +150,10 @@ void AddPutCommand(CommandSet& commands) {
       .Operand("PATH", request->Path, "the entry's path inside the archive")
       .Operand("FILE", request->File, "the file whose bytes the entry gets")
       .Option("--if-unchanged", "HASH", request->IfUnchanged,
-              "write only if the entry's content hash (ls --hash) is still HASH when\n"
-              "the archive is read under its lock; \"none\": only if no entry has PATH yet")
-      .Flag("--no-wait", request->NoWait, "end with 5 instead of waiting while another writer holds ARCHIVE");
+              "write only if the entry's content hash (ls --hash)\n"
+              "is still HASH, read under the archive's lock;\n"
+              "\"none\": only if no entry has PATH yet")
+      .Flag("--no-wait", request->NoWait, "end with 5 instead of waiting for another writer");
 }
 
 }  // namespace marrowick::cli
