@@ -34,6 +34,7 @@ Result<ArchiveFile> ArchiveFile::Open(const std::filesystem::path& path, std::ui
   if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
   if (static_cast<std::uint64_t>(info.st_size) > maxSize) return Error{path.string() + " is too large"};
   file.size_ = static_cast<std::uint64_t>(info.st_size);
+  file.linkCount_ = info.st_nlink;
   return file;
 }
 

@@ -31,6 +31,8 @@ class ArchiveFile {
 
   const std::filesystem::path& path() const { return path_; }
   std::uint64_t size() const { return size_; }
+  // How many names (hard links) the file had when it was opened.
+  std::uint64_t linkCount() const { return linkCount_; }
 
   // From now on the key layer of this header key comes off every byte from offset 20 on.
   void SetHeaderKey(std::uint32_t headerKey) { keys_ = KeyLayer(headerKey); }
@@ -57,6 +59,7 @@ class ArchiveFile {
   FileDescriptor fd_;
   std::filesystem::path path_;
   std::uint64_t size_ = 0;
+  std::uint64_t linkCount_ = 1;
   KeyLayer keys_{0};
 };
 

@@ -6,6 +6,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -133,6 +134,34 @@ Result<std::size_t> ReadWholeFileInto(const std::filesystem::path& path, std::ui
   return filled;
 }
 
+Result<std::vector<std::byte>> ReadToEnd(const std::filesystem::path& path, std::uint64_t limit) {
+  // Blocking, unlike the archive reads: a pipe is read as its writer fills it.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Describe("cannot open", path, errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return Describe("cannot examine", path, errno);
+  if (S_ISDIR(info.st_mode)) return Describe("cannot read", path, EISDIR);
+  // The size the system reports is only where the buffer starts; the end of the file
+  // is where a read gives nothing more.
+  constexpr std::uint64_t Step = 64 * 1024;
+  const std::uint64_t reported = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) + 1 : Step;
+  std::vector<std::byte> bytes(static_cast<std::size_t>(std::min(reported, limit)));
+  std::size_t filled = 0;
+  while (filled < limit) {
+    if (filled == bytes.size())
+      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(2 * filled, Step), limit)));
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Describe("cannot read", path, errno);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
 Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize) {
   std::vector<std::byte> bytes;
   Result<std::size_t> filled = ReadWholeFileInto(path, maxSize, [&bytes](std::size_t size) {
@@ -155,14 +184,22 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
   return ReplaceFile(requested, [pieces](FileSink& sink) { return sink.Write(pieces); }, options);
 }
 
+Result<std::filesystem::path> FollowedTarget(const std::filesystem::path& requested) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(requested, ec)) return requested;
+  std::filesystem::path target = std::filesystem::canonical(requested, ec);
+  if (ec) return Error{"cannot follow the link " + requested.string() + ": " + ec.message(), KindOfErrno(ec.value())};
+  return target;
+}
+
 Status ReplaceFile(const std::filesystem::path& requested, const ContentWriter& content,
                    const ReplaceOptions& options) {
   if (requested.empty()) return Error{"no file name given"};
   std::filesystem::path target = requested;
-  std::error_code ec;
-  if (options.followLinks && std::filesystem::is_symlink(target, ec)) {
-    target = std::filesystem::canonical(requested, ec);
-    if (ec) return Error{"cannot follow the link " + requested.string() + ": " + ec.message(), KindOfErrno(ec.value())};
+  if (options.followLinks) {
+    Result<std::filesystem::path> followed = FollowedTarget(requested);
+    if (!followed) return followed.error();
+    target = std::move(followed).value();
   }
 
   struct stat old {};
@@ -177,15 +214,20 @@ Status ReplaceFile(const std::filesystem::path& requested, const ContentWriter& 
   if (folder.empty()) folder = ".";
   if (options.removeOrphans) RemoveOrphanedTemporaryFiles(folder);
 
+  // The new file is created with no more permissions than the old one has, and given
+  // its owner and group while it is still empty: a save that is killed part way leaves a
+  // file that nobody reads who could not read the old one.
+  const mode_t createMode = exists ? (old.st_mode & 0666) : 0666;
   std::filesystem::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = TemporaryName(folder);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd < 0 && errno != EEXIST) return Describe("cannot create a file in", folder, errno);
   }
   if (fd < 0) return Error{"cannot find a free temporary name in " + folder.string()};
   FileDescriptor file(fd);
+  if (exists) KeepOwner(file.get(), old);
 
   auto fail = [&](const std::string& what, int error) -> Status {
     ::close(file.release());
@@ -193,18 +235,15 @@ Status ReplaceFile(const std::filesystem::path& requested, const ContentWriter& 
     return Describe(what, target, error);
   };
 
-  FileSink sink(file.get(), target);
+  FileSink sink(file.get(), target, options.flush);
   if (Status written = content(sink); !written) {
     ::close(file.release());
     ::unlink(temporary.c_str());
     return written;
   }
   int error = 0;
-  if (exists) {
-    KeepOwner(file.get(), old);
-    // After the owner: a change of owner clears the set-user and set-group bits.
-    if (::fchmod(file.get(), old.st_mode & 07777) != 0) return fail("cannot set the mode of", errno);
-  }
+  // After the owner and the content: both clear the set-user and set-group bits.
+  if (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) return fail("cannot set the mode of", errno);
   const bool flush = options.flush;
   if (flush && ::fsync(file.get()) != 0) return fail("cannot flush", errno);
   if (::close(file.release()) != 0) {
@@ -253,9 +292,23 @@ Status WriteNewOrReplace(const std::filesystem::path& target, std::span<const st
 
 Error FileSink::WriteError(int error) const { return Describe("cannot write", target_, error); }
 
+void FileSink::Appended(std::uint64_t bytes) {
+  // The disk writes the first part of a large file while the rest is still being
+  // copied, instead of all of it at the flush; the flush still waits for every byte.
+  constexpr std::uint64_t FlushStep = 8 << 20;
+  appended_ += bytes;
+  if (!flushAhead_ || appended_ - flushed_ < FlushStep) return;
+  ::sync_file_range(fd_, static_cast<off64_t>(flushed_), static_cast<off64_t>(appended_ - flushed_),
+                    SYNC_FILE_RANGE_WRITE);
+  flushed_ = appended_;
+}
+
 Status FileSink::Write(std::span<const std::span<const std::byte>> pieces) {
   int error = 0;
   if (!WriteAll(fd_, pieces, error)) return WriteError(error);
+  std::uint64_t bytes = 0;
+  for (std::span<const std::byte> piece : pieces) bytes += piece.size();
+  Appended(bytes);
   return {};
 }
 
@@ -284,6 +337,7 @@ Result<std::uint64_t> FileSink::CopyInSystem(int from, std::uint64_t offset, std
     const ssize_t done = ::copy_file_range(from, &at, fd_, nullptr, static_cast<std::size_t>(size - copied), 0);
     if (done > 0) {
       copied += static_cast<std::uint64_t>(done);
+      Appended(static_cast<std::uint64_t>(done));
     } else if (done == 0) {
       break;  // the source ended early: the caller's own read tells why
     } else if (errno == EINTR) {

@@ -17,6 +17,12 @@ namespace marrowick::archive {
 // Reads a regular file whole. Refuses files larger than `maxSize`.
 Result<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxSize);
 
+// Reads a file of any kind (a regular file, a pipe, a device, a file under /proc) up to
+// its end, whatever size the system reports for it, which for some is 0, or until
+// `limit` bytes are read: a caller that takes at most N bytes asks for N + 1 and refuses
+// a file that gives that many.
+Result<std::vector<std::byte>> ReadToEnd(const std::filesystem::path& path, std::uint64_t limit);
+
 // The same into memory that `memory` gives for the file's size as the system reports it
 // (ContentMemory-like: asked once, need not be initialised). Gives how many bytes were
 // read: fewer where the file shrank while it was read.
@@ -36,12 +42,18 @@ struct ReplaceOptions {
   bool removeOrphans = true;
 };
 
+// The file that ReplaceFile (following links) replaces for `requested`: the file that
+// a symbolic link there names, else `requested` itself.
+Result<std::filesystem::path> FollowedTarget(const std::filesystem::path& requested);
+
 // Writes `bytes` to a new file in the folder of `target` and only then renames it over
 // `target`. An existing target that the process may not write (no write permission,
 // an immutable file, a read-only file system, or no write bit at all) is refused before
 // anything is written. The new file keeps the old one's mode, and its owner and group
-// where the process may set them. On any failure the new file is removed and `target`
-// stays as it was.
+// where the process may set them; it is created with no more permissions than the old
+// one and given its owner and group before its first byte, so that a write cut short
+// leaves nothing readable by anyone who could not read the old file. On any failure
+// the new file is removed and `target` stays as it was.
 Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> bytes,
                    const ReplaceOptions& options = {});
 
@@ -50,7 +62,10 @@ Status ReplaceFile(const std::filesystem::path& target, std::span<const std::byt
 // the system's cause ("cannot write a.ufo: No space left on device").
 class FileSink {
  public:
-  FileSink(int fd, std::filesystem::path target) : fd_(fd), target_(std::move(target)) {}
+  // With `flushAhead`, the system is asked to start writing what was appended to disk
+  // every few megabytes, so that the flush at the end has little left to wait for.
+  FileSink(int fd, std::filesystem::path target, bool flushAhead = false)
+      : fd_(fd), target_(std::move(target)), flushAhead_(flushAhead) {}
 
   // Appends bytes; pieces that follow each other in memory are written as one.
   Status Write(std::span<const std::span<const std::byte>> pieces);
@@ -68,10 +83,14 @@ class FileSink {
 
  private:
   Error WriteError(int error) const;
+  void Appended(std::uint64_t bytes);
 
   int fd_;
   std::filesystem::path target_;
   bool copyInSystem_ = true;
+  bool flushAhead_ = false;
+  std::uint64_t appended_ = 0;  // bytes appended so far
+  std::uint64_t flushed_ = 0;   // bytes whose writing to disk has been started
 };
 
 // Writes the whole new content to the sink; an error ends the replacement.

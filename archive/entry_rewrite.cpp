@@ -1,11 +1,13 @@
 #include "archive/entry_rewrite.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
 #include "archive/byte_order.h"
+#include "archive/file_content.h"
 #include "archive/format.h"
 #include "archive/path.h"
 #include "archive/reader.h"
@@ -78,13 +80,83 @@ std::vector<bool> MatchingFiles(const ArchiveReader& reader, std::string_view en
   return matches;
 }
 
+// The content hash of a file of the archive, decoded from its stored data (read through
+// the archive file already open, with its key layer off).
+Result<ContentHash> HashOf(const ArchiveFile& file, const FileRecord& record) {
+  const Result<StoredExtent> extent = LocateStoredData(file, record);
+  if (!extent) return extent.error();
+  Result<std::vector<std::byte>> stored = file.Read(extent->offset, extent->size);
+  if (!stored) return stored.error();
+  FileRecord here = record;
+  here.dataOffset = 0;  // the stored data on its own, as if it began the archive
+  ChunkDecoder decoder;
+  Result<std::vector<std::byte>> plain = ReadFileContent(*stored, KeyLayer(0), here, MaxFileSize, decoder);
+  if (!plain) return plain.error();
+  return ContentHashOf(*plain);
+}
+
+// Whether the files of the path hold what the caller expects: nothing when they do,
+// else the Changed report that says what they hold instead.
+std::optional<RewriteReport> CheckExpected(const ExpectedEntry& expected, const ArchiveFile& file,
+                                           const ArchiveReader& reader, std::string_view entryPath,
+                                           const std::vector<bool>& matches, std::size_t matchCount) {
+  RewriteReport changed;
+  changed.outcome = RewriteOutcome::Changed;
+  if (matchCount == 0) {
+    if (!expected.exists) return std::nullopt;
+    changed.cause = Error{"no file " + std::string(entryPath) + " in the archive", ErrorKind::NoSuchEntry};
+    return changed;
+  }
+  for (std::uint32_t i = 0; i < matches.size(); ++i) {
+    if (!matches[i]) continue;
+    const Result<ContentHash> hash = HashOf(file, reader.entry(i).file);
+    if (!hash) {
+      changed.cause = Error{reader.FullPath(i) + " cannot be read: " + hash.message(), ErrorKind::Damaged};
+      changed.causePath = reader.FullPath(i);
+      return changed;
+    }
+    if (!expected.exists) {
+      changed.found = *hash;
+      changed.cause = Error{reader.FullPath(i) + " is in the archive already"};
+      changed.causePath = reader.FullPath(i);
+      return changed;
+    }
+    if (*hash != expected.hash) {
+      changed.found = *hash;
+      changed.cause = Error{"the content hash of " + reader.FullPath(i) + " is " + hash->Hex() + ", not " +
+                            expected.hash.Hex()};
+      changed.causePath = reader.FullPath(i);
+      return changed;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
                            std::span<const std::byte> content, MissingEntry missing, unsigned threads) {
+  RewriteOptions options;
+  options.missing = missing;
+  options.threads = threads;
+  return RewriteEntry(archivePath, entryPath, content, options);
+}
+
+RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
+                           std::span<const std::byte> content, const RewriteOptions& rewrite) {
+  const MissingEntry missing = rewrite.missing;
   if (content.size() > MaxFileSize)
     return Failed(RewriteOutcome::NotWritten,
                   Error{"file is larger than " + std::to_string(MaxFileSize) + " bytes"});
+
+  // The lock comes first: what is read below is what the writer before this one left.
+  const ArchiveLock lock = ArchiveLock::Take(archivePath, rewrite.lock);
+  if (lock.state() == ArchiveLock::State::Busy) {
+    RewriteReport busy = Failed(RewriteOutcome::Busy, lock.error());
+    busy.holder = lock.holder();
+    return busy;
+  }
+  if (!lock.mayWrite()) return Failed(RewriteOutcome::NotWritten, lock.error());
 
   // Only the header and the directory block are read whole; file data is read where it
   // lies, a file at a time, and copied to the new archive without being held.
@@ -100,6 +172,11 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
 
   std::size_t matchCount = 0;
   const std::vector<bool> matches = MatchingFiles(reader, entryPath, matchCount);
+  if (rewrite.expected) {
+    if (std::optional<RewriteReport> changed =
+            CheckExpected(*rewrite.expected, file, reader, entryPath, matches, matchCount))
+      return std::move(*changed);
+  }
   if (matchCount == 0 && missing == MissingEntry::Refuse)
     return Failed(RewriteOutcome::NoSuchEntry,
                   Error{"no file " + std::string(entryPath) + " in the archive", ErrorKind::NoSuchEntry});
@@ -141,15 +218,17 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
   }
 
   WriteOptions options;
-  options.threads = threads;
+  options.threads = rewrite.threads;
   options.inspectCarried = [&checks](std::uint64_t offset, std::span<const std::byte> bytes) {
     checks.See(offset, bytes);
   };
-  if (Status written = writer.WriteTo(archivePath, options); !written)
+  if (Status written = writer.WriteTo(lock, options); !written)
     return Failed(RewriteOutcome::NotWritten, written.error());
   // A file whose chunks cannot be decoded is kept as it was, and told of.
   for (auto& [index, cause] : checks.Failures())
     report.keptDamaged.push_back({reader.FullPath(static_cast<std::uint32_t>(index)), std::move(cause)});
+  report.newHash = ContentHashOf(content);
+  report.linkCount = file.linkCount();
   report.outcome = RewriteOutcome::Written;
   return report;
 }

@@ -4,15 +4,25 @@
 // compression), copied without being decoded, and only the new content is compressed,
 // with the method of the file it replaces. The new archive has no key layer (HeaderKey
 // 0). There is no limit on the number of entries.
+//
+// The rewrite holds the archive's lock (archive/archive_lock.h) from before it reads the
+// archive until the new one has replaced it, so that rewrites of one archive take turns
+// and each starts from what the one before it wrote. Under the lock it can check that
+// the entry still holds what the caller last saw (its content hash), so that a change
+// made by another program meanwhile is never overwritten unasked: from the same read of
+// the archive as the rewrite itself.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_lock.h"
+#include "archive/content_hash.h"
 #include "archive/result.h"
 
 namespace marrowick::archive {
@@ -30,6 +40,23 @@ enum class RewriteOutcome {
   CannotCarry,  // a file's data does not lie inside the archive, so it could not be kept
   CannotAdd,    // the path cannot be added (a folder of that name, a file on the way)
   NotWritten,   // the new archive could not be built or written
+  Changed,      // the entry does not hold what RewriteOptions::expected says: nothing written
+  Busy,         // another writer holds the archive's lock, and the rewrite did not wait
+};
+
+// What the entry must hold, when the rewrite reads the archive, for it to go ahead.
+struct ExpectedEntry {
+  bool exists = true;  // false: no file may have the path yet
+  ContentHash hash;    // when it exists: the content hash of every file the rewrite would give the new content
+};
+
+struct RewriteOptions {
+  MissingEntry missing = MissingEntry::Refuse;
+  unsigned threads = 0;  // compress the new content on this many threads (0: one per core)
+  // Nothing: whatever the entry holds is replaced.
+  std::optional<ExpectedEntry> expected;
+  // How the rewrite waits for another writer of the archive, and who it says it is.
+  LockOptions lock;
 };
 
 // A file kept as it was stored although its chunks cannot be decoded.
@@ -45,6 +72,14 @@ struct RewriteReport {
   std::vector<std::string> replaced;     // full paths of the files given the new content
   std::string added;                     // the path added, when MissingEntry::Add added one
   std::vector<DamagedEntry> keptDamaged; // files carried over unchanged that cannot be read
+  // Changed: the content hash that a file of the path has on disk, where it differs from
+  // the one expected; nothing where no file has the path or its content cannot be read.
+  std::optional<ContentHash> found;
+  ContentHash newHash;                   // Written: the content hash of the new content
+  // Written: how many names (hard links) the archive's file had. Only the name written
+  // gets the new file; the others keep the old one.
+  std::uint64_t linkCount = 1;
+  LockHolder holder;                     // Busy: the writer that holds the archive's lock
 
   bool written() const { return outcome == RewriteOutcome::Written; }
 };
@@ -53,8 +88,13 @@ struct RewriteReport {
 // path ("\" between levels) matches the files whose full path is the same byte for
 // byte; when none is, those whose path differs only in ASCII letter case. Every match
 // gets the content. Nothing is written unless the new archive is complete: on every
-// outcome but Written the archive on disk stays as it was. `threads` compresses the new
-// content (0: one per core).
+// outcome but Written the archive on disk stays as it was. The rewrite waits for the
+// archive's lock unless options.lock says otherwise; Changed and Busy leave the archive
+// as it was, like every other failure.
+RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
+                           std::span<const std::byte> content, const RewriteOptions& options);
+// The same without a check of the entry, waiting for the lock. `threads` compresses
+// the new content (0: one per core).
 RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
                            std::span<const std::byte> content, MissingEntry missing = MissingEntry::Refuse,
                            unsigned threads = 0);

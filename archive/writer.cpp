@@ -376,6 +376,14 @@ Result<std::vector<std::byte>> ArchiveWriter::Build(const WriteOptions& options)
 }
 
 Status ArchiveWriter::WriteTo(const std::filesystem::path& target, const WriteOptions& options) const {
+  const ArchiveLock lock = ArchiveLock::Take(target, options.lock);
+  if (!lock.mayWrite()) return lock.error();
+  return WriteTo(lock, options);
+}
+
+Status ArchiveWriter::WriteTo(const ArchiveLock& lock, const WriteOptions& options) const {
+  if (!lock.mayWrite()) return lock.error();
+  const std::filesystem::path& target = lock.target();
   if (options.headerKey != 0) {
     // The key layer depends on each byte's offset, so the archive is joined first.
     Result<std::vector<std::byte>> bytes = Build(options);

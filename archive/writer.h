@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "archive/archive_lock.h"
 #include "archive/chunk_compressor.h"
 #include "archive/format.h"
 #include "archive/result.h"
@@ -36,6 +37,8 @@ struct WriteOptions {
   // Sees every byte of carried data as it is copied (StoredFileData), so that a caller
   // can check what it writes without reading it a second time.
   DataInspector inspectCarried;
+  // How WriteTo(target) takes its turn with other writers of the target.
+  LockOptions lock;
 };
 
 // A file's data as it lies in another archive: `size` bytes at `offset` of `source`,
@@ -93,8 +96,15 @@ class ArchiveWriter {
   // Builds the archive and writes it to a new file beside `target`, which replaces
   // `target` only once it is complete and flushed. On failure `target` is unchanged.
   // Without a header key, nothing is joined in memory: carried data is copied from its
-  // source archive file to the new one, inside the system where it can be.
+  // source archive file to the new one, inside the system where it can be. The write
+  // holds the target's lock (archive/archive_lock.h), taken as options.lock says; a
+  // lock held by another writer that is not waited for fails it with an error of kind
+  // Busy that names that writer.
   Status WriteTo(const std::filesystem::path& target, const WriteOptions& options = {}) const;
+  // The same, by a caller that holds the lock of the archive it writes (lock.target()),
+  // for a write that depends on what it read of the archive after taking it.
+  // options.lock is not used.
+  Status WriteTo(const ArchiveLock& lock, const WriteOptions& options = {}) const;
 
  private:
   struct Node {

@@ -170,7 +170,9 @@ CommandLine CommandSet::Parse(int argc, const char* const argv[]) {
   program_->footer(
       "\"--\" ends the options: every later argument is an operand.\n"
       "Run 'marrowick-cli COMMAND --help' for one command's operands and options.\n"
-      "Exit status: 0 success, 1 the work failed, 2 a usage error, 3 check found problems.");
+      "Exit status: 0 success, 1 the work failed, 2 a usage error, 3 check found problems,\n"
+      "4 put --if-unchanged found the entry changed, 5 put --no-wait found the archive\n"
+      "being written.");
   try {
     program_->parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

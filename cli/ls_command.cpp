@@ -1,9 +1,13 @@
-// ls ARCHIVE: every entry of the archive, one a line: kind, size and full path.
+// ls ARCHIVE [--hash]: every entry of the archive, one a line: kind, size, the content
+// hash of a file when asked, and full path.
 #include <memory>
 #include <string>
 
+#include "archive/chunk.h"
+#include "archive/content_hash.h"
 #include "cli/archive_reading.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 #include "cli/standard_output.h"
 
 namespace marrowick::cli {
@@ -27,30 +31,60 @@ std::string Shown(const std::string& path) {
   return text;
 }
 
-int ListEntries(const std::string& archivePath) {
-  const ReadableArchive archive(archivePath);
+struct LsRequest {
+  std::string Archive;
+  bool Hash = false;
+};
+
+// The hash column of a file: its content hash, or "-" (a directory, or a file that
+// cannot be read, which is reported).
+std::string HashColumn(const ReadableArchive& archive, const ListedEntry& entry, archive::ChunkDecoder& decoder,
+                       bool& unreadable) {
+  if (entry.IsDirectory) return "-";
+  const auto content = archive.Reader().ReadFile(entry.Index, decoder);
+  if (!content) {
+    ReportLine(archive.Path() + ": " + Shown(entry.Path) + ": cannot be read: " + content.message());
+    unreadable = true;
+    return "-";
+  }
+  return archive::ContentHashOf(*content).Hex();
+}
+
+int ListEntries(const LsRequest& request) {
+  const ReadableArchive archive(request.Archive);
+  bool unreadable = false;
+  archive::ChunkDecoder decoder;
   for (const ListedEntry& entry : archive.AllEntries()) {
     std::string text = entry.IsDirectory ? "d\t" : "f\t";
     text += std::to_string(entry.Size);
     text += '\t';
+    if (request.Hash) {
+      text += HashColumn(archive, entry, decoder, unreadable);
+      text += '\t';
+    }
     text += Shown(entry.Path);
     text += '\n';
     WriteOut(text);
   }
-  return 0;
+  return unreadable ? 1 : 0;
 }
 
 }  // namespace
 
 void AddLsCommand(CommandSet& commands) {
-  auto archive = std::make_shared<std::string>();
+  auto request = std::make_shared<LsRequest>();
   commands
       .Add("ls",
            "Every entry of the archive, one a line: kind (d or f), size and full path,\n"
            "separated by tabs. A control character in a name is shown as \"^\" and a\n"
-           "letter (tab ^I, CR ^M, LF ^J), so that an entry always takes one line.",
-           [archive] { return ListEntries(*archive); })
-      .Operand("ARCHIVE", *archive, "the archive to list");
+           "letter (tab ^I, CR ^M, LF ^J), so that an entry always takes one line.\n"
+           "--hash adds a column before the path: each file's content hash, 16\n"
+           "hexadecimal digits (CRC-32 then Adler-32 of its plain bytes), which put\n"
+           "--if-unchanged takes; \"-\" for a folder, and for a file that cannot be\n"
+           "read, which is reported and ends ls with 1.",
+           [request] { return ListEntries(*request); })
+      .Operand("ARCHIVE", request->Archive, "the archive to list")
+      .Flag("--hash", request->Hash, "show each file's content hash before its path");
 }
 
 }  // namespace marrowick::cli

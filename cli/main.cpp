@@ -1,6 +1,7 @@
 // marrowick-cli: the archives and definition tables of Marrowick from the command line.
 // Exit codes: 0 success, 1 the work failed, 2 a usage error; check returns 3 when it
-// found problems in the mod.
+// found problems in the mod, put 4 when --if-unchanged found the entry changed and 5
+// when --no-wait found the archive being written.
 #include <cstdio>
 #include <exception>
 

@@ -1,4 +1,6 @@
 // pack FOLDER ARCHIVE [--compression C]: a new archive of everything below FOLDER.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -10,12 +12,16 @@
 #include <system_error>
 #include <vector>
 
+#include "archive/archive_lock.h"
 #include "archive/atomic_file.h"
 #include "archive/format.h"
 #include "archive/path.h"
 #include "archive/writer.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
+#include "cli/write_turn.h"
+#include "store/entry_save.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;
@@ -54,7 +60,7 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 // Appends the entries below folder in pre-order (each directory before what it holds),
 // the names of one folder in case-insensitive order. The archive being written is
 // left out when it lies inside the folder, so that an old copy never packs itself, and
-// so are the temporary files of saves and packs.
+// so are the temporary files and lock files of saves and packs.
 void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& archive,
                    std::vector<PackItem>& items) {
   std::vector<fs::directory_entry> children;
@@ -70,9 +76,10 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
     const std::string name = path.filename().string();
     // Inside an archive "\" separates levels, so a name cannot hold one.
     if (name.find('\\') != std::string::npos) ThrowFileError(path, "a name in an archive cannot hold \"\\\"");
-    // Neither the archive being written nor what an earlier save or pack left half
-    // written beside an archive belongs in the new one.
-    if (SameFile(path, archive) || archive::IsTemporaryFileName(name)) continue;
+    // Neither the archive being written nor what writers leave beside an archive (the
+    // half-written file of a killed save or pack, the lock file of a writer at work)
+    // belongs in the new one.
+    if (SameFile(path, archive) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
 
     PackItem item;
     item.ArchivePath = prefix + name;
@@ -121,12 +128,18 @@ int PackFolder(const PackRequest& request) {
     if (!added) ThrowFileError(item.DiskPath, added.message());
   }
   // The new archive goes to a file beside the old one and replaces it only when it
-  // is complete, so a failure here leaves the old archive as it was.
-  if (const archive::Status written = writer.WriteTo(archivePath, options); !written) {
+  // is complete, so a failure here leaves the old archive as it was. Other writers of
+  // the archive wait meanwhile, and so does this one for them.
+  const archive::ArchiveLock turn = archive::ArchiveLock::Take(archivePath, WriteTurn("pack", request.Archive));
+  if (!turn.mayWrite()) ThrowFileError(archivePath, turn.error().message);
+  struct stat old {};
+  const nlink_t names = ::stat(turn.target().c_str(), &old) == 0 ? old.st_nlink : 1;
+  if (const archive::Status written = writer.WriteTo(turn, options); !written) {
     std::lock_guard lock(failureMutex);
     if (readFailure) throw CommandFailure(*readFailure);
     ThrowFileError(archivePath, written.message());
   }
+  if (names > 1) ReportLine(HardLinkWarning(request.Archive, names));
   return 0;
 }
 
@@ -137,7 +150,9 @@ void AddPackCommand(CommandSet& commands) {
   commands
       .Add("pack",
            "A new archive of every folder and file below FOLDER, in case-insensitive\n"
-           "name order. ARCHIVE is replaced only when the new archive is complete.",
+           "name order. ARCHIVE is replaced only when the new archive is complete.\n"
+           "Writers of one archive take turns, as with put; the lock files and the\n"
+           "temporary files that writers leave beside archives are not packed.",
            [request] { return PackFolder(*request); })
       .Operand("FOLDER", request->Folder, "the folder to pack")
       .Operand("ARCHIVE", request->Archive, "the archive to write")

@@ -40,7 +40,7 @@ _marrowick_cli() {
   # The command is the first word that is not an option; the words after it that are
   # neither options nor option values are its operands.
   local command= options_end= operands=0 index current
-  local value_options="--table --sort --format --filter --compression"
+  local value_options="--table --sort --format --filter --compression --if-unchanged"
   for ((index = 1; index < COMP_CWORD; index++)); do
     current=${COMP_WORDS[index]}
     if [[ -z $command ]]; then
@@ -71,13 +71,15 @@ _marrowick_cli() {
       --table) mapfile -t COMPREPLY < <(compgen -W "units weapons download corpses" -- "$word"); return 0 ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "tsv csv json" -- "$word"); return 0 ;;
       --compression) mapfile -t COMPREPLY < <(compgen -W "lz77 zlib none" -- "$word"); return 0 ;;
-      --sort | --filter) COMPREPLY=(); return 0 ;;  # a column key, an expression
+      --sort | --filter | --if-unchanged) COMPREPLY=(); return 0 ;;  # a column key, an expression, a hash
     esac
     if [[ $word == -* ]]; then
       local options="-h --help"
       case $command in
         list) options+=" --table --sort --format --filter --numeric --all" ;;
+        ls) options+=" --hash" ;;
         pack) options+=" --compression" ;;
+        put) options+=" --if-unchanged --no-wait" ;;
         check) options+=" --format" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")

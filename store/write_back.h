@@ -13,7 +13,10 @@ namespace marrowick {
 // now holds the new bytes; false when it was left as it was. Either way, what the user
 // must know has been shown through the user interface, each message ending with its
 // cause on a line of its own: why the archive was kept, or that it holds files that
-// cannot be read and were kept unchanged.
+// cannot be read and were kept unchanged, and that the archive's other names (hard
+// links) keep the old content. The save waits for other writers of the archive and
+// replaces whatever the entry holds on disk; SaveEntry (store/entry_save.h) is the
+// same save with those choices left to the caller and what happened returned.
 bool WriteBack(const UnPacked& entry);
 
 }  // namespace marrowick

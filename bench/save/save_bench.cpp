@@ -8,6 +8,11 @@
 //     stored size before and after (goal: the archive changes by exactly that much).
 // Each time is the median of several repetitions, and each ratio the median of the
 // ratios of a save and the copy made right after it.
+//
+// `save_bench --write FOLDER` only writes the generated mod into FOLDER (mod/, the LZ77
+// archive mod.ufo and the edited unit edited.fbi) and prints the two commands to time as
+// whole processes against each other: marrowick-cli put of the edited unit, and cp of
+// the archive followed by sync of the copy.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -200,8 +205,15 @@ double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1 <
 
 }  // namespace
 
-int main() {
-  const fs::path root = fs::temp_directory_path() / ("marrowick-save-bench-" + std::to_string(std::random_device{}()));
+int main(int argc, char* argv[]) {
+  const bool writeOnly = argc == 3 && std::string(argv[1]) == "--write";
+  if (argc != 1 && !writeOnly) {
+    std::fprintf(stderr, "usage: save_bench [--write FOLDER]\n");
+    return 2;
+  }
+  const fs::path root = writeOnly ? fs::absolute(argv[2])
+                                  : fs::temp_directory_path() /
+                                        ("marrowick-save-bench-" + std::to_string(std::random_device{}()));
   const fs::path source = root / "mod";
   fs::create_directories(source);
 
@@ -223,6 +235,22 @@ int main() {
   ScopedUserInterface installed(ui);
   // The edit: one more line in the unit, so that the unit's size changes.
   const std::string edited = editedText.substr(0, editedText.size() - 3) + "\tMaxDamage=9999;\r\n}\r\n";
+
+  if (writeOnly) {
+    archive::ArchiveWriter writer;
+    for (const ModFile& f : files) Require(writer.AddFile(f.path, std::as_bytes(std::span(f.content))).ok(), "add");
+    const fs::path archivePath = root / "mod.ufo";
+    Require(writer.WriteTo(archivePath).ok(), "pack");
+    std::ofstream(root / "edited.fbi", std::ios::binary).write(edited.data(), static_cast<std::streamsize>(edited.size()));
+    ::sync();
+    std::printf("Wrote %s (%.2f MB). Time these two against each other:\n", archivePath.c_str(),
+                Megabytes(fs::file_size(archivePath)));
+    std::printf("  marrowick-cli put '%s' '%s' '%s'\n", archivePath.c_str(), Slashes(EditedUnit).c_str(),
+                (root / "edited.fbi").c_str());
+    std::printf("  sh -c \"cp '%s' '%s' && sync '%s'\"\n", archivePath.c_str(), (root / "copy.ufo").c_str(),
+                (root / "copy.ufo").c_str());
+    return 0;
+  }
 
   for (const archive::Compression compression : {archive::Compression::Lz77, archive::Compression::Zlib}) {
     const char* name = compression == archive::Compression::Lz77 ? "LZ77" : "zlib";

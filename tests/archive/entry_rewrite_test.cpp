@@ -100,6 +100,25 @@ TEST_P(EntryRewriteLayoutTest, KeepsEveryOtherFileAsItIsStored) {
   }
 }
 
+// The content hash that a rewrite checks is of the plain content, the same whatever the
+// compression or key layer; a caller that gives each rewrite the hash the last one
+// reported rewrites again and again.
+TEST_P(EntryRewriteLayoutTest, ChecksTheHashOfThePlainContentWhateverTheStoredForm) {
+  Write(Mod(), GetParam().compression);
+  if (GetParam().headerKey != 0)
+    test::WriteFile(path_, test::WithHeaderKey(test::ReadFile(path_), GetParam().headerKey));
+  const std::string old = Mod()[1].Bytes;
+  RewriteOptions options;
+  options.expected = ExpectedEntry{true, ContentHashOf(AsSpan(old))};
+
+  RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit), options);
+  ASSERT_TRUE(report.written()) << report.cause.message;
+  options.expected->hash = report.newHash;
+  report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(old), options);
+  ASSERT_TRUE(report.written()) << report.cause.message;
+  EXPECT_EQ(fixtures::ReadArchive(path_), Mod());
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, EntryRewriteLayoutTest,
                          ::testing::Values(Layout{"Stored", hpi::CompressStored, 0},
                                            Layout{"Lz77", hpi::CompressLz77, 0},

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,14 @@ void CloseIfOpen(int& fd) {
 
 }  // namespace
 
-CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath) {
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& stdoutPath,
+                       std::optional<std::string> input) {
   int outPipe[2];
   int errPipe[2];
-  if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  int inPipe[2] = {-1, -1};
+  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0 ||
+      (input && ::pipe2(inPipe, O_CLOEXEC) != 0))
+    throw std::runtime_error("pipe failed");
 
   std::vector<std::string> argvStrings{MARROWICK_CLI};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -30,54 +35,94 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPat
   for (std::string& arg : argvStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(in, STDIN_FILENO);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::dup2(input ? inPipe[0] : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
     if (stdoutPath.empty()) {
       ::dup2(outPipe[1], STDOUT_FILENO);
     } else {
       ::dup2(::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
     }
     ::dup2(errPipe[1], STDERR_FILENO);
-    ::close(outPipe[0]);
-    ::close(outPipe[1]);
-    ::close(errPipe[0]);
-    ::close(errPipe[1]);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
-
-  // Read both pipes as they fill, so that neither can block the program.
-  CliRun run;
-  std::array<int, 2> fds{outPipe[0], errPipe[0]};
-  std::array<std::string*, 2> sinks{&run.Out, &run.Err};
-  while (fds[0] >= 0 || fds[1] >= 0) {
-    std::array<pollfd, 2> polled{};
-    for (int i = 0; i < 2; ++i) polled[i] = {fds[i], POLLIN, 0};
-    if (::poll(polled.data(), polled.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i] < 0 || polled[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t got = ::read(fds[i], buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        CloseIfOpen(fds[i]);
+  fds_[0] = outPipe[0];
+  fds_[1] = errPipe[0];
+  if (input) {
+    ::close(inPipe[0]);
+    feeder_ = std::thread([fd = inPipe[1], bytes = std::move(*input)] {
+      // A program that ends before it read everything makes the write fail, not the test.
+      sigset_t pipeSignal;
+      sigemptyset(&pipeSignal);
+      sigaddset(&pipeSignal, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
       }
+      ::close(fd);
+    });
+  }
+}
+
+CliProcess::~CliProcess() {
+  if (finished_) return;
+  ::kill(pid_, SIGKILL);
+  Finish();
+}
+
+void CliProcess::Collect(int timeoutMs) {
+  std::array<std::string*, 2> sinks{&run_.Out, &run_.Err};
+  std::array<pollfd, 2> polled{};
+  for (int i = 0; i < 2; ++i) polled[i] = {fds_[i], POLLIN, 0};
+  if (::poll(polled.data(), polled.size(), timeoutMs) <= 0) return;
+  for (int i = 0; i < 2; ++i) {
+    if (fds_[i] < 0 || polled[i].revents == 0) continue;
+    char buffer[65536];
+    const ssize_t got = ::read(fds_[i], buffer, sizeof buffer);
+    if (got > 0) {
+      sinks[i]->append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      CloseIfOpen(fds_[i]);
     }
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+}
+
+bool CliProcess::WaitForErr(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (run_.Err.find(text) == std::string::npos && fds_[1] >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    Collect(static_cast<int>(left.count()));
   }
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return run_.Err.find(text) != std::string::npos;
+}
+
+CliRun CliProcess::Finish() {
+  // Read both pipes as they fill, so that neither can block the program.
+  while (fds_[0] >= 0 || fds_[1] >= 0) Collect(-1);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (feeder_.joinable()) feeder_.join();
+  run_.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  finished_ = true;
+  return run_;
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath) {
+  return CliProcess(args, stdoutPath).Finish();
+}
+
+CliRun RunCliWithInput(const std::vector<std::string>& args, const std::string& input) {
+  return CliProcess(args, {}, input).Finish();
 }
 
 }  // namespace marrowick::clitest

@@ -1,7 +1,12 @@
 // Runs the built marrowick-cli as a user would, and collects what it printed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marrowick::clitest {
@@ -15,5 +20,39 @@ struct CliRun {
 // Runs marrowick-cli with args. When stdoutPath is given, standard output goes to that
 // file (e.g. "/dev/full") instead of being collected.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {});
+
+// As RunCli, with `input` on standard input through a pipe (which reports no size).
+CliRun RunCliWithInput(const std::vector<std::string>& args, const std::string& input);
+
+// marrowick-cli running in the background, for tests of programs that run at the same
+// time: what it prints is collected while the test waits for it.
+class CliProcess {
+ public:
+  // Standard input is /dev/null, or a pipe that `input` is written into.
+  explicit CliProcess(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+                      std::optional<std::string> input = std::nullopt);
+  ~CliProcess();  // kills a program that still runs
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+
+  // Waits until standard error holds `text`, the program closes it, or the time is
+  // up; whether it holds the text.
+  bool WaitForErr(const std::string& text, std::chrono::milliseconds timeout);
+
+  // Waits for the program to end.
+  CliRun Finish();
+
+ private:
+  // Reads what the program printed, waiting at most `timeout` for something.
+  void Collect(int timeoutMs);
+
+  pid_t pid_ = -1;
+  int fds_[2] = {-1, -1};  // standard output, standard error
+  std::thread feeder_;
+  CliRun run_;
+  bool finished_ = false;
+};
 
 }  // namespace marrowick::clitest

@@ -1,7 +1,9 @@
 // ls and cat on a packed mod, and the pack -> ls / cat round trip in each compression.
+#include <span>
 #include <string>
 #include <vector>
 
+#include "archive/content_hash.h"
 #include "cli_test_support.h"
 #include "hand_made_archive.h"
 
@@ -112,6 +114,48 @@ TEST_F(Ls, ShowsControlCharactersInANameEscaped) {
             "f\t1\tunits\\TAB^IHERE.FBI\n"
             "f\t2\tunits\\LINE^M^JBREAK.FBI\n"
             "f\t0\tunits\\DEL^?.FBI\n");
+}
+
+// --hash puts each file's content hash before its path: the CRC-32 and the Adler-32 of
+// its plain bytes, the same whatever the compression; "-" for a folder, and for a file
+// that cannot be read, which is reported.
+class LsHash : public CliTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LsHash, ShowsTheContentHashOfEachFile) {
+  const std::string archive = PackFolder(FixtureMod(), "mod.ufo", {"--compression", GetParam()});
+
+  const CliRun run = RunCli({"ls", "--hash", archive});
+
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  std::string expected;
+  for (const ListedEntry& entry : FixtureEntries) {
+    std::string hash = "-";
+    if (!entry.IsDirectory) {
+      const std::string content = ReadFileBytes(FixtureFile(entry.Path));
+      hash = archive::ContentHashOf(std::as_bytes(std::span(content))).Hex();
+    }
+    const auto size = entry.IsDirectory ? 0 : fs::file_size(FixtureFile(entry.Path));
+    expected += (entry.IsDirectory ? "d\t" : "f\t") + std::to_string(size) + "\t" + hash + "\t" + entry.Path + "\n";
+  }
+  EXPECT_EQ(run.Out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCompression, LsHash, ::testing::Values("lz77", "zlib", "none"));
+
+TEST_F(Ls, HashShowsADashForAFileThatCannotBeReadAndEndsWithOne) {
+  const fs::path archive = Scratch("damaged.ufo");
+  WriteFileBytes(archive, HandMadeArchive({
+                              {{"units", "GOOD.FBI"}, false, "abc"},
+                              {{"units", "BAD.FBI"}, false, "UnitNumber=2;\r\n", true},
+                          }));
+
+  const CliRun run = RunCli({"ls", "--hash", archive.string()});
+
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "d\t0\t-\tunits\nf\t3\t352441c2024d0127\tunits\\GOOD.FBI\nf\t15\t-\tunits\\BAD.FBI\n");
+  EXPECT_EQ(run.Err, "marrowick-cli: " + archive.string() +
+                         ": units\\BAD.FBI: cannot be read: chunk 0: chunk checksum does not match\n");
 }
 
 }  // namespace

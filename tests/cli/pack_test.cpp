@@ -50,13 +50,15 @@ pid_t EndedProcess() {
 }
 
 // What a save or pack killed part way left beside an archive is never packed; the
-// next pack beside it removes it once its process has ended.
-TEST_F(Pack, LeavesOutTemporaryFilesAndRemovesThoseOfEndedRuns) {
+// next pack beside it removes it once its process has ended. Nor is a writer's lock file.
+TEST_F(Pack, LeavesOutTemporaryAndLockFilesAndRemovesTheTemporaryFilesOfEndedRuns) {
   WriteFileBytes(Scratch("folder/a.txt"), "a\r\n");
   const std::string orphan = ".marrowick-" + std::to_string(EndedProcess()) + "-0-4711.tmp";
   const std::string live = ".marrowick-" + std::to_string(::getpid()) + "-2-99.tmp";
   WriteFileBytes(Scratch("folder") / orphan, "half an archive");
   WriteFileBytes(Scratch("folder") / live, "an archive being written");
+  // The lock file of a writer at work on another archive of the folder.
+  WriteFileBytes(Scratch("folder") / ".other.ufo.marrowick-lock", "1234\nmarrowick-cli\nput\n");
   const std::string archive = (Scratch("folder") / "mod.ufo").string();
 
   const CliRun run = RunCli({"pack", Scratch("folder").string(), archive});
@@ -65,6 +67,7 @@ TEST_F(Pack, LeavesOutTemporaryFilesAndRemovesThoseOfEndedRuns) {
   EXPECT_EQ(RunCli({"ls", archive}).Out, "f\t3\ta.txt\n");
   EXPECT_FALSE(fs::exists(Scratch("folder") / orphan));
   EXPECT_TRUE(fs::exists(Scratch("folder") / live));
+  EXPECT_TRUE(fs::exists(Scratch("folder") / ".other.ufo.marrowick-lock"));
 }
 
 struct FailureCase {

@@ -2,6 +2,7 @@
 // leave the archive byte for byte as it was.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +139,122 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& archive, const fs::path&) { ::chmod(archive.c_str(), 0444); },
                    "units/ALPHA.FBI", "new.fbi", "is read-only"}),
     [](const auto& testCase) { return testCase.param.Name; });
+
+// The content hash of an entry as ls --hash prints it.
+std::string HashColumn(const std::string& archive, const std::string& path) {
+  const std::string listing = RunCli({"ls", "--hash", archive}).Out;
+  const std::size_t line = listing.find("\t" + path + "\n");
+  if (line == std::string::npos) return "";
+  return listing.substr(line - 16, 16);
+}
+
+// The text with each placeholder replaced by its value.
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [placeholder, value] : values)
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+// --if-unchanged HASH writes only when the entry still has the hash that ls --hash
+// printed (or, with "none", when there is no entry yet): else it ends with 4, names the
+// entry and the archive, and leaves the archive byte for byte as it was.
+struct Condition {
+  std::string Name;
+  std::string Path;
+  // The HASH given, from the archive as packed.
+  std::function<std::string(const std::string& archive)> Hash;
+  int ExitCode;
+  std::string Err;  // "{}" stands for the archive
+};
+
+void PrintTo(const Condition& c, std::ostream* out) { *out << c.Name; }
+
+class PutIfUnchanged : public CliTest, public ::testing::WithParamInterface<Condition> {};
+
+TEST_P(PutIfUnchanged, WritesOnlyOverWhatWasSeen) {
+  const std::string archive = PackedMod();
+  const std::string hash = GetParam().Hash(archive);
+  WriteFileBytes(Scratch("new.fbi"), NewUnit);
+  const std::string before = ReadFileBytes(archive);
+
+  const CliRun run =
+      RunCli({"put", archive, GetParam().Path, Scratch("new.fbi").string(), "--if-unchanged", hash});
+
+  EXPECT_EQ(run.ExitCode, GetParam().ExitCode);
+  EXPECT_EQ(run.Err, Filled(GetParam().Err, {{"{}", archive}, {"{hash}", HashColumn(archive, "units\\ALPHA.FBI")}}));
+  if (run.ExitCode == 0) {
+    EXPECT_EQ(RunCli({"cat", archive, GetParam().Path}).Out, NewUnit);
+  } else {
+    EXPECT_EQ(ReadFileBytes(archive), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PutIfUnchanged,
+    ::testing::Values(
+        Condition{"TheHashLsPrinted", "units/ALPHA.FBI",
+                  [](const std::string& archive) { return HashColumn(archive, "units\\ALPHA.FBI"); }, 0, ""},
+        Condition{"InUpperCase", "units/alpha.fbi",
+                  [](const std::string& archive) {
+                    std::string hash = HashColumn(archive, "units\\ALPHA.FBI");
+                    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    return hash;
+                  },
+                  0, ""},
+        Condition{"AnotherHash", "units/ALPHA.FBI", [](const std::string&) { return std::string("0123456789abcdef"); },
+                  4,
+                  "marrowick-cli: units\\ALPHA.FBI in {} was changed: its content hash is {hash}, not "
+                  "0123456789abcdef; nothing was written\n"},
+        Condition{"NoSuchEntry", "units/VELNEW.FBI",
+                  [](const std::string& archive) { return HashColumn(archive, "units\\ALPHA.FBI"); }, 4,
+                  "marrowick-cli: units\\VELNEW.FBI is not in {}, so it is not unchanged; nothing was written\n"},
+        Condition{"NoneAndThereIsNone", "units/VELNEW.FBI", [](const std::string&) { return std::string("none"); },
+                  0, ""},
+        Condition{"NoneButThereIsOne", "units/ALPHA.FBI", [](const std::string&) { return std::string("none"); }, 4,
+                  "marrowick-cli: units\\ALPHA.FBI in {} exists already (content hash {hash}); nothing was "
+                  "written\n"},
+        Condition{"NotAHash", "units/ALPHA.FBI", [](const std::string&) { return std::string("0123"); }, 2,
+                  "marrowick-cli: put: --if-unchanged: '0123' is neither a content hash (16 hexadecimal digits, "
+                  "as ls --hash prints it) nor \"none\"\nTry 'marrowick-cli --help'.\n"}),
+    [](const auto& testCase) { return testCase.param.Name; });
+
+// FILE is read to its end whatever size the system reports: a pipe and a file under
+// /proc report none, and used to give an empty entry.
+TEST_F(Put, ReadsFromAPipeToItsEnd) {
+  const std::string archive = PackedMod();
+  const std::string large(300000, 'v');
+
+  const CliRun run = RunCliWithInput({"put", archive, "units/ALPHA.FBI", "/dev/stdin"}, NewUnit + large);
+
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(RunCli({"cat", archive, "units/ALPHA.FBI"}).Out, NewUnit + large);
+}
+
+TEST_F(Put, ReadsAFileOfReportedSizeZeroToItsEnd) {
+  const std::string archive = PackedMod();
+
+  const CliRun run = RunCli({"put", archive, "docs/STATUS.TXT", "/proc/self/status"});
+
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(RunCli({"cat", archive, "docs/STATUS.TXT"}).Out.rfind("Name:\tmarrowick-cli\n", 0), 0u);
+}
+
+// A file larger than an entry can hold is refused, the archive left as it was. (One
+// that reports no size is read only as far as shows it too large: ReadToEnd's limit.)
+TEST_F(Put, RefusesMoreThanAnEntryCanHold) {
+  const std::string archive = PackedMod();
+  const std::string before = ReadFileBytes(archive);
+  const fs::path huge = Scratch("huge.bin");
+  WriteFileBytes(huge, "");
+  fs::resize_file(huge, (256u << 20) + 1);  // sparse: quickly made, and never read
+
+  const CliRun run = RunCli({"put", archive, "units/ALPHA.FBI", huge.string()});
+
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "marrowick-cli: " + huge.string() + " holds more than 268435456 bytes, the most that an entry "
+                     "of an archive can hold; nothing was written\n");
+  EXPECT_EQ(ReadFileBytes(archive), before);
+}
 
 }  // namespace
 }  // namespace marrowick::clitest

@@ -1,0 +1,86 @@
+// Saving one edited entry into its archive, with what happened returned as a value for
+// the caller to show: the save checks, under the archive's lock and from the same read
+// of the archive as the rewrite itself, that the entry on disk still holds what the
+// caller last saw, so that a change made elsewhere is never overwritten unasked.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/archive_lock.h"
+#include "archive/content_hash.h"
+#include "archive/entry_rewrite.h"
+#include "archive/result.h"
+#include "store/unpacked.h"
+
+namespace marrowick {
+
+// The content hash of an entry's bytes (the first PFileSize bytes of Data): the hash to
+// remember when the entry is loaded, and to give as EntrySaveRequest::expected at its save.
+// Raises RangeError when PFileSize does not fit Data.
+archive::ContentHash EntryContentHash(const UnPacked& entry);
+
+enum class SaveOutcome {
+  Written,        // the archive on disk holds the entry's bytes
+  ChangedOnDisk,  // the entry on disk is no longer what was expected: nothing was written
+  Busy,           // another writer holds the archive, and the save did not wait: nothing was written
+  NotSaved,       // the save failed and the archive was left as it was
+};
+
+struct EntrySaveRequest {
+  // The content hash the entry had on disk when it was loaded, or after the caller's
+  // own last save of it (EntrySaveResult::newHash). Nothing: the save replaces
+  // whatever the entry holds now (the user chose to overwrite).
+  std::optional<archive::ContentHash> expected;
+  // How the save takes its turn with other writers of the archive: by default it waits.
+  // lock.onWait is told that it waits and for whom; lock.keepWaiting may give up the
+  // wait, and lock.wait = false gives up at once (Busy either way). lock.self names
+  // the writer for others that must wait; an empty program is the process's own name,
+  // and an empty command reads "save".
+  archive::LockOptions lock;
+};
+
+struct EntrySaveResult {
+  SaveOutcome outcome = SaveOutcome::NotSaved;
+  // What to tell the user:
+  //   Written: empty, or, where the archive holds entries that cannot be read (kept
+  //     unchanged), "Saved E into A. The archive holds a file that cannot be read (P),
+  //     which was kept unchanged." with each cause on a line of its own;
+  //   ChangedOnDisk: "E in A was changed on disk after it was opened." (the cause says
+  //     how: another content hash, no entry of that path any more, or unreadable);
+  //   Busy: "Could not save E: the archive A is being written by marrowick-cli put
+  //     (process 1234). The archive was not changed.";
+  //   NotSaved: the message WriteBack shows, the cause on a line of its own.
+  std::string message;
+  archive::Error cause;  // why, for every outcome but Written
+  // Written: the content hash of the entry as written, to give as `expected` at its
+  // next save.
+  std::optional<archive::ContentHash> newHash;
+  // ChangedOnDisk: the content hash that the entry has on disk; nothing where no entry
+  // has the path any more (entryGone) or its content cannot be read.
+  std::optional<archive::ContentHash> diskHash;
+  bool entryGone = false;
+  // Written, where the archive's file had other names (hard links): "A has 2 names; the
+  // save gives this name a new file and the other keeps the old content". Empty else.
+  std::string hardLinkWarning;
+  // Written: entries carried over unchanged because they cannot be read.
+  std::vector<archive::DamagedEntry> keptDamaged;
+  // Busy: the writer that holds the archive.
+  archive::LockHolder holder;
+
+  bool written() const { return outcome == SaveOutcome::Written; }
+};
+
+// Gives the entry ParentFile's file UnpackedFile the entry's bytes, as WriteBack does
+// (every other entry keeps the bytes it is stored as), when the entry on disk still has
+// the content hash `request.expected`. Shows nothing; raises RangeError when PFileSize
+// does not fit Data.
+EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request = {});
+
+// "A has N names; the save gives this name a new file and the other keeps the old
+// content" ("the other N - 1 keep" for more than two names).
+std::string HardLinkWarning(const std::string& archivePath, std::uint64_t names);
+
+}  // namespace marrowick
