@@ -71,7 +71,8 @@ bool Ambiguous(const std::vector<ComparedDefinition>& definitions, std::size_t i
 }
 
 // Makes every header its definition's name, then adds what tells apart those that read
-// the same: the archive's file name, then the entry's path too, then the place.
+// the same: the archive's file name, then the entry's path too, then the section's
+// place in its entry, and last the definition's place in the compare.
 void NameHeaders(std::vector<ComparedDefinition>& definitions) {
   for (ComparedDefinition& definition : definitions) definition.Header = definition.Name;
   const auto addToAmbiguous = [&definitions](const auto& header) {
@@ -86,6 +87,11 @@ void NameHeaders(std::vector<ComparedDefinition>& definitions) {
   });
   addToAmbiguous([](std::size_t, const ComparedDefinition& d) {
     return d.Name + " (" + std::string(FileNameOf(d.Source.Archive)) + ": " + d.Source.File + ")";
+  });
+  addToAmbiguous([](std::size_t, const ComparedDefinition& d) {
+    if (d.Source.Section < 0) return d.Header;
+    return d.Name + " (" + std::string(FileNameOf(d.Source.Archive)) + ": " + d.Source.File + ", section " +
+           std::to_string(d.Source.Section + 1) + ")";
   });
   addToAmbiguous([](std::size_t i, const ComparedDefinition& d) { return d.Header + " #" + std::to_string(i + 1); });
 }

@@ -52,8 +52,10 @@ int FindDefinitionRow(const ReportView& view, const DefinitionSource& source);
 struct ComparedDefinition {
   std::string Name;    // DefinitionName of its row
   // Its column header: Name, with the archive's file name added when another header
-  // would read the same ("VELSCOUT (patch.ufo)"), and then the entry's path as well
-  // ("VELSCOUT (patch.ufo: units\VELSCOUT.FBI)"), and last its place ("#3").
+  // would read the same, letter case ignored ("VELSCOUT (patch.ufo)"), then the entry's
+  // path as well ("VELSCOUT (patch.ufo: units\VELSCOUT.FBI)"), then the section's place
+  // in its entry ("VEL_PULSE (patch.ufo: weapons\VELBEAMS.TDF, section 2)"), and last
+  // its place in the compare ("#3").
   std::string Header;
   DefinitionSource Source;
   int Row = -1;        // its row in the view the compare was built from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -69,6 +70,14 @@ class ColourValues {
   std::map<std::string, Value> places_;
 };
 
+// The scale of an axis with a little room beyond the outermost points, so that no
+// point sits on the plot's frame; but never across zero, where many axes start.
+AxisScale PaddedScale(double low, double high) {
+  const double room = (high / 2 - low / 2) * 2 * 0.04;
+  if (!std::isfinite(room)) return NiceScale(low, high);
+  return NiceScale(low >= 0 ? std::max(0.0, low - room) : low - room, high <= 0 ? std::min(0.0, high + room) : high + room);
+}
+
 void CheckColumn(const ReportView& view, int column) {
   if (column < 0 || column >= view.ColumnCount()) throw RangeError();
 }
@@ -103,11 +112,9 @@ PlotColumns DefaultPlotColumns(ListingKind kind, const ReportView& view, std::sp
   }
   const std::vector<int> numeric = NumericColumns(view, rows);
   const auto chosen = [&](std::string_view caption, int taken) {
-    if (!caption.empty()) {
-      const std::optional<int> column = ColumnCaptioned(view, caption);
-      if (column && std::find(numeric.begin(), numeric.end(), *column) != numeric.end() && *column != taken) {
-        return *column;
-      }
+    const std::optional<int> own = caption.empty() ? std::nullopt : ColumnCaptioned(view, caption);
+    if (own && *own != taken && (numeric.empty() || std::find(numeric.begin(), numeric.end(), *own) != numeric.end())) {
+      return *own;
     }
     for (const int column : numeric) {
       if (column != taken) return column;
@@ -242,8 +249,8 @@ ScatterPlot BuildScatterPlot(const ReportView& view, std::span<const int> rows, 
                                                    [](const PlotPoint& a, const PlotPoint& b) { return a.X < b.X; });
     const auto [yLow, yHigh] = std::minmax_element(plot.Points.begin(), plot.Points.end(),
                                                    [](const PlotPoint& a, const PlotPoint& b) { return a.Y < b.Y; });
-    plot.X = NiceScale(xLow->X, xHigh->X);
-    plot.Y = NiceScale(yLow->Y, yHigh->Y);
+    plot.X = PaddedScale(xLow->X, xHigh->X);
+    plot.Y = PaddedScale(yLow->Y, yHigh->Y);
   }
   return plot;
 }

@@ -36,8 +36,9 @@ std::vector<int> NumericColumns(const ReportView& view, std::span<const int> row
 
 // What a plot of a listing shows first: units BuildCostMetal across and MaxDamage up,
 // coloured by Side; weapons Range across and default up. A default column that the view
-// lacks, or that is not numeric among rows, gives way to the first numeric column not
-// taken, and so do both columns of the other listings. -1 where there is none.
+// lacks, or that is not numeric among rows while another column is, gives way to the
+// first numeric column not taken, and so do both columns of the other listings. -1
+// where there is none.
 PlotColumns DefaultPlotColumns(ListingKind kind, const ReportView& view, std::span<const int> rows);
 
 struct PlotPoint {
@@ -78,6 +79,8 @@ struct ScatterPlot {
   std::string XCaption;
   std::string YCaption;
   std::string ColourCaption;  // empty without a colour column
+  // Round scales that take in every point with a little room around them (but not
+  // across zero); 0 to 1 without points.
   AxisScale X;
   AxisScale Y;
   // Ordered by X, then Y, then name, then the category's name, file, section and archive,

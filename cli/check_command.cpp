@@ -10,6 +10,7 @@
 #include "catalogue/workspace.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
+#include "cli/table_loading.h"
 #include "store/user_interface.h"
 
 namespace marrowick::cli {
@@ -36,9 +37,7 @@ class LoadMessages final : public UserInterface {
 };
 
 int CheckArchives(const CheckRequest& request) {
-  // Four tables of 2049 slots each: too large for the stack.
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
+  const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   LoadMessages load;
   {
     const ScopedUserInterface installed(load);
@@ -73,9 +72,7 @@ void AddCheckCommand(CommandSet& commands) {
            "could not be read whole (nothing is printed then), 2 a usage error.",
            [request] { return CheckArchives(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to check, in this order (the later of two\ndefinitions of one name is reported)")
-      .Choice("--format", request->Format,
-              Choices<TableFormat>{{"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}},
-              "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 
 }  // namespace marrowick::cli

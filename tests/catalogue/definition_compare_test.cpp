@@ -129,6 +129,11 @@ TEST_P(HeaderTest, NamesEachDefinitionSoThatNoTwoReadTheSame) {
   std::vector<int> rows;
   int section = 0;
   for (const std::vector<std::string>& d : GetParam().definitions) {
+    // A definition named "again" is the previous row once more.
+    if (d[0] == "again") {
+      rows.push_back(rows.back());
+      continue;
+    }
     rows.push_back(GetParam().sectioned ? table.Add({"7", ""}, d[2], d[1], section++, d[0])
                                         : table.Add({"7", d[0]}, d[2], d[1]));
   }
@@ -167,7 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"DuplicatedSectionsOfOneFile",
                    true,
                    {{"VEL_PULSE", "/m/base.ufo", "weapons\\W.TDF"}, {"vel_pulse", "/m/base.ufo", "weapons\\W.TDF"}},
-                   {"VEL_PULSE (base.ufo: weapons\\W.TDF) #1", "vel_pulse (base.ufo: weapons\\W.TDF) #2"}},
+                   {"VEL_PULSE (base.ufo: weapons\\W.TDF, section 1)",
+                    "vel_pulse (base.ufo: weapons\\W.TDF, section 2)"}},
+        HeaderCase{"OneRowTwice",
+                   false,
+                   {{"VELSCOUT", "/m/base.ufo", "units\\A.FBI"}, {"again", "", ""}},
+                   {"VELSCOUT (base.ufo: units\\A.FBI) #1", "VELSCOUT (base.ufo: units\\A.FBI) #2"}},
         // A name that reads as a caption of the table text's own columns.
         HeaderCase{"NameOfAColumnBeforeTheDefinitions",
                    false,

@@ -198,6 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
                     {"101", "VEL", "", "44"},
                     {"BuildCostMetal", "UnitNumber", "Side"}},
+        // No numbers at all (no rows, say): the listing's own columns all the same.
+        DefaultCase{"UnitsWithoutNumbers",
+                    ListingKind::Units,
+                    {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
+                    {"", "VEL", "", "cheap"},
+                    {"BuildCostMetal", "MaxDamage", "Side"}},
         DefaultCase{"Weapons",
                     ListingKind::Weapons,
                     {"ID", "Range", "reloadtime", "default"},
