@@ -109,6 +109,11 @@ DefinitionSource SourceOf(const ReportRow& row) {
   return source;
 }
 
+bool RowComesFrom(const ReportRow& row, const DefinitionSource& source) {
+  return row.Data != nullptr && row.Section == source.Section && row.Data->ParentFile == source.Archive &&
+         row.Data->UnpackedFile == source.File && archive::NamesEqual(row.SectionName, source.SectionName);
+}
+
 int FindDefinitionRow(const ReportView& view, const DefinitionSource& source) {
   int sameName = -1;
   int samePlace = -1;

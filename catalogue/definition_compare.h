@@ -42,6 +42,10 @@ struct DefinitionSource {
 
 DefinitionSource SourceOf(const ReportRow& row);
 
+// Whether row is the definition that source names: the same archive and file (bytes as
+// they are), and the same section place and name (name letter case ignored).
+bool RowComesFrom(const ReportRow& row, const DefinitionSource& source);
+
 // The index of the row of view that source names, or -1: the row of the same archive
 // and file (bytes as they are) and the same section place and name (name letter case
 // ignored); else, for a section that moved or was renamed, the first row of that file
