@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "archive/path.h"
@@ -18,6 +19,11 @@ namespace {
 // Colours that stay apart on white and for most kinds of colour blindness (Tableau 10).
 constexpr std::array<std::uint32_t, 9> CategoryColours = {0x4E79A7, 0xF28E2B, 0xE15759, 0x76B7B2, 0x59A14F,
                                                           0xEDC948, 0xB07AA1, 0xFF9DA7, 0x9C755F};
+// The legend's slots: a colour value's place among the values while it is below Named,
+// then one slot for the values past them, then one for rows without a value.
+constexpr int Named = static_cast<int>(CategoryColours.size());
+constexpr int Others = Named;
+constexpr int NoValue = Named + 1;
 constexpr std::uint32_t OthersColour = 0xBAB0AC;
 constexpr std::uint32_t NoValueColour = 0x79706E;
 
@@ -196,23 +202,23 @@ ScatterPlot BuildScatterPlot(const ReportView& view, std::span<const int> rows, 
   }
 
   if (colours) {
-    // Legend entries: a named value each (place < 9), then the others, then no value.
-    constexpr int Named = static_cast<int>(CategoryColours.size());
-    std::map<int, int> legendOf;  // a value's place (Named: the others, Named + 1: no value) -> legend entry
-    std::map<int, int> pointsAt;
-    int otherValues = 0;
+    // Legend entries: a named value each (place < Named), then the others, then no value.
+    const auto slotOf = [](const ColourValues::Value& value) {
+      return value.Place < 0 ? NoValue : std::min(value.Place, Others);
+    };
+    std::map<int, int> legendOf;  // slot -> legend entry
+    std::set<int> otherPlaces;
     for (const ColourValues::Value* value : pointValues) {
-      const int slot = value->Place < 0 ? Named + 1 : std::min(value->Place, Named);
-      if (value->Place >= Named && ++pointsAt[value->Place] == 1) ++otherValues;
-      legendOf[slot] = 0;
+      legendOf[slotOf(*value)] = 0;
+      if (slotOf(*value) == Others) otherPlaces.insert(value->Place);
     }
     for (auto& [slot, entry] : legendOf) {
       entry = static_cast<int>(plot.Categories.size());
       PlotCategory& category = plot.Categories.emplace_back();
       if (slot < Named) {
         category.Colour = CategoryColours[static_cast<std::size_t>(slot)];
-      } else if (slot == Named) {
-        category.Name = Plural(otherValues, "other", "others");
+      } else if (slot == Others) {
+        category.Name = Plural(static_cast<int>(otherPlaces.size()), "other", "others");
         category.Colour = OthersColour;
       } else {
         category.Name = ScatterPlot::NoValueName;
@@ -221,7 +227,7 @@ ScatterPlot BuildScatterPlot(const ReportView& view, std::span<const int> rows, 
     }
     for (std::size_t i = 0; i < pointValues.size(); ++i) {
       const ColourValues::Value& value = *pointValues[i];
-      const int slot = value.Place < 0 ? Named + 1 : std::min(value.Place, Named);
+      const int slot = slotOf(value);
       PlotCategory& category = plot.Categories[static_cast<std::size_t>(legendOf[slot])];
       if (slot < Named) category.Name = value.Spelling;
       ++category.Points;

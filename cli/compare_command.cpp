@@ -1,6 +1,7 @@
 // compare ARCHIVE... --table T NAME... [--differing] [--format F]: definitions of one
 // table side by side, key by key, as the window's compare shows them.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -37,7 +38,8 @@ std::vector<int> RowsNamed(const Listing& listing, const std::string& name) {
   // Slots fill in load order, so a slot's place is its archive's and its file's.
   const auto placeOf = [&listing](int row) {
     const ReportRow& item = listing.View.Row(row);
-    return std::tuple(item.Data - listing.Table.Files.data(), item.Section);
+    const std::ptrdiff_t slot = item.Data != nullptr ? item.Data - listing.Table.Files.data() : AllUnpacked::Capacity;
+    return std::tuple(slot, item.Section);
   };
   std::sort(rows.begin(), rows.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });
   return rows;

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -21,15 +20,6 @@
 
 namespace marrowick::bench {
 namespace {
-
-BenchListing& ListedUnits() {
-  static std::unique_ptr<BenchListing> units = [] {
-    auto listing = Units();
-    listing->Fill();
-    return listing;
-  }();
-  return *units;
-}
 
 // Counts the paint events that reach a widget.
 class PaintCounter : public QObject {
@@ -61,7 +51,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 // A new plot panel given every unit, shown, until its chart is painted.
 void ShowPlotOfAllUnits(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
   std::iota(rows.begin(), rows.end(), 0);
   NoDialogs dialogs;
@@ -83,7 +73,7 @@ BENCHMARK(ShowPlotOfAllUnits)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 
 // The panel already shown, plotted again by other columns (a choice in its lists).
 void ReplotShownUnits(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
   std::iota(rows.begin(), rows.end(), 0);
   NoDialogs dialogs;
@@ -107,7 +97,7 @@ BENCHMARK(ReplotShownUnits)->UseManualTime()->Unit(benchmark::kMillisecond)->Min
 
 // A new compare panel given eight units, shown, until its table is painted.
 void ShowCompareOfEightUnits(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   std::vector<int> rows;
   for (int i = 0; i < 8; ++i) rows.push_back(i * view.RowCount() / 8);
   for (auto _ : state) {
@@ -126,7 +116,7 @@ BENCHMARK(ShowCompareOfEightUnits)->UseManualTime()->Unit(benchmark::kMillisecon
 // The panel already in place (a dock shown before), given eight other units each
 // time, until its table is painted again.
 void CompareEightUnitsInShownPanel(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   ComparePanel panel;
   panel.resize(1000, 700);
   panel.show();

@@ -111,15 +111,6 @@ BENCHMARK(CompareTwoCells);
 // Filtering and the value sort of the 2,048 unit rows. Each reports ratio_to_text_sort:
 // its time over the time of the textual sort of the same rows by the same column.
 
-BenchListing& FilledUnits() {
-  static std::unique_ptr<BenchListing> units = [] {
-    auto listing = Units();
-    listing->Fill();
-    return listing;
-  }();
-  return *units;
-}
-
 constexpr std::uint16_t EnergyColumn = 9;  // BuildCostEnergy: a number in every row
 
 // Puts the units back in the order of column 0 (untimed), then sorts them by

@@ -2,7 +2,6 @@
 // window: the models and the texts that the command line writes from them.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -15,15 +14,6 @@
 namespace marrowick::bench {
 namespace {
 
-BenchListing& ListedUnits() {
-  static std::unique_ptr<BenchListing> units = [] {
-    auto listing = Units();
-    listing->Fill();
-    return listing;
-  }();
-  return *units;
-}
-
 std::vector<int> AllRows(const ReportView& view) {
   std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
   std::iota(rows.begin(), rows.end(), 0);
@@ -32,7 +22,7 @@ std::vector<int> AllRows(const ReportView& view) {
 
 // Eight units spread over the view, side by side, and their table as TSV.
 void CompareEightUnits(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   std::vector<int> rows;
   for (int i = 0; i < 8; ++i) rows.push_back(i * view.RowCount() / 8);
   for (auto _ : state) {
@@ -46,7 +36,7 @@ BENCHMARK(CompareEightUnits)->Unit(benchmark::kMicrosecond);
 // The points, categories and axes of every unit, BuildCostMetal against MaxDamage
 // coloured by Side (its generated values are many: nine colours and the others).
 void PlotAllUnits(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   const std::vector<int> rows = AllRows(view);
   const PlotColumns columns = DefaultPlotColumns(ListingKind::Units, view, rows);
   std::size_t points = 0;
@@ -61,7 +51,7 @@ BENCHMARK(PlotAllUnits)->Unit(benchmark::kMillisecond);
 
 // The same plot written as SVG, as the command line writes it.
 void PlotAllUnitsAsSvg(benchmark::State& state) {
-  const ReportView& view = ListedUnits().view;
+  const ReportView& view = FilledUnits().view;
   const std::vector<int> rows = AllRows(view);
   const PlotColumns columns = DefaultPlotColumns(ListingKind::Units, view, rows);
   std::size_t bytes = 0;

@@ -117,4 +117,13 @@ std::unique_ptr<BenchListing> Weapons() {
   return std::make_unique<BenchListing>(*TheGeneratedMod().Weapons, WeaponFields, true);
 }
 
+BenchListing& FilledUnits() {
+  static std::unique_ptr<BenchListing> units = [] {
+    auto listing = Units();
+    listing->Fill();
+    return listing;
+  }();
+  return *units;
+}
+
 }  // namespace marrowick::bench

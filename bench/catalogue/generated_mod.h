@@ -43,4 +43,7 @@ struct BenchListing {
 std::unique_ptr<BenchListing> Units();
 std::unique_ptr<BenchListing> Weapons();
 
+// The units listed once and kept for the run (benchmarks may sort them).
+BenchListing& FilledUnits();
+
 }  // namespace marrowick::bench
