@@ -63,6 +63,7 @@ class ComparePanel : public QWidget {
 
  private:
   void OpenCell(const QModelIndex& index);
+  void FitColumns();
   void ShowSummary();
 
   const ReportView* view_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -69,6 +70,7 @@ class ComparePanelTest : public QObject {
   void doubleClickAsksToOpenTheDefinitionAtTheKey();
   void refreshFindsTheDefinitionsInRowsBuiltAnew();
   void refusesTooFewOrTooManyRows();
+  void everyTextFitsItsColumn();
 };
 
 void ComparePanelTest::modelBracketsEveryChange() {
@@ -247,6 +249,29 @@ void ComparePanelTest::refusesTooFewOrTooManyRows() {
   panel.Clear();
   QCOMPARE(panel.Table()->model()->rowCount(), 0);
   QVERIFY(panel.View() == nullptr);
+}
+
+void ComparePanelTest::everyTextFitsItsColumn() {
+  Units units;
+  units.table.Add({"VELSPIRE", "VEL", "2600", "520", "Spire of the long-range lance, built on high ground"},
+                  "units\\VELSPIRE.FBI");
+  ComparePanel panel;
+  panel.resize(1200, 400);
+  panel.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&panel));
+  panel.Compare(units.table.view, std::vector<int>{units.scout, units.warden, 3});
+  const QTableView& table = *panel.Table();
+  const QAbstractItemModel& model = *table.model();
+  QFont bold = table.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  for (int column = 0; column < model.columnCount(); ++column) {
+    QStringList texts{model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()};
+    for (int row = 0; row < model.rowCount(); ++row) texts << Shown(model, row, column);
+    for (const QString& text : texts) {
+      QVERIFY2(table.columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
+    }
+  }
 }
 
 QTEST_MAIN(ComparePanelTest)
