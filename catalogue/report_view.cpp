@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/path.h"
 #include "store/errors.h"
 
 namespace marrowick {
@@ -159,6 +160,16 @@ void ReportView::Sort() {
   for (ReportRow* row : order) sorted.emplace_back(row);
   rows_.swap(sorted);
   if (listener_ != nullptr) listener_->Sorted();
+}
+
+std::optional<int> ColumnCaptioned(const ReportView& view, std::string_view name) {
+  std::optional<int> caseless;
+  for (int column = 0; column < view.ColumnCount(); ++column) {
+    const std::string& caption = view.Column(column).Caption;
+    if (caption == name) return column;
+    if (!caseless && archive::NamesEqual(caption, name)) caseless = column;
+  }
+  return caseless;
 }
 
 }  // namespace marrowick

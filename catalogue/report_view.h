@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/unpacked.h"
@@ -127,5 +129,9 @@ class ReportView {
   FitColumnHook fitColumn_;
   ReportViewListener* listener_ = nullptr;
 };
+
+// The column of view captioned name: spelled exactly, or else the first caption that
+// differs from it only in ASCII letter case; nothing when there is none.
+std::optional<int> ColumnCaptioned(const ReportView& view, std::string_view name);
 
 }  // namespace marrowick

@@ -5,7 +5,6 @@
 #include <utility>
 #include <variant>
 
-#include "archive/path.h"
 #include "catalogue/cell_value.h"
 
 namespace marrowick {
@@ -85,18 +84,6 @@ std::optional<std::pair<std::size_t, OperatorSpelling>> FindOperator(const Typed
   return std::nullopt;
 }
 
-// The column captioned name: spelled exactly, or else the first that differs from it
-// only in ASCII letter case.
-std::optional<int> ColumnCalled(const ReportView& view, std::string_view name) {
-  std::optional<int> caseless;
-  for (int column = 0; column < view.ColumnCount(); ++column) {
-    const std::string& caption = view.Column(column).Caption;
-    if (caption == name) return column;
-    if (!caseless && archive::NamesEqual(caption, name)) caseless = column;
-  }
-  return caseless;
-}
-
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The term read, or the message that says why it cannot be.
@@ -126,7 +113,7 @@ std::variant<FilterTerm, std::string> ReadTerm(const TypedTerm& typed, const Rep
   if (valueStart == typed.Text.size() && !valueQuoted) {
     return malformed + "no value after " + Quoted(spelling.Text);
   }
-  const std::optional<int> index = ColumnCalled(view, column);
+  const std::optional<int> index = ColumnCaptioned(view, column);
   if (!index) return "unknown column " + Quoted(column) + " in " + Quoted(typed.Typed);
   return FilterTerm{index, spelling.Op, typed.Text.substr(valueStart)};
 }

@@ -9,8 +9,8 @@
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
 #include "cli/commands.h"
-#include "cli/load_problems.h"
 #include "cli/standard_output.h"
+#include "cli/table_loading.h"
 
 namespace marrowick::cli {
 namespace {
@@ -26,12 +26,10 @@ struct CheckRequest {
 };
 
 int CheckArchives(const CheckRequest& request) {
-  // Four tables of 2049 slots each: too large for the stack.
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
+  const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   // What could not be read is told, and the rest is checked; the command then fails,
   // since a reference into what could not be read may be reported as broken.
-  const bool incomplete = ReportLoadProblems(workspace->OpenArchives(request.Archives, {}, LoadProblems::Keep));
+  const bool incomplete = !LoadArchives(*workspace, request.Archives);
 
   const std::vector<Problem> problems = CheckMod(*workspace);
   ReportView view;
@@ -59,9 +57,7 @@ void AddCheckCommand(CommandSet& commands) {
            "read, 2 a usage error.",
            [request] { return CheckArchives(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to check, in this order (the later of two\ndefinitions of one name is reported)")
-      .Choice("--format", request->Format,
-              Choices<TableFormat>{{"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}},
-              "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 
 }  // namespace marrowick::cli

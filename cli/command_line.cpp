@@ -11,6 +11,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddCatCommand(commands);
   AddListCommand(commands);
   AddCheckCommand(commands);
+  AddCompareCommand(commands);
+  AddPlotCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);

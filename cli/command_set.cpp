@@ -42,7 +42,11 @@ class ProgramHelpFormatter : public CLI::Formatter {
     for (const CLI::Option* option : command.get_options([&command](const CLI::Option* candidate) {
            return candidate->nonpositional() && candidate != command.get_help_ptr();
          })) {
-      pieces.push_back("[" + option->get_name() + make_option_opts(option) + "]");
+      // "--table TABLE NAME..." for an option that takes any number of values.
+      std::string piece = option->get_name();
+      if (!option->get_type_name().empty()) piece += " " + option->get_type_name();
+      if (option->get_expected_max() == CLI::detail::expected_max_vector_size) piece += "...";
+      pieces.push_back(option->get_required() ? piece : "[" + piece + "]");
     }
     const std::string indent(2 + command.get_name().size(), ' ');
     std::string text = "  " + command.get_name();
@@ -99,6 +103,13 @@ std::string UsageText(const CLI::App& program, const CLI::ParseError& error,
   return "unknown command '" + arguments.front() + "'";
 }
 
+// "units|weapons|...": a choice's name in the help and in messages.
+std::string ChoiceNames(const std::vector<std::string>& names) {
+  std::string shown;
+  for (const std::string& name : names) shown += (shown.empty() ? "" : "|") + name;
+  return shown;
+}
+
 }  // namespace
 
 CommandArguments& CommandArguments::Operand(const std::string& name, std::string& value,
@@ -127,8 +138,7 @@ CommandArguments& CommandArguments::Flag(const std::string& name, bool& value, c
 CommandArguments& CommandArguments::Choice(const std::string& name, const std::vector<std::string>& names,
                                            std::function<void(std::size_t)> choose,
                                            const std::string& description) {
-  std::string shown;  // "units|weapons|...", the value's name in the help and in messages
-  for (const std::string& choiceName : names) shown += (shown.empty() ? "" : "|") + choiceName;
+  const std::string shown = ChoiceNames(names);
   const auto chosen = [names, choose = std::move(choose)](const std::string& given) {
     for (std::size_t index = 0; index < names.size(); ++index) {
       if (names[index] == given) choose(index);
@@ -137,6 +147,25 @@ CommandArguments& CommandArguments::Choice(const std::string& name, const std::v
   command_.add_option_function<std::string>(name, chosen, description)
       ->check(CLI::IsMember(names).description(""))
       ->type_name(shown);
+  return *this;
+}
+
+CommandArguments& CommandArguments::ChoiceThenValues(const std::string& name, const std::vector<std::string>& names,
+                                                     std::function<void(std::size_t)> choose,
+                                                     const std::string& valuesName, std::vector<std::string>& values,
+                                                     const std::string& description) {
+  // The first value is the choice (the parser checks it), every later one a value.
+  const auto chosen = [names, choose = std::move(choose), &values](const std::vector<std::string>& given) {
+    for (std::size_t index = 0; index < names.size(); ++index) {
+      if (names[index] == given.front()) choose(index);
+    }
+    values.assign(given.begin() + 1, given.end());
+  };
+  command_.add_option_function<std::vector<std::string>>(name, chosen, description)
+      ->required()
+      ->expected(1, CLI::detail::expected_max_vector_size)
+      ->check(CLI::IsMember(names).description("").application_index(0))
+      ->type_name(ChoiceNames(names) + " " + valuesName);
   return *this;
 }
 

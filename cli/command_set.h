@@ -56,15 +56,37 @@ class CommandArguments {
   template <class Value>
   CommandArguments& Choice(const std::string& name, Value& value, const Choices<Value>& choices,
                            const std::string& description) {
-    std::vector<std::string> names;
-    for (const auto& choice : choices) names.push_back(choice.first);
-    return Choice(name, names, [&value, choices](std::size_t index) { value = choices[index].second; },
-                  description);
+    return Choice(name, NamesOf(choices), Chooser(value, choices), description);
+  }
+
+  // "--name CHOICE VALUE...", which must be given: a choice as Choice takes it, then
+  // every following argument up to the next option or "--" into values, whose name in
+  // the help is valuesName. Meant to be given once: the words of a second one are read
+  // as further values.
+  template <class Value>
+  CommandArguments& ChoiceThenValues(const std::string& name, Value& value, const Choices<Value>& choices,
+                                     const std::string& valuesName, std::vector<std::string>& values,
+                                     const std::string& description) {
+    return ChoiceThenValues(name, NamesOf(choices), Chooser(value, choices), valuesName, values, description);
   }
 
  private:
+  template <class Value>
+  static std::vector<std::string> NamesOf(const Choices<Value>& choices) {
+    std::vector<std::string> names;
+    for (const auto& choice : choices) names.push_back(choice.first);
+    return names;
+  }
+  template <class Value>
+  static std::function<void(std::size_t)> Chooser(Value& value, const Choices<Value>& choices) {
+    return [&value, choices](std::size_t index) { value = choices[index].second; };
+  }
+
   CommandArguments& Choice(const std::string& name, const std::vector<std::string>& names,
                            std::function<void(std::size_t)> choose, const std::string& description);
+  CommandArguments& ChoiceThenValues(const std::string& name, const std::vector<std::string>& names,
+                                     std::function<void(std::size_t)> choose, const std::string& valuesName,
+                                     std::vector<std::string>& values, const std::string& description);
 
   CLI::App& command_;
 };

@@ -10,6 +10,8 @@ void AddLsCommand(CommandSet& commands);
 void AddCatCommand(CommandSet& commands);
 void AddListCommand(CommandSet& commands);
 void AddCheckCommand(CommandSet& commands);
+void AddCompareCommand(CommandSet& commands);
+void AddPlotCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
 void AddPutCommand(CommandSet& commands);

@@ -9,15 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "archive/path.h"
 #include "catalogue/row_filter.h"
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
-#include "cli/command_failure.h"
 #include "cli/commands.h"
-#include "cli/load_problems.h"
 #include "cli/standard_output.h"
-#include "cli/usage_error.h"
+#include "cli/table_loading.h"
 
 namespace marrowick::cli {
 namespace {
@@ -32,50 +29,21 @@ struct ListRequest {
   TableFormat Format = TableFormat::Tsv;
 };
 
-// The column whose key is name: spelled exactly, or else the one key that differs from
-// it only in letter case (so "--sort unitname" works).
-int ColumnNamed(const ReportView& view, const std::string& name, std::string_view table) {
-  int caseless = -1;
-  int caselessCount = 0;
-  for (int column = 0; column < view.ColumnCount(); ++column) {
-    const std::string& caption = view.Column(column).Caption;
-    if (caption == name) return column;
-    if (archive::NamesEqual(caption, name)) {
-      caseless = column;
-      ++caselessCount;
-    }
-  }
-  if (caselessCount == 1) return caseless;
-  throw UsageError("list: the " + std::string(table) + " table has no column '" + name + "'");
-}
-
-// The filter as the window reads it; a line it cannot read is a usage error that
-// gives every bad term's message.
-RowFilter FilterNamed(const ReportView& view, const std::string& expression) {
-  FilterParse parse = ParseFilter(expression, view);
-  if (parse.Filter) return std::move(*parse.Filter);
-  std::string messages;
-  for (const FilterError& error : parse.Errors) messages += (messages.empty() ? "" : "; ") + error.Message;
-  throw UsageError("list: --filter: " + messages);
-}
-
 int ListTable(const ListRequest& request) {
-  // Four tables of 2049 slots each: too large for the stack.
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
+  const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
   int sortColumn = 0;
-  if (request.SortColumn) sortColumn = ColumnNamed(listing.View, *request.SortColumn, listing.Name);
-  const RowFilter filter = request.Filter ? FilterNamed(listing.View, *request.Filter) : RowFilter();
+  if (request.SortColumn) sortColumn = ColumnNamed(listing.View, *request.SortColumn, listing.Name, "list");
+  const RowFilter filter = request.Filter ? FilterNamed(listing.View, *request.Filter, "list") : RowFilter();
 
   // Before the load, which sorts the views as it fills them.
   workspace->SetNumericSort(request.Numeric);
   workspace->SetListUnnumbered(request.All);
   // What could not be read is told, and the rest is listed: the command then fails.
-  const bool incomplete = ReportLoadProblems(workspace->OpenArchives(request.Archives, {}, LoadProblems::Keep));
+  const bool complete = LoadArchives(*workspace, request.Archives);
   workspace->SortListing(listing, static_cast<std::uint16_t>(sortColumn), SortDirection::Ascending);
   WriteOut(FormatTable(listing.View, request.Format, filter.MatchingRows(listing.View)));
-  return incomplete ? 1 : 0;
+  return complete ? 0 : 1;
 }
 
 }  // namespace
@@ -98,12 +66,7 @@ void AddListCommand(CommandSet& commands) {
            "listed; the exit status is then 1.",
            [request] { return ListTable(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
-      .Choice("--table", request->Table,
-              Choices<ListingKind>{{"units", ListingKind::Units},
-                                   {"weapons", ListingKind::Weapons},
-                                   {"download", ListingKind::Download},
-                                   {"corpses", ListingKind::Corpses}},
-              "the table to list (default units)")
+      .Choice("--table", request->Table, TableChoices(), "the table to list (default units)")
       .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by (default the first column)")
       .Flag("--numeric", request->Numeric,
             "sort numbers by value, before texts (default: every cell as text)")
@@ -111,9 +74,7 @@ void AddListCommand(CommandSet& commands) {
             "also list the definitions without a value in the first column\n"
             "(a unit without UnitNumber, a weapon without ID), with that cell empty")
       .Option("--filter", "EXPR", request->Filter, "list only the rows that match EXPR (see above)")
-      .Choice("--format", request->Format,
-              Choices<TableFormat>{{"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}},
-              "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 
 }  // namespace marrowick::cli

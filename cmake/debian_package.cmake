@@ -14,7 +14,8 @@ tables, one column per key. Any definition can be edited as text and saved
 back into its archive.
 .
 marrowick-cli works on the same archives and tables from the command line, for
-scripts and build pipelines: it lists, checks, extracts and packs them.")
+scripts and build pipelines: it lists, compares, plots, checks, extracts and
+packs them.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # marrowick_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

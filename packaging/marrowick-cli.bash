@@ -1,6 +1,7 @@
 # bash completion for marrowick-cli: its commands, each command's options, the values
-# of --table, --format and --compression, and the files that each operand takes
-# (archives by their extensions, folders, any file).
+# of --table, --format and --compression, and the files that each operand and --out
+# take (archives by their extensions, folders, any file). The names that compare takes
+# after its table, and column keys, are left to the user.
 # Installed as share/bash-completion/completions/marrowick-cli.
 
 # _marrowick_cli_files KIND WORD: the names that complete WORD, KIND being archive
@@ -38,9 +39,10 @@ _marrowick_cli() {
   fi
 
   # The command is the first word that is not an option; the words after it that are
-  # neither options nor option values are its operands.
-  local command= options_end= operands=0 index current
-  local value_options="--table --sort --format --filter --compression --if-unchanged"
+  # neither options nor option values are its operands, except that compare reads the
+  # words after its --table TABLE as names.
+  local command= options_end= operands=0 names= index current
+  local value_options="--table --sort --format --filter --compression --if-unchanged --x --y --color --out"
   for ((index = 1; index < COMP_CWORD; index++)); do
     current=${COMP_WORDS[index]}
     if [[ -z $command ]]; then
@@ -49,11 +51,14 @@ _marrowick_cli() {
     fi
     if [[ -z $options_end && $current == -- ]]; then
       options_end=yes
+      names=
     elif [[ -z $options_end && $current == -* ]]; then
+      names=
+      [[ $command == compare && $current == --table ]] && names=yes
       [[ " $value_options " == *" $current "* && ${COMP_WORDS[index + 1]} != = ]] && ((index++))
     elif [[ $current == = ]]; then
       ((index++))  # the value after "--option="
-    else
+    elif [[ -z $names ]]; then
       ((operands++))
     fi
   done
@@ -61,7 +66,7 @@ _marrowick_cli() {
   if [[ -z $command ]]; then
     case $word in
       -*) mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$word") ;;
-      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put check" -- "$word") ;;
+      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put check compare plot" -- "$word") ;;
     esac
     return 0
   fi
@@ -71,7 +76,8 @@ _marrowick_cli() {
       --table) mapfile -t COMPREPLY < <(compgen -W "units weapons download corpses" -- "$word"); return 0 ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "tsv csv json" -- "$word"); return 0 ;;
       --compression) mapfile -t COMPREPLY < <(compgen -W "lz77 zlib none" -- "$word"); return 0 ;;
-      --sort | --filter | --if-unchanged) COMPREPLY=(); return 0 ;;  # a column key, an expression, a hash
+      --sort | --filter | --if-unchanged | --x | --y | --color) COMPREPLY=(); return 0 ;;  # a column key, an expression, a hash
+      --out) _marrowick_cli_files file "$word"; return 0 ;;
     esac
     if [[ $word == -* ]]; then
       local options="-h --help"
@@ -81,16 +87,24 @@ _marrowick_cli() {
         pack) options+=" --compression" ;;
         put) options+=" --if-unchanged --no-wait" ;;
         check) options+=" --format" ;;
+        compare) options+=" --table --format --differing" ;;
+        plot) options+=" --table --x --y --color --filter --out" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
       return 0
     fi
   fi
 
+  # A name after compare's table.
+  if [[ -n $names ]]; then
+    COMPREPLY=()
+    return 0
+  fi
+
   # The operand under the cursor, by its place: ARCHIVE, FOLDER, PATH or FILE.
   local kinds
   case $command in
-    ls | list | check) kinds=(archive) ;;  # list and check take any number
+    ls | list | check | compare | plot) kinds=(archive) ;;  # all but ls take any number
     cat) kinds=(archive none) ;;
     extract) kinds=(archive folder) ;;
     pack) kinds=(folder file) ;;
@@ -98,7 +112,7 @@ _marrowick_cli() {
     *) kinds=(file) ;;
   esac
   local kind=${kinds[operands]:-}
-  case $command in list | check) kind=archive ;; esac
+  case $command in list | check | compare | plot) kind=archive ;; esac
   if [[ -z $kind || $kind == none ]]; then
     COMPREPLY=()
   else

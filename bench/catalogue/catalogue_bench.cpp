@@ -22,38 +22,6 @@
 namespace marrowick::bench {
 namespace {
 
-// A list view with the columns of the window's set-up, sorting through CompareItems,
-// or through CompareItemsByValue when byValue is set.
-struct BenchListing {
-  BenchListing(AllUnpacked& listed, std::span<const std::string_view> ownKeys, bool isSectioned)
-      : table(listed), sectioned(isSectioned) {
-    table.Fields.clear();
-    table.Listed = 0;
-    view.SetCompareHandler([this](const ReportRow& first, const ReportRow& second) {
-      return byValue ? CompareItemsByValue(first, second, sortColumn, SortDirection::Ascending)
-                     : CompareItems(first, second, sortColumn);
-    });
-    for (std::string_view key : ownKeys) AddKeyColumn(view, table, key);
-    view.FitColumn(0);
-    for (std::string_view key : ExtraFields) AddKeyColumn(view, table, key);
-  }
-
-  void Fill() { FillView(view, table, sectioned, NewEntriesPass, nullptr); }
-
-  AllUnpacked& table;
-  bool sectioned;
-  ReportView view;
-  std::uint16_t sortColumn = 0;
-  bool byValue = false;
-};
-
-std::unique_ptr<BenchListing> Units() {
-  return std::make_unique<BenchListing>(*TheGeneratedMod().Units, UnitFields, false);
-}
-std::unique_ptr<BenchListing> Weapons() {
-  return std::make_unique<BenchListing>(*TheGeneratedMod().Weapons, WeaponFields, true);
-}
-
 std::int64_t BytesOf(const AllUnpacked& table) {
   std::int64_t bytes = 0;
   for (int i = 0; i < table.Count; ++i) bytes += SlotAt(table, i).PFileSize;
@@ -142,15 +110,6 @@ BENCHMARK(CompareTwoCells);
 // ---------------------------------------------------------------------------------
 // Filtering and the value sort of the 2,048 unit rows. Each reports ratio_to_text_sort:
 // its time over the time of the textual sort of the same rows by the same column.
-
-BenchListing& FilledUnits() {
-  static std::unique_ptr<BenchListing> units = [] {
-    auto listing = Units();
-    listing->Fill();
-    return listing;
-  }();
-  return *units;
-}
 
 constexpr std::uint16_t EnergyColumn = 9;  // BuildCostEnergy: a number in every row
 

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "archive/path.h"
+#include "catalogue/compare.h"
 #include "catalogue/fields.h"
+#include "catalogue/row_builder.h"
+#include "catalogue/value_sort.h"
 
 namespace marrowick::bench {
 
@@ -89,6 +92,38 @@ GeneratedMod Generate() {
 GeneratedMod& TheGeneratedMod() {
   static GeneratedMod mod = Generate();
   return mod;
+}
+
+BenchListing::BenchListing(AllUnpacked& listed, std::span<const std::string_view> ownKeys, bool isSectioned)
+    : table(listed), sectioned(isSectioned) {
+  table.Fields.clear();
+  table.Listed = 0;
+  view.SetCompareHandler([this](const ReportRow& first, const ReportRow& second) {
+    return byValue ? CompareItemsByValue(first, second, sortColumn, SortDirection::Ascending)
+                   : CompareItems(first, second, sortColumn);
+  });
+  for (std::string_view key : ownKeys) AddKeyColumn(view, table, key);
+  view.FitColumn(0);
+  for (std::string_view key : ExtraFields) AddKeyColumn(view, table, key);
+}
+
+void BenchListing::Fill() { FillView(view, table, sectioned, NewEntriesPass, nullptr); }
+
+std::unique_ptr<BenchListing> Units() {
+  return std::make_unique<BenchListing>(*TheGeneratedMod().Units, UnitFields, false);
+}
+
+std::unique_ptr<BenchListing> Weapons() {
+  return std::make_unique<BenchListing>(*TheGeneratedMod().Weapons, WeaponFields, true);
+}
+
+BenchListing& FilledUnits() {
+  static std::unique_ptr<BenchListing> units = [] {
+    auto listing = Units();
+    listing->Fill();
+    return listing;
+  }();
+  return *units;
 }
 
 }  // namespace marrowick::bench

@@ -2,8 +2,12 @@
 // files of 20 sections each, loaded into tables as an archive load would.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 
+#include "catalogue/report_view.h"
 #include "store/unpacked.h"
 
 namespace marrowick::bench {
@@ -19,5 +23,27 @@ struct GeneratedMod {
 
 // Built once and shared by every benchmark; the tables' Fields are empty and Listed is 0.
 GeneratedMod& TheGeneratedMod();
+
+// A list view over one of the generated tables with the columns of the window's set-up,
+// sorting through CompareItems, or through CompareItemsByValue when byValue is set.
+// Making one resets the table's Fields and Listed, so one listing of a table at a time.
+struct BenchListing {
+  BenchListing(AllUnpacked& listed, std::span<const std::string_view> ownKeys, bool isSectioned);
+
+  // The new-entries pass: every entry of the table listed, fitted and sorted.
+  void Fill();
+
+  AllUnpacked& table;
+  bool sectioned;
+  ReportView view;
+  std::uint16_t sortColumn = 0;
+  bool byValue = false;
+};
+
+std::unique_ptr<BenchListing> Units();
+std::unique_ptr<BenchListing> Weapons();
+
+// The units listed once and kept for the run (benchmarks may sort them).
+BenchListing& FilledUnits();
 
 }  // namespace marrowick::bench

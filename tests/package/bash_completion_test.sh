@@ -82,6 +82,16 @@ expect_exactly "marrowick-cli cat a.ufo " ""
 expect_exactly "marrowick-cli put a.ufo units/X.FBI n" notes.txt
 expect_exactly "marrowick-cli list a.ufo --sort " ""
 expect_exactly "marrowick-cli pack --compression z" zlib
+# compare: archives before --table, names after its table; "--" ends the names.
+expect_exactly "marrowick-cli compare a.ufo " B.HPI a.ufo c.gp3 mod
+expect_exactly "marrowick-cli compare a.ufo --table units " ""
+expect_exactly "marrowick-cli compare a.ufo --table units VELSCOUT " ""
+expect_exactly "marrowick-cli compare a.ufo --table units VELSCOUT --format " csv json tsv
+expect_exactly "marrowick-cli compare a.ufo --table units VELSCOUT --differing " B.HPI a.ufo c.gp3 mod
+expect_exactly "marrowick-cli compare --table units VELSCOUT -- " B.HPI a.ufo c.gp3 mod
+expect_exactly "marrowick-cli plot a.ufo --x " ""
+expect_exactly "marrowick-cli plot a.ufo --out n" notes.txt
+expect_exactly "marrowick-cli plot a.ufo --out plot.svg " B.HPI a.ufo c.gp3 mod
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"

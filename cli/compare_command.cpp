@@ -1,0 +1,107 @@
+// compare ARCHIVE... --table T NAME... [--differing] [--format F]: definitions of one
+// table side by side, key by key, as the window's compare shows them.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "archive/path.h"
+#include "catalogue/definition_compare.h"
+#include "catalogue/definition_name.h"
+#include "catalogue/workspace.h"
+#include "cli/command_failure.h"
+#include "cli/commands.h"
+#include "cli/standard_output.h"
+#include "cli/table_loading.h"
+#include "cli/usage_error.h"
+
+namespace marrowick::cli {
+namespace {
+
+struct CompareRequest {
+  LineList Archives;
+  ListingKind Table = ListingKind::Units;
+  LineList Names;
+  bool Differing = false;
+  TableFormat Format = TableFormat::Tsv;
+};
+
+// The rows of listing's view that define name (DefinitionName, letter case ignored), in
+// the order the archives were loaded, then by file and section.
+std::vector<int> RowsNamed(const Listing& listing, const std::string& name) {
+  std::vector<int> rows;
+  for (int row = 0; row < listing.View.RowCount(); ++row) {
+    if (archive::NamesEqual(DefinitionName(listing.View, listing.View.Row(row)), name)) rows.push_back(row);
+  }
+  // Slots fill in load order, so a slot's place is its archive's and its file's.
+  const auto placeOf = [&listing](int row) {
+    const ReportRow& item = listing.View.Row(row);
+    const std::ptrdiff_t slot = item.Data != nullptr ? item.Data - listing.Table.Files.data() : AllUnpacked::Capacity;
+    return std::tuple(slot, item.Section);
+  };
+  std::sort(rows.begin(), rows.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });
+  return rows;
+}
+
+int CompareDefinitions(const CompareRequest& request) {
+  if (request.Names.empty()) throw UsageError("compare: name the definitions to compare after --table TABLE");
+  const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
+  // A definition is found by its name, listed or not (a unit without UnitNumber too).
+  workspace->SetListUnnumbered(true);
+  // What cannot be read is named; what loaded is compared, and the command then fails.
+  const bool complete = LoadArchives(*workspace, request.Archives);
+  const Listing listing = workspace->ListingOf(request.Table);
+
+  std::vector<int> rows;
+  std::string missing;
+  for (const std::string& name : request.Names) {
+    const std::vector<int> named = RowsNamed(listing, name);
+    if (named.empty()) missing += (missing.empty() ? "'" : ", '") + name + "'";
+    // A name given twice, in any letter case, brings its definitions once.
+    for (const int row : named) {
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+  }
+  if (!missing.empty()) {
+    throw CommandFailure("no definition in the " + std::string(listing.Name) + " table is named " + missing);
+  }
+  if (rows.size() < DefinitionCompare::MinDefinitions || rows.size() > DefinitionCompare::MaxDefinitions) {
+    throw UsageError("compare: the names given match " + std::to_string(rows.size()) + " definition" +
+                     (rows.size() == 1 ? "" : "s") + "; compare takes " +
+                     std::to_string(DefinitionCompare::MinDefinitions) + " to " +
+                     std::to_string(DefinitionCompare::MaxDefinitions) + " definitions");
+  }
+  DefinitionCompare compare(listing.View, rows);
+  compare.SetHideEqual(request.Differing);
+  WriteOut(compare.Format(request.Format));
+  return complete ? 0 : 1;
+}
+
+}  // namespace
+
+void AddCompareCommand(CommandSet& commands) {
+  auto request = std::make_shared<CompareRequest>();
+  commands
+      .Add("compare",
+           "Definitions of one table side by side: a line per column key of the table, in\n"
+           "its order, with the columns Key, Differs (yes or no) and one per definition.\n"
+           "Operands before --table are archives; the words after the table's name are the\n"
+           "NAMEs of the definitions: a unit's UnitName, or the name in the header of a\n"
+           "weapon's, build menu's or corpse's section, letter case ignored. A NAME that\n"
+           "several archives (or files) define brings each of its definitions, so that\n"
+           "  compare base.ufo patch.ufo --table units VELSCOUT\n"
+           "compares the base's unit with the patch's. 2 to 8 definitions in all.\n"
+           "Cells are compared as --filter compares them: numbers by value, texts with\n"
+           "letter case ignored. Where a cell and the first definition's are numbers of\n"
+           "different value, it shows the difference: 560 (+120, +27%).",
+           [request] { return CompareDefinitions(*request); })
+      .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
+      .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
+                        "the table, then the names of the definitions to compare")
+      .Flag("--differing", request->Differing, "print only the keys where the definitions differ")
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+}
+
+}  // namespace marrowick::cli
