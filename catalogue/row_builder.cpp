@@ -423,6 +423,21 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
   return report;
 }
 
+FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectioned, std::span<UnPacked* const> entries,
+                       ReportView* heldBack) {
+  FillReport report;
+  std::vector<UnPacked*> withBytes;
+  for (UnPacked* entry : entries) {
+    if (!entry->Data.empty()) withBytes.push_back(entry);
+  }
+  std::vector<EntryRows> built =
+      BuildRowsOf(withBytes, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
+  for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
+  view.FitAllColumns();
+  view.Sort();
+  return report;
+}
+
 void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry) {
   const FillReport report = FillView(view, table, sectioned, mode, entry, nullptr, nullptr);
   if (!report.Unread.empty()) throw RangeError(report.Unread.front().Message, RangeError::WholeMessage);

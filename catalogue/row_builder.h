@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ using BuiltRows = std::unordered_map<const UnPacked*, EntryRows>;
 // there are many. Both modes end by fitting every column and sorting the view.
 FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry,
                     ReportView* heldBack, BuiltRows* builtBefore = nullptr);
+
+// Lists the given entries of table, wherever they are (a pass lists the slots from
+// Listed on), as a new-entries pass does, and fits and sorts the view; Listed is left
+// as it is.
+FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectioned, std::span<UnPacked* const> entries,
+                       ReportView* heldBack);
 
 // The same without held-back rows; raises the range error of the first file that
 // could not be read, once every other entry is listed.

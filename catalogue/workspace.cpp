@@ -5,6 +5,7 @@
 #include <string_view>
 #include <thread>
 
+#include "archive/content_hash.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
@@ -17,6 +18,22 @@
 #include "store/user_interface.h"
 
 namespace marrowick {
+
+namespace {
+
+// What the disk holds for an entry just read from it.
+void NoteDiskContent(UnPacked& slot) {
+  slot.DiskHash = archive::ContentHashOf(std::as_bytes(std::span(slot.Data.data(), slot.Data.size()))).value;
+}
+
+// Adds the files of load that could not be read as definitions to it.
+void NoteUnread(ArchiveLoad& load, const FillReport& filled) {
+  for (const UnreadDefinition& unread : filled.Unread) {
+    if (unread.Entry->ParentFile == load.Path) load.UnreadDefinitions.push_back(unread.Message);
+  }
+}
+
+}  // namespace
 
 Workspace::Workspace() {
   // Each view sorts by its own sort column and direction, read at the moment of the sort.
@@ -90,7 +107,9 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       opened_.Record(path);
       OpenedArchives->push_back(path);
     };
-    // One read of the archive serves the loads of all four directories.
+    // One read of the archive serves the loads of all four directories. Its stamp is
+    // taken first: a change made while it is read is then noticed later.
+    stamps_[path] = StampOf(path);
     const OpenArchive archive(path.c_str());
     load.Opened = archive.Handle() != 0;
     if (!load.Opened) load.OpenFailure = archive.Failure();
@@ -100,7 +119,10 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       LoadReport report;
       try {
         report = LoadArchive(listing.Table, archive, path, listing.Directory, MaxDefinitionFileSize,
-                             [&ahead, i](UnPacked& slot) { ahead.Add(i, slot); });
+                             [&ahead, i](UnPacked& slot) {
+                               NoteDiskContent(slot);
+                               ahead.Add(i, slot);
+                             });
       } catch (const RangeError&) {
         if (listing.Table.Count != countBefore) record();
         // The only range a load can leave is the table's: say which and where.
@@ -116,21 +138,15 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
                                   report.UnreadableFiles.end());
     }
     if (load.Opened) ++loadedArchives_;
+    if (!recorded) stamps_.erase(path);
   }
   std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
   for (std::size_t i = 0; i < listings.size(); ++i) {
     const Listing& listing = listings[i];
     const FillReport filled = FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr,
                                        listUnnumbered_ ? &listing.View : &listing.Unlisted, &built[i]);
-    for (const UnreadDefinition& unread : filled.Unread) {
-      // The entry is of the load whose path it records (each archive is loaded once).
-      for (ArchiveLoad& load : loads) {
-        if (load.Path == unread.Entry->ParentFile) {
-          load.UnreadDefinitions.push_back(unread.Message);
-          break;
-        }
-      }
-    }
+    // Each entry is of the load whose path it records (each archive is loaded once).
+    for (ArchiveLoad& load : loads) NoteUnread(load, filled);
   }
   // Told once the views show what did load, so the user sees both together.
   if (problems == LoadProblems::Show) {
@@ -204,6 +220,100 @@ int Workspace::UnnumberedCount(ListingKind kind) {
   int count = 0;
   for (const auto& row : listing.View.Rows()) count += row->Unnumbered ? 1 : 0;
   return count;
+}
+
+int Workspace::RankOf(const std::string& path) const {
+  if (!OpenedArchives) return 0;
+  const auto found = std::find(OpenedArchives->begin(), OpenedArchives->end(), path);
+  return static_cast<int>(found - OpenedArchives->begin());
+}
+
+void Workspace::SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* fresh, ArchiveChange& change) {
+  const std::array<Listing, 4> listings = Listings();
+  // Every table must take what it is given before anything changes.
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    const AllUnpacked& table = listings[i].Table;
+    int kept = 0;
+    for (int slot = 0; slot < table.Count; ++slot) kept += SlotAt(table, slot).ParentFile == path ? 0 : 1;
+    const int added = fresh != nullptr ? (*fresh)[i].Count : 0;
+    static_assert(AllUnpacked::Capacity - 1 == 2048, "the message counts the entries a table holds");
+    if (kept + added > AllUnpacked::Capacity - 1) {
+      throw RangeError("more than 2,048 entries in the " + std::string(listings[i].Name) + " table while loading " +
+                       path);
+    }
+  }
+  const auto rank = [this](const std::string& archive) { return RankOf(archive); };
+  const auto ofArchive = [&path](const ReportRow& row) { return row.Data != nullptr && row.Data->ParentFile == path; };
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    const Listing& listing = listings[i];
+    listing.View.RemoveRowsIf(ofArchive);
+    listing.Unlisted.RemoveRowsIf(ofArchive);
+    const std::vector<UnPacked*> freshPlaces =
+        SpliceArchive(listing.Table, path, fresh != nullptr ? &(*fresh)[i] : nullptr, rank, change.Moves);
+    // The rows follow their entries before the fresh ones get rows of their own.
+    FollowMoves(listing.View, change.Moves);
+    FollowMoves(listing.Unlisted, change.Moves);
+    const FillReport filled = FillEntries(listing.View, listing.Table, listing.Sectioned, freshPlaces,
+                                          listUnnumbered_ ? &listing.View : &listing.Unlisted);
+    NoteUnread(change.Load, filled);
+  }
+}
+
+ArchiveChange Workspace::CloseArchive(const std::string& path) {
+  ArchiveChange change;
+  change.Load.Path = path;
+  SpliceOut(path, nullptr, change);
+  if (OpenedArchives) {
+    const auto before = OpenedArchives->size();
+    std::erase(*OpenedArchives, path);
+    if (OpenedArchives->size() != before) --loadedArchives_;
+  }
+  opened_.Forget(path);
+  stamps_.erase(path);
+  return change;
+}
+
+ArchiveChange Workspace::ReloadArchive(const std::string& path) {
+  ArchiveChange change;
+  change.Load.Path = path;
+  const std::optional<FileStamp> stamp = StampOf(path);
+  const OpenArchive archive(path.c_str());
+  change.Load.Opened = archive.Handle() != 0;
+  if (!change.Load.Opened) {
+    change.Load.OpenFailure = archive.Failure();
+    return change;
+  }
+  // The fresh entries are read into tables of their own, then take the old ones' place.
+  auto fresh = std::make_unique<std::array<AllUnpacked, 4>>();
+  const std::array<Listing, 4> listings = Listings();
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    LoadReport report;
+    try {
+      report = LoadArchive((*fresh)[i], archive, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
+    } catch (const RangeError&) {
+      throw RangeError("more than 2,048 entries in the " + std::string(listings[i].Name) + " table while loading " +
+                       path);
+    }
+    change.Load.UnreadableFiles.insert(change.Load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
+                                       report.UnreadableFiles.end());
+  }
+  SpliceOut(path, fresh.get(), change);
+  stamps_[path] = stamp;
+  return change;
+}
+
+LineList Workspace::ArchivesChangedOnDisk() const {
+  LineList changed;
+  if (!OpenedArchives) return changed;
+  for (const std::string& path : *OpenedArchives) {
+    const auto known = stamps_.find(path);
+    if (known == stamps_.end() || StampOf(path) != known->second) changed.push_back(path);
+  }
+  return changed;
+}
+
+void Workspace::NoteWritten(const std::string& path) {
+  if (stamps_.contains(path)) stamps_[path] = StampOf(path);
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {

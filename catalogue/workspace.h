@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "catalogue/archive_splice.h"
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
 #include "store/archive_identity.h"
@@ -53,6 +55,14 @@ struct ArchiveLoad {
 // Whether OpenArchives tells the user interface about archives that did not open and
 // files that could not be read (Show), or only returns them (Keep).
 enum class LoadProblems { Show, Keep };
+
+// What closing or reloading an archive did: where the entries of the four tables went
+// (those of the archive to nothing, or, reloaded, to their fresh entries of the same
+// path), and what the reload's read could not take.
+struct ArchiveChange {
+  EntryMoves Moves;
+  ArchiveLoad Load;  // a reload whose archive did not open (Load.Opened false) changed nothing
+};
 
 class Workspace {
  public:
@@ -100,8 +110,25 @@ class Workspace {
                                         const std::function<void(const std::string&)>& beforeLoad = {},
                                         LoadProblems problems = LoadProblems::Show);
 
-  // How many of the archives accepted for loading could be opened.
+  // How many of the archives accepted for loading could be opened, and are still open.
   int LoadedArchives() const { return loadedArchives_; }
+
+  // Closes an opened archive (path as OpenedArchives spells it): its entries leave the
+  // tables, its rows the views, and it leaves OpenedArchives, so that a later pick
+  // opens it again. The other entries keep their order; every entry that moved is in
+  // the result's moves, which whatever points at entries must follow.
+  ArchiveChange CloseArchive(const std::string& path);
+  // Reads an opened archive again: its entries and rows are those of the archive as it
+  // now is, in the same place of the order of opening; the views keep their sort. An
+  // archive that does not open changes nothing (the result says why). Raises a
+  // RangeError, before anything changes, when its entries no longer fit a table.
+  ArchiveChange ReloadArchive(const std::string& path);
+  // The opened archives whose file is no longer what this run last read or wrote (another
+  // program wrote, replaced or removed it), in the order of opening.
+  LineList ArchivesChangedOnDisk() const;
+  // Takes note of a write of this run's own to an opened archive, so that it is not
+  // taken for a change made elsewhere.
+  void NoteWritten(const std::string& path);
 
   // The message for an archive that could not be opened (with openFailure, its cause),
   // or whose files in the four listed directories could not all be read (each with its
@@ -147,8 +174,16 @@ class Workspace {
   int CompareRows(ListingKind kind, const ReportRow& first, const ReportRow& second);
 
  private:
+  // The place of an opened archive in the order of opening (or past the end).
+  int RankOf(const std::string& path) const;
+  // Takes an archive's rows out of every view, and its entries out of every table (put
+  // fresh's in their place, when given).
+  void SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* fresh, ArchiveChange& change);
+
   bool numericSort_ = false;
   bool listUnnumbered_ = false;
+  // What each opened archive's file was when this run last read or wrote it.
+  std::unordered_map<std::string, std::optional<FileStamp>> stamps_;
   int loadedArchives_ = 0;
   ArchiveIdentities opened_;  // the archives of OpenedArchives, by the file they are
 };

@@ -21,6 +21,19 @@ struct FileIdentity {
 // examined (missing, no permission).
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// What a file on disk is at one moment: which file, how long, when last written. Two
+// stamps of one path differ once another program has written or replaced the file.
+struct FileStamp {
+  FileIdentity Identity;
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedNanoseconds = 0;  // since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file that path names, links followed; none when it cannot be
+// examined.
+std::optional<FileStamp> StampOf(const std::string& path);
+
 // The absolute path with links, "." and ".." resolved as far as they exist.
 std::string CanonicalPath(const std::string& path);
 
@@ -34,6 +47,8 @@ class ArchiveIdentities {
   // canonical path.
   bool Contains(const std::string& path) const;
   void Record(const std::string& path);
+  // Forgets the archive that path names (another spelling of it too).
+  void Forget(const std::string& path);
   void Clear() { canonical_.clear(); }
 
  private:

@@ -78,7 +78,7 @@ TEST(AddLineSizeTest, RaisesIntegerOverflowBeyondTheLargestSize) {
 }
 
 TEST(StoreLinesTest, ReplacesBytesSizeAndMarksTheEntryChanged) {
-  UnPacked entry{"weapons\\a.tdf", 10, "a=1;\r\nb=2;", 0, "mod.ufo", 0};
+  UnPacked entry{"weapons\\a.tdf", 10, "a=1;\r\nb=2;", 0, "mod.ufo", 0, {}};
   StoreLines(entry, {"a=3;", "b=2;"});
   EXPECT_EQ(entry.Data, "a=3;\r\nb=2;\r\n");
   EXPECT_EQ(entry.PFileSize, 12);
@@ -88,7 +88,7 @@ TEST(StoreLinesTest, ReplacesBytesSizeAndMarksTheEntryChanged) {
 }
 
 TEST(StoreLinesTest, NoLinesLeaveAnEmptyFile) {
-  UnPacked entry{"units\\u.fbi", 4, "x=1;", 0, "mod.ufo", 0};
+  UnPacked entry{"units\\u.fbi", 4, "x=1;", 0, "mod.ufo", 0, {}};
   StoreLines(entry, {});
   EXPECT_TRUE(entry.Data.empty());
   EXPECT_EQ(entry.PFileSize, 0);

@@ -464,6 +464,117 @@ TEST_F(WorkspaceTest, DefinitionsWithoutANumberAreListedOnRequest) {
 }
 
 // ---------------------------------------------------------------------------------
+// Closing and reloading an archive.
+
+// Closing takes an archive's rows and entries out; the others keep their order and
+// their rows follow them; the archive can be opened again.
+TEST_F(WorkspaceTest, CloseTakesOutTheArchiveAndFreesItsSlots) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = WriteMod("B.hpi", "2");
+  const std::string c = WriteMod("C.hpi", "3");
+  workspace_->OpenArchives({a, b, c});
+  UnPacked* cUnit = &SlotAt(workspace_->UnitFiles, 2);
+  ASSERT_EQ(cUnit->ParentFile, c);
+
+  const ArchiveChange change = workspace_->CloseArchive(b);
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "3"}));
+  EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 0), (Texts{"1", "3"}));
+  EXPECT_EQ(workspace_->UnitFiles.Count, 2);
+  EXPECT_EQ(workspace_->UnitFiles.Listed, 2);
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 1).ParentFile, c);
+  EXPECT_EQ(change.Moves(cUnit), &SlotAt(workspace_->UnitFiles, 1));
+  for (const Listing& listing : workspace_->Listings()) {
+    for (const auto& row : listing.View.Rows()) EXPECT_NE(row->Data->ParentFile, b);
+  }
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{a, c}));
+  EXPECT_EQ(workspace_->LoadedArchives(), 2);
+
+  workspace_->OpenArchives({b});
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "2", "3"}));
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{a, c, b}));
+}
+
+// Opening and closing never fills a table: a closed archive's slots are free again.
+TEST_F(WorkspaceTest, ClosingAndOpeningAgainNeverRunsOutOfSlots) {
+  std::vector<fixtures::FixtureEntry> entries{Directory("units")};
+  for (int i = 0; i < 1500; ++i) {
+    entries.push_back(File("units\\U" + std::to_string(i) + ".FBI", "UnitNumber=" + std::to_string(i) + ";"));
+  }
+  const std::string big = PathOf("BIG.hpi");
+  WriteArchive(big, entries);
+  for (int round = 0; round < 3; ++round) {
+    workspace_->OpenArchives({big});
+    ASSERT_EQ(workspace_->UnitView.RowCount(), 1500);
+    workspace_->CloseArchive(big);
+    ASSERT_EQ(workspace_->UnitView.RowCount(), 0);
+    ASSERT_EQ(workspace_->UnitFiles.Count, 0);
+  }
+}
+
+// Reloading reads an archive as it now is: changed, added and removed files are shown,
+// in the archive's own place of the order of opening, and the views keep their sort.
+TEST_F(WorkspaceTest, ReloadShowsTheArchiveAsItIsNow) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = PathOf("B.hpi");
+  WriteArchive(b, {Directory("units"), File("units\\X.FBI", "UnitNumber=20;\r\nUnitName=VELX;"),
+                   File("units\\Y.FBI", "UnitNumber=21;\r\nUnitName=VELY;")});
+  const std::string c = WriteMod("C.hpi", "3");
+  workspace_->OpenArchives({a, b, c});
+  workspace_->ColumnClick(workspace_->ListingOf(ListingKind::Units), workspace_->UnitView.Column(1));
+  EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
+  UnPacked* x = &SlotAt(workspace_->UnitFiles, 1);
+  UnPacked* y = &SlotAt(workspace_->UnitFiles, 2);
+  UnPacked* cUnit = &SlotAt(workspace_->UnitFiles, 3);
+
+  // Another program changes X, removes Y and adds Z.
+  WriteArchive(b, {Directory("units"), File("units\\X.FBI", "UnitNumber=22;\r\nUnitName=VELX2;"),
+                   File("units\\Z.FBI", "UnitNumber=23;\r\nUnitName=VELZ;")});
+  EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{b}));
+
+  const ArchiveChange change = workspace_->ReloadArchive(b);
+  EXPECT_TRUE(change.Load.Opened);
+  EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"", "", "VELX2", "VELZ"})) << "still sorted by name";
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "3", "22", "23"}));
+  // The archive's entries stand where they stood, between A's and C's.
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 1).UnpackedFile, "units\\X.FBI");
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 2).UnpackedFile, "units\\Z.FBI");
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 3).ParentFile, c);
+  EXPECT_EQ(change.Moves(x), &SlotAt(workspace_->UnitFiles, 1)) << "to the fresh entry of the same path";
+  EXPECT_EQ(change.Moves(y), nullptr);
+  EXPECT_EQ(change.Moves(cUnit), &SlotAt(workspace_->UnitFiles, 3));
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{a, b, c}));
+}
+
+TEST_F(WorkspaceTest, ReloadOfAnArchiveThatNoLongerOpensChangesNothing) {
+  const std::string a = WriteMod("A.hpi", "1");
+  workspace_->OpenArchives({a});
+  std::filesystem::remove(a);
+  EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{a}));
+  const ArchiveChange change = workspace_->ReloadArchive(a);
+  EXPECT_FALSE(change.Load.Opened);
+  EXPECT_EQ(change.Load.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
+}
+
+// A write of this run's own is no change made elsewhere.
+TEST_F(WorkspaceTest, OwnWritesAreNoChangeOnDisk) {
+  const std::string a = WriteMod("A.hpi", "1");
+  workspace_->OpenArchives({a});
+  UnPacked& unit = SlotAt(workspace_->UnitFiles, 0);
+  ASSERT_TRUE(unit.DiskHash.has_value());
+  fixtures::RecordingInterface recorder;
+  ScopedUserInterface installed(recorder);
+  unit.Data = "UnitNumber=9;";
+  unit.PFileSize = static_cast<std::int32_t>(unit.Data.size());
+  unit.Changed = 1;
+  ASSERT_TRUE(WriteBack(unit)) << (recorder.Messages.empty() ? "" : recorder.Messages.front());
+  EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{a}));
+  workspace_->NoteWritten(a);
+  EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
+}
+
+// ---------------------------------------------------------------------------------
 // Sorting by column.
 
 TEST_F(WorkspaceTest, HeaderClickSortsThatViewByTheColumn) {
