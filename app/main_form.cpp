@@ -31,7 +31,8 @@
 
 #include "app/column_fit.h"
 #include "app/definition_highlighter.h"
-#include "app/edit_state.h"
+#include "app/archive_watcher.h"
+#include "app/disk_change_bar.h"
 #include "app/frozen_column_view.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
@@ -228,8 +229,12 @@ void TMainForm::BuildMenu() {
   Save1->setObjectName("Save1");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   addAction(Save1);
-  ExportTable1 = File1->addAction(tr("&Export table..."));
+  ExportTable1 = File1->addAction(tr("Expor&t table..."));
   ExportTable1->setObjectName("ExportTable1");
+  Reload1 = File1->addAction(tr("Reloa&d"));
+  Reload1->setObjectName("Reload1");
+  Reload1->setShortcut(QKeySequence(Qt::Key_F5));
+  Reload1->setEnabled(false);
   Close1 = File1->addAction(tr("&Close"));
   Close1->setObjectName("Close1");
   Close1->setEnabled(false);
@@ -242,10 +247,10 @@ void TMainForm::BuildMenu() {
 
   View1 = MainMenu->addMenu(tr("&View"));
   View1->setObjectName("View1");
-  SortByValue1 = View1->addAction(tr("Sort numbers by value"));
+  SortByValue1 = View1->addAction(tr("Sort &numbers by value"));
   SortByValue1->setObjectName("SortByValue1");
   SortByValue1->setCheckable(true);
-  ListUnnumbered1 = View1->addAction(tr("List definitions without a number"));
+  ListUnnumbered1 = View1->addAction(tr("&List definitions without a number"));
   ListUnnumbered1->setObjectName("ListUnnumbered1");
   ListUnnumbered1->setCheckable(true);
 
@@ -289,6 +294,8 @@ void TMainForm::BuildControls() {
 
   MainPanelControl = new QTabWidget(MainPanel);
   MainPanelControl->setObjectName("MainPanelControl");
+  ChangedOnDisk = new DiskChangeBar([this] { Guarded([this] { Reload1Click(); }); }, MainPanel);
+  watcher_ = std::make_unique<ArchiveWatcher>([this] { Guarded([this] { ShowChangedOnDisk(); }); });
   FitPageControl();
 
   UnitView = ListSheet(MainPanelControl, UnitSheet, "UnitSheet", tr("Units"), Units, "Units",
@@ -455,6 +462,9 @@ void TMainForm::WireHandlers() {
   connect(ListUnnumbered1, &QAction::toggled, this,
           [this](bool checked) { Guarded([&] { ListUnnumbered1Click(checked); }); });
   connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
+  connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
+  connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
+  connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
   // Export works on the table of the active sheet: there is none on the Edit Page.
   connect(MainPanelControl, &QTabWidget::currentChanged, this,
           [this] { ExportTable1->setEnabled(CurrentTable() != nullptr); });

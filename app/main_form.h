@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "catalogue/edit_session.h"
 #include "catalogue/mod_check.h"
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
@@ -38,11 +39,14 @@ class QWidget;
 
 namespace marrowick {
 
+class ArchiveWatcher;
+class ReportTableModel;
+class DiskChangeBar;
+class SaveWait;
 class ShownTable;
 class WindowDialogs;
 class WindowSettings;
 class WindowUserInterface;
-struct EditState;  // the Edit Page's state; defined with the editing handlers
 
 class TMainForm : public QMainWindow {
  public:
@@ -110,6 +114,8 @@ class TMainForm : public QMainWindow {
   QToolButton* EditFindPrevious = nullptr;
   QToolButton* EditFindNext = nullptr;
   QAction* ExportTable1 = nullptr;      // File > Export table...: the rows shown, as CSV
+  QAction* Reload1 = nullptr;           // File > Reload (F5): the archives changed on disk, read again
+  DiskChangeBar* ChangedOnDisk = nullptr;  // above the tables: the archives changed on disk
   QMenu* View1 = nullptr;               // View
   QAction* SortByValue1 = nullptr;      // View > Sort numbers by value (a toggle)
   QAction* ListUnnumbered1 = nullptr;   // View > List definitions without a number (a toggle)
@@ -158,6 +164,9 @@ class TMainForm : public QMainWindow {
   void ProblemViewDblClick();
   void ProblemViewColumnClick(int column);
   void SortByValue1Click(bool on);
+  void Close1Click();
+  void CloseAll1Click();
+  void Reload1Click();
   void ListUnnumbered1Click(bool on);
   void ExportTable1Click();
 
@@ -202,8 +211,9 @@ class TMainForm : public QMainWindow {
   ShownTable* TableOf(QTableView* view);
   // The problems the Problems tab lists.
   ReportView& ProblemReport() { return problemView_; }
-  // The Edit Page's state, created on first use (defined with the editing handlers).
-  EditState& Edit();
+  // The Edit Page's state, and the sheet it goes back to.
+  EditSession& Edit() { return editSession_; }
+  QWidget* ReturnPage() const { return returnPage_; }
   // Shows the Edit Page's state on the page: the button's caption and whether the
   // text can be changed.
   void ShowEditState();
@@ -242,6 +252,35 @@ class TMainForm : public QMainWindow {
   // The Edit Page. SaveOpenEdit does what "Save" does on an unlocked page and tells
   // whether nothing of the edit is left unwritten (saved, or nothing to store).
   bool SaveOpenEdit();
+  // Shows what a save did; asks what to do when the entry was changed on disk, and does
+  // it. True when nothing of the edit is left unwritten.
+  bool FinishSave(EditSaveResult result, SaveWait& wait);
+  // The answer "Reload": the archive as the disk holds it, the typed text on the clipboard.
+  void ReloadAfterChangeOnDisk(UnPacked& entry);
+  // Asks about each entry whose archive lacks its text; true when each was written or
+  // given up.
+  bool AskAboutNotOnDisk(const std::vector<UnPacked*>& entries);
+  // Asks about everything of archive that reading it again or closing it would lose: the
+  // Edit Page's changed text and the entries not on disk (but dropped). True when the
+  // user agreed.
+  bool MayDropUnsavedOf(const std::string& archive, const UnPacked* dropped = nullptr);
+  // Closes or reads again archives (paths as the workspace spells them), and shows what
+  // changed; the current table keeps its chosen rows.
+  void CloseArchives(const LineList& archives);
+  void ReloadArchives(const LineList& archives);
+  // Reads archives again once the user agreed to lose what of them is not on disk.
+  void ReloadAsked(const LineList& archives);
+  // After a close or a reload: the Edit Page, the tables and the counts follow.
+  void FollowArchiveChange(const ArchiveChange& change);
+  // The bar and the Reload command show which archives changed on disk; the watcher
+  // watches the archives open now.
+  void ShowChangedOnDisk();
+  void WatchArchives();
+  // The models of the four listings, for one bulk change of them all.
+  std::vector<ReportTableModel*> ListingModels();
+  // The archive a command on the current sheet is about: the current row's, or the Edit
+  // Page's; empty when there is none.
+  std::string CurrentArchive();
   void LeaveEditPage();
   // Opens entry on the Edit Page for view's rows of it, its section (-1 for a unit)
   // and the 0-based line of entry to put the cursor on (-1: the definition's first).
@@ -291,7 +330,9 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ScopedUserInterface> installedInterface_;
   bool opening_ = false;          // an Open is loading archives
   QStringList waitingArchives_;  // given while it loads, opened after it
-  std::shared_ptr<EditState> editState_;  // shared_ptr: EditState may stay incomplete here
+  EditSession editSession_{workspace_};
+  QWidget* returnPage_ = nullptr;  // the sheet the Edit Page goes back to
+  std::unique_ptr<ArchiveWatcher> watcher_;
   QStringList recentArchives_;
   bool closeAgreed_ = false;  // the user has agreed that the window may go
   QString exportFolder_;      // where the last export went

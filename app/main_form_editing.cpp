@@ -2,7 +2,10 @@
 // keep a changed text from being lost, and the two commands the menu does not show.
 #include <algorithm>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,18 +15,19 @@
 #include <QTableView>
 #include <QTextBlock>
 
-#include "app/edit_state.h"
+#include "app/save_wait.h"
 #include "app/editor_text.h"
 #include "app/main_form.h"
 #include "app/message_text.h"
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "catalogue/definition_line.h"
+#include "catalogue/edit_session.h"
 #include "catalogue/editing.h"
+#include "catalogue/workspace.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 #include "store/process_archive.h"
-#include "store/write_back.h"
 
 namespace marrowick {
 namespace {
@@ -74,13 +78,8 @@ int NextAppendedLine(const QTextDocument& document) {
 
 }  // namespace
 
-EditState& TMainForm::Edit() {
-  if (!editState_) editState_ = std::make_shared<EditState>();
-  return *editState_;
-}
-
 void TMainForm::ShowEditState() {
-  const EditPageState page = Edit().Page;
+  const EditPageState page = Edit().Page();
   EditSave->setText(ButtonSaves(page) ? tr("Save") : tr("Edit"));
   // Locked, the text stays in its normal colour, on the background of a field that
   // cannot be changed, and can still be selected, copied and searched from the keys.
@@ -95,29 +94,18 @@ void TMainForm::ShowEditState() {
 }
 
 void TMainForm::ShowEditLabel() {
-  const UnPacked* entry = Edit().EditEntry;
+  const UnPacked* entry = Edit().EditEntry();
   if (entry == nullptr) return;
   QString text = MessageText("FileName : " + entry->UnpackedFile + " in " + entry->ParentFile);
   if (NotOnDisk(*entry)) text += QString::fromUtf16(NotOnDiskMark);
   EditSheetLabel->setText(text);
 }
 
-bool TMainForm::NotOnDisk(const UnPacked& entry) {
-  const std::vector<UnPacked*>& entries = Edit().NotOnDisk;
-  return std::find(entries.begin(), entries.end(), &entry) != entries.end();
-}
-
-void TMainForm::SetOnDisk(UnPacked& entry, bool written) {
-  std::vector<UnPacked*>& entries = Edit().NotOnDisk;
-  std::erase(entries, &entry);
-  if (!written) entries.push_back(&entry);
-  ShowTitle();
-  ShowEditLabel();
-}
+bool TMainForm::NotOnDisk(const UnPacked& entry) { return Edit().IsNotOnDisk(entry); }
 
 void TMainForm::ShowTitle() {
   const QString title = QStringLiteral("Veldrane Unit");
-  setWindowTitle(Edit().NotOnDisk.empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
+  setWindowTitle(Edit().NotOnDisk().empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
 }
 
 void TMainForm::OpenEditor(QTableView* view) {
@@ -132,16 +120,14 @@ void TMainForm::OpenDefinition(ReportView& view, UnPacked& entry, int section, i
   // the error ends the opening with the page and the edit state as they were.
   const LineList lines = SplitLines(entry, false);
 
-  EditState& edit = Edit();
-  edit.EditEntry = &entry;
-  edit.EditSection = section;
-  edit.ReturnPage = MainPanelControl->currentWidget();
+  EditSession& edit = Edit();
+  edit.Open(entry, view, section);
+  returnPage_ = MainPanelControl->currentWidget();
   ShowEditLabel();
   SetTabShown(*MainPanelControl, EditSheet, true);
   const int firstLine = NextAppendedLine(*EditMemo->document());
   AppendEditorLines(*EditMemo, lines);
   MainPanelControl->setCurrentWidget(EditSheet);
-  edit.EditView = &view;
   SetListTabsShown(*this, false);
 
   // The cursor goes to the line asked for, else to the row's own definition (a
@@ -159,39 +145,34 @@ void TMainForm::OpenDefinition(ReportView& view, UnPacked& entry, int section, i
 
 void TMainForm::UnitViewDblClick() {
   OpenEditor(UnitView);
-  Edit().EditTable = &workspace_.UnitFiles;
-  Edit().EditMode = false;
+  Edit().SetEditTable(workspace_.UnitFiles, false);
 }
 
 void TMainForm::WeaponViewDblClick() {
   OpenEditor(WeaponView);
-  Edit().EditTable = &workspace_.WeaponFiles;
-  Edit().EditMode = true;
+  Edit().SetEditTable(workspace_.WeaponFiles, true);
 }
 
 void TMainForm::DownloadViewDblClick() {
   OpenEditor(DownloadView);
-  Edit().EditTable = &workspace_.DownloadFiles;
-  Edit().EditMode = true;
+  Edit().SetEditTable(workspace_.DownloadFiles, true);
 }
 
 void TMainForm::CorpseViewDblClick() {
   OpenEditor(CorpseView);
-  Edit().EditTable = &workspace_.CorpseFiles;
-  Edit().EditMode = true;
+  Edit().SetEditTable(workspace_.CorpseFiles, true);
 }
 
 // Closes the page: locked and empty, its tab hidden, the list tabs back, the sheet it
 // was opened from active again, and the edited definition's row chosen there.
 void TMainForm::LeaveEditPage() {
-  EditState& edit = Edit();
-  edit.Page = EditPageState::Locked;
+  Edit().Leave();
   ShowEditState();
   EditMemo->clear();
   // The list tabs come back before the page's own tab goes, so that the tab row is
   // never left without a tab to show.
   SetListTabsShown(*this, true);
-  if (edit.ReturnPage != nullptr) MainPanelControl->setCurrentWidget(edit.ReturnPage);
+  if (returnPage_ != nullptr) MainPanelControl->setCurrentWidget(returnPage_);
   SetTabShown(*MainPanelControl, EditSheet, false);
   SelectEditedRow();
   // Back on the Problems tab, the keys go to its list.
@@ -199,18 +180,18 @@ void TMainForm::LeaveEditPage() {
 }
 
 void TMainForm::SelectEditedRow() {
-  const EditState& edit = Edit();
-  QTableView* view = ViewShowing(edit.EditView);
+  const EditSession& edit = Edit();
+  QTableView* view = ViewShowing(edit.EditView());
   ShownTable* table = TableOf(view);
-  if (edit.EditEntry == nullptr || table == nullptr) return;
+  if (edit.EditEntry() == nullptr || table == nullptr) return;
   // The row of the same section of the entry; else (the section is gone) its first row.
-  const ReportView& report = *edit.EditView;
+  const ReportView& report = *edit.EditView();
   int found = -1;
   for (int i = 0; i < report.RowCount(); ++i) {
     const ReportRow& row = report.Row(i);
-    if (row.Data != edit.EditEntry) continue;
+    if (row.Data != edit.EditEntry()) continue;
     if (found < 0) found = i;
-    if (row.Section == edit.EditSection) {
+    if (row.Section == edit.EditSection()) {
       found = i;
       break;
     }
@@ -221,11 +202,10 @@ void TMainForm::SelectEditedRow() {
 }
 
 void TMainForm::EditSaveClick() {
-  EditState& edit = Edit();
-  if (!ButtonSaves(edit.Page)) {
-    edit.Page = HoldsWeightList(edit.Page) ? EditPageState::WeightListEditing : EditPageState::Editing;
+  EditSession& edit = Edit();
+  if (!ButtonSaves(edit.Page())) {
+    edit.Unlock();
     ShowEditState();
-    edit.MemoChanged = false;
     EditMemo->setFocus();
     return;
   }
@@ -233,110 +213,118 @@ void TMainForm::EditSaveClick() {
 }
 
 bool TMainForm::SaveOpenEdit() {
-  EditState& edit = Edit();
-  if (HoldsWeightList(edit.Page)) {
-    if (edit.MemoChanged) {
-      ShowMessage(*this, QStringLiteral(
-                             "The Edit Page holds the weight list, which is not saved into any "
-                             "file. Nothing was saved; press \"Cancel\" to close the page."));
-      return false;
-    }
-    LeaveEditPage();
-    return true;
-  }
-  UnPacked* entry = edit.EditEntry;
-  // Without an opened entry there is nothing to store into: the page is just left. An
-  // unchanged text is stored only when its archive still lacks it.
-  if (entry == nullptr || edit.EditView == nullptr || edit.EditTable == nullptr ||
-      (!edit.MemoChanged && !NotOnDisk(*entry))) {
-    LeaveEditPage();
-    return true;
-  }
-
-  // The tables may change with the save, whether or not it reaches the archive.
-  const auto checkAgain = qScopeGuard([this] { Guarded([this] { ShowProblems(); }); });
-  bool written = false;
-  if (edit.MemoChanged) {
-    const EditorBytes text = EditorLines(*EditMemo->document());
+  EditSession& edit = Edit();
+  LineList lines;
+  if (edit.MemoChanged() && !HoldsWeightList(edit.Page())) {
+    EditorBytes text = EditorLines(*EditMemo->document());
     if (text.Refused) {
       ShowMessage(*this, RefusalMessage(*text.Refused));
       return false;
     }
-    SaveProgress progress;
-    try {
-      SaveEdit({*entry, *edit.EditView, *edit.EditTable, edit.EditMode, workspace_.HeldBackFor(*edit.EditView)},
-               text.Lines, progress);
-    } catch (const std::exception& error) {
-      if (!progress.Stored) throw;  // nothing changed; the guard shows the error
-      // The entry holds the new text, the archive the old: say both, and keep the
-      // page open so that the user can save again.
-      SetOnDisk(*entry, false);
-      ShowMessage(*this, MessageText(ErrorText(error) + "\n\n" + ArchiveKeptMessage(*entry)));
-      return false;
-    }
-    written = progress.ArchiveWritten;
-    if (!progress.RowsProblem.empty()) {
-      ShowMessage(*this, MessageText(progress.RowsProblem + "\nThe text was stored, but the tables do not list it."));
-    }
-  } else {
-    written = WriteBack(*entry);
+    lines = std::move(text.Lines);
   }
-  SetOnDisk(*entry, written);
-  LeaveEditPage();
-  if (!written) {
-    ShowMessage(*this, MessageText(ArchiveKeptMessage(*entry)));
-    return false;
+  // The tables may change with the save, whether or not it reaches the archive.
+  const auto checkAgain = qScopeGuard([this] { Guarded([this] { ShowProblems(); }); });
+  UnPacked* entry = edit.EditEntry();
+  SaveWait wait(this, entry != nullptr ? entry->ParentFile : std::string());
+  return FinishSave(edit.Save(lines, wait.Options()), wait);
+}
+
+bool TMainForm::FinishSave(EditSaveResult result, SaveWait& wait) {
+  EditSession& edit = Edit();
+  for (;;) {
+    ShowTitle();
+    ShowEditLabel();
+    switch (result.Outcome) {
+      case EditSaveOutcome::Left:
+        LeaveEditPage();
+        return true;
+      case EditSaveOutcome::Refused:
+        ShowMessage(*this, MessageText(result.Message));
+        return false;
+      case EditSaveOutcome::Saved:
+      case EditSaveOutcome::NotWritten:
+        LeaveEditPage();
+        // One message says everything there is to say about the save.
+        if (!result.Message.empty()) ShowMessage(*this, MessageText(result.Message));
+        return result.Outcome == EditSaveOutcome::Saved;
+      case EditSaveOutcome::ChangedOnDisk:
+        break;
+    }
+    UnPacked& entry = *edit.EditEntry();
+    const QString question =
+        MessageText(entry.UnpackedFile + " in ") + QFileInfo(MessageText(entry.ParentFile)).fileName() +
+        tr(" was changed on disk after it was opened.");
+    switch (dialogs_.AskAboutChangeOnDisk(this, question)) {
+      case ChangedOnDiskAnswer::Overwrite:
+        result = edit.Overwrite(entry, wait.Options());
+        continue;
+      case ChangedOnDiskAnswer::Reload:
+        ReloadAfterChangeOnDisk(entry);
+        return false;
+      case ChangedOnDiskAnswer::Cancel:
+        // The text stays on the page, open to change; the entry waits, marked.
+        return false;
+    }
   }
-  return true;
+}
+
+void TMainForm::ReloadAfterChangeOnDisk(UnPacked& entry) {
+  // The typed text is not lost: it stays on the clipboard to paste where it is wanted.
+  QGuiApplication::clipboard()->setText(EditMemo->toPlainText());
+  const std::string archive = entry.ParentFile;
+  if (!MayDropUnsavedOf(archive, &entry)) return;
+  ReloadArchives({archive});
+  UnPacked* reloaded = Edit().EditEntry();
+  if (reloaded == nullptr) return;
+  // The page shows the entry as the disk now holds it, locked.
+  ReportView* view = Edit().EditView();
+  const int section = Edit().EditSection();
+  QWidget* returnPage = returnPage_;
+  Edit().Leave();
+  EditMemo->clear();
+  ShowEditState();
+  if (view != nullptr) OpenDefinition(*view, *reloaded, section, -1);
+  returnPage_ = returnPage;
+  ShowMessage(*this, tr("The page now shows the text on disk. The text you typed is on the clipboard."));
 }
 
 bool TMainForm::EditTextChanged() {
-  const EditState& edit = Edit();
-  if (edit.Page != EditPageState::Editing || !edit.MemoChanged || edit.EditEntry == nullptr) {
-    return false;
-  }
-  // Lines, not bytes: a file whose last line lacks its CR LF reads back as the same
-  // lines, and is no change.
+  const EditSession& edit = Edit();
+  if (edit.Page() != EditPageState::Editing || !edit.MemoChanged() || edit.EditEntry() == nullptr) return false;
   const EditorBytes text = EditorLines(*EditMemo->document());
   if (text.Refused) return true;
-  try {
-    return text.Lines != SplitLines(*edit.EditEntry, false);
-  } catch (const RangeError&) {
-    // The entry holds a line too long to split: what a save of this text stored.
-    return SavedBytes(text.Lines) != edit.EditEntry->Data;
-  }
+  return edit.HoldsUnsavedText(text.Lines);
 }
 
 void TMainForm::EditCancelClick() {
   if (EditTextChanged()) {
-    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*Edit().EditEntry))) {
+    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*Edit().EditEntry()))) {
       case SaveAnswer::Save: SaveOpenEdit(); return;
       case SaveAnswer::Cancel: return;
       case SaveAnswer::Discard: break;
     }
   }
   LeaveEditPage();
-  Edit().EditEntry = nullptr;
+  Edit().Forget();
 }
 
-bool TMainForm::MayClose() {
-  if (EditTextChanged()) {
-    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*Edit().EditEntry))) {
-      case SaveAnswer::Save:
-        if (!SaveOpenEdit()) return false;
-        break;
-      case SaveAnswer::Cancel: return false;
-      case SaveAnswer::Discard: break;
-    }
-  }
-  // Entries kept only in memory: their change would end with the program.
-  const std::vector<UnPacked*> notOnDisk = Edit().NotOnDisk;
-  for (UnPacked* entry : notOnDisk) {
+bool TMainForm::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
+  for (UnPacked* entry : entries) {
     switch (dialogs_.AskToSave(this, NotOnDiskQuestion(*entry))) {
       case SaveAnswer::Save: {
-        const bool written = WriteBack(*entry);
-        SetOnDisk(*entry, written);
-        if (!written) return false;
+        SaveWait wait(this, entry->ParentFile);
+        const EditSaveResult result = Edit().WriteAgain(*entry, wait.Options());
+        ShowTitle();
+        ShowEditLabel();
+        if (result.Outcome != EditSaveOutcome::Saved) {
+          if (!result.Message.empty()) ShowMessage(*this, MessageText(result.Message));
+          if (result.Outcome == EditSaveOutcome::ChangedOnDisk) {
+            ShowMessage(*this, MessageText(entry->UnpackedFile + " in " + entry->ParentFile +
+                                           " was changed on disk after it was opened; nothing was written."));
+          }
+          return false;
+        }
         break;
       }
       case SaveAnswer::Cancel: return false;
@@ -346,17 +334,48 @@ bool TMainForm::MayClose() {
   return true;
 }
 
-void TMainForm::EditMemoChange() { Edit().MemoChanged = true; }
+bool TMainForm::MayClose() {
+  if (EditTextChanged()) {
+    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*Edit().EditEntry()))) {
+      case SaveAnswer::Save:
+        if (!SaveOpenEdit()) return false;
+        break;
+      case SaveAnswer::Cancel: return false;
+      case SaveAnswer::Discard: break;
+    }
+  }
+  // Entries kept only in memory: their change would end with the program.
+  return AskAboutNotOnDisk(Edit().NotOnDisk());
+}
+
+bool TMainForm::MayDropUnsavedOf(const std::string& archive, const UnPacked* dropped) {
+  EditSession& edit = Edit();
+  UnPacked* shown = edit.EditEntry();
+  if (shown != nullptr && shown != dropped && shown->ParentFile == archive && EditTextChanged()) {
+    switch (dialogs_.AskToSave(this, ChangedTextQuestion(*shown))) {
+      case SaveAnswer::Save:
+        if (!SaveOpenEdit()) return false;
+        break;
+      case SaveAnswer::Cancel: return false;
+      case SaveAnswer::Discard: break;
+    }
+  }
+  std::vector<UnPacked*> waiting = edit.NotOnDiskOf(archive);
+  std::erase(waiting, dropped);
+  return AskAboutNotOnDisk(waiting);
+}
+
+void TMainForm::EditMemoChange() { Edit().EditMemoChange(); }
 
 void TMainForm::Save1Click() {
   // While the page is unlocked, the save key stores the edit as "Save" does.
-  if (ButtonSaves(Edit().Page)) {
+  if (ButtonSaves(Edit().Page())) {
     EditSaveClick();
     return;
   }
   EditMemo->clear();
   AppendEditorLines(*EditMemo, WeightList(workspace_.UnitView));
-  Edit().Page = EditPageState::WeightListLocked;
+  Edit().ShowWeightList();
   SetTabShown(*MainPanelControl, EditSheet, true);
   ShowEditState();
 }

@@ -2,6 +2,7 @@
 // on the window.
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -56,12 +57,18 @@ void TMainForm::OpenArchives(const QStringList& paths) {
     return;
   }
   opening_ = true;
-  RememberOpened(paths);
-  const auto openWaiting = qScopeGuard([this] {
+  const auto openWaiting = qScopeGuard([this, &paths] {
     opening_ = false;
-    // Whatever did load (all, some or nothing) is checked and counted.
+    // Open Recent offers again what is open now, in the order picked.
+    QStringList opened;
+    for (const QString& path : paths) {
+      if (workspace_.OpenedSpellingOf(PathBytes(path))) opened.append(path);
+    }
+    RememberOpened(opened);
+    // Whatever did load (all, some or nothing) is checked, counted and watched.
     Guarded([this] { ShowProblems(); });
     ShowCounts();
+    WatchArchives();
     if (waitingArchives_.isEmpty()) return;
     QTimer::singleShot(0, this, [this] {
       const QStringList next = std::exchange(waitingArchives_, {});
@@ -71,24 +78,26 @@ void TMainForm::OpenArchives(const QStringList& paths) {
 
   LineList picked;
   picked.reserve(static_cast<std::size_t>(paths.size()));
-  for (const QString& path : paths) picked.push_back(PathBytes(path));
+  // An archive open already is not loaded twice; picked again after another program
+  // changed it, it is read again as it now is.
+  LineList changed;
+  const LineList changedOnDisk = workspace_.ArchivesChangedOnDisk();
+  for (const QString& path : paths) {
+    const std::string bytes = PathBytes(path);
+    const std::optional<std::string> open = workspace_.OpenedSpellingOf(bytes);
+    if (!open) {
+      picked.push_back(bytes);
+    } else if (std::find(changedOnDisk.begin(), changedOnDisk.end(), *open) != changedOnDisk.end() &&
+               std::find(changed.begin(), changed.end(), *open) == changed.end()) {
+      changed.push_back(*open);
+    }
+  }
+  if (!changed.empty()) ReloadAsked(changed);
+  if (picked.empty()) return;
   LoadProgress progress(this);
   // Once something is to be loaded, the views stop following each appended row and
   // re-read their models when the pick is listed (also when the listing fails).
-  struct BulkChange {
-    std::array<ReportTableModel*, 4> Models;
-    bool Begun = false;
-    void Begin() {
-      if (Begun) return;
-      Begun = true;
-      for (ReportTableModel* model : Models) model->BeginBulkChange();
-    }
-    ~BulkChange() {
-      if (!Begun) return;
-      for (ReportTableModel* model : Models) model->EndBulkChange();
-    }
-  } bulk{{&TableOf(UnitView)->Model(), &TableOf(WeaponView)->Model(), &TableOf(DownloadView)->Model(),
-          &TableOf(CorpseView)->Model()}};
+  BulkChangeScope bulk(ListingModels());
   workspace_.OpenArchives(std::move(picked), [&progress, &bulk](const std::string& path) {
     bulk.Begin();
     progress.BeforeLoad(path);

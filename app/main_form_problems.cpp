@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "app/edit_state.h"
 #include "app/report_table_model.h"
 #include "app/shown_table.h"
 #include "catalogue/mod_check.h"
@@ -47,8 +46,7 @@ void TMainForm::ProblemViewDblClick() {
   if (!place) return;
   // As a double-click on the definition's own row in its listing would open it.
   OpenDefinition(place->Owner.View, place->Entry, row->Section, place->Line);
-  Edit().EditTable = &place->Owner.Table;
-  Edit().EditMode = place->Owner.Sectioned;
+  Edit().SetEditTable(place->Owner.Table, place->Owner.Sectioned);
 }
 
 }  // namespace marrowick

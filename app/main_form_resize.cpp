@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "app/disk_change_bar.h"
+
 namespace marrowick {
 
 namespace {
@@ -23,8 +25,14 @@ constexpr int PageControlInset = 3;
 }  // namespace
 
 void TMainForm::FitPageControl() {
-  MainPanelControl->setGeometry(MainPanel->rect().adjusted(PageControlInset, PageControlInset,
-                                                           -PageControlInset, -PageControlInset));
+  QRect area = MainPanel->rect().adjusted(PageControlInset, PageControlInset, -PageControlInset, -PageControlInset);
+  // The bar that tells of archives changed on disk takes the top while it shows.
+  if (ChangedOnDisk != nullptr && !ChangedOnDisk->isHidden()) {
+    const int height = ChangedOnDisk->sizeHint().height();
+    ChangedOnDisk->setGeometry(area.x(), area.y(), area.width(), height);
+    area.setTop(area.top() + height);
+  }
+  MainPanelControl->setGeometry(area);
 }
 
 void TMainForm::FormResize() {

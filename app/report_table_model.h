@@ -58,4 +58,27 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   std::vector<const ReportRow*> sortingRows_;
 };
 
+// One bulk change of several models for the length of a scope, begun on the first Begin
+// (so that a scope that changes nothing resets nothing) and ended when it goes.
+class BulkChangeScope {
+ public:
+  explicit BulkChangeScope(std::vector<ReportTableModel*> models) : models_(std::move(models)) {}
+  ~BulkChangeScope() {
+    if (!begun_) return;
+    for (ReportTableModel* model : models_) model->EndBulkChange();
+  }
+  BulkChangeScope(const BulkChangeScope&) = delete;
+  BulkChangeScope& operator=(const BulkChangeScope&) = delete;
+
+  void Begin() {
+    if (begun_) return;
+    begun_ = true;
+    for (ReportTableModel* model : models_) model->BeginBulkChange();
+  }
+
+ private:
+  std::vector<ReportTableModel*> models_;
+  bool begun_ = false;
+};
+
 }  // namespace marrowick

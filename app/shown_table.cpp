@@ -110,6 +110,47 @@ bool ShownTable::SelectReportRow(int reportRow) {
   return true;
 }
 
+namespace {
+
+RowPlace PlaceOf(const ReportRow& row) {
+  return row.Data != nullptr ? RowPlace{row.Data->ParentFile, row.Data->UnpackedFile, row.Section}
+                             : RowPlace{{}, {}, row.Section};
+}
+
+}  // namespace
+
+std::vector<RowPlace> ShownTable::SelectedPlaces() const {
+  std::vector<RowPlace> places;
+  if (const ReportRow* current = CurrentRow()) places.push_back(PlaceOf(*current));
+  for (const int row : SelectedRows()) {
+    RowPlace place = PlaceOf(report_.Row(row));
+    if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(std::move(place));
+  }
+  return places;
+}
+
+void ShownTable::SelectPlaces(const std::vector<RowPlace>& places) {
+  QItemSelectionModel* selection = view_.selectionModel();
+  if (selection == nullptr || places.empty()) return;
+  QItemSelection chosen;
+  QModelIndex current;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    for (int row = 0; row < report_.RowCount(); ++row) {
+      if (!(PlaceOf(report_.Row(row)) == places[i])) continue;
+      const QModelIndex index = shown_->IndexOfReportRow(row);
+      if (!index.isValid()) break;
+      chosen.select(index, index);
+      if (i == 0) current = index;
+      break;
+    }
+  }
+  selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (current.isValid()) {
+    selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    view_.scrollTo(current);
+  }
+}
+
 void ShownTable::ReadFilterLine() {
   const QString text = filterLine_.text();
   QStringList errors;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -26,6 +27,15 @@ namespace marrowick {
 class ReportTableModel;
 class RowFilterModel;
 class ViewColumnWidths;
+
+// A row as the definition it shows, which stays the same when the rows are built again:
+// its archive, file and section.
+struct RowPlace {
+  std::string ParentFile;
+  std::string UnpackedFile;
+  int Section = -1;
+  bool operator==(const RowPlace&) const = default;
+};
 
 class ShownTable : public QObject {
  public:
@@ -57,6 +67,10 @@ class ShownTable : public QObject {
   // Makes a row of the report view the current and only selected one and brings it into
   // sight; false, with nothing changed, when the filter hides it.
   bool SelectReportRow(int reportRow);
+  // The definitions of the selected rows, the current row's first.
+  std::vector<RowPlace> SelectedPlaces() const;
+  // Selects the rows of those definitions that are there and shown, the first current.
+  void SelectPlaces(const std::vector<RowPlace>& places);
 
   // The captions of the columns the user hid, and hiding them again (captions of no
   // column are left out; the columns that stay in sight while the others scroll

@@ -35,6 +35,21 @@ SaveAnswer QtWindowDialogs::AskToSave(QWidget* parent, const QString& question) 
   }
 }
 
+ChangedOnDiskAnswer QtWindowDialogs::AskAboutChangeOnDisk(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton, parent);
+  QPushButton* overwrite =
+      box.addButton(QApplication::translate("WindowDialogs", "&Overwrite"), QMessageBox::DestructiveRole);
+  QPushButton* reload = box.addButton(QApplication::translate("WindowDialogs", "&Reload"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  // Nothing that loses the other program's change is one Return away.
+  box.setDefaultButton(reload);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return ChangedOnDiskAnswer::Overwrite;
+  if (box.clickedButton() == reload) return ChangedOnDiskAnswer::Reload;
+  return ChangedOnDiskAnswer::Cancel;
+}
+
 std::optional<QString> QtWindowDialogs::PickExportFile(QWidget* parent, const QString& suggested) {
   QFileDialog dialog(parent, QApplication::translate("WindowDialogs", "Export table"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

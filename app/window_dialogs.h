@@ -19,6 +19,13 @@ enum class SaveAnswer : std::uint8_t {
   Cancel,   // go back: nothing is saved or dropped, and the window stays as it was
 };
 
+// The user's answer when a save finds its entry changed on disk by another program.
+enum class ChangedOnDiskAnswer : std::uint8_t {
+  Overwrite,  // write the text over the other program's change
+  Reload,     // show the archive as it is now; the typed text is not saved
+  Cancel,     // write nothing and go back to the text
+};
+
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
@@ -34,6 +41,10 @@ class WindowDialogs {
   // and "Cancel"; closing the question without a choice answers Cancel.
   virtual SaveAnswer AskToSave(QWidget* parent, const QString& question) = 0;
 
+  // Asks question (which names the entry and its archive) with the buttons
+  // "Overwrite", "Reload" and "Cancel"; closing it without a choice answers Cancel.
+  virtual ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) = 0;
+
   // Asks where to write an exported table, starting from suggested (a full path).
   // Returns the chosen file's full path (the user has agreed to replace a file that
   // is there), or nothing when cancelled.
@@ -46,6 +57,7 @@ class QtWindowDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
 };
 

@@ -3,10 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "catalogue/row_builder.h"
 #include "store/errors.h"
 #include "store/number_text.h"
-#include "store/write_back.h"
 
 namespace marrowick {
 namespace {
@@ -55,22 +53,6 @@ void StoreLines(UnPacked& entry, const LineList& lines) {
   entry.PFileSize = static_cast<std::int32_t>(bytes.size());
   entry.Data = std::move(bytes);
   entry.Changed = 1;
-}
-
-void SaveEdit(const EditTarget& target, const LineList& lines, SaveProgress& progress) {
-  progress = {};
-  StoreLines(target.Entry, lines);
-  progress.Stored = true;
-  const FillReport filled =
-      FillView(target.View, target.Table, target.Sectioned, EntryRefresh, &target.Entry, target.HeldBack);
-  if (!filled.Unread.empty()) progress.RowsProblem = filled.Unread.front().Message;
-  progress.ArchiveWritten = WriteBack(target.Entry);
-}
-
-std::string ArchiveKeptMessage(const UnPacked& entry) {
-  return "The change to \"" + entry.UnpackedFile +
-         "\" is kept in Marrowick, but the archive on disk still holds the old text: \"" +
-         entry.ParentFile + "\".";
 }
 
 LineList WeightList(const ReportView& unitView) {

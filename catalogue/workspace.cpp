@@ -222,6 +222,16 @@ int Workspace::UnnumberedCount(ListingKind kind) {
   return count;
 }
 
+std::optional<std::string> Workspace::OpenedSpellingOf(const std::string& path) const {
+  if (!OpenedArchives || !opened_.Contains(path)) return std::nullopt;
+  for (const std::string& open : *OpenedArchives) {
+    ArchiveIdentities one;
+    one.Record(open);
+    if (one.Contains(path)) return open;
+  }
+  return std::nullopt;
+}
+
 int Workspace::RankOf(const std::string& path) const {
   if (!OpenedArchives) return 0;
   const auto found = std::find(OpenedArchives->begin(), OpenedArchives->end(), path);

@@ -110,6 +110,10 @@ class Workspace {
                                         const std::function<void(const std::string&)>& beforeLoad = {},
                                         LoadProblems problems = LoadProblems::Show);
 
+  // How OpenedArchives spells the archive that path names (any spelling, a link to it),
+  // when it is open.
+  std::optional<std::string> OpenedSpellingOf(const std::string& path) const;
+
   // How many of the archives accepted for loading could be opened, and are still open.
   int LoadedArchives() const { return loadedArchives_; }
 

@@ -42,6 +42,7 @@ class NoDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
   void ShowMessage(QWidget*, const QString&) override {}
   SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
 };
 

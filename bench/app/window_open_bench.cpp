@@ -100,6 +100,7 @@ class NoDialogs : public WindowDialogs {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
 };
 

@@ -28,6 +28,14 @@ SaveAnswer ScriptedDialogs::AskToSave(QWidget* /*parent*/, const QString& questi
   return answer;
 }
 
+ChangedOnDiskAnswer ScriptedDialogs::AskAboutChangeOnDisk(QWidget* /*parent*/, const QString& question) {
+  ChangedOnDiskQuestions.append(question);
+  if (ChangedOnDiskAnswers.empty()) return ChangedOnDiskAnswer::Cancel;
+  const ChangedOnDiskAnswer answer = ChangedOnDiskAnswers.front();
+  ChangedOnDiskAnswers.pop_front();
+  return answer;
+}
+
 std::optional<QString> ScriptedDialogs::PickExportFile(QWidget* /*parent*/, const QString& suggested) {
   ExportSuggestions.append(suggested);
   if (ExportFiles.empty()) return std::nullopt;

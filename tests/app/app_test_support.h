@@ -29,6 +29,7 @@ class ScriptedDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
 
   std::deque<std::optional<QStringList>> Picks;
@@ -36,6 +37,8 @@ class ScriptedDialogs : public WindowDialogs {
   int DialogsShown = 0;
   std::deque<SaveAnswer> Answers;
   QStringList Questions;
+  std::deque<ChangedOnDiskAnswer> ChangedOnDiskAnswers;  // none left: Cancel
+  QStringList ChangedOnDiskQuestions;
   std::deque<QString> ExportFiles;
   QStringList ExportSuggestions;  // the file each export dialog started from
 };

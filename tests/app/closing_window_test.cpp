@@ -12,7 +12,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "app/edit_state.h"
+#include "catalogue/edit_session.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
 
@@ -182,7 +182,7 @@ void ClosingWindowTest::saveThatFailsKeepsTheWindow() {
   QVERIFY(!End("close"));
   // The change is kept in memory and said to be missing on disk.
   QVERIFY(fixture_->Dialogs.Messages.last().contains("still holds the old text"));
-  QCOMPARE(fixture_->Form->Edit().NotOnDisk.size(), std::size_t{1});
+  QCOMPARE(fixture_->Form->Edit().NotOnDisk().size(), std::size_t{1});
 
   // Asked again, now about the entry; once the archive is back, "Save" writes it.
   fixtures::WriteBytes(archive_.toStdString(), good);
@@ -220,7 +220,7 @@ void ClosingWindowTest::entriesNotOnDiskAreAskedAbout() {
   QVERIFY2(fixture_->Dialogs.Questions[0].contains("still holds the old text"),
            qPrintable(fixture_->Dialogs.Questions[0]));
   if (archiveBack) QCOMPARE(OnDisk().find("range=650;") != std::string::npos, written);
-  QCOMPARE(fixture_->Form->Edit().NotOnDisk.empty(), written);
+  QCOMPARE(fixture_->Form->Edit().NotOnDisk().empty(), written);
 }
 
 // Ending the loop closes every window: the question answered for Exit is not asked

@@ -22,7 +22,7 @@
 #include <QTextCursor>
 #include <QTranslator>
 
-#include "app/edit_state.h"
+#include "catalogue/edit_session.h"
 #include "app/editor_text.h"
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
@@ -261,12 +261,12 @@ void EditingWindowTest::openingShowsTheFileLockedWithItsLabel() {
   QCOMPARE(EditorText(), (LineList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=400;", "}",
                                    "[VEL_LANCE]", "{", "\tID=2;", "\tname=Lance;", "}"}));
 
-  const EditState& edit = form_->Edit();
-  QCOMPARE(edit.EditEntry, &guns);
-  QCOMPARE(edit.ReturnPage, form_->WeaponSheet);
-  QCOMPARE(edit.EditView, &workspace_->WeaponView);
-  QCOMPARE(edit.EditTable, &workspace_->WeaponFiles);
-  QCOMPARE(edit.EditMode, true);
+  const EditSession& edit = form_->Edit();
+  QCOMPARE(edit.EditEntry(), &guns);
+  QCOMPARE(form_->ReturnPage(), form_->WeaponSheet);
+  QCOMPARE(edit.EditView(), &workspace_->WeaponView);
+  QCOMPARE(edit.EditTable(), &workspace_->WeaponFiles);
+  QCOMPARE(edit.EditMode(), true);
 }
 
 void EditingWindowTest::doubleClickSetsTableAndMode_data() {
@@ -303,28 +303,28 @@ void EditingWindowTest::doubleClickSetsTableAndMode() {
   if (table == form_->DownloadView) form_->DownloadViewDblClick();
   if (table == form_->CorpseView) form_->CorpseViewDblClick();
 
-  const EditState& edit = form_->Edit();
-  QVERIFY(edit.EditEntry != nullptr);
-  QCOMPARE(QString::fromStdString(edit.EditEntry->UnpackedFile), path);
-  QCOMPARE(edit.EditView, form_->ReportOf(table));
-  QCOMPARE(edit.EditMode, mode);
+  const EditSession& edit = form_->Edit();
+  QVERIFY(edit.EditEntry() != nullptr);
+  QCOMPARE(QString::fromStdString(edit.EditEntry()->UnpackedFile), path);
+  QCOMPARE(edit.EditView(), form_->ReportOf(table));
+  QCOMPARE(edit.EditMode(), mode);
   AllUnpacked* expected = table == form_->UnitView       ? &workspace_->UnitFiles
                           : table == form_->WeaponView   ? &workspace_->WeaponFiles
                           : table == form_->DownloadView ? &workspace_->DownloadFiles
                                                          : &workspace_->CorpseFiles;
-  QCOMPARE(edit.EditTable, expected);
+  QCOMPARE(edit.EditTable(), expected);
 }
 
 void EditingWindowTest::doubleClickWithoutSelectionOpensNothing() {
   OpenMod();
   form_->CorpseView->clearSelection();
   form_->CorpseViewDblClick();
-  const EditState& edit = form_->Edit();
-  QVERIFY(edit.EditEntry == nullptr);
-  QVERIFY(edit.ReturnPage == nullptr);
-  QVERIFY(edit.EditView == nullptr);
-  QCOMPARE(edit.EditTable, &workspace_->CorpseFiles);
-  QCOMPARE(edit.EditMode, true);
+  const EditSession& edit = form_->Edit();
+  QVERIFY(edit.EditEntry() == nullptr);
+  QVERIFY(form_->ReturnPage() == nullptr);
+  QVERIFY(edit.EditView() == nullptr);
+  QCOMPARE(edit.EditTable(), &workspace_->CorpseFiles);
+  QCOMPARE(edit.EditMode(), true);
   VerifyPageClosed();
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
 }
@@ -346,11 +346,11 @@ void EditingWindowTest::openingStopsWholeOnALineTooLong() {
   const QString labelBefore = form_->EditSheetLabel->text();
   QVERIFY_THROWS_EXCEPTION(RangeError, form_->UnitViewDblClick());
 
-  const EditState& edit = form_->Edit();
-  QVERIFY(edit.EditEntry == nullptr);
-  QVERIFY(edit.ReturnPage == nullptr);
-  QVERIFY(edit.EditView == nullptr);
-  QVERIFY(edit.EditTable == nullptr);
+  const EditSession& edit = form_->Edit();
+  QVERIFY(edit.EditEntry() == nullptr);
+  QVERIFY(form_->ReturnPage() == nullptr);
+  QVERIFY(edit.EditView() == nullptr);
+  QVERIFY(edit.EditTable() == nullptr);
   QCOMPARE(form_->EditSheetLabel->text(), labelBefore);
   VerifyPageClosed();
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->UnitSheet);
@@ -370,8 +370,8 @@ void EditingWindowTest::cancelGoesBackToTheReturnPage() {
   QCOMPARE(dialogs_->Questions.size(), 1);
   VerifyPageClosed();
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->CorpseSheet);
-  QVERIFY(form_->Edit().EditEntry == nullptr);
-  QCOMPARE(form_->Edit().ReturnPage, form_->CorpseSheet);
+  QVERIFY(form_->Edit().EditEntry() == nullptr);
+  QCOMPARE(form_->ReturnPage(), form_->CorpseSheet);
   QCOMPARE(form_->EditSheetLabel->text(), label);
   QCOMPARE(Slot(workspace_->CorpseFiles, "features\\corpses\\bones.tdf").Data, BonesText);
   QVERIFY(dialogs_->Messages.isEmpty());
@@ -387,7 +387,7 @@ void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
   form_->EditSaveClick();
   QCOMPARE(form_->EditSave->text(), QString("Save"));
   QVERIFY(!form_->EditMemo->isReadOnly());
-  QVERIFY(!form_->Edit().MemoChanged);
+  QVERIFY(!form_->Edit().MemoChanged());
   form_->EditSaveClick();
 
   VerifyPageClosed();
@@ -480,7 +480,7 @@ void EditingWindowTest::savedRowCanBeOpenedAndSavedAgain() {
 
   SelectRow(form_->WeaponView, "11");
   form_->WeaponViewDblClick();
-  QCOMPARE(form_->Edit().EditEntry, &Slot(workspace_->WeaponFiles, "weapons\\guns.tdf"));
+  QCOMPARE(form_->Edit().EditEntry(), &Slot(workspace_->WeaponFiles, "weapons\\guns.tdf"));
   form_->EditSaveClick();
   ReplaceInEditor("ID=2;", "ID=22;");
   form_->EditSaveClick();
@@ -504,7 +504,7 @@ void EditingWindowTest::undoneChangeGivesTheFileBackByteForByte() {
   form_->EditSaveClick();
   ReplaceInEditor("ID=9;", "ID=8;");
   form_->EditMemo->undo();
-  QVERIFY(form_->Edit().MemoChanged);
+  QVERIFY(form_->Edit().MemoChanged());
   form_->EditSaveClick();
 
   const UnPacked& odd = Slot(workspace_->WeaponFiles, "weapons\\odd.tdf");
@@ -562,10 +562,15 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("ID=1;", "ID=11;");
+  // Asked first whether to overwrite the change made elsewhere; yes, but the file is gone.
+  dialogs_->ChangedOnDiskAnswers.push_back(ChangedOnDiskAnswer::Overwrite);
   form_->EditSaveClick();
 
+  QCOMPARE(dialogs_->ChangedOnDiskQuestions,
+           QStringList{"weapons\\guns.tdf in mod.ufo was changed on disk after it was opened."});
   QVERIFY(ReadArchive(archive_) == changed);
-  QVERIFY(!dialogs_->Messages.isEmpty());
+  QCOMPARE(dialogs_->Messages.size(), 1);
+  QVERIFY2(dialogs_->Messages.last().contains("holds no entry of that name"), qPrintable(dialogs_->Messages.last()));
   QVERIFY2(dialogs_->Messages.last().contains("still holds the old text"),
            qPrintable(dialogs_->Messages.last()));
   // The change lives on in memory and in the rows; the page was left as usual.
@@ -642,7 +647,7 @@ void EditingWindowTest::weightListReplacesALockedFileAndIsNeverSaved() {
   QCOMPARE(EditorText()[0].rfind("Weight ", 0), std::size_t{0});
   QCOMPARE(form_->EditSave->text(), QString("Edit"));
   UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
-  QCOMPARE(form_->Edit().EditEntry, &guns);
+  QCOMPARE(form_->Edit().EditEntry(), &guns);
   QVERIFY(ListTabsShown(false));
 
   // The list must not become the weapon file.

@@ -12,7 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "app/edit_state.h"
+#include "catalogue/edit_session.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
 
@@ -119,8 +119,8 @@ void KeyboardTest::returnOpensTheRow() {
                   key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
-  QCOMPARE(QString::fromStdString(form_->Edit().EditEntry->UnpackedFile), path);
-  QCOMPARE(form_->Edit().EditView, form_->ReportOf(table));
+  QCOMPARE(QString::fromStdString(form_->Edit().EditEntry()->UnpackedFile), path);
+  QCOMPARE(form_->Edit().EditView(), form_->ReportOf(table));
   // The keys go on in the editor.
   QCOMPARE(Focused(), form_->EditMemo);
 }
@@ -144,7 +144,7 @@ void KeyboardTest::escapeOnTheEditPageCancels() {
   QTest::keyClick(form_->WeaponView, Qt::Key_Return);
   QTest::keyClick(form_->EditMemo, Qt::Key_Escape);
   QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
-  QVERIFY(form_->Edit().EditEntry == nullptr);
+  QVERIFY(form_->Edit().EditEntry() == nullptr);
   // Back on the row it came from.
   QCOMPARE(Focused(), form_->WeaponView);
   QCOMPARE(form_->WeaponView->selectionModel()->selectedRows().size(), 1);

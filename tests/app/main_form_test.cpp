@@ -264,7 +264,7 @@ void MainFormTest::menu() {
     QVERIFY(toggle->isCheckable());
     QVERIFY(!toggle->isChecked());
   }
-  QCOMPARE(form.ListUnnumbered1->text(), QString("List definitions without a number"));
+  QCOMPARE(form.ListUnnumbered1->text(), QString("&List definitions without a number"));
   QCOMPARE(form.File1->title(), QString("&File"));
   QCOMPARE(form.Options1->text(), QString("&Options"));
   QVERIFY(!form.Options1->isEnabled());
@@ -275,15 +275,18 @@ void MainFormTest::menu() {
   QCOMPARE(form.About1->text(), QString("&About"));
   QVERIFY(form.About1->isEnabled());
 
-  // The File menu shows six items; Extract.. is in it but hidden, Save.. is not in it.
+  // The File menu shows seven items; Extract.. is in it but hidden, Save.. is not in it.
   QCOMPARE(form.File1->actions(),
            (QList<QAction*>{form.Open1, form.OpenRecent1->menuAction(), form.Extract1, form.ExportTable1,
-                            form.Close1, form.CloseAll1, form.Exit1}));
+                            form.Reload1, form.Close1, form.CloseAll1, form.Exit1}));
   QStringList shown;
   for (QAction* action : form.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
-  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "&Export table...", "&Close", "C&lose All", "&Exit"}));
+  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "Expor&t table...", "Reloa&d", "&Close", "C&lose All",
+                               "&Exit"}));
+  QCOMPARE(form.Reload1->shortcut(), QKeySequence(Qt::Key_F5));
+  QVERIFY(!form.Reload1->isEnabled());  // nothing changed on disk
   QCOMPARE(form.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
   QCOMPARE(form.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   QVERIFY(!form.OpenRecent1->isEnabled());  // nothing opened yet

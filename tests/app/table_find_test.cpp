@@ -264,7 +264,7 @@ void TableFindTest::valueSort() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   auto* toggle = form.findChild<QAction*>("SortByValue1");
   QVERIFY(toggle != nullptr && toggle->isCheckable() && !toggle->isChecked());
-  QCOMPARE(toggle->text(), QString("Sort numbers by value"));
+  QCOMPARE(toggle->text(), QString("Sort &numbers by value"));
   if (byValue) toggle->trigger();
 
   const int cost = FormFixture::ColumnNamed(form.UnitView, "BuildCostEnergy");
@@ -385,7 +385,7 @@ void TableFindTest::exportShownRows() {
 
   auto* exportTable = form.findChild<QAction*>("ExportTable1");
   QVERIFY(exportTable != nullptr && exportTable->isEnabled());
-  QCOMPARE(exportTable->text(), QString("&Export table..."));
+  QCOMPARE(exportTable->text(), QString("Expor&t table..."));
   exportTable->trigger();
 
   QVERIFY2(fixture.Dialogs.Messages.isEmpty(), qPrintable(fixture.Dialogs.Messages.join('\n')));

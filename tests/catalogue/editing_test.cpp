@@ -4,27 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "catalogue/workspace.h"
 #include "store/errors.h"
-#include "store/user_interface.h"
-#include "tests/support/recording_interface.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/test_archives.h"
 
 namespace marrowick {
 namespace {
-
-using fixtures::Directory;
-using fixtures::File;
-using fixtures::FixtureEntry;
-using fixtures::ReadArchive;
-using fixtures::WriteArchive;
 
 // ---- The bytes of a save ------------------------------------------------------------
 
@@ -123,133 +111,6 @@ TEST(WeightListTest, OneLinePerRowInTheViewsOrder) {
 TEST(WeightListTest, NoRowsNoLines) {
   ReportView view;
   EXPECT_TRUE(WeightList(view).empty());
-}
-
-// ---- The whole save, against an archive on disk -------------------------------------
-
-const std::string BeamsPath = "weapons\\VELBEAMS.TDF";
-const std::string BeamsText =
-    "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n\tname=Pulse Emitter;\r\n}\r\n[VEL_LANCE]\r\n{\r\n\tID=2;\r\n}\r\n";
-const std::string ShellText = "[VEL_MORTAR]\r\n{\r\n\tID=3;\r\n\trange=900;\r\n}\r\n";
-
-class SaveEditTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    archive_ = (folder_ / "mod.ufo").string();
-    original_ = {Directory("units"),
-                 File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n{\r\nUnitNumber=5;\r\n}\r\n"),
-                 Directory("weapons"),
-                 File(BeamsPath, BeamsText),
-                 File("weapons\\VELSHELL.TDF", ShellText)};
-    WriteArchive(archive_, original_);
-    workspace_.SetUp();
-    workspace_.OpenArchives({archive_});
-  }
-
-  UnPacked& Beams() {
-    for (int i = 0; i < workspace_.WeaponFiles.Count; ++i) {
-      UnPacked& entry = SlotAt(workspace_.WeaponFiles, i);
-      if (entry.UnpackedFile == BeamsPath) return entry;
-    }
-    throw std::runtime_error("the beams file is not loaded");
-  }
-
-  EditTarget BeamsTarget() {
-    return {Beams(), workspace_.WeaponView, workspace_.WeaponFiles, true};
-  }
-
-  // The captions (IDs) of the weapon rows, in the view's order.
-  std::vector<std::string> WeaponIds() const {
-    std::vector<std::string> ids;
-    for (int i = 0; i < workspace_.WeaponView.RowCount(); ++i)
-      ids.push_back(workspace_.WeaponView.Row(i).Caption);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-  }
-
-  fixtures::TempFolder folder_;
-  std::string archive_;
-  std::vector<FixtureEntry> original_;
-  fixtures::RecordingInterface ui_;
-  ScopedUserInterface installUi_{ui_};
-  Workspace workspace_;
-};
-
-TEST_F(SaveEditTest, StoresRebuildsRowsAndRewritesTheArchive) {
-  ASSERT_EQ(WeaponIds(), (std::vector<std::string>{"1", "2", "3"}));
-  const LineList lines{"[VEL_PULSE]", "{", "\tID=7;", "}"};
-  SaveProgress progress;
-  SaveEdit(BeamsTarget(), lines, progress);
-
-  EXPECT_TRUE(progress.Stored);
-  EXPECT_EQ(progress.RowsProblem, "");
-  EXPECT_TRUE(progress.ArchiveWritten);
-  EXPECT_TRUE(ui_.Messages.empty());
-  EXPECT_EQ(Beams().Data, "[VEL_PULSE]\r\n{\r\n\tID=7;\r\n}\r\n");
-  EXPECT_EQ(Beams().Changed, 1);
-  // The beams file now gives one row; the shells file keeps its own.
-  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3", "7"}));
-
-  std::vector<FixtureEntry> expected = original_;
-  expected[3].Bytes = Beams().Data;
-  EXPECT_EQ(ReadArchive(archive_), expected);
-}
-
-TEST_F(SaveEditTest, EmptyTextGivesAnEmptyFileAndNoRows) {
-  SaveProgress progress;
-  SaveEdit(BeamsTarget(), {}, progress);
-  EXPECT_TRUE(progress.ArchiveWritten);
-  EXPECT_EQ(Beams().PFileSize, 0);
-  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
-  std::vector<FixtureEntry> expected = original_;
-  expected[3].Bytes.clear();
-  EXPECT_EQ(ReadArchive(archive_), expected);
-}
-
-TEST_F(SaveEditTest, ArchiveThatNoLongerHoldsTheEntryIsReportedAsKept) {
-  // The archive changed on disk after it was loaded: the beams file is gone.
-  std::vector<FixtureEntry> changed = original_;
-  changed.erase(changed.begin() + 3);
-  WriteArchive(archive_, changed);
-
-  SaveProgress progress;
-  SaveEdit(BeamsTarget(), {"[VEL_PULSE]", "{", "ID=7;", "}"}, progress);
-  EXPECT_TRUE(progress.Stored);
-  EXPECT_FALSE(progress.ArchiveWritten);
-  EXPECT_FALSE(ui_.Messages.empty());
-  EXPECT_EQ(ReadArchive(archive_), changed);
-}
-
-// A line too long for the tables costs the file its rows, not the user's text: it is
-// saved, and the save says why the file is not listed.
-TEST_F(SaveEditTest, TextThatTheTablesCannotReadIsSavedWithoutRows) {
-  const LineList lines{"[VEL_PULSE]", std::string(70000, 'x'), "}"};
-  SaveProgress progress;
-  SaveEdit(BeamsTarget(), lines, progress);
-  EXPECT_TRUE(progress.Stored);
-  EXPECT_TRUE(progress.ArchiveWritten);
-  EXPECT_EQ(progress.RowsProblem, "Range check error: a line longer than 65,535 characters in " +
-                                      Beams().UnpackedFile + " of " + archive_);
-  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
-  std::vector<FixtureEntry> expected = original_;
-  expected[3].Bytes = SavedBytes(lines);
-  EXPECT_EQ(ReadArchive(archive_), expected);
-}
-
-TEST_F(SaveEditTest, TextLargerThanADefinitionFileIsRefusedBeforeItIsStored) {
-  const LineList lines(300, std::string(60000, 'x'));  // 18 MB
-  SaveProgress progress;
-  try {
-    SaveEdit(BeamsTarget(), lines, progress);
-    FAIL() << "no error";
-  } catch (const TooLargeError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "The text is 18,000,600 bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may "
-              "hold. Nothing was saved.");
-  }
-  EXPECT_FALSE(progress.Stored);
-  EXPECT_EQ(ReadArchive(archive_), original_);
-  EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 }  // namespace
