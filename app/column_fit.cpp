@@ -12,6 +12,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "app/frozen_column_view.h"
 #include "app/message_text.h"
 
 namespace marrowick {
@@ -21,6 +22,9 @@ namespace {
 // How many cells with the largest estimated width are measured exactly. The estimate
 // sums per-character advances and misses only kerning and shaping, a few pixels at most.
 constexpr std::size_t ExactlyMeasured = 4;
+
+// The least a column that stays in sight is given, however narrow the table.
+constexpr int MinimumFrozenWidth = 40;
 
 }  // namespace
 
@@ -133,6 +137,17 @@ int ColumnFitter::CellWidth(const std::string& text) const {
 int ColumnFitter::FitWidth(const ReportView& report, int column) {
   int width = HeaderWidth(report, column);
   if (report.RowCount() > 0) width = std::max(width, WidestCell(report, column));
+
+  // The columns that stay in sight while the others scroll take at most a third of the
+  // table together: one long cell (a description, say) must not crowd the rest out. A
+  // text cut short shows whole as the cell's tooltip.
+  if (const auto* frozen = dynamic_cast<const FrozenColumnView*>(&view_);
+      frozen != nullptr && column < frozen->FrozenCount() && column != report.ColumnCount() - 1) {
+    int allowed = view_.viewport()->width() / 3;
+    for (int i = 0; i < column; ++i) allowed -= report.ColumnWidth(i);
+    // The caption always shows whole.
+    width = std::min(width, std::max({allowed, MinimumFrozenWidth, HeaderWidth(report, column)}));
+  }
 
   // The column that is last at this moment stretches to the right edge of the view.
   if (column == report.ColumnCount() - 1) {

@@ -40,6 +40,7 @@
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "app/window_user_interface.h"
+#include "catalogue/problem_view.h"
 #include "store/errors.h"
 
 namespace marrowick {
@@ -340,6 +341,9 @@ void TMainForm::BuildControls() {
     connect(shown, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCounts(); });
     connect(shown, &QAbstractItemModel::modelReset, this, [this] { ShowCounts(); });
   }
+  // Every cell of a problem tells it in words when pointed at: the sentence column is
+  // the last and often out of sight.
+  TableOf(ProblemView)->Model().SetToolTipColumn(ProblemSentenceColumn);
 
   // The sounds view: fourteen fixed columns, rows kept in caption order by the view.
   soundModel_ = new QStandardItemModel(0, static_cast<int>(std::size(SoundColumns)), this);

@@ -131,14 +131,18 @@ void TMainForm::OpenDefinition(ReportView& view, UnPacked& entry, int section, i
   SetListTabsShown(*this, false);
 
   // The cursor goes to the line asked for, else to the row's own definition (a
-  // section's header line), and that line to the top of the editor, so that the
-  // section shown is the one chosen.
-  if (line < 0) line = DefinitionLine(entry, section, {});
+  // section's header line). The definition's header line goes to the top of the editor,
+  // so that the section shown is the one chosen, unless that would put the cursor's
+  // line out of sight below.
+  const int headerLine = firstLine + std::max(0, DefinitionLine(entry, section, {}));
+  if (line < 0) line = headerLine - firstLine;
   const int shownLine = firstLine + std::max(0, line);
   const QTextBlock block = EditMemo->document()->findBlockByNumber(shownLine);
   if (block.isValid()) {
     EditMemo->setTextCursor(QTextCursor(block));
-    EditMemo->verticalScrollBar()->setValue(shownLine);
+    const int visibleLines = std::max(1, EditMemo->viewport()->height() / EditMemo->fontMetrics().lineSpacing());
+    const bool headerKeepsItInSight = headerLine <= shownLine && shownLine - headerLine < visibleLines - 1;
+    EditMemo->verticalScrollBar()->setValue(headerKeepsItInSight ? headerLine : shownLine - visibleLines / 3);
   }
   EditMemo->setFocus();
 }

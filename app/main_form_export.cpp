@@ -23,7 +23,12 @@ void TMainForm::CopySelectedRows(QTableView* view) {
   if (table == nullptr) return;
   const std::vector<int> rows = table->SelectedRows();
   if (rows.empty()) return;
-  QApplication::clipboard()->setText(Latin1(FormatTable(table->Report(), TableFormat::Tsv, rows)));
+  // What is shown: the columns the user hid stay out.
+  std::vector<int> columns;
+  for (int column = 0; column < table->Report().ColumnCount(); ++column) {
+    if (!view->isColumnHidden(column)) columns.push_back(column);
+  }
+  QApplication::clipboard()->setText(Latin1(FormatTable(table->Report(), TableFormat::Tsv, rows, columns)));
 }
 
 void TMainForm::ExportTable1Click() {

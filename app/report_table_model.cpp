@@ -58,6 +58,12 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
       return Latin1(view_.Row(index.row()).Text(index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
+    case Qt::ToolTipRole: {
+      // The whole text of a cell that a narrow column cuts short, or of the column that
+      // tells each row in words.
+      const std::string& text = view_.Row(index.row()).Text(toolTipColumn_ >= 0 ? toolTipColumn_ : index.column());
+      return text.empty() ? QVariant() : QVariant(Latin1(text));
+    }
     default:
       return {};
   }

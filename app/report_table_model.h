@@ -26,6 +26,10 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   void BeginBulkChange();
   void EndBulkChange();
 
+  // The column whose text every cell of a row shows as its tooltip (-1, as at first: each
+  // cell its own text).
+  void SetToolTipColumn(int column) { toolTipColumn_ = column; }
+
   // The row shown at index's row, or nullptr for an index outside the model.
   const ReportRow* RowAt(const QModelIndex& index) const;
 
@@ -53,6 +57,7 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
 
   ReportView& view_;
   int bulkDepth_ = 0;
+  int toolTipColumn_ = -1;
   // Across a sort: the persistent indexes and the rows they pointed at.
   QModelIndexList sortingIndexes_;
   std::vector<const ReportRow*> sortingRows_;

@@ -18,6 +18,7 @@ namespace marrowick {
 // "Archive", "Sentence".
 extern const std::array<std::string_view, 7> ProblemFields;
 inline constexpr int ProblemKeyColumn = 2;
+inline constexpr int ProblemSentenceColumn = 6;
 
 // Gives view the problem columns when it has none yet, then replaces its rows with one
 // row per problem, in the order given: the kind's caption, then definition, key,

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/errors.h"
+
 namespace marrowick {
 namespace {
 
@@ -54,30 +56,32 @@ void AppendJsonString(std::string& out, std::string_view cell) {
   out += '"';
 }
 
-// One separated line of the texts that text(column) gives for every column.
+// One separated line of the texts that text(column) gives for each of columns.
 template <class TextOf>
-void AppendSeparatedLine(std::string& out, const ReportView& view, TableFormat format,
-                         TextOf textOf) {
-  for (int column = 0; column < view.ColumnCount(); ++column) {
+void AppendSeparatedLine(std::string& out, TableFormat format,
+                         std::span<const int> columns, TextOf textOf) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const int column = columns[i];
     if (format == TableFormat::Tsv) {
-      if (column > 0) out += '\t';
+      if (i > 0) out += '\t';
       AppendTsvCell(out, textOf(column));
     } else {
-      if (column > 0) out += ',';
+      if (i > 0) out += ',';
       AppendCsvCell(out, textOf(column));
     }
   }
   out += format == TableFormat::Csv ? "\r\n" : "\n";
 }
 
-std::string FormatJson(const ReportView& view, std::span<const int> rows) {
+std::string FormatJson(const ReportView& view, std::span<const int> rows, std::span<const int> columns) {
   if (rows.empty()) return "[]\n";
   std::string out = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ReportRow& item = view.Row(rows[i]);
     out += '{';
-    for (int column = 0; column < view.ColumnCount(); ++column) {
-      if (column > 0) out += ',';
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const int column = columns[c];
+      if (c > 0) out += ',';
       AppendJsonString(out, view.Column(column).Caption);
       out += ':';
       AppendJsonString(out, item.Text(column));
@@ -97,13 +101,23 @@ std::string FormatTable(const ReportView& view, TableFormat format) {
 }
 
 std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows) {
-  if (format == TableFormat::Json) return FormatJson(view, rows);
+  std::vector<int> columns(static_cast<std::size_t>(view.ColumnCount()));
+  std::iota(columns.begin(), columns.end(), 0);
+  return FormatTable(view, format, rows, columns);
+}
+
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
+                        std::span<const int> columns) {
+  for (const int column : columns) {
+    if (column < 0 || column >= view.ColumnCount()) throw RangeError();
+  }
+  if (format == TableFormat::Json) return FormatJson(view, rows, columns);
   std::string out;
-  AppendSeparatedLine(out, view, format,
+  AppendSeparatedLine(out, format, columns,
                       [&view](int column) -> const std::string& { return view.Column(column).Caption; });
   for (const int row : rows) {
     const ReportRow& item = view.Row(row);
-    AppendSeparatedLine(out, view, format,
+    AppendSeparatedLine(out, format, columns,
                         [&item](int column) -> const std::string& { return item.Text(column); });
   }
   return out;

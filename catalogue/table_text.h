@@ -27,4 +27,9 @@ std::string FormatTable(const ReportView& view, TableFormat format);
 // RangeError.
 std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows);
 
+// The same text with only the given columns (view column indexes, in the order given),
+// e.g. the columns shown on screen.
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
+                        std::span<const int> columns);
+
 }  // namespace marrowick

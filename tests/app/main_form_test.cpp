@@ -528,7 +528,16 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
 
   QTableView* view = form.UnitView;
   const int columns = view->model()->columnCount();
-  for (int column = 0; column < columns - 1; ++column) {
+  // The two columns that stay in sight (number and name) take at most a third of the
+  // table; the long name is cut short there, and whole in its tooltip.
+  const int frozenWidth = view->columnWidth(0) + view->columnWidth(1);
+  QVERIFY2(frozenWidth <= std::max(view->viewport()->width() / 3, view->horizontalHeader()->sectionSizeHint(0) +
+                                                                      view->horizontalHeader()->sectionSizeHint(1)),
+           qPrintable(QString("%1 of %2").arg(frozenWidth).arg(view->viewport()->width())));
+  const int longName = FormFixture::ColumnTexts(view, 1).indexOf("A MUCH LONGER UNIT NAME THAN ANY CAPTION");
+  QCOMPARE(view->model()->index(longName, 1).data(Qt::ToolTipRole).toString(),
+           QString("A MUCH LONGER UNIT NAME THAN ANY CAPTION"));
+  for (int column = 2; column < columns - 1; ++column) {
     // Exactly the wider of what the header and the widest cell ask, so nothing is cut.
     const int fitted = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
                                 view->horizontalHeader()->sectionSizeHint(column));

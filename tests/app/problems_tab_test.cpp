@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -124,6 +125,14 @@ void ProblemsTabTest::doubleClickLandsOnTheLine() {
   QCOMPARE(form.MainPanelControl->currentWidget(), form.EditSheet);
   QVERIFY2(form.EditSheetLabel->text().contains(file), qPrintable(form.EditSheetLabel->text()));
   QCOMPARE(form.EditMemo->textCursor().block().text(), line);
+  // The definition's header line shows above it, not scrolled out of sight.
+  QTextBlock header = form.EditMemo->textCursor().block();
+  while (header.isValid() && !header.text().startsWith('[')) header = header.previous();
+  QVERIFY(header.isValid());
+  QVERIFY2(form.EditMemo->verticalScrollBar()->value() <= header.blockNumber(),
+           qPrintable(QString("top line %1, header line %2")
+                          .arg(form.EditMemo->verticalScrollBar()->value())
+                          .arg(header.blockNumber())));
 
   // Back from the Edit Page, the Problems tab shows again.
   form.EditCancelClick();

@@ -58,6 +58,17 @@ TEST(FormatTable, AllRowsAreTheRowsListedInOrder) {
   }
 }
 
+// The columns shown on screen, as a copy of selected rows writes them.
+TEST(FormatTable, OnlyTheGivenColumns) {
+  ReportView view;
+  FillMenus(view);
+  const std::vector<int> rows{1, 2};
+  EXPECT_EQ(FormatTable(view, TableFormat::Tsv, rows, std::vector<int>{1}), "Button\n1,2\n3\n");
+  EXPECT_EQ(FormatTable(view, TableFormat::Json, rows, std::vector<int>{1, 0}),
+            "[\n{\"Button\":\"1,2\",\"UnitMenu\":\"FORGE\"},\n{\"Button\":\"3\",\"UnitMenu\":\"TOWER\"}\n]\n");
+  EXPECT_THROW(FormatTable(view, TableFormat::Tsv, rows, std::vector<int>{2}), RangeError);
+}
+
 TEST(FormatTable, RowOutsideTheViewIsARangeError) {
   ReportView view;
   FillMenus(view);
