@@ -1,51 +1,62 @@
-// The main window's construction and the handlers of start-up, the status panels, Exit
-// and closing. Resizing, opening, sorting, the keys, the remembered state, copying and
-// exporting, and the Problems tab have files of their own, and the Edit Page's
-// handlers are in main_form_editing.cpp.
+// The main window's construction, its menu, and its handlers, each forwarding to the
+// part of the window that does the work. The resize rules are in main_form_resize.cpp.
 #include "app/main_form.h"
-
-#include <optional>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFrame>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QUrl>
 
 #include "app/column_fit.h"
-#include "app/definition_highlighter.h"
-#include "app/archive_watcher.h"
 #include "app/disk_change_bar.h"
 #include "app/frozen_column_view.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
-#include "app/row_filter_model.h"
 #include "app/shown_table.h"
+#include "app/table_sheet.h"
 #include "app/window_dialogs.h"
+#include "app/window_memory.h"
 #include "app/window_user_interface.h"
+#include "archive/atomic_file.h"
+#include "catalogue/compare.h"
+#include "catalogue/editing.h"
 #include "catalogue/problem_view.h"
+#include "catalogue/table_text.h"
 #include "store/errors.h"
+#include "store/process_archive.h"
 
 namespace marrowick {
 
 namespace {
+
+// The hidden extract command's fixed destination. The store reads "\" as a folder
+// separator, so elsewhere than on Windows this is the folder c:/temp/3/ below the
+// current directory.
+constexpr const char* ExtractFolder = "c:\\temp\\3\\";
+
+constexpr char16_t NotOnDiskMark[] = u" \u2014 not saved to disk";
 
 // The fixed columns of the sounds view: caption and width.
 struct SoundColumn {
@@ -53,11 +64,32 @@ struct SoundColumn {
   int Width;
 };
 constexpr SoundColumn SoundColumns[] = {
-    {"Id", 40},         {"UnitName", 80},    {"Name", 80},        {"Description", 80},
-    {"Side", 40},       {"Version", 50},     {"ObjectName", 80},  {"Designation", 80},
-    {"ParentFile", 116}, {"UnpackedFile", 80}, {"PFileSize", 80}, {"Weapon1", 50},
-    {"Weapon2", 50},    {"Weapon3", 50},
+    {"Id", 40},          {"UnitName", 80},     {"Name", 80},        {"Description", 80}, {"Side", 40},
+    {"Version", 50},     {"ObjectName", 80},   {"Designation", 80}, {"ParentFile", 116}, {"UnpackedFile", 80},
+    {"PFileSize", 80},   {"Weapon1", 50},      {"Weapon2", 50},     {"Weapon3", 50},
 };
+
+// The listings' sheets: object names and captions, in the order of ListingKind.
+struct ListingSheet {
+  const char* Sheet;
+  const char* Tab;
+  const char* Box;
+  const char* BoxCaption;
+  const char* View;
+  const char* Filter;
+  const char* FilterErrors;
+};
+constexpr ListingSheet ListingSheets[] = {
+    {"UnitSheet", "Units", "Units", "Units", "UnitView", "UnitFilter", "UnitFilterErrors"},
+    {"WeaponSheet", "Weapons", "Weapons", "Weapons", "WeaponView", "WeaponFilter", "WeaponFilterErrors"},
+    {"DownloadSheet", "Download", "Download", "BuildMenus", "DownloadView", "DownloadFilter", "DownloadFilterErrors"},
+    {"CorpseSheet", "Corpses", "Corpses", "Corpses", "CorpseView", "CorpseFilter", "CorpseFilterErrors"},
+};
+constexpr ListingKind ListingKinds[] = {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                        ListingKind::Corpses};
+constexpr std::size_t ProblemSheetIndex = 4;
+
+QString Translated(const char* text) { return QCoreApplication::translate("TMainForm", text); }
 
 QLabel* StatusPanel(const char* name, QWidget* parent) {
   auto* panel = new QLabel(parent);
@@ -67,80 +99,7 @@ QLabel* StatusPanel(const char* name, QWidget* parent) {
   return panel;
 }
 
-// The filter line at the top of box, and the label under it that shows the errors of a
-// line that cannot be read. Made before the list view, so that Tab goes from the line
-// down to the view.
-void AddFilterLine(QGroupBox* box, QLineEdit*& line, const char* lineName, QLabel*& errors,
-                   const char* errorsName) {
-  line = new QLineEdit(box);
-  line->setObjectName(lineName);
-  line->setClearButtonEnabled(true);
-  line->setPlaceholderText(QCoreApplication::translate(
-      "TMainForm", "Filter: words, or Key<value, Key>=value, Key=value, Key~text (Ctrl+F)"));
-  errors = new QLabel(box);
-  errors->setObjectName(errorsName);
-  errors->setWordWrap(true);
-  errors->setTextFormat(Qt::PlainText);
-  QPalette palette = errors->palette();
-  palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-  errors->setPalette(palette);
-  box->layout()->addWidget(line);
-  box->layout()->addWidget(errors);
-}
-
-// A tab sheet holding one group box that fills it, and a list view that fills the box,
-// under a filter line when filter is given. The list view keeps its first column in
-// sight while the others scroll sideways.
-struct FilterParts {
-  QLineEdit*& Line;
-  const char* LineName;
-  QLabel*& Errors;
-  const char* ErrorsName;
-};
-QTableView* ListSheet(QTabWidget* pages, QWidget*& sheet, const char* sheetName,
-                      const QString& tabCaption, QGroupBox*& box, const char* boxName,
-                      const QString& boxCaption, const char* viewName,
-                      const std::optional<FilterParts>& filter = std::nullopt) {
-  sheet = new QWidget(pages);
-  sheet->setObjectName(sheetName);
-  pages->addTab(sheet, tabCaption);
-  box = new QGroupBox(boxCaption, sheet);
-  box->setObjectName(boxName);
-  auto* sheetLayout = new QVBoxLayout(sheet);
-  sheetLayout->setContentsMargins(0, 0, 0, 0);
-  sheetLayout->addWidget(box);
-  auto* boxLayout = new QVBoxLayout(box);
-  boxLayout->setContentsMargins(2, 2, 2, 2);
-  if (filter) AddFilterLine(box, filter->Line, filter->LineName, filter->Errors, filter->ErrorsName);
-  auto* view = new FrozenColumnView(box);
-  view->setObjectName(viewName);
-  boxLayout->addWidget(view);
-
-  // Report style: one line per row, grid lines, whole rows selected (several at once,
-  // for a copy), no editing in place, clickable headers without a sort mark. Tab and
-  // Shift+Tab leave the view for the next control rather than move between cells.
-  view->setShowGrid(true);
-  view->setTabKeyNavigation(false);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setWordWrap(false);
-  view->verticalHeader()->hide();
-  view->verticalHeader()->setMinimumSectionSize(0);
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
-  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  QHeaderView* header = view->horizontalHeader();
-  header->setSectionsClickable(true);
-  header->setSortIndicatorShown(false);
-  header->setHighlightSections(false);
-  header->setStretchLastSection(false);
-  header->setMinimumSectionSize(0);
-  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return view;
-}
-
-
-// "1 unit", "2 units"; "1 of 3 units shown" while a filter narrows them.
+// "1 unit", "2 units".
 QString Counted(int count, const QString& one, const QString& many) {
   return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
@@ -150,44 +109,38 @@ QString Counted(int count, const QString& one, const QString& many) {
 // without a number" while it lists them.
 QString Counted(const ShownTable& table, const QString& one, const QString& many, int unnumbered = 0,
                 bool unnumberedListed = false) {
-  const int total = table.Report().RowCount();
-  QString text = Counted(total, one, many);
-  if (table.Filtered()) {
-    text = QCoreApplication::translate("TMainForm", "%1 of %2 shown").arg(table.ShownCount()).arg(text);
-  }
+  QString text = Counted(table.Report().RowCount(), one, many);
+  if (table.Filtered()) text = Translated("%1 of %2 shown").arg(table.ShownCount()).arg(text);
   if (unnumbered > 0) {
-    text += unnumberedListed
-                ? QCoreApplication::translate("TMainForm", ", %1 of them without a number").arg(unnumbered)
-                : QCoreApplication::translate("TMainForm", ", %1 more not listed").arg(unnumbered);
+    text += unnumberedListed ? Translated(", %1 of them without a number").arg(unnumbered)
+                             : Translated(", %1 more not listed").arg(unnumbered);
   }
   return text;
 }
 
 // Makes a view stop highlighting its selection while it does not have the focus.
-void HideInactiveSelection(QTableView* view) {
-  QPalette palette = view->palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                   palette.color(QPalette::Inactive, QPalette::Base));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   palette.color(QPalette::Inactive, QPalette::Text));
-  view->setPalette(palette);
+void HideInactiveSelection(QTableView& view) {
+  QPalette palette = view.palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+  view.setPalette(palette);
 }
 
 }  // namespace
 
-TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings,
-                     QWidget* parent)
+TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings, QWidget* parent)
     : QMainWindow(parent), workspace_(workspace), dialogs_(dialogs), settings_(settings) {
   setObjectName("MainForm");
-  ShowTitle();
   setAcceptDrops(true);
   BuildMenu();
   BuildControls();
-  BuildEditPage();
-  userInterface_ = std::make_unique<WindowUserInterface>(*this);
+  ShowTitle();
+  userInterface_ = std::make_unique<WindowUserInterface>(dialogs_, *this, [this] {
+    Close1->setEnabled(true);
+    CloseAll1->setEnabled(true);
+  });
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
   WireHandlers();
-  WireKeys();
   FormCreate();
   // Where the window first appears, and the design client area below its menu bar.
   // Below that area the controls keep their design places and the window would cut
@@ -195,15 +148,20 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
-  RestoreState();
+  std::vector<ShownTable*> tables;
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) tables.push_back(sheets_[i]->Shown());
+  memory_->Restore(*this, tables, workspace_, *SortByValue1, *ListUnnumbered1);
+  ShowSortIndicators();
   FormResize();
   ShowCounts();
   // The keys go to the active sheet's view once the window is shown.
-  WeaponView->setFocus();
+  SheetOf(ListingKind::Weapons).View().setFocus();
 }
 
 TMainForm::~TMainForm() {
-  SaveState();
+  std::vector<ShownTable*> tables;
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) tables.push_back(sheets_[i]->Shown());
+  memory_->Save(*this, tables, workspace_);
   // The store must not reach a window that is going away.
   installedInterface_.reset();
 }
@@ -211,65 +169,54 @@ TMainForm::~TMainForm() {
 void TMainForm::BuildMenu() {
   MainMenu = menuBar();
   MainMenu->setObjectName("MainMenu");
+  const auto named = [](auto* object, const char* name) {
+    object->setObjectName(name);
+    return object;
+  };
 
-  File1 = MainMenu->addMenu(tr("&File"));
-  File1->setObjectName("File1");
-  Open1 = File1->addAction(tr("&Open..."));
-  Open1->setObjectName("Open1");
+  File1 = named(MainMenu->addMenu(tr("&File")), "File1");
+  Open1 = named(File1->addAction(tr("&Open...")), "Open1");
   Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  OpenRecent1 = File1->addMenu(tr("Open &Recent"));
-  OpenRecent1->setObjectName("OpenRecent1");
+  OpenRecent1 = named(File1->addMenu(tr("Open &Recent")), "OpenRecent1");
   OpenRecent1->setEnabled(false);
   // Hidden: nothing in the menu shows it and it has no shortcut.
-  Extract1 = File1->addAction(tr("Extract.."));
-  Extract1->setObjectName("Extract1");
+  Extract1 = named(File1->addAction(tr("Extract..")), "Extract1");
   Extract1->setVisible(false);
   // Not in the menu, but its Ctrl+S works anywhere in the window: an action added to
   // the window rather than to the menu (a hidden QAction would ignore its shortcut).
-  Save1 = new QAction(tr("&Save.."), this);
-  Save1->setObjectName("Save1");
+  Save1 = named(new QAction(tr("&Save.."), this), "Save1");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   addAction(Save1);
-  ExportTable1 = File1->addAction(tr("Expor&t table..."));
-  ExportTable1->setObjectName("ExportTable1");
-  Reload1 = File1->addAction(tr("Reloa&d"));
-  Reload1->setObjectName("Reload1");
+  ExportTable1 = named(File1->addAction(tr("Expor&t table...")), "ExportTable1");
+  Reload1 = named(File1->addAction(tr("Reloa&d")), "Reload1");
   Reload1->setShortcut(QKeySequence(Qt::Key_F5));
   Reload1->setEnabled(false);
-  Close1 = File1->addAction(tr("&Close"));
-  Close1->setObjectName("Close1");
+  Close1 = named(File1->addAction(tr("&Close")), "Close1");
   Close1->setEnabled(false);
-  CloseAll1 = File1->addAction(tr("C&lose All"));
-  CloseAll1->setObjectName("CloseAll1");
+  CloseAll1 = named(File1->addAction(tr("C&lose All")), "CloseAll1");
   CloseAll1->setEnabled(false);
-  Exit1 = File1->addAction(tr("&Exit"));
-  Exit1->setObjectName("Exit1");
+  Exit1 = named(File1->addAction(tr("&Exit")), "Exit1");
   Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  View1 = MainMenu->addMenu(tr("&View"));
-  View1->setObjectName("View1");
-  SortByValue1 = View1->addAction(tr("Sort &numbers by value"));
-  SortByValue1->setObjectName("SortByValue1");
+  View1 = named(MainMenu->addMenu(tr("&View")), "View1");
+  SortByValue1 = named(View1->addAction(tr("Sort &numbers by value")), "SortByValue1");
   SortByValue1->setCheckable(true);
-  ListUnnumbered1 = View1->addAction(tr("&List definitions without a number"));
-  ListUnnumbered1->setObjectName("ListUnnumbered1");
+  ListUnnumbered1 = named(View1->addAction(tr("&List definitions without a number")), "ListUnnumbered1");
   ListUnnumbered1->setCheckable(true);
 
-  Options1 = MainMenu->addAction(tr("&Options"));
-  Options1->setObjectName("Options1");
+  Options1 = named(MainMenu->addAction(tr("&Options")), "Options1");
   Options1->setEnabled(false);
-
-  Help1 = MainMenu->addMenu(tr("&Help"));
-  Help1->setObjectName("Help1");
+  Help1 = named(MainMenu->addMenu(tr("&Help")), "Help1");
   Help1->menuAction()->setEnabled(false);
-  About1 = Help1->addAction(tr("&About"));
-  About1->setObjectName("About1");
+  About1 = named(Help1->addAction(tr("&About")), "About1");
 
-  OpenDialog1 = new QFileDialog(this);
-  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
   OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setNameFilter(tr("Veldrane Files (*.hpi *.ufo *.gp*)"));
+  memory_ = std::make_unique<WindowMemory>(settings_, *OpenRecent1, *OpenDialog1, [this](const QString& path) {
+    Guarded([&] { OpenPicked({path}); });
+  });
 }
 
 void TMainForm::BuildControls() {
@@ -282,222 +229,417 @@ void TMainForm::BuildControls() {
   Bevel1->setObjectName("Bevel1");
   Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   Bevel1->setGeometry(0, 0, DesignClientWidth, 2);
-
   MainPanel = new QFrame(client);
   MainPanel->setObjectName("MainPanel");
   MainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   MainPanel->setGeometry(0, 2, 552, 369);
-
   Panel1 = StatusPanel("Panel1", client);
   Panel1->setGeometry(0, 374, 105, 25);
   Panel2 = StatusPanel("Panel2", client);
   Panel2->setGeometry(106, 374, 443, 25);
-
   MainPanelControl = new QTabWidget(MainPanel);
   MainPanelControl->setObjectName("MainPanelControl");
-  ChangedOnDisk = new DiskChangeBar([this] { Guarded([this] { Reload1Click(); }); }, MainPanel);
-  watcher_ = std::make_unique<ArchiveWatcher>([this] { Guarded([this] { ShowChangedOnDisk(); }); });
-  FitPageControl();
 
-  UnitView = ListSheet(MainPanelControl, UnitSheet, "UnitSheet", tr("Units"), Units, "Units",
-                       tr("Units"), "UnitView",
-                       FilterParts{UnitFilter, "UnitFilter", UnitFilterErrors, "UnitFilterErrors"});
-  WeaponView = ListSheet(MainPanelControl, WeaponSheet, "WeaponSheet", tr("Weapons"), Weapons,
-                         "Weapons", tr("Weapons"), "WeaponView",
-                         FilterParts{WeaponFilter, "WeaponFilter", WeaponFilterErrors, "WeaponFilterErrors"});
-  SoundView = ListSheet(MainPanelControl, SoundSheet, "SoundSheet", tr("Sounds"), Sounds,
-                        "Sounds", tr("Sounds"), "SoundView");
-  CorpseView = ListSheet(MainPanelControl, CorpseSheet, "CorpseSheet", tr("Corpses"), Corpses,
-                         "Corpses", tr("Corpses"), "CorpseView",
-                         FilterParts{CorpseFilter, "CorpseFilter", CorpseFilterErrors, "CorpseFilterErrors"});
-  DownloadView = ListSheet(MainPanelControl, DownloadSheet, "DownloadSheet", tr("Download"),
-                           Download, "Download", tr("BuildMenus"), "DownloadView",
-                           FilterParts{DownloadFilter, "DownloadFilter", DownloadFilterErrors, "DownloadFilterErrors"});
-  ProblemView = ListSheet(MainPanelControl, ProblemSheet, "ProblemSheet", tr("Problems"), Problems,
-                          "Problems", tr("Problems"), "ProblemView",
-                          FilterParts{ProblemFilter, "ProblemFilter", ProblemFilterErrors, "ProblemFilterErrors"});
-  HideInactiveSelection(WeaponView);
-  HideInactiveSelection(DownloadView);
-  // A unit's name (UnitName) comes after its number: both stay in sight.
-  static_cast<FrozenColumnView*>(UnitView)->SetFrozenCount(2);
-
-  struct Parts {
-    ReportView& Report;
-    QTableView* View;
-    QLineEdit* Filter;
-    QLabel* Errors;
-  };
-  for (const Parts& parts : {Parts{workspace_.UnitView, UnitView, UnitFilter, UnitFilterErrors},
-                             Parts{workspace_.WeaponView, WeaponView, WeaponFilter, WeaponFilterErrors},
-                             Parts{workspace_.DownloadView, DownloadView, DownloadFilter, DownloadFilterErrors},
-                             Parts{workspace_.CorpseView, CorpseView, CorpseFilter, CorpseFilterErrors},
-                             Parts{problemView_, ProblemView, ProblemFilter, ProblemFilterErrors}}) {
-    tables_.push_back(std::make_unique<ShownTable>(parts.Report, *parts.View, *parts.Filter, *parts.Errors));
-    // Return and Enter on a row open it; Ctrl+C copies the selected rows.
-    parts.View->installEventFilter(this);
-    // The status bar counts the rows of each view, and those a filter lets through.
-    const QAbstractItemModel* shown = &tables_.back()->Shown();
-    connect(shown, &QAbstractItemModel::rowsInserted, this, [this] { ShowCounts(); });
-    connect(shown, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCounts(); });
-    connect(shown, &QAbstractItemModel::modelReset, this, [this] { ShowCounts(); });
+  // The four listings and the Problems tab: each sheet's handlers once, for all.
+  const auto guard = [this](const std::function<void()>& handler) { Guarded(handler); };
+  const auto counts = [this] { ShowCounts(); };
+  for (std::size_t i = 0; i < std::size(ListingSheets); ++i) {
+    const ListingSheet& names = ListingSheets[i];
+    const ListingKind kind = ListingKinds[i];
+    sheets_.push_back(std::make_unique<TableSheet>(
+        *MainPanelControl, &workspace_.ListingOf(kind).View,
+        TableSheet::Names{names.Sheet, Translated(names.Tab), names.Box, Translated(names.BoxCaption), names.View,
+                          names.Filter, names.FilterErrors},
+        TableSheet::Handlers{[this, kind] { OpenRow(kind); }, [this, kind](int column) { ColumnClick(kind, column); },
+                             counts, guard}));
   }
-  // Every cell of a problem tells it in words when pointed at: the sentence column is
-  // the last and often out of sight.
-  TableOf(ProblemView)->Model().SetToolTipColumn(ProblemSentenceColumn);
-
-  // The sounds view: fourteen fixed columns, rows kept in caption order by the view.
-  soundModel_ = new QStandardItemModel(0, static_cast<int>(std::size(SoundColumns)), this);
+  sheets_.push_back(std::make_unique<TableSheet>(
+      *MainPanelControl, &problems_.View(),
+      TableSheet::Names{"ProblemSheet", tr("Problems"), "Problems", tr("Problems"), "ProblemView", "ProblemFilter",
+                        "ProblemFilterErrors"},
+      TableSheet::Handlers{[this] { ProblemViewDblClick(); }, [this](int column) { ProblemViewColumnClick(column); },
+                           counts, guard}));
+  // The sounds sheet: fourteen fixed columns, rows kept in caption order; never shown.
+  auto& sounds = *sheets_.emplace_back(std::make_unique<TableSheet>(
+      *MainPanelControl, nullptr,
+      TableSheet::Names{"SoundSheet", tr("Sounds"), "Sounds", tr("Sounds"), "SoundView", nullptr, nullptr},
+      TableSheet::Handlers{[this] { UnitViewDblClick(); }, {}, {}, guard}));
+  auto* soundModel = new QStandardItemModel(0, static_cast<int>(std::size(SoundColumns)), this);
   for (int column = 0; column < static_cast<int>(std::size(SoundColumns)); ++column) {
-    soundModel_->setHeaderData(column, Qt::Horizontal, SoundColumns[column].Caption);
+    soundModel->setHeaderData(column, Qt::Horizontal, SoundColumns[column].Caption);
   }
   auto* soundOrder = new QSortFilterProxyModel(this);
-  soundOrder->setSourceModel(soundModel_);
+  soundOrder->setSourceModel(soundModel);
   soundOrder->setDynamicSortFilter(true);
   soundOrder->sort(0, Qt::AscendingOrder);
-  SoundView->setModel(soundOrder);
+  sounds.View().setModel(soundOrder);
   for (int column = 0; column < static_cast<int>(std::size(SoundColumns)); ++column) {
-    SoundView->setColumnWidth(column, SoundColumns[column].Width);
+    sounds.View().setColumnWidth(column, SoundColumns[column].Width);
   }
-}
+  MainPanelControl->setTabVisible(MainPanelControl->indexOf(&sounds.Sheet()), false);
+  // The sheets as the window's own controls.
+  UnitSheet = &SheetOf(ListingKind::Units).Sheet();
+  UnitView = &SheetOf(ListingKind::Units).View();
+  ProblemSheet = &sheets_[ProblemSheetIndex]->Sheet();
+  ProblemView = &sheets_[ProblemSheetIndex]->View();
+  HideInactiveSelection(SheetOf(ListingKind::Weapons).View());
+  HideInactiveSelection(SheetOf(ListingKind::Download).View());
+  // A unit's name (UnitName) comes after its number: both stay in sight.
+  SheetOf(ListingKind::Units).Frozen().SetFrozenCount(2);
+  // Every cell of a problem tells it in words when pointed at: the sentence column is
+  // the last and often out of sight.
+  sheets_[ProblemSheetIndex]->Shown()->Model().SetToolTipColumn(ProblemSentenceColumn);
 
-void TMainForm::BuildEditPage() {
-  EditSheet = new QWidget(MainPanelControl);
-  EditSheet->setObjectName("EditSheet");
-  MainPanelControl->addTab(EditSheet, tr("Edit Page"));
-
-  EditSheetLabel = new QLabel(tr("FileName : "), EditSheet);
-  EditSheetLabel->setObjectName("EditSheetLabel");
-  // Wide enough for a long path after the caption; the sheet cuts off the rest.
-  EditSheetLabel->setGeometry(4, 4, 4096, EditSheetLabel->sizeHint().height());
-
-  EditMemo = new QPlainTextEdit(EditSheet);
-  EditMemo->setObjectName("EditMemo");
-  EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  EditMemo->setTabChangesFocus(false);
-  // Definitions line up by tabs: a fixed-width font with a tab stop every four
-  // characters.
-  EditMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  EditMemo->setTabStopDistance(4 * QFontMetricsF(EditMemo->font()).horizontalAdvance(u' '));
-  new DefinitionHighlighter(EditMemo->document(), EditMemo->palette());
-  EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  EditMemo->setGeometry(0, 24, 538, 249);
-
-  EditSave = new QPushButton(EditSheet);
-  EditSave->setObjectName("EditSave");
-  EditSave->setGeometry(184, 292, 75, 25);
-  ShowEditState();
-  EditCancel = new QPushButton(tr("Cancel"), EditSheet);
-  EditCancel->setObjectName("EditCancel");
-  EditCancel->setGeometry(279, 292, 75, 25);
-  BuildFindBar();
-
-  MainPanelControl->setTabVisible(MainPanelControl->indexOf(SoundSheet), false);
-  MainPanelControl->setTabVisible(MainPanelControl->indexOf(EditSheet), false);
-  MainPanelControl->setCurrentWidget(WeaponSheet);
-}
-
-void TMainForm::BuildFindBar() {
-  EditFindBar = new QWidget(EditSheet);
-  EditFindBar->setObjectName("EditFindBar");
-  auto* layout = new QHBoxLayout(EditFindBar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  EditFind = new QLineEdit(EditFindBar);
-  EditFind->setObjectName("EditFind");
-  EditFind->setPlaceholderText(tr("Find"));
-  EditFind->setClearButtonEnabled(true);
-  EditFindPrevious = new QToolButton(EditFindBar);
-  EditFindPrevious->setObjectName("EditFindPrevious");
-  EditFindPrevious->setArrowType(Qt::UpArrow);
-  EditFindPrevious->setToolTip(tr("Find the previous place (Shift+F3)"));
-  EditFindNext = new QToolButton(EditFindBar);
-  EditFindNext->setObjectName("EditFindNext");
-  EditFindNext->setArrowType(Qt::DownArrow);
-  EditFindNext->setToolTip(tr("Find the next place (F3)"));
-  layout->addWidget(EditFind, 1);
-  layout->addWidget(EditFindPrevious);
-  layout->addWidget(EditFindNext);
-  // Right of the buttons, its right edge on the editor's; FormResize keeps it there.
-  EditFindBar->setGeometry(EditMemo->geometry().right() + 1 - FindBarWidth, EditSave->y(),
-                           FindBarWidth, EditSave->height());
-  EditFindBar->hide();
+  editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, static_cast<EditPageHost&>(*this));
+  EditSheet = editPage_->Sheet();
+  EditMemo = editPage_->Memo();
+  EditSave = editPage_->SaveButton();
+  EditCancel = editPage_->CancelButton();
+  EditFindBar = editPage_->FindBar();
+  archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, dialogs_,
+                                                static_cast<ArchiveCommandsHost&>(*this), *this, *MainPanel);
+  FitPageControl();
+  MainPanelControl->setCurrentWidget(&SheetOf(ListingKind::Weapons).Sheet());
 }
 
 void TMainForm::WireHandlers() {
   // Every handler the toolkit runs goes through the guard.
   const auto on = [this](auto handler) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
+  const auto onToggle = [this](void (TMainForm::*handler)(bool)) {
+    return [this, handler](bool checked) { Guarded([&] { (this->*handler)(checked); }); };
+  };
   connect(Open1, &QAction::triggered, this, on(&TMainForm::Open1Click));
   connect(Exit1, &QAction::triggered, this, on(&TMainForm::Exit1Click));
   connect(Save1, &QAction::triggered, this, on(&TMainForm::Save1Click));
   connect(Extract1, &QAction::triggered, this, on(&TMainForm::Extract1Click));
-  connect(EditSave, &QPushButton::clicked, this, on(&TMainForm::EditSaveClick));
-  connect(EditCancel, &QPushButton::clicked, this, on(&TMainForm::EditCancelClick));
-  connect(EditMemo, &QPlainTextEdit::textChanged, this, on(&TMainForm::EditMemoChange));
-  connect(EditFind, &QLineEdit::returnPressed, this, [this] { Guarded([&] { FindInEdit(false); }); });
-  connect(EditFindNext, &QToolButton::clicked, this, [this] { Guarded([&] { FindInEdit(false); }); });
-  connect(EditFindPrevious, &QToolButton::clicked, this, [this] { Guarded([&] { FindInEdit(true); }); });
-  connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { Guarded([&] { FillRecentMenu(); }); });
+  connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
+  connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
+  connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
+  connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
+  connect(SortByValue1, &QAction::toggled, this, onToggle(&TMainForm::SortByValue1Click));
+  connect(ListUnnumbered1, &QAction::toggled, this, onToggle(&TMainForm::ListUnnumbered1Click));
+  connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { Guarded([&] { memory_->FillRecentMenu(); }); });
 
   connect(UnitView, &QAbstractItemView::clicked, this, on(&TMainForm::UnitViewClick));
   // The status panel follows the current unit row, however it became current.
   connect(UnitView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { Guarded([&] { ShowCurrentUnit(current); }); });
-  connect(UnitView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::UnitViewDblClick));
-  connect(WeaponView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::WeaponViewDblClick));
-  connect(DownloadView, &QAbstractItemView::doubleClicked, this,
-          on(&TMainForm::DownloadViewDblClick));
-  connect(CorpseView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::CorpseViewDblClick));
-  // The sounds view shares the units view's double-click; its tab is never shown.
-  connect(SoundView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::UnitViewDblClick));
-
-  const auto onColumn = [this](QTableView* view, void (TMainForm::*handler)(int)) {
-    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this, handler](int column) { Guarded([&] { (this->*handler)(column); }); });
-  };
-  onColumn(UnitView, &TMainForm::UnitViewColumnClick);
-  onColumn(WeaponView, &TMainForm::WeaponViewColumnClick);
-  onColumn(DownloadView, &TMainForm::DownloadViewColumnClick);
-  onColumn(CorpseView, &TMainForm::CorpseViewColumnClick);
-  onColumn(ProblemView, &TMainForm::ProblemViewColumnClick);
-  connect(ProblemView, &QAbstractItemView::doubleClicked, this, on(&TMainForm::ProblemViewDblClick));
-
-  connect(SortByValue1, &QAction::toggled, this, [this](bool checked) { Guarded([&] { SortByValue1Click(checked); }); });
-  connect(ListUnnumbered1, &QAction::toggled, this,
-          [this](bool checked) { Guarded([&] { ListUnnumbered1Click(checked); }); });
-  connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
-  connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
-  connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
-  connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
-  // Export works on the table of the active sheet: there is none on the Edit Page.
-  connect(MainPanelControl, &QTabWidget::currentChanged, this,
-          [this] { ExportTable1->setEnabled(CurrentTable() != nullptr); });
   connect(MainPanelControl, &QTabWidget::currentChanged, this, [this] {
+    // Export works on the table in front: there is none on the Edit Page.
+    ExportTable1->setEnabled(CurrentTable() != nullptr);
     if (MainPanelControl->currentWidget() == ProblemSheet) Guarded([this] { ListProblems(); });
   });
+
+  // Ctrl+Tab and Ctrl+Shift+Tab step through the shown tabs from anywhere in the window.
+  auto* nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+  connect(nextTab, &QShortcut::activated, this, [this] { Guarded([this] { StepTab(1); }); });
+  auto* previousTab = new QShortcut(this);
+  previousTab->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+  connect(previousTab, &QShortcut::activated, this, [this] { Guarded([this] { StepTab(-1); }); });
 }
 
 void TMainForm::FormCreate() {
   // Each view measures its fitted column widths on screen.
-  for (const auto& table : tables_) {
-    auto fitter = std::make_shared<ColumnFitter>(table->View());
-    table->Report().SetFitColumnHook(
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
+    auto fitter = std::make_shared<ColumnFitter>(sheets_[i]->View());
+    sheets_[i]->Shown()->Report().SetFitColumnHook(
         [fitter](const ReportView& report, int column) { return fitter->FitWidth(report, column); });
   }
   workspace_.SetUp();
-  workspace_.UnitView.SetCompareHandler(
-      [this](const ReportRow& a, const ReportRow& b) { return UnitViewCompare(a, b); });
+  workspace_.UnitView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) { return UnitViewCompare(a, b); });
   workspace_.WeaponView.SetCompareHandler(
       [this](const ReportRow& a, const ReportRow& b) { return WeaponViewCompare(a, b); });
   workspace_.DownloadView.SetCompareHandler(
       [this](const ReportRow& a, const ReportRow& b) { return DownloadViewCompare(a, b); });
   workspace_.CorpseView.SetCompareHandler(
       [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
-  problemView_.SetCompareHandler(
-      [this](const ReportRow& a, const ReportRow& b) { return ProblemViewCompare(a, b); });
   // The problems view has its columns from the start, and no rows until an open.
   ShowProblems();
 }
+
+// ---- Opening, closing and reading archives again ------------------------------------
+
+void TMainForm::Open1Click() {
+  const std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
+  if (!picked) return;
+  memory_->RememberOpenFolder(*picked);
+  archives_->Open(*picked);
+}
+
+void TMainForm::OpenPicked(const QStringList& paths) { archives_->OpenPicked(paths); }
+
+void TMainForm::Close1Click() {
+  const std::string archive = CurrentArchive();
+  if (!archive.empty()) archives_->Close({archive});
+}
+
+void TMainForm::CloseAll1Click() {
+  if (workspace_.OpenedArchives) archives_->Close(*workspace_.OpenedArchives);
+}
+
+void TMainForm::Reload1Click() { archives_->ReloadChanged(); }
+
+std::string TMainForm::CurrentArchive() {
+  if (MainPanelControl->currentWidget() == EditSheet) {
+    const UnPacked* entry = editSession_.EditEntry();
+    return entry != nullptr ? entry->ParentFile : std::string();
+  }
+  ShownTable* table = CurrentTable();
+  const ReportRow* row = table != nullptr ? table->CurrentRow() : nullptr;
+  if (row == nullptr && table != nullptr) row = table->SelectedRow();
+  return row != nullptr && row->Data != nullptr ? row->Data->ParentFile : std::string();
+}
+
+std::vector<ReportTableModel*> TMainForm::ListingModels() {
+  std::vector<ReportTableModel*> models;
+  for (const ListingKind kind : ListingKinds) models.push_back(&SheetOf(kind).Shown()->Model());
+  return models;
+}
+
+void TMainForm::ArchivesChanged() {
+  Guarded([this] { ShowProblems(); });
+  ShowCounts();
+  ShowTitle();
+  const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
+  Close1->setEnabled(anyOpen);
+  CloseAll1->setEnabled(anyOpen);
+}
+
+void TMainForm::ArchivesPicked(const QStringList& paths) { memory_->RememberOpened(paths); }
+
+void TMainForm::BarChanged() {
+  FitPageControl();
+  Reload1->setEnabled(archives_->AnyChangedOnDisk());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  // Load once the drop has returned, so that the program the files came from does
+  // not wait for the load.
+  QTimer::singleShot(0, this, [this, paths] { Guarded([&] { OpenPicked(paths); }); });
+}
+
+// ---- The tables ---------------------------------------------------------------------
+
+void TMainForm::UnitViewDblClick() { OpenRow(ListingKind::Units); }
+void TMainForm::WeaponViewDblClick() { OpenRow(ListingKind::Weapons); }
+void TMainForm::DownloadViewDblClick() { OpenRow(ListingKind::Download); }
+void TMainForm::CorpseViewDblClick() { OpenRow(ListingKind::Corpses); }
+
+void TMainForm::OpenRow(ListingKind kind) {
+  const Listing listing = workspace_.ListingOf(kind);
+  const ReportRow* row = SheetOf(kind).Shown()->CurrentRow();
+  if (row != nullptr && row->Data != nullptr) editPage_->OpenDefinition(listing.View, *row->Data, row->Section, -1);
+  // As the double-click always has: the edit's table follows, row or no row.
+  editSession_.SetEditTable(listing.Table, listing.Sectioned);
+}
+
+void TMainForm::ProblemViewDblClick() {
+  const ReportRow* row = sheets_[ProblemSheetIndex]->Shown()->CurrentRow();
+  if (row == nullptr) return;
+  const std::optional<ProblemPlace> place = PlaceOfProblemRow(workspace_, *row);
+  if (!place) return;
+  // As a double-click on the definition's own row in its listing would open it.
+  editPage_->OpenDefinition(place->Owner.View, place->Entry, row->Section, place->Line);
+  editSession_.SetEditTable(place->Owner.Table, place->Owner.Sectioned);
+}
+
+void TMainForm::UnitViewColumnClick(int column) { ColumnClick(ListingKind::Units, column); }
+void TMainForm::WeaponViewColumnClick(int column) { ColumnClick(ListingKind::Weapons, column); }
+void TMainForm::DownloadViewColumnClick(int column) { ColumnClick(ListingKind::Download, column); }
+void TMainForm::CorpseViewColumnClick(int column) { ColumnClick(ListingKind::Corpses, column); }
+
+void TMainForm::ColumnClick(ListingKind kind, int column) {
+  const Listing listing = workspace_.ListingOf(kind);
+  workspace_.ColumnClick(listing, listing.View.Column(column));
+  ShowSortIndicators();
+}
+
+void TMainForm::ProblemViewColumnClick(int column) {
+  problems_.ColumnClick(column);
+  ShowSortIndicators();
+}
+
+int TMainForm::UnitViewCompare(const ReportRow& first, const ReportRow& second) {
+  return workspace_.CompareRows(ListingKind::Units, first, second);
+}
+int TMainForm::WeaponViewCompare(const ReportRow& first, const ReportRow& second) {
+  return workspace_.CompareRows(ListingKind::Weapons, first, second);
+}
+int TMainForm::CorpseViewCompare(const ReportRow& first, const ReportRow& second) {
+  return workspace_.CompareRows(ListingKind::Corpses, first, second);
+}
+int TMainForm::DownloadViewCompare(const ReportRow& first, const ReportRow& second) {
+  return workspace_.CompareRows(ListingKind::Download, first, second);
+}
+
+void TMainForm::SortByValue1Click(bool on) {
+  if (SortByValue1->isChecked() != on) {
+    SortByValue1->setChecked(on);  // its signal brings the choice back here
+    return;
+  }
+  workspace_.SetNumericSort(on);
+  problems_.ValueSortSwitched();
+  ShowSortIndicators();
+  memory_->RememberToggles(workspace_);
+}
+
+void TMainForm::ListUnnumbered1Click(bool on) {
+  if (ListUnnumbered1->isChecked() != on) {
+    ListUnnumbered1->setChecked(on);  // its signal brings the choice back here
+    return;
+  }
+  workspace_.SetListUnnumbered(on);
+  ShowProblems();  // listed now, such definitions are no longer "not listed"
+  ShowCounts();
+  memory_->RememberToggles(workspace_);
+}
+
+void TMainForm::ShowSortIndicators() {
+  const bool shown = workspace_.NumericSort();
+  const auto show = [shown](TableSheet& sheet, int column, SortDirection direction) {
+    sheet.Frozen().ShowSortIndicator(shown, column,
+                                     direction == SortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  };
+  for (const ListingKind kind : ListingKinds) {
+    const Listing listing = workspace_.ListingOf(kind);
+    show(SheetOf(kind), listing.SortColumn, listing.Direction);
+  }
+  show(*sheets_[ProblemSheetIndex], problems_.SortColumn(), problems_.Direction());
+}
+
+void TMainForm::CopySelectedRows(QTableView* view) {
+  for (const auto& sheet : sheets_) {
+    if (&sheet->View() == view) sheet->CopySelectedRows();
+  }
+}
+
+void TMainForm::ExportTable1Click() {
+  ShownTable* table = CurrentTable();
+  if (table == nullptr) return;
+  // The listing's own name ("units.csv"), or the problems'.
+  QString name = QStringLiteral("problems");
+  for (const Listing& listing : workspace_.Listings()) {
+    if (&listing.View == &table->Report()) name = QString::fromLatin1(listing.Name);
+  }
+  const QString suggested =
+      QDir(exportFolder_.isEmpty() ? QDir::currentPath() : exportFolder_).filePath(name + QStringLiteral(".csv"));
+  const std::optional<QString> picked = dialogs_.PickExportFile(this, suggested);
+  if (!picked || picked->isEmpty()) return;
+  exportFolder_ = QFileInfo(*picked).absolutePath();
+  const std::string text = FormatTable(table->Report(), TableFormat::Csv, table->ShownRows());
+  const archive::Status written =
+      archive::ReplaceFile(PathBytes(*picked), std::as_bytes(std::span(text.data(), text.size())));
+  if (!written) {
+    dialogs_.ShowMessage(this, tr("The table was not exported: %1.").arg(MessageText(written.message())));
+  }
+}
+
+ShownTable* TMainForm::TableOf(QTableView* view) {
+  for (const auto& sheet : sheets_) {
+    if (view != nullptr && &sheet->View() == view) return sheet->Shown();
+  }
+  return nullptr;
+}
+
+ReportView* TMainForm::ReportOf(QTableView* view) {
+  ShownTable* table = TableOf(view);
+  return table != nullptr ? &table->Report() : nullptr;
+}
+
+ShownTable* TMainForm::CurrentTable() {
+  QWidget* page = MainPanelControl->currentWidget();
+  for (const auto& sheet : sheets_) {
+    if (page == &sheet->Sheet()) return sheet->Shown();
+  }
+  return nullptr;
+}
+
+void TMainForm::ShowListSheets(bool shown) {
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
+    MainPanelControl->setTabVisible(MainPanelControl->indexOf(&sheets_[i]->Sheet()), shown);
+  }
+}
+
+void TMainForm::SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) {
+  for (const auto& sheet : sheets_) {
+    ShownTable* table = sheet->Shown();
+    if (table == nullptr || &table->Report() != &view) continue;
+    // The row of the same section of the entry; else (the section is gone) its first row.
+    int found = -1;
+    for (int i = 0; i < view.RowCount(); ++i) {
+      const ReportRow& row = view.Row(i);
+      if (row.Data != &entry) continue;
+      if (found < 0) found = i;
+      if (row.Section == section) {
+        found = i;
+        break;
+      }
+    }
+    // A row that the table's filter hides stays unchosen.
+    if (found >= 0 && table->SelectReportRow(found) && table->View().isVisible()) table->View().setFocus();
+  }
+  // Back on the Problems tab, the keys go to its list.
+  if (MainPanelControl->currentWidget() == ProblemSheet && ProblemView->isVisible()) ProblemView->setFocus();
+}
+
+// ---- The Problems tab -----------------------------------------------------------------
+
+void TMainForm::ShowProblems() {
+  const std::size_t count = problems_.Check();
+  MainPanelControl->setTabText(MainPanelControl->indexOf(ProblemSheet), tr("Problems (%1)").arg(count));
+  const TableSheet& sheet = *sheets_[ProblemSheetIndex];
+  if (MainPanelControl->currentWidget() == ProblemSheet || !sheet.FilterLine()->text().isEmpty()) ListProblems();
+}
+
+void TMainForm::ListProblems() {
+  if (!problems_.Waiting()) return;
+  ReportTableModel& model = sheets_[ProblemSheetIndex]->Shown()->Model();
+  // One reset for the whole list, as a load of the listings does.
+  BulkChangeScope bulk({&model});
+  bulk.Begin();
+  problems_.List();
+}
+
+// ---- The Edit Page ------------------------------------------------------------------
+
+void TMainForm::EditSaveClick() { editPage_->SaveClick(); }
+void TMainForm::EditCancelClick() { editPage_->CancelClick(); }
+void TMainForm::EditMemoChange() { editPage_->MemoChange(); }
+
+void TMainForm::Save1Click() {
+  // While the page is unlocked, the save key stores the edit as "Save" does.
+  if (ButtonSaves(editSession_.Page())) {
+    editPage_->SaveClick();
+    return;
+  }
+  editPage_->ShowWeightList(WeightList(workspace_.UnitView));
+}
+
+void TMainForm::Extract1Click() {
+  const std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
+  if (!picked || picked->isEmpty()) return;
+  // Only the first of several chosen archives is extracted.
+  ProcessArchive(nullptr, PathBytes(picked->first()), ExtractFolder, ExtractMode);
+}
+
+// ---- The window as a whole -------------------------------------------------------------
 
 void TMainForm::Exit1Click() {
   if (!MayClose()) return;
@@ -517,67 +659,66 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) Guarded([this] { FormResize(); });
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void TMainForm::UnitViewClick() {
-  if (const ReportRow* row = SelectedRow(UnitView)) Panel1->setText(Latin1(row->Text(1)));
+  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->SelectedRow()) Panel1->setText(Latin1(row->Text(1)));
 }
 
 void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
-  if (const ReportRow* row = TableOf(UnitView)->RowAt(current)) Panel1->setText(Latin1(row->Text(1)));
+  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->RowAt(current)) {
+    Panel1->setText(Latin1(row->Text(1)));
+  }
 }
 
 void TMainForm::ShowCounts() {
-  if (tables_.size() < 5) return;  // still being built
+  if (sheets_.size() <= ProblemSheetIndex) return;  // still being built
   const bool listed = workspace_.ListUnnumbered();
-  const auto unnumbered = [this](ListingKind kind) { return workspace_.UnnumberedCount(kind); };
-  QStringList counts{
-      Counted(*tables_[0], tr("unit"), tr("units"), unnumbered(ListingKind::Units), listed),
-      Counted(*tables_[1], tr("weapon"), tr("weapons"), unnumbered(ListingKind::Weapons), listed),
-      Counted(*tables_[2], tr("build menu"), tr("build menus"), unnumbered(ListingKind::Download), listed),
-      Counted(*tables_[3], tr("corpse"), tr("corpses"), unnumbered(ListingKind::Corpses), listed),
-      Counted(workspace_.LoadedArchives(), tr("archive open"), tr("archives open")),
+  const auto counted = [&](ListingKind kind, const char* one, const char* many) {
+    return Counted(*SheetOf(kind).Shown(), Translated(one), Translated(many), workspace_.UnnumberedCount(kind), listed);
   };
+  QStringList counts{counted(ListingKind::Units, "unit", "units"), counted(ListingKind::Weapons, "weapon", "weapons"),
+                     counted(ListingKind::Download, "build menu", "build menus"),
+                     counted(ListingKind::Corpses, "corpse", "corpses"),
+                     Counted(workspace_.LoadedArchives(), tr("archive open"), tr("archives open"))};
   // The Problems tab counts its rows in its caption; here only while a filter narrows them.
-  if (tables_[4]->Filtered()) counts.insert(4, Counted(*tables_[4], tr("problem"), tr("problems")));
+  const ShownTable& problems = *sheets_[ProblemSheetIndex]->Shown();
+  if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
 }
 
-ShownTable* TMainForm::TableOf(QTableView* view) {
-  for (const auto& table : tables_) {
-    if (view != nullptr && &table->View() == view) return table.get();
+void TMainForm::ShowTitle() {
+  const QString title = QStringLiteral("Veldrane Unit");
+  setWindowTitle(editSession_.NotOnDisk().empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
+}
+
+const QStringList& TMainForm::RecentArchives() const { return memory_->RecentArchives(); }
+
+void TMainForm::StepTab(int step) {
+  const int count = MainPanelControl->count();
+  int index = MainPanelControl->currentIndex();
+  for (int tried = 0; tried < count; ++tried) {
+    index = (index + step + count) % count;
+    if (MainPanelControl->isTabVisible(index) && MainPanelControl->isTabEnabled(index)) {
+      MainPanelControl->setCurrentIndex(index);
+      // The keys follow: to the sheet's view, or the Edit Page's editor.
+      QWidget* sheet = MainPanelControl->currentWidget();
+      if (sheet == EditSheet) {
+        EditMemo->setFocus();
+      } else if (auto* view = sheet->findChild<QTableView*>()) {
+        view->setFocus();
+      }
+      return;
+    }
   }
-  return nullptr;
 }
 
-ShownTable* TMainForm::CurrentTable() {
-  QWidget* sheet = MainPanelControl->currentWidget();
-  for (const auto& table : tables_) {
-    if (sheet != nullptr && sheet->isAncestorOf(&table->View())) return table.get();
-  }
-  return nullptr;
-}
-
-QTableView* TMainForm::ViewShowing(const ReportView* report) {
-  for (const auto& table : tables_) {
-    if (&table->Report() == report) return &table->View();
-  }
-  return nullptr;
-}
-
-ReportView* TMainForm::ReportOf(QTableView* view) {
-  ShownTable* table = TableOf(view);
-  return table != nullptr ? &table->Report() : nullptr;
-}
-
-ReportRow* TMainForm::SelectedRow(QTableView* view) {
-  ShownTable* table = TableOf(view);
-  return table != nullptr ? table->SelectedRow() : nullptr;
-}
-
-void TMainForm::ShowError(const std::exception& error) {
-  dialogs_.ShowMessage(this, MessageText(ErrorText(error)));
-}
+void TMainForm::ShowError(const std::exception& error) { dialogs_.ShowMessage(this, MessageText(ErrorText(error))); }
 
 void TMainForm::ShowUnknownError() { dialogs_.ShowMessage(this, tr("Unknown error")); }
 

@@ -27,9 +27,9 @@ constexpr int PageControlInset = 3;
 void TMainForm::FitPageControl() {
   QRect area = MainPanel->rect().adjusted(PageControlInset, PageControlInset, -PageControlInset, -PageControlInset);
   // The bar that tells of archives changed on disk takes the top while it shows.
-  if (ChangedOnDisk != nullptr && !ChangedOnDisk->isHidden()) {
-    const int height = ChangedOnDisk->sizeHint().height();
-    ChangedOnDisk->setGeometry(area.x(), area.y(), area.width(), height);
+  if (DiskChangeBar* bar = archives_ != nullptr ? archives_->Bar() : nullptr; bar != nullptr && !bar->isHidden()) {
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(area.x(), area.y(), area.width(), height);
     area.setTop(area.top() + height);
   }
   MainPanelControl->setGeometry(area);
@@ -87,7 +87,7 @@ void TMainForm::FormResize() {
   }
 
   // The find bar stays in the buttons' row, its right edge on the editor's.
-  EditFindBar->move(EditMemo->x() + EditMemo->width() - FindBarWidth, EditSave->y());
+  EditFindBar->move(EditMemo->x() + EditMemo->width() - EditPage::FindBarWidth, EditSave->y());
 }
 
 }  // namespace marrowick

@@ -1,20 +1,10 @@
 #include "app/window_user_interface.h"
 
-#include <QAction>
-
-#include "app/main_form.h"
 #include "app/message_text.h"
 #include "app/window_dialogs.h"
 
 namespace marrowick {
 
-void WindowUserInterface::ShowMessage(const std::string& text) {
-  form_.Dialogs().ShowMessage(&form_, MessageText(text));
-}
-
-void WindowUserInterface::EnableCloseCommands() {
-  form_.Close1->setEnabled(true);
-  form_.CloseAll1->setEnabled(true);
-}
+void WindowUserInterface::ShowMessage(const std::string& text) { dialogs_.ShowMessage(&window_, MessageText(text)); }
 
 }  // namespace marrowick

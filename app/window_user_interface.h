@@ -2,21 +2,28 @@
 // message box and a directory load enables the two Close commands.
 #pragma once
 
+#include <functional>
+
 #include "store/user_interface.h"
+
+class QWidget;
 
 namespace marrowick {
 
-class TMainForm;
+class WindowDialogs;
 
 class WindowUserInterface : public UserInterface {
  public:
-  explicit WindowUserInterface(TMainForm& form) : form_(form) {}
+  WindowUserInterface(WindowDialogs& dialogs, QWidget& window, std::function<void()> enableClose)
+      : dialogs_(dialogs), window_(window), enableClose_(std::move(enableClose)) {}
 
   void ShowMessage(const std::string& text) override;
-  void EnableCloseCommands() override;
+  void EnableCloseCommands() override { enableClose_(); }
 
  private:
-  TMainForm& form_;
+  WindowDialogs& dialogs_;
+  QWidget& window_;
+  std::function<void()> enableClose_;
 };
 
 }  // namespace marrowick

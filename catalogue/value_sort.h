@@ -10,6 +10,14 @@ namespace marrowick {
 
 enum class SortDirection { Ascending, Descending };
 
+// The direction after a click on the header of column clicked, when the view is sorted by
+// column sorted in direction: a second click on the column sorted ascending reverses it,
+// any other click sorts ascending. (Only the value sort sorts descending at all.)
+constexpr SortDirection DirectionAfterClick(std::uint16_t sorted, SortDirection direction, std::uint16_t clicked) {
+  return clicked == sorted && direction == SortDirection::Ascending ? SortDirection::Descending
+                                                                    : SortDirection::Ascending;
+}
+
 // Negative when first's cell in column goes before second's. Ascending, numbers (as
 // ReadNumber reads them) come first, by value; then texts, in CompareItems' order;
 // then empty cells (blanks only count as empty). Descending reverses numbers and

@@ -328,8 +328,7 @@ void Workspace::NoteWritten(const std::string& path) {
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {
   const std::uint16_t clicked = ColumnIndexOf(listing.View, column);
-  const bool reverse = clicked == listing.SortColumn && listing.Direction == SortDirection::Ascending;
-  SortListing(listing, clicked, reverse ? SortDirection::Descending : SortDirection::Ascending);
+  SortListing(listing, clicked, DirectionAfterClick(listing.SortColumn, listing.Direction, clicked));
 }
 
 void Workspace::SortListing(Listing listing, std::uint16_t column, SortDirection direction) {

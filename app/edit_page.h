@@ -1,0 +1,134 @@
+// The Edit Page: its controls (the file's name, the editor with its colours and find
+// bar, "Edit"/"Save" and "Cancel") and what they do, over the Qt-free EditSession that
+// decides what a save, a cancel, an exit or a close must do. The page asks the user
+// the questions the session names, and tells the window, through EditPageHost, what
+// it needs of the rest of it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "catalogue/edit_session.h"
+#include "catalogue/report_view.h"
+#include "store/unpacked.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace marrowick {
+
+class SaveWait;
+class WindowDialogs;
+
+// What the page needs of the window around it.
+class EditPageHost {
+ public:
+  virtual ~EditPageHost() = default;
+  // The tabs of the list sheets shown again (the page is left) or hidden (it is opened).
+  virtual void ShowListSheets(bool shown) = 0;
+  // Chooses the row of entry's section in view again, once the page is left.
+  virtual void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) = 0;
+  // A save changed the tables (whether or not it reached the disk): check the mod again.
+  virtual void TablesChanged() = 0;
+  // Reads archives again as the disk now holds them (the answer "Reload").
+  virtual void ReloadArchives(const LineList& archives) = 0;
+  // Entries went on or off the list of those not on disk: the window's title follows.
+  virtual void NotOnDiskChanged() = 0;
+  // Runs a handler as the window runs its handlers: an error it raises is shown.
+  virtual void RunGuarded(const std::function<void()>& handler) = 0;
+};
+
+class EditPage : public QObject {
+ public:
+  // The find bar's width, right of the buttons.
+  static constexpr int FindBarWidth = 180;
+
+  // Adds the page, hidden, to pages.
+  EditPage(QTabWidget& pages, EditSession& session, WindowDialogs& dialogs, EditPageHost& host);
+
+  // The controls the window places: the sheet ("EditSheet"), the file's name
+  // ("EditSheetLabel"), the editor ("EditMemo"), the buttons ("EditSave", "EditCancel")
+  // and the find bar ("EditFindBar", hidden until Ctrl+F).
+  QWidget* Sheet() const { return editSheet_; }
+  QLabel* Label() const { return editSheetLabel_; }
+  QPlainTextEdit* Memo() const { return editMemo_; }
+  QPushButton* SaveButton() const { return editSave_; }
+  QPushButton* CancelButton() const { return editCancel_; }
+  QWidget* FindBar() const { return editFindBar_; }
+
+  EditSession& Session() { return session_; }
+  // The sheet the page goes back to when it is left.
+  QWidget* ReturnPage() const { return returnPage_; }
+  bool Shown() const;
+
+  // Shows entry, for view's rows of it, with the cursor on line (-1: the definition's
+  // first, a section's header line), the definition's header in sight.
+  void OpenDefinition(ReportView& view, UnPacked& entry, int section, int line);
+  // The weight list in the editor (Ctrl+S on a locked page).
+  void ShowWeightList(const LineList& lines);
+  // "Edit" unlocks; "Save" saves.
+  void SaveClick();
+  void CancelClick();
+  void MemoChange() { session_.EditMemoChange(); }
+  // Esc: closes the find bar when it has the focus, else "Cancel".
+  void Escape();
+  void ShowFindBar();
+  // Finds the find bar's text after the cursor (or before it), round the end; marks the
+  // bar when there is no match.
+  void Find(bool backward);
+
+  // Whether the page is unlocked on an entry and its text differs from the entry's:
+  // work that leaving the page would lose.
+  bool TextChanged();
+  // Asks about every piece of work that ending the program would lose (the open edit,
+  // entries whose archive still holds their old text) and does what the user answers.
+  // True when the window may go.
+  bool MayClose();
+  // The same for what reading archive again or closing it would lose (but dropped).
+  bool MayDropUnsavedOf(const std::string& archive, const UnPacked* dropped = nullptr);
+  // After a close or a reload moved entries: the page follows its entry, or closes.
+  void FollowMoves(const EntryMoves& moves);
+  // The page's label: the file and its archive, and whether the disk lacks its text.
+  void ShowLabel();
+  // The button's caption and whether the text can be changed show the session's state.
+  void ShowState();
+
+ private:
+  void Build(QTabWidget& pages);
+  void BuildFindBar();
+  // What "Save" does; true when nothing of the edit is left unwritten.
+  bool Save();
+  // Shows what a save did; asks what to do when the entry was changed on disk, and does it.
+  bool FinishSave(EditSaveResult result, SaveWait& wait);
+  // The answer "Reload": the archive as the disk holds it, the typed text on the clipboard.
+  void ReloadAfterChangeOnDisk(UnPacked& entry);
+  bool AskAboutNotOnDisk(const std::vector<UnPacked*>& entries);
+  void Leave();
+  void ShowListSheets(bool shown);
+
+  QWidget* editSheet_ = nullptr;
+  QLabel* editSheetLabel_ = nullptr;
+  QPlainTextEdit* editMemo_ = nullptr;
+  QPushButton* editSave_ = nullptr;
+  QPushButton* editCancel_ = nullptr;
+  QWidget* editFindBar_ = nullptr;
+  QLineEdit* editFind_ = nullptr;
+  QToolButton* editFindPrevious_ = nullptr;
+  QToolButton* editFindNext_ = nullptr;
+
+  QTabWidget& pages_;
+  EditSession& session_;
+  WindowDialogs& dialogs_;
+  EditPageHost& host_;
+  QWidget* returnPage_ = nullptr;
+};
+
+}  // namespace marrowick
