@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QAction>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -59,6 +60,11 @@ void TMainForm::OpenArchives(const QStringList& paths) {
   RememberOpened(paths);
   const auto openWaiting = qScopeGuard([this] {
     opening_ = false;
+    // Once an archive has opened, its directories are loaded: the Close commands apply.
+    if (workspace_.OpenedArchives && !workspace_.OpenedArchives->empty()) {
+      Close1->setEnabled(true);
+      CloseAll1->setEnabled(true);
+    }
     // Whatever did load (all, some or nothing) is checked and counted.
     Guarded([this] { ShowProblems(); });
     ShowCounts();

@@ -1,7 +1,5 @@
 #include "app/window_user_interface.h"
 
-#include <QAction>
-
 #include "app/main_form.h"
 #include "app/message_text.h"
 #include "app/window_dialogs.h"
@@ -10,11 +8,6 @@ namespace marrowick {
 
 void WindowUserInterface::ShowMessage(const std::string& text) {
   form_.Dialogs().ShowMessage(&form_, MessageText(text));
-}
-
-void WindowUserInterface::EnableCloseCommands() {
-  form_.Close1->setEnabled(true);
-  form_.CloseAll1->setEnabled(true);
 }
 
 }  // namespace marrowick

@@ -1,5 +1,5 @@
 // The store's way to the user, through the main window: messages go to the window's
-// message box and a directory load enables the two Close commands.
+// message box.
 #pragma once
 
 #include "store/user_interface.h"
@@ -13,7 +13,6 @@ class WindowUserInterface : public UserInterface {
   explicit WindowUserInterface(TMainForm& form) : form_(form) {}
 
   void ShowMessage(const std::string& text) override;
-  void EnableCloseCommands() override;
 
  private:
   TMainForm& form_;

@@ -11,7 +11,6 @@
 #include "catalogue/rows_ahead.h"
 #include "store/unpacked.h"
 #include "store/errors.h"
-#include "store/archive_handles.h"
 #include "store/load_archive.h"
 #include "store/open_failure.h"
 #include "store/user_interface.h"
@@ -91,15 +90,15 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       OpenedArchives->push_back(path);
     };
     // One read of the archive serves the loads of all four directories.
-    const OpenArchive archive(path.c_str());
-    load.Opened = archive.Handle() != 0;
-    if (!load.Opened) load.OpenFailure = archive.Failure();
-    for (std::size_t i = 0; i < listings.size(); ++i) {
+    const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
+    load.Opened = read.ok();
+    if (!load.Opened) load.OpenFailure = read.error();
+    for (std::size_t i = 0; load.Opened && i < listings.size(); ++i) {
       const Listing& listing = listings[i];
       const std::uint16_t countBefore = listing.Table.Count;
       LoadReport report;
       try {
-        report = LoadArchive(listing.Table, archive, path, listing.Directory, MaxDefinitionFileSize,
+        report = LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
                              [&ahead, i](UnPacked& slot) { ahead.Add(i, slot); });
       } catch (const RangeError&) {
         if (listing.Table.Count != countBefore) record();
