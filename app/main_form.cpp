@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +31,7 @@
 #include "app/column_fit.h"
 #include "app/definition_highlighter.h"
 #include "app/edit_state.h"
+#include "app/editor_font.h"
 #include "app/frozen_column_view.h"
 #include "app/message_text.h"
 #include "app/report_table_model.h"
@@ -363,9 +363,9 @@ void TMainForm::BuildEditPage() {
   EditMemo->setObjectName("EditMemo");
   EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   EditMemo->setTabChangesFocus(false);
-  // Definitions line up by tabs: a fixed-width font with a tab stop every four
-  // characters.
-  EditMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // Definitions line up by tabs: a font whose characters all have one width, with a
+  // tab stop every four characters.
+  EditMemo->setFont(EditorFont());
   EditMemo->setTabStopDistance(4 * QFontMetricsF(EditMemo->font()).horizontalAdvance(u' '));
   new DefinitionHighlighter(EditMemo->document(), EditMemo->palette());
   EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
