@@ -33,7 +33,7 @@ std::optional<archive::Error> ReadFileInto(UnPacked& slot, const archive::Archiv
     return std::as_writable_bytes(std::span(slot.Data.data(), size));
   };
   if (archive::Status decoded = reader.DecodeFile(index, decoder, memory); !decoded) {
-    slot.Data.clear();
+    slot.Data = std::string();  // gives back what a damaged file took part way
     return decoded.error();
   }
   return std::nullopt;
