@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 
 #include "app/definition_highlighter.h"
 #include "app/editor_find.h"
+#include "app/editor_font.h"
 #include "app/editor_text.h"
 #include "app/message_text.h"
 #include "app/save_wait.h"
@@ -95,9 +95,9 @@ void EditPage::Build(QTabWidget& pages) {
   editMemo_->setObjectName("EditMemo");
   editMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   editMemo_->setTabChangesFocus(false);
-  // Definitions line up by tabs: a fixed-width font with a tab stop every four
-  // characters.
-  editMemo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // Definitions line up by tabs: a font whose characters all have one width, with a
+  // tab stop every four characters.
+  editMemo_->setFont(EditorFont());
   editMemo_->setTabStopDistance(4 * QFontMetricsF(editMemo_->font()).horizontalAdvance(u' '));
   new DefinitionHighlighter(editMemo_->document(), editMemo_->palette());
   editMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

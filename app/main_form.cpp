@@ -135,10 +135,7 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   BuildMenu();
   BuildControls();
   ShowTitle();
-  userInterface_ = std::make_unique<WindowUserInterface>(dialogs_, *this, [this] {
-    Close1->setEnabled(true);
-    CloseAll1->setEnabled(true);
-  });
+  userInterface_ = std::make_unique<WindowUserInterface>(dialogs_, *this);
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
   WireHandlers();
   FormCreate();

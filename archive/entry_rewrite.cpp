@@ -17,9 +17,6 @@
 namespace marrowick::archive {
 namespace {
 
-// The largest file that the archive operations read as an archive.
-constexpr std::uint64_t MaxArchiveFileSize = 0xFFFFFFFFu;
-
 RewriteReport Failed(RewriteOutcome outcome, Error cause) {
   RewriteReport report;
   report.outcome = outcome;

@@ -29,6 +29,9 @@ inline constexpr std::uint32_t ChunkPlainSize = 65536;  // content block per chu
 
 // Offsets are 32-bit; keeping archives below 2 GiB keeps them clear of the sign bit.
 inline constexpr std::uint64_t MaxArchiveSize = 0x7FFFFFFF;
+// The largest file that is read as an archive: all that 32-bit offsets can describe, so
+// that an archive written elsewhere beyond 2 GiB still reads.
+inline constexpr std::uint64_t MaxArchiveFileSize = 0xFFFFFFFFu;
 
 // Limits that both the reader and the writer keep, so that everything written reads.
 inline constexpr std::uint32_t MaxDepth = 64;               // directory levels of a path

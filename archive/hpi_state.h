@@ -1,6 +1,10 @@
 // State that the twelve archive operations keep between calls: the handles, in one
-// table per process, and the cause of the last failure, per thread. Tests reset both
-// between cases and check the table for leaks.
+// table per process, and the cause of the last failure, per thread. Their interface
+// needs both: a handle is a 32-bit number, which cannot carry the object it stands for,
+// and a failure is only a 0 whose cause is asked for afterwards. Nothing else in
+// Marrowick keeps such state: the store reads through LoadedArchive and writes through
+// ArchiveWriter, with errors as values. Tests reset both between cases and check the
+// table for leaks.
 #pragma once
 
 #include <cstddef>

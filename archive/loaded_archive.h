@@ -1,6 +1,8 @@
-// An archive file read whole from disk and opened by the reader: the one reading path
-// that the archive operations and marrowick-cli share. Every such read is counted, so
-// that tests and benchmarks can check that an archive is read once per use.
+// An archive file read whole from disk and opened by the reader: the one route by which
+// everything that lists or decodes an archive reads it. The store's loads and its
+// extraction, the archive operations of archive/hpi.h and marrowick-cli go through it
+// (the reader's Find, Children and DecodeFile); only a rewrite reads piece by piece
+// instead (archive/archive_file.h), since it copies what it does not change.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +38,5 @@ class LoadedArchive {
   PageBuffer bytes_;  // the reader looks into these
   std::optional<ArchiveReader> reader_;
 };
-
-// How many archive files LoadedArchive::Read has read (successfully or not) since the
-// last reset. Counted for the whole process; tests and benchmarks reset it first.
-std::size_t ArchiveReadCount();
-void ResetArchiveReadCount();
 
 }  // namespace marrowick::archive

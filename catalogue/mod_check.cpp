@@ -10,71 +10,13 @@
 
 #include "archive/path.h"
 #include "catalogue/cell_value.h"
+#include "catalogue/folded_name_table.h"
 
 namespace marrowick {
 
 namespace {
 
 using archive::NamesEqual;
-
-// A name within a scope (a build menu's file path; empty elsewhere), hashed and
-// compared ignoring letter case.
-struct ScopedName {
-  std::string_view Scope;
-  std::string_view Name;
-};
-
-// Values by name, each name hashed once, in one open-addressing array that is
-// allocated once: the check makes a few look-ups a row, and a table that allocates a
-// node per name costs more than they do.
-template <class Value>
-class NameTable {
- public:
-  explicit NameTable(std::size_t names) {
-    std::size_t capacity = 16;
-    while (capacity < 2 * names) capacity *= 2;
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
-  }
-
-  // The value stored under key, and whether it was stored by this call (with value)
-  // because there was none. Holds at most the number of names given at construction.
-  std::pair<Value*, bool> Emplace(const ScopedName& key, const Value& value) {
-    const std::uint64_t hash = HashOf(key);
-    Slot& slot = slots_[Find(key, hash)];
-    if (slot.Used) return {&slot.Stored, false};
-    slot = {hash, key, value, true};
-    return {&slot.Stored, true};
-  }
-
-  bool Contains(const ScopedName& key) const { return slots_[Find(key, HashOf(key))].Used; }
-
- private:
-  struct Slot {
-    std::uint64_t Hash = 0;
-    ScopedName Key;
-    Value Stored{};
-    bool Used = false;
-  };
-
-  static std::uint64_t HashOf(const ScopedName& key) {
-    const std::uint64_t hash =
-        archive::FoldedNameHash(key.Name, key.Scope.empty() ? 0 : archive::FoldedNameHash(key.Scope, 0));
-    return hash ^ (hash >> 29);
-  }
-
-  // The slot that holds key, or the free slot where it would go.
-  std::size_t Find(const ScopedName& key, std::uint64_t hash) const {
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (!slot.Used) return i;
-      if (slot.Hash == hash && NamesEqual(slot.Key.Name, key.Name) && NamesEqual(slot.Key.Scope, key.Scope)) return i;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-};
 
 // One listed definition and its place in the order of opening.
 struct Definition {
@@ -128,17 +70,8 @@ std::vector<Definition> DefinitionsOf(const Listing& listing, NameSource names) 
   return definitions;
 }
 
-using FirstByName = NameTable<const Definition*>;
-
-// -1 when a goes before b: bytes compared with ASCII letters folded, then exactly.
-int CompareNames(std::string_view a, std::string_view b) {
-  const auto fold = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-}
+// The first definition of each name (within its file path, for build menus).
+using FirstByName = FoldedNameTable<const Definition*>;
 
 // The words that tell where two definitions of one clash stand, first and later.
 struct Placement {
@@ -162,7 +95,7 @@ Placement PlacementOf(const Definition& first, const Definition& later) {
 }
 
 std::string Capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  if (!text.empty()) text[0] = archive::AsciiUpper(text[0]);
   return text;
 }
 
@@ -271,7 +204,7 @@ class ModChecker {
     for (const Definition& definition : definitions) {
       const std::string& value = definition.Row->Text(column);
       const std::string_view name = TrimBlanks(value);
-      if (name.empty() || known.Contains({{}, name})) continue;
+      if (name.empty() || known.Find(name) != nullptr) continue;
       // Built in one string: a large mod can give thousands of these.
       std::string sentence = Subject(table, definition, true);
       sentence.reserve(sentence.size() + key.size() + name.size() + 64);
@@ -313,7 +246,7 @@ class ModChecker {
       if (definition.Name.empty()) continue;
       const std::string_view scope =
           withinFilePath ? std::string_view(definition.Entry().UnpackedFile) : std::string_view();
-      const auto [earlier, isFirst] = first.Emplace({scope, definition.Name}, &definition);
+      const auto [earlier, isFirst] = first.Emplace(definition.Name, &definition, scope);
       if (isFirst) continue;
       const Placement placement = PlacementOf(**earlier, definition);
       Report(ProblemKind::DuplicateName, table, definition, key, definition.Name,
@@ -337,12 +270,12 @@ class ModChecker {
       const Definition* First = nullptr;
       const Definition* OtherName = nullptr;  // the first one named other than First
     };
-    NameTable<Holders> seen(definitions.size());
+    FoldedNameTable<Holders> seen(definitions.size());
     for (const Definition& definition : definitions) {
       const std::string& listed = definition.Row->Text(column);
       const std::string_view value = TrimBlanks(listed);
       if (value.empty()) continue;
-      const auto [stored, isFirst] = seen.Emplace({{}, value}, Holders{&definition, nullptr});
+      const auto [stored, isFirst] = seen.Emplace(value, Holders{&definition, nullptr});
       if (isFirst) continue;
       Holders& holders = *stored;
       const Definition* earlier = nullptr;
@@ -371,7 +304,7 @@ class ModChecker {
       const Problem& q = b->problem;
       if (p.Table != q.Table) return p.Table < q.Table;
       if (p.Kind != q.Kind) return p.Kind < q.Kind;
-      if (const int names = CompareNames(p.Definition, q.Definition); names != 0) return names < 0;
+      if (const int names = archive::CompareNamesThenBytes(p.Definition, q.Definition); names != 0) return names < 0;
       return std::tie(a->slot, p.Section, p.Key) < std::tie(b->slot, q.Section, q.Key);
     });
     std::vector<Problem> problems;

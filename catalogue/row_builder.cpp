@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <thread>
@@ -15,6 +14,7 @@
 
 #include "archive/path.h"
 #include "catalogue/definition_text.h"
+#include "catalogue/folded_name_table.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 
@@ -22,119 +22,37 @@ namespace marrowick {
 
 namespace {
 
-// A name folded to upper case as two words: its first 8 and its last 8 bytes (they
-// overlap for 9 to 15 bytes; a name of at most 8 bytes fills the first word alone).
-// Two names of the same length up to 16 bytes are equal without regard to letter case
-// exactly when their folded words are equal; longer names also need a full comparison.
-struct FoldedName {
-  static constexpr std::size_t WordBytes = 8;
-  static constexpr std::size_t FullyFolded = 2 * WordBytes;
-
-  explicit FoldedName(std::string_view name) : size(name.size()) {
-    if (name.size() <= WordBytes) {
-      first = UpperWord(Load(name.data(), name.size()));
-    } else {
-      first = UpperWord(Load(name.data(), WordBytes));
-      last = UpperWord(Load(name.data() + name.size() - WordBytes, WordBytes));
-    }
-  }
-
-  std::uint64_t Hash() const {
-    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t hash = (size + 1) * Multiplier;
-    hash = (hash ^ first) * Multiplier;
-    hash = (hash ^ last) * Multiplier;
-    return hash ^ (hash >> 32);
-  }
-
-  bool operator==(const FoldedName&) const = default;
-
-  std::size_t size = 0;
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;
-
- private:
-  static std::uint64_t Load(const char* bytes, std::size_t count) {
-    std::uint64_t word = 0;
-    if (count > 0) std::memcpy(&word, bytes, count);  // an empty name may have no bytes at all
-    return word;
-  }
-
-  // archive::AsciiUpper on the eight bytes of word at once: subtracts 32 from every
-  // byte that is "a" to "z".
-  static std::uint64_t UpperWord(std::uint64_t word) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
-    const std::uint64_t low = word & ~HighBits;
-    const std::uint64_t atLeastA = low + Ones * (0x80 - 'a');
-    const std::uint64_t aboveZ = low + Ones * (0x80 - 'z' - 1);
-    const std::uint64_t lowerCase = atLeastA & ~aboveZ & ~word & HighBits;
-    return word - (lowerCase >> 2);
-  }
-};
-
-// The column keys of a table, each distinct key (without regard to letter case) once,
-// in a small open-addressing table. A definition's lines are then read once, each
-// line's name looked up here, instead of searching all lines for every key.
+// The column keys of a table, each distinct key (without regard to letter case) once.
+// A definition's lines are then read once, each line's name looked up here, instead of
+// searching all lines for every key.
 class KeyTable {
  public:
-  explicit KeyTable(const LineList& fields) {
-    std::size_t capacity = 8;
-    while (capacity < 2 * fields.size()) capacity *= 2;
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
+  explicit KeyTable(const LineList& fields) : numbers_(fields.size()) {
+    // The table views the names kept here, which never move: room for all is made first.
+    names_.reserve(fields.size());
     columnKeys_.reserve(fields.size());
     for (const std::string& field : fields) {
-      int key = Find(field);
-      if (key < 0) {
-        key = static_cast<int>(keyCount_++);
-        const FoldedName folded(field);
-        Slot& slot = FreeSlot(folded.Hash());
-        slot.name = field;
-        slot.folded = folded;
-        slot.key = key;
-        shortest_ = std::min(shortest_, field.size());
-        longest_ = std::max(longest_, field.size());
+      const int* number = numbers_.Find(field);
+      if (number == nullptr) {
+        names_.push_back(field);
+        number = numbers_.Emplace(names_.back(), static_cast<int>(names_.size() - 1)).first;
       }
-      columnKeys_.push_back(key);
+      columnKeys_.push_back(*number);
     }
   }
 
-  std::size_t KeyCount() const { return keyCount_; }
+  std::size_t KeyCount() const { return names_.size(); }
   const std::vector<int>& ColumnKeys() const { return columnKeys_; }
 
   // The number of the key equal to name without regard to letter case, or -1.
   int Find(std::string_view name) const {
-    if (name.size() < shortest_ || name.size() > longest_) return -1;
-    const FoldedName folded(name);
-    for (std::size_t i = folded.Hash() & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.key < 0) return -1;
-      if (slot.folded == folded &&
-          (name.size() <= FoldedName::FullyFolded || archive::NamesEqual(slot.name, name))) {
-        return slot.key;
-      }
-    }
+    const int* number = numbers_.Find(name);
+    return number != nullptr ? *number : -1;
   }
 
  private:
-  struct Slot {
-    std::string name;
-    FoldedName folded{std::string_view()};
-    int key = -1;  // -1: free
-  };
-
-  Slot& FreeSlot(std::uint64_t hash) {
-    std::size_t i = hash & mask_;
-    while (slots_[i].key >= 0) i = (i + 1) & mask_;
-    return slots_[i];
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::size_t keyCount_ = 0;
-  std::size_t shortest_ = std::string::npos;
-  std::size_t longest_ = 0;
+  std::vector<std::string> names_;  // each distinct key, numbered by its place
+  FoldedNameTable<int> numbers_;
   std::vector<int> columnKeys_;  // the key number of each column
 };
 

@@ -12,7 +12,6 @@
 #include "catalogue/rows_ahead.h"
 #include "store/unpacked.h"
 #include "store/errors.h"
-#include "store/archive_handles.h"
 #include "store/load_archive.h"
 #include "store/open_failure.h"
 #include "store/user_interface.h"
@@ -110,15 +109,15 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // One read of the archive serves the loads of all four directories. Its stamp is
     // taken first: a change made while it is read is then noticed later.
     stamps_[path] = StampOf(path);
-    const OpenArchive archive(path.c_str());
-    load.Opened = archive.Handle() != 0;
-    if (!load.Opened) load.OpenFailure = archive.Failure();
-    for (std::size_t i = 0; i < listings.size(); ++i) {
+    const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
+    load.Opened = read.ok();
+    if (!load.Opened) load.OpenFailure = read.error();
+    for (std::size_t i = 0; load.Opened && i < listings.size(); ++i) {
       const Listing& listing = listings[i];
       const std::uint16_t countBefore = listing.Table.Count;
       LoadReport report;
       try {
-        report = LoadArchive(listing.Table, archive, path, listing.Directory, MaxDefinitionFileSize,
+        report = LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
                              [&ahead, i](UnPacked& slot) {
                                NoteDiskContent(slot);
                                ahead.Add(i, slot);
@@ -287,10 +286,10 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   ArchiveChange change;
   change.Load.Path = path;
   const std::optional<FileStamp> stamp = StampOf(path);
-  const OpenArchive archive(path.c_str());
-  change.Load.Opened = archive.Handle() != 0;
+  const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
+  change.Load.Opened = read.ok();
   if (!change.Load.Opened) {
-    change.Load.OpenFailure = archive.Failure();
+    change.Load.OpenFailure = read.error();
     return change;
   }
   // The fresh entries are read into tables of their own, then take the old ones' place.
@@ -299,7 +298,7 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   for (std::size_t i = 0; i < listings.size(); ++i) {
     LoadReport report;
     try {
-      report = LoadArchive((*fresh)[i], archive, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
+      report = LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
     } catch (const RangeError&) {
       throw RangeError("more than 2,048 entries in the " + std::string(listings[i].Name) + " table while loading " +
                        path);

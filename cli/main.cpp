@@ -9,7 +9,6 @@
 #include "cli/command_line.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
-#include "cli/stderr_user_interface.h"
 #include "cli/usage_error.h"
 #include "store/errors.h"
 
@@ -43,10 +42,7 @@ int main(int argc, char* argv[]) {
       FlushOut();
       return ExitSuccess;
     }
-    StderrUserInterface ui;
-    const marrowick::ScopedUserInterface installed(ui);
-    int code = line.Run();
-    if (ui.MessageShown()) code = ExitFailure;
+    const int code = line.Run();
     FlushOut();
     return code;
   } catch (const UsageError& error) {

@@ -44,8 +44,7 @@ bool NameOrder(const fs::directory_entry& a, const fs::directory_entry& b) {
   const std::string second = b.path().filename().string();
   // a-z read as A-Z, the folding that Marrowick's sort uses too; names equal that way
   // keep their byte order.
-  const int order = archive::CompareNamesIgnoringCase(first, second);
-  return order != 0 ? order < 0 : first < second;
+  return archive::CompareNamesThenBytes(first, second) < 0;
 }
 
 [[noreturn]] void ThrowFileError(const fs::path& path, const std::string& cause) {

@@ -1,105 +1,100 @@
 #include "store/load_archive.h"
 
-#include <cstdint>
-#include <cstring>
-#include <limits>
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "archive/hpi.h"
-#include "store/archive_handles.h"
+#include "archive/reader.h"
 #include "store/errors.h"
 #include "store/number_text.h"
 #include "store/process_archive.h"
-#include "store/user_interface.h"
 
 namespace marrowick {
 namespace {
 
-// The name the library wrote: the bytes before the first NUL, or the whole buffer.
-std::string NameIn(const std::vector<char>& buffer) {
-  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+// A file's size as a table slot records it: its PFileSize is 32-bit and signed.
+std::int32_t SlotSize(const archive::DirectoryEntry& entry) {
+  if (entry.isDirectory) return 0;
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(entry.file.fileSize, 0x7FFFFFFF));
 }
 
-// Reads a file entry's bytes into slot. Returns false, with the cause in failure, when
-// the library cannot open the file; the slot then holds no bytes and stays free.
-bool ReadFileInto(UnPacked& slot, std::uint32_t archive, std::int32_t size, archive::Error& failure) {
-  OpenArchiveFile file(archive, slot.UnpackedFile.c_str());
+// Decodes a file entry's bytes straight into slot's Data. Returns the cause when the
+// file cannot be decoded; the slot then holds no bytes and stays free.
+std::optional<archive::Error> ReadFileInto(UnPacked& slot, const archive::ArchiveReader& reader,
+                                           std::uint32_t index, archive::ChunkDecoder& decoder) {
   slot.Changed = 0;
   slot.IsDir = 0;
-  if (file.Handle() == 0) {
-    slot.Data.clear();
-    failure = file.Failure();
-    return false;
+  const archive::ContentMemory memory = [&slot](std::size_t size) {
+    slot.Data.resize(size);
+    return std::as_writable_bytes(std::span(slot.Data.data(), size));
+  };
+  if (archive::Status decoded = reader.DecodeFile(index, decoder, memory); !decoded) {
+    slot.Data = std::string();  // gives back what a damaged file took part way
+    return decoded.error();
   }
-  if (size < 0) throw RangeError();
-  slot.Data.assign(static_cast<std::size_t>(size), '\0');
-  // An empty file is read as a null block of 0 bytes, as the library expects.
-  hpi::HPIGet(size == 0 ? nullptr : slot.Data.data(), file.Handle(), 0, size);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
 
-LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
-                       const std::string& directory) {
-  const OpenArchive archive(archivePath.c_str());
-  return LoadArchive(table, archive, archivePath, directory);
-}
-
-LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
-                       const std::string& directory) {
-  return LoadArchive(table, archive, archivePath, directory, std::numeric_limits<std::int64_t>::max());
-}
-
-LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
-                       const std::string& directory, std::int64_t maxFileSize,
-                       const std::function<void(UnPacked&)>& fileLoaded) {
-  LoadReport report;
-  if (archive.Handle() == 0) {
-    report.OpenFailure = archive.Failure();
+LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath, const std::string& directory) {
+  archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(archivePath);
+  if (!read) {
+    LoadReport report;
+    report.OpenFailure = read.error();
     return report;
   }
+  return LoadArchive(table, **read, archivePath, directory);
+}
+
+LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive, const std::string& archivePath,
+                       const std::string& directory, std::int64_t maxFileSize, const FileLoaded& fileLoaded) {
+  LoadReport report;
   report.Opened = true;
+  const archive::ArchiveReader& reader = archive.reader();
 
   const bool wholeArchive = directory == AllFiles;
-  std::vector<char> name(hpi::NameBufferSize, '\0');
-  std::int32_t cursor = 0;
-  for (;;) {
-    std::int32_t kind = 0;
-    std::int32_t size = 0;
-    std::string path;
-    if (wholeArchive) {
-      cursor = hpi::HPIGetFiles(archive.Handle(), cursor, name.data(), &kind, &size);
-      path = NameIn(name);
-    } else {
-      CurrentUserInterface().EnableCloseCommands();
-      cursor = hpi::HPIDir(archive.Handle(), cursor, directory.c_str(), name.data(), &kind, &size);
-      path = directory + "\\" + NameIn(name);
+  report.EnablesCloseCommands = !wholeArchive;
+  std::span<const std::uint32_t> children;
+  if (!wholeArchive) {
+    // A directory that the archive lacks lists nothing.
+    if (const std::optional<std::uint32_t> folder = reader.Find(directory, archive::EntryKind::Directory)) {
+      children = reader.Children(*folder);
     }
+  }
+  const std::size_t entryCount = wholeArchive ? reader.entries().size() : children.size();
 
-    // The path goes into the free slot on every step, the last one included, so a
-    // table whose 2049 slots are all in use fails here even when the enumeration
-    // has ended: a finished load never leaves more than 2048 entries.
+  archive::ChunkDecoder decoder;
+  for (std::size_t step = 0;; ++step) {
+    // Every step takes the free slot, the one after the last entry included, so a table
+    // whose 2049 slots are all in use fails here even when the listing has ended: a
+    // finished load never leaves more than 2048 entries.
     UnPacked& slot = SlotAt(table, table.Count);
-    slot.UnpackedFile = std::move(path);
-    if (cursor == 0) break;
+    if (step == entryCount) break;
 
-    slot.PFileSize = size;
+    const std::uint32_t index = wholeArchive ? static_cast<std::uint32_t>(step) : children[step];
+    const archive::DirectoryEntry& entry = reader.entry(index);
+    slot.UnpackedFile = wholeArchive ? reader.FullPath(index) : directory + "\\" + std::string(entry.name);
+    slot.PFileSize = SlotSize(entry);
     slot.ParentFile = archivePath;
-    if (kind != hpi::KindFile) {
+    if (entry.isDirectory) {
       slot.IsDir = DirectoryMark;
       slot.Changed = 0;
       slot.Data.clear();
       IncrementCounter(table.Count);
-    } else if (size > maxFileSize) {
-      report.UnreadableFiles.push_back({slot.UnpackedFile, {GroupedDigits(size) + " bytes", archive::ErrorKind::Other}, true});
-    } else if (archive::Error failure; ReadFileInto(slot, archive.Handle(), size, failure)) {
+    } else if (slot.PFileSize > maxFileSize) {
+      report.UnreadableFiles.push_back(
+          {slot.UnpackedFile, {GroupedDigits(slot.PFileSize) + " bytes", archive::ErrorKind::Other}, true});
+    } else if (std::optional<archive::Error> failure = ReadFileInto(slot, reader, index, decoder)) {
+      // The next step reuses the slot, so the table has no gap.
+      report.UnreadableFiles.push_back({slot.UnpackedFile, std::move(*failure)});
+    } else {
       IncrementCounter(table.Count);
       if (fileLoaded) fileLoaded(slot);
-    } else {
-      // The next step reuses the slot, so the table has no gap.
-      report.UnreadableFiles.push_back({slot.UnpackedFile, std::move(failure)});
     }
   }
   return report;

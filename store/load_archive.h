@@ -3,16 +3,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "archive/loaded_archive.h"
 #include "archive/result.h"
-#include "store/archive_handles.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
 
-// A file that the archive library could not open, and why.
+// A file that the archive library could not read, and why.
 struct UnreadableFile {
   std::string Path;
   archive::Error Cause;
@@ -23,35 +24,41 @@ struct UnreadableFile {
   }
 };
 
-// What a load could not take. A file that the archive library refused to open is left
-// out of the table without a message; an archive that cannot be opened adds nothing.
+// What a load did and could not take, for the caller to show. A file that could not be
+// read is left out of the table; an archive that cannot be opened adds nothing.
 struct LoadReport {
-  bool Opened = false;                          // the library opened the archive
-  archive::Error OpenFailure;                   // why it could not, when it could not
-  std::vector<UnreadableFile> UnreadableFiles;  // the files it could not open
+  bool Opened = false;                          // the archive was read and opened
+  archive::Error OpenFailure;                   // why it could not be, when it could not
+  std::vector<UnreadableFile> UnreadableFiles;  // the files it could not read
+  // A directory load (not the whole archive) of an archive that opened, whether or not
+  // the archive holds the directory: the window's Close and Close All commands are then
+  // to be enabled.
+  bool EnablesCloseCommands = false;
 };
 
 // Appends every entry of the archive directory named by directory (or of the whole
-// archive when directory is AllFiles) to table, after the entries it already holds.
-// A directory load enables the Close commands of the user interface. An archive that
-// cannot be opened adds nothing. Raises RangeError when the table runs out of slots
-// and std::bad_alloc when an entry's bytes find no memory; the entries stored before
-// stay in the table.
-LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath,
-                       const std::string& directory);
+// archive when directory is AllFiles) to table, after the entries it already holds:
+// reads the archive at archivePath once and loads from it as below. An archive that
+// cannot be read or opened adds nothing. Raises RangeError when the table runs out of
+// slots and std::bad_alloc when an entry's bytes find no memory; the entries stored
+// before stay in the table.
+LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath, const std::string& directory);
 
-// As above, from an archive opened once by the caller, so that the loads of several
-// directories share one read of the archive. archivePath is what the entries record as
-// their ParentFile.
-LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
-                       const std::string& directory);
+// Hears of each file's slot once it holds the file; the slot does not change any more
+// during the load.
+using FileLoaded = std::function<void(UnPacked&)>;
 
-// The same, leaving unread every file larger than maxFileSize bytes (each an
-// UnreadableFile marked TooLarge, its cause giving its size), so that no memory is
-// taken for it. fileLoaded, when given, hears of each file's slot once it holds the
-// file; the slot does not change any more during the load.
-LoadReport LoadArchive(AllUnpacked& table, const OpenArchive& archive, const std::string& archivePath,
-                       const std::string& directory, std::int64_t maxFileSize,
-                       const std::function<void(UnPacked&)>& fileLoaded = {});
+// The same from an archive that the caller has read (LoadedArchive::Read), so that the
+// loads of several directories share one read. The directory is found as the reader
+// finds paths (letter case aside), and its entries are taken in stored order, each
+// path being directory, "\" and the entry's name; the whole archive gives every entry
+// under its full path, a directory before what it holds. Each file is decoded straight
+// into its slot's Data. archivePath is what the entries record as their ParentFile.
+// Every file larger than maxFileSize bytes is left unread (an UnreadableFile marked
+// TooLarge, its cause giving its size), so that no memory is taken for it.
+LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive, const std::string& archivePath,
+                       const std::string& directory,
+                       std::int64_t maxFileSize = std::numeric_limits<std::int64_t>::max(),
+                       const FileLoaded& fileLoaded = {});
 
 }  // namespace marrowick

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/unpacked.h"
 
@@ -9,17 +10,28 @@ namespace marrowick {
 
 enum class PackOutcome {
   Packed,        // the archive at the path now holds the table's entries
-  NotStarted,    // the library could not start a new archive; nothing was shown
-  EntryRefused,  // the library refused a directory or file; the old archive stays
-  PackFailed,    // the library could not write the archive; the old archive stays
+  NotStarted,    // no archive could be started (no path given); nothing to tell
+  EntryRefused,  // a directory or file was refused; the old archive stays
+  PackFailed,    // the archive could not be written; the old archive stays
+};
+
+// What a pack did, for the caller to show.
+struct PackReport {
+  PackOutcome Outcome = PackOutcome::NotStarted;
+  // What the user is to be told, one message for each refused directory ("Error
+  // creating directory D in A") or file ("Error adding file F to A in memory") in slot
+  // order, or for a failed write ("Error packingA in memory."), each followed by the
+  // archive library's cause on a line of its own. Empty when the archive was written.
+  std::vector<std::string> Messages;
+
+  bool packed() const { return Outcome == PackOutcome::Packed; }
 };
 
 // Writes slots 0 to Count - 1 of table, in slot order, to a new archive at archivePath
-// that replaces the file there. Every directory or file that the library refuses is
-// shown as a message; then nothing is written, so that the old archive never loses
-// an entry. A failed write is shown as a message as well. Each message ends with the
-// archive library's cause, on a line of its own. Raises RangeError for an empty table
-// once the new archive has been started.
-PackOutcome PackArchive(const AllUnpacked& table, const std::string& archivePath);
+// (LZ77 chunks) that replaces the file there once it is complete. Every entry is tried,
+// so that each refusal is reported; when any was refused, nothing is written, so that
+// the old archive never loses an entry. Raises RangeError for an empty table, or for a
+// slot whose PFileSize does not fit its Data, before anything is written.
+PackReport PackArchive(const AllUnpacked& table, const std::string& archivePath);
 
 }  // namespace marrowick

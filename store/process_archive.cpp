@@ -1,26 +1,24 @@
 #include "store/process_archive.h"
 
-#include "store/extract_archive.h"
-#include "store/load_archive.h"
-#include "store/pack_archive.h"
-
 namespace marrowick {
 
-void ProcessArchive(AllUnpacked* table, const std::string& archivePath,
-                    const std::string& directory, std::uint8_t mode) {
+ProcessReport ProcessArchive(AllUnpacked* table, const std::string& archivePath, const std::string& directory,
+                             std::uint8_t mode) {
+  ProcessReport report;
   switch (mode) {
     case LoadMode:
-      if (table != nullptr) LoadArchive(*table, archivePath, directory);
+      if (table != nullptr) report.Load = LoadArchive(*table, archivePath, directory);
       break;
     case PackMode:
-      if (table != nullptr) PackArchive(*table, archivePath);
+      if (table != nullptr) report.Pack = PackArchive(*table, archivePath);
       break;
     case ExtractMode:
-      ExtractArchive(archivePath, directory);
+      report.Extract = ExtractArchive(archivePath, directory);
       break;
     default:
       break;
   }
+  return report;
 }
 
 }  // namespace marrowick

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "store/extract_archive.h"
+#include "store/load_archive.h"
+#include "store/pack_archive.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -15,13 +18,21 @@ inline constexpr std::uint8_t ExtractMode = 3;
 // The directory argument that makes a load take the whole archive.
 inline constexpr const char* AllFiles = "Allfiles";
 
-// Load (append one archive directory, or the whole archive, to table), pack (write
-// every entry of table to a new archive at archivePath) or extract (copy every entry
-// into the folder named by directory; table may be null). Any other mode does nothing,
-// and so do load and pack without a table.
-// Failures of a pack are shown through the user interface, and a pack that the library
-// refused an entry of keeps the old archive; a full table raises RangeError.
-void ProcessArchive(AllUnpacked* table, const std::string& archivePath,
-                    const std::string& directory, std::uint8_t mode);
+// What a ProcessArchive call did: the report of the mode that ran; the others stay as
+// they are made.
+struct ProcessReport {
+  LoadReport Load;
+  PackReport Pack;
+  ExtractReport Extract;
+};
+
+// Load (append one archive directory, or the whole archive, to table: LoadArchive),
+// pack (write every entry of table to a new archive at archivePath: PackArchive) or
+// extract (copy every entry into the folder named by directory: ExtractArchive; table
+// may be null). Any other mode does nothing, and so do load and pack without a table.
+// Nothing is shown: what went wrong is in the report, for the caller to tell. A pack
+// that had an entry refused keeps the old archive; a full table raises RangeError.
+ProcessReport ProcessArchive(AllUnpacked* table, const std::string& archivePath, const std::string& directory,
+                             std::uint8_t mode);
 
 }  // namespace marrowick

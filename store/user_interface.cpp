@@ -8,7 +8,6 @@ namespace {
 class StandardErrorInterface final : public UserInterface {
  public:
   void ShowMessage(const std::string& text) override { std::cerr << text << '\n'; }
-  void EnableCloseCommands() override {}
 };
 
 StandardErrorInterface defaultInterface;
@@ -16,15 +15,9 @@ UserInterface* installed = nullptr;
 
 }  // namespace
 
-void SetUserInterface(UserInterface* ui) { installed = ui; }
+UserInterface& CurrentUserInterface() { return installed != nullptr ? *installed : defaultInterface; }
 
-UserInterface& CurrentUserInterface() {
-  return installed != nullptr ? *installed : defaultInterface;
-}
-
-ScopedUserInterface::ScopedUserInterface(UserInterface& ui) : previous_(installed) {
-  installed = &ui;
-}
+ScopedUserInterface::ScopedUserInterface(UserInterface& ui) : previous_(installed) { installed = &ui; }
 
 ScopedUserInterface::~ScopedUserInterface() { installed = previous_; }
 

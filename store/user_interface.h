@@ -1,6 +1,8 @@
-// How the store reaches the user without knowing about windows. The program installs
-// its implementation once at start; tests install a recorder; without one, messages
-// go to standard error.
+// Where the program shows the messages of the few operations whose job includes telling
+// the user: WriteBack (store/write_back.h) and Workspace::OpenArchives asked to show
+// load problems. Every other store operation returns what happened as a value and shows
+// nothing. The window installs its message box once at start; tests install a recorder;
+// without one, messages go to standard error, so that none is lost.
 #pragma once
 
 #include <string>
@@ -13,16 +15,13 @@ class UserInterface {
 
   // A plain modal message with one OK button; returns when the user has read it.
   virtual void ShowMessage(const std::string& text) = 0;
-
-  // A directory load enables the "Close" and "Close All" menu commands.
-  virtual void EnableCloseCommands() = 0;
 };
 
-// Installs ui (not owned); nullptr restores the default that writes to standard error.
-void SetUserInterface(UserInterface* ui);
+// The installed user interface, or the one that writes to standard error.
 UserInterface& CurrentUserInterface();
 
-// Installs a user interface for the lifetime of the guard, then restores the previous one.
+// Installs a user interface (not owned) for the lifetime of the guard, then restores the
+// one installed before.
 class ScopedUserInterface {
  public:
   explicit ScopedUserInterface(UserInterface& ui);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,8 +23,8 @@
 #include "archive/loaded_archive.h"
 #include "archive/writer.h"
 #include "catalogue/workspace.h"
-#include "store/archive_handles.h"
 #include "store/load_archive.h"
+#include "tests/support/file_open_counter.h"
 
 namespace marrowick::bench {
 namespace {
@@ -73,11 +74,13 @@ class ModArchive {
     for (const auto& [path, bytes] : files_) {
       if (!writer.AddFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())))) std::abort();
     }
-    path_ = folder_.filePath("generated.ufo");
+    path_ = folder_.filePath(FileName);
     if (!writer.WriteTo(QFile::encodeName(path_).toStdString())) std::abort();
   }
 
   const QString& Path() const { return path_; }
+  std::filesystem::path Folder() const { return QFile::encodeName(folder_.path()).toStdString(); }
+  static constexpr const char* FileName = "generated.ufo";
 
  private:
   void Add(std::string path, std::string bytes) { files_.emplace_back(std::move(path), std::move(bytes)); }
@@ -110,8 +113,9 @@ double LoadOnce(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   auto tables = std::make_unique<std::array<AllUnpacked, 4>>();
   const char* directories[] = {"units", "weapons", "download", "features\\corpses"};
-  const OpenArchive archive(path.c_str());
-  for (int i = 0; i < 4; ++i) marrowick::LoadArchive((*tables)[static_cast<std::size_t>(i)], archive, path, directories[i]);
+  const auto loaded = archive::LoadedArchive::Read(path);
+  if (!loaded) std::abort();
+  for (int i = 0; i < 4; ++i) marrowick::LoadArchive((*tables)[static_cast<std::size_t>(i)], **loaded, path, directories[i]);
   benchmark::DoNotOptimize(tables->data());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -132,15 +136,17 @@ void OpenListSortFit(benchmark::State& state) {
   double window = 0, load = 0;
   std::int64_t rows = 0;
   std::size_t reads = 0;
+  // The archive's reads, as the opens of its file that the system reports.
+  fixtures::FileOpenCounter opens(TheArchive().Folder());
   for (auto _ : state) {
     load += LoadOnce(path);
     auto work = std::make_unique<Workspace>();
     NoDialogs dialogs;
     TMainForm form(*work, dialogs);
     const auto start = std::chrono::steady_clock::now();
-    archive::ResetArchiveReadCount();
+    opens.Reset();
     form.OpenPicked({TheArchive().Path()});
-    reads += archive::ArchiveReadCount();
+    reads += opens.Opens(ModArchive::FileName);
     if (clickHeaders) {
       form.UnitViewColumnClick(1);
       form.WeaponViewColumnClick(1);
@@ -157,7 +163,7 @@ void OpenListSortFit(benchmark::State& state) {
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = window / load;
   // The Open command opens one archive: it should read it once.
-  state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
+  if (opens.Works()) state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
 BENCHMARK(OpenListSortFit)->ArgName("headerClicks")->Arg(0)->Arg(1)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -167,14 +173,16 @@ void OpenListSortWithoutWindow(benchmark::State& state) {
   const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
   double listed = 0, load = 0;
   std::size_t reads = 0;
+  // The archive's reads, as the opens of its file that the system reports.
+  fixtures::FileOpenCounter opens(TheArchive().Folder());
   for (auto _ : state) {
     load += LoadOnce(path);
     auto work = std::make_unique<Workspace>();
     work->SetUp();
     const auto start = std::chrono::steady_clock::now();
-    archive::ResetArchiveReadCount();
+    opens.Reset();
     work->OpenArchives({path});
-    reads += archive::ArchiveReadCount();
+    reads += opens.Opens(ModArchive::FileName);
     for (Listing listing : work->Listings()) work->ColumnClick(listing, listing.View.Column(1));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
@@ -182,7 +190,7 @@ void OpenListSortWithoutWindow(benchmark::State& state) {
   }
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = listed / load;
-  state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
+  if (opens.Works()) state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
 BENCHMARK(OpenListSortWithoutWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

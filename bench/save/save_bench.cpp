@@ -169,7 +169,7 @@ std::uint64_t StoredSizeOf(const fs::path& archivePath, const std::string& path)
   Require(reader.ok(), "open the archive");
   const auto index = reader->Find(path, archive::EntryKind::File);
   Require(index.has_value(), "find the edited unit");
-  auto file = archive::ArchiveFile::Open(archivePath, 0xFFFFFFFFu);
+  auto file = archive::ArchiveFile::Open(archivePath, archive::MaxArchiveFileSize);
   Require(file.ok(), "open the archive file");
   file->SetHeaderKey(reader->headerKey());
   auto extent = archive::LocateStoredData(*file, reader->entry(*index).file);
@@ -181,7 +181,6 @@ std::uint64_t StoredSizeOf(const fs::path& archivePath, const std::string& path)
 class FailOnMessage final : public UserInterface {
  public:
   void ShowMessage(const std::string& text) override { Require(false, "save: " + text); }
-  void EnableCloseCommands() override {}
 };
 
 UnPacked EditedEntry(const fs::path& archivePath, const std::string& text) {

@@ -28,7 +28,8 @@ BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev libdeflate-dev qt6-base-dev
 # dependencies, help2man for the manual page, and a virtual X server with scrot for the
 # screenshot of the window.
 PACKAGE_PACKAGES=(dpkg-dev help2man xvfb xauth x11-utils scrot fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool fonts-dejavu-core
+# fonts-noto-mono: the editor test runs once with Noto Sans Mono as the monospace font.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool fonts-dejavu-core fonts-noto-mono
                clang libclang-rt-14-dev
                "${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils xdg-utils libfile-mimeinfo-perl
                shared-mime-info)

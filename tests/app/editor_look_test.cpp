@@ -1,7 +1,10 @@
-// How the Edit Page's editor shows a definition: a fixed-width font with tab stops of
-// four characters, a locked text in the normal colour, the colours of headers, braces,
+// How the Edit Page's editor shows a definition: a font whose characters all take one
+// width (measured, whatever the machine's "monospace" font is) with tab stops of four
+// characters, a locked text in the normal colour, the colours of headers, braces,
 // keys, values and comments, and finding text in it.
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -10,6 +13,7 @@
 #include <QTextLayout>
 
 #include "app/definition_highlighter.h"
+#include "app/editor_font.h"
 #include "app/editor_find.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
@@ -42,6 +46,8 @@ class EditorLookTest : public QObject {
 
  private slots:
   void fixedFontWithTabStopsOfFourCharacters();
+  void equalAdvancesAreMeasured_data();
+  void equalAdvancesAreMeasured();
   void lockedTextKeepsItsColourOnAReadOnlyBackground();
   void highlighterColoursEachPart_data();
   void highlighterColoursEachPart();
@@ -49,11 +55,50 @@ class EditorLookTest : public QObject {
   void findGoesRoundTheText();
 };
 
+// Every character takes the width of every other, so that a definition lines up as its
+// author wrote it. The test runs once as the machine is set up and once each with a font
+// configuration of its own that makes the "monospace" font the one that
+// MARROWICK_TEST_MONOSPACE names: Noto Sans Mono, whose glyphs all have one width though
+// Qt does not call it fixed-pitch, and a proportional font, which the editor must pass
+// over.
 void EditorLookTest::fixedFontWithTabStopsOfFourCharacters() {
+  const QString monospace = qEnvironmentVariable("MARROWICK_TEST_MONOSPACE");
+  if (!monospace.isEmpty()) {
+    if (!QFontDatabase::families().contains(monospace)) {
+      QSKIP(qPrintable(monospace + " is not installed (scripts/test installs it)"));
+    }
+    // The font configuration took effect: the machine's fixed font is that family.
+    QCOMPARE(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family(), monospace);
+  }
   FormFixture fixture;
   const QPlainTextEdit& editor = *fixture.Form->EditMemo;
-  QVERIFY(QFontInfo(editor.font()).fixedPitch());
-  QCOMPARE(editor.tabStopDistance(), 4 * QFontMetricsF(editor.font()).horizontalAdvance(u' '));
+  const QFontMetricsF metrics(editor.font());
+  const qreal width = metrics.horizontalAdvance(u'i');
+  QVERIFY(width > 0);
+  for (const QChar c : QStringLiteral("W0lmM1 .;=[]{}_/#")) QCOMPARE(metrics.horizontalAdvance(c), width);
+  // Whole lines too, as the editor lays them out.
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+           metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+  QCOMPARE(editor.tabStopDistance(), 4 * width);
+}
+
+// The measure itself, on fonts that scripts/test installs: what Qt calls fixed-pitch
+// does not decide.
+void EditorLookTest::equalAdvancesAreMeasured_data() {
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<bool>("equal");
+  QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono" << true;
+  QTest::newRow("Noto Sans Mono") << "Noto Sans Mono" << true;
+  QTest::newRow("DejaVu Sans") << "DejaVu Sans" << false;
+}
+
+void EditorLookTest::equalAdvancesAreMeasured() {
+  QFETCH(QString, family);
+  QFETCH(bool, equal);
+  if (!QFontDatabase::families().contains(family)) QSKIP(qPrintable(family + " is not installed"));
+  QFont font(family);
+  QCOMPARE(QFontInfo(font).family(), family);
+  QCOMPARE(HasEqualAdvances(font), equal);
 }
 
 void EditorLookTest::lockedTextKeepsItsColourOnAReadOnlyBackground() {

@@ -362,6 +362,7 @@ struct NamePair {
   std::string second;
   bool equal;
   int order;  // the sign of CompareNamesIgnoringCase(first, second)
+  int byteOrder = order;  // the sign of CompareNamesThenBytes(first, second)
   friend void PrintTo(const NamePair& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -373,6 +374,8 @@ TEST_P(NamesIgnoringCaseTest, EqualityOrderAndLowerCaseAgree) {
   EXPECT_EQ(NamesEqual(c.first, c.second), c.equal);
   EXPECT_EQ(sign(CompareNamesIgnoringCase(c.first, c.second)), c.order);
   EXPECT_EQ(sign(CompareNamesIgnoringCase(c.second, c.first)), -c.order);
+  EXPECT_EQ(sign(CompareNamesThenBytes(c.first, c.second)), c.byteOrder);
+  EXPECT_EQ(sign(CompareNamesThenBytes(c.second, c.first)), -c.byteOrder);
   EXPECT_EQ(LowerCaseName(c.first) == LowerCaseName(c.second), c.equal);
   EXPECT_EQ(FoldedNameHash(c.first, 7) == FoldedNameHash(c.second, 7), c.equal);
 }
@@ -380,7 +383,7 @@ TEST_P(NamesIgnoringCaseTest, EqualityOrderAndLowerCaseAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Names, NamesIgnoringCaseTest,
     ::testing::Values(NamePair{"SameSpelling", "VELSCOUT.FBI", "VELSCOUT.FBI", true, 0},
-                      NamePair{"OtherCapitals", "units\\VelScout.fbi", "UNITS\\velscout.FBI", true, 0},
+                      NamePair{"OtherCapitals", "units\\VelScout.fbi", "UNITS\\velscout.FBI", true, 0, 1},
                       NamePair{"Empty", "", "", true, 0},
                       NamePair{"PrefixFirst", "Vel", "VELSCOUT", false, -1},
                       NamePair{"UnderscoreAfterLetters", "VEL_PULSE", "velzz", false, 1},
@@ -398,6 +401,18 @@ TEST(NamesIgnoringCaseTest, FoldsOnlyAsciiLetters) {
     EXPECT_EQ(AsciiLower(c), upper ? static_cast<char>(byte + 32) : c) << byte;
     EXPECT_EQ(AsciiUpper(c), lower ? static_cast<char>(byte - 32) : c) << byte;
     EXPECT_EQ(FoldedByteOrder(static_cast<unsigned char>(byte)), lower ? byte - 32 : byte) << byte;
+    // The word-wide fold gives each of its bytes what AsciiUpper gives it, whatever its
+    // neighbours are.
+    for (const std::uint64_t neighbours : {0x0000000000000000ULL, 0x7A61FF80417A615AULL}) {
+      const int lane = byte % 8;
+      const std::uint64_t word = (neighbours & ~(0xFFULL << (8 * lane))) | (std::uint64_t{static_cast<unsigned char>(byte)} << (8 * lane));
+      const std::uint64_t folded = AsciiUpperWord(word);
+      EXPECT_EQ(static_cast<char>(folded >> (8 * lane)), AsciiUpper(c)) << byte;
+      for (int other = 0; other < 8; ++other) {
+        if (other == lane) continue;
+        EXPECT_EQ(static_cast<char>(folded >> (8 * other)), AsciiUpper(static_cast<char>(word >> (8 * other)))) << byte;
+      }
+    }
   }
 }
 

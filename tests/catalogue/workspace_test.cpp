@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/loaded_archive.h"
 #include "catalogue/fields.h"
 #include "store/errors.h"
 #include "store/user_interface.h"
 #include "store/write_back.h"
 #include "tests/support/file_conditions.h"
+#include "tests/support/file_open_counter.h"
 #include "tests/support/recording_interface.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_archives.h"
@@ -296,11 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WorkspaceTest, ReadsEachArchiveOnceForItsFourDirectories) {
   const std::string a = WriteMod("A.hpi", "1");
   const std::string b = WriteMod("B.hpi", "2");
-  archive::ResetArchiveReadCount();
+  fixtures::FileOpenCounter opens(folder_.Path());
   workspace_->OpenArchives({a, b, PathOf("NONE.hpi")});
-  EXPECT_EQ(archive::ArchiveReadCount(), 3u);
   EXPECT_EQ(workspace_->UnitView.RowCount(), 2);
   EXPECT_EQ(workspace_->CorpseView.RowCount(), 2);
+  if (!opens.Works()) GTEST_SKIP() << "this file system does not report opens";
+  EXPECT_EQ(opens.Opens("A.hpi"), 1u);
+  EXPECT_EQ(opens.Opens("B.hpi"), 1u);
 }
 
 // A table holds 2,048 entries: the error that ends the load names the table and the

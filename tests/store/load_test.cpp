@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "archive/hpi_state.h"
+#include "archive/loaded_archive.h"
+#include "archive/writer.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
 #include "store/process_archive.h"
@@ -47,7 +51,7 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
   table_->Listed = 1;
   table_->Fields = {"Name"};
 
-  ProcessArchive(table_.get(), archivePath_, "units", LoadMode);
+  const ProcessReport report = ProcessArchive(table_.get(), archivePath_, "units", LoadMode);
 
   ASSERT_EQ(table_->Count, 4);
   EXPECT_EQ(table_->Files[0].UnpackedFile, "units\\OLD.FBI");
@@ -75,7 +79,9 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
 
   EXPECT_EQ(table_->Listed, 1);
   EXPECT_EQ(table_->Fields, LineList{"Name"});
-  EXPECT_TRUE(ui_.CloseCommandsEnabled);
+  EXPECT_TRUE(report.Load.Opened);
+  EXPECT_TRUE(report.Load.UnreadableFiles.empty());
+  EXPECT_TRUE(report.Load.EnablesCloseCommands);
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
@@ -94,9 +100,9 @@ class LoadSelectionTest : public LoadTest, public ::testing::WithParamInterface<
 TEST_P(LoadSelectionTest, SelectsTheEntriesOfTheDirectoryArgument) {
   fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "a"), Directory("allfiles"),
                                         File("allfiles\\NOTE.TXT", "n"), File("ROOT.TXT", "r")});
-  ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
+  const ProcessReport report = ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
   EXPECT_EQ(PathsIn(*table_), GetParam().paths);
-  EXPECT_EQ(ui_.CloseCommandsEnabled, GetParam().enablesClose);
+  EXPECT_EQ(report.Load.EnablesCloseCommands, GetParam().enablesClose);
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
@@ -149,6 +155,64 @@ TEST_F(LoadTest, AnArchiveThatCannotBeOpenedReportsWhy) {
   EXPECT_EQ(table_->Count, 0);
 }
 
+// From an archive read once: several directories share the read, a file larger than
+// the limit is named with its size and takes no slot, and each file loaded is handed
+// on once it is in its slot.
+TEST_F(LoadTest, FromOneReadLeavesLargeFilesUnreadAndHandsOnEachFile) {
+  fixtures::WriteArchive(archivePath_, {File("units\\SMALL.FBI", "UnitNumber=1;"), File("units\\BIG.FBI", std::string(21, 'x')),
+                                        File("units\\EDGE.FBI", std::string(20, 'e')), Directory("units\\sub"),
+                                        File("weapons\\W.TDF", "[W]")});
+  auto read = archive::LoadedArchive::Read(archivePath_);
+  ASSERT_TRUE(read.ok()) << read.message();
+  std::vector<std::string> handedOn;
+  const FileLoaded heard = [&](UnPacked& slot) {
+    EXPECT_EQ(&slot, &table_->Files[table_->Count - 1]) << "the slot is counted before it is handed on";
+    handedOn.push_back(slot.UnpackedFile + "=" + slot.Data);
+  };
+
+  const LoadReport units = LoadArchive(*table_, **read, archivePath_, "units", 20, heard);
+  const LoadReport weapons = LoadArchive(*table_, **read, "shown.ufo", "WEAPONS", 20, heard);
+
+  EXPECT_EQ(PathsIn(*table_),
+            (std::vector<std::string>{"units\\SMALL.FBI", "units\\EDGE.FBI", "units\\sub", "WEAPONS\\W.TDF"}));
+  EXPECT_EQ(handedOn, (std::vector<std::string>{"units\\SMALL.FBI=UnitNumber=1;", "units\\EDGE.FBI=" + std::string(20, 'e'),
+                                                "WEAPONS\\W.TDF=[W]"}));
+  EXPECT_EQ(table_->Files[3].ParentFile, "shown.ufo");
+  EXPECT_TRUE(units.Opened);
+  EXPECT_TRUE(units.EnablesCloseCommands);
+  ASSERT_EQ(units.UnreadableFiles.size(), 1u);
+  EXPECT_EQ(units.UnreadableFiles[0], (UnreadableFile{"units\\BIG.FBI", archive::Error{"21 bytes"}}));
+  EXPECT_TRUE(units.UnreadableFiles[0].TooLarge);
+  EXPECT_TRUE(weapons.UnreadableFiles.empty());
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// Entries whose names differ only in letter case, or not at all, are each loaded with
+// their own bytes, not with those of the first entry that their path would find.
+TEST_F(LoadTest, EntriesOfOneNameEachKeepTheirOwnBytes) {
+  archive::ArchiveWriter writer;
+  const auto units = writer.CarryDirectory(archive::ArchiveWriter::RootNode, "units");
+  const auto carry = [&](const char* name, std::string_view text) {
+    writer.CarryFile(units, name, std::as_bytes(std::span(text.data(), text.size())), archive::Compression::Lz77);
+  };
+  carry("VELSCOUT.FBI", "UnitNumber=1;");
+  carry("velscout.fbi", "UnitNumber=2;");
+  carry("VELSCOUT.FBI", "UnitNumber=3;");
+  ASSERT_TRUE(writer.WriteTo(archivePath_).ok());
+
+  for (const std::string& directory : std::vector<std::string>{"units", AllFiles}) {
+    table_->Count = 0;
+    const LoadReport report = LoadArchive(*table_, archivePath_, directory);
+    EXPECT_TRUE(report.UnreadableFiles.empty());
+    const std::size_t first = directory == AllFiles ? 1 : 0;  // the whole archive lists the directory first
+    ASSERT_EQ(table_->Count, first + 3) << directory;
+    EXPECT_EQ(table_->Files[first].Data, "UnitNumber=1;") << directory;
+    EXPECT_EQ(table_->Files[first + 1].UnpackedFile, "units\\velscout.fbi") << directory;
+    EXPECT_EQ(table_->Files[first + 1].Data, "UnitNumber=2;") << directory;
+    EXPECT_EQ(table_->Files[first + 2].Data, "UnitNumber=3;") << directory;
+  }
+}
+
 // An archive that cannot be opened gives no message and changes nothing, in every
 // mode that opens one.
 struct UnopenableCase {
@@ -166,12 +230,14 @@ TEST_P(UnopenableArchiveTest, ChangesNothingAndSaysNothing) {
   fixtures::WriteBytes(notAnArchive, "This is plain text, not an archive.\r\n");
   for (const std::string& path : {notAnArchive, (folder_ / "missing.ufo").string()}) {
     const std::string directory = GetParam().mode == ExtractMode ? (folder_ / "out/").string() : GetParam().directory;
-    ProcessArchive(table_.get(), path, directory, GetParam().mode);
+    const ProcessReport report = ProcessArchive(table_.get(), path, directory, GetParam().mode);
     EXPECT_EQ(table_->Count, 0) << path;
+    EXPECT_FALSE(report.Load.Opened) << path;
+    EXPECT_FALSE(report.Load.EnablesCloseCommands) << path;
+    EXPECT_FALSE(report.Extract.Opened) << path;
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"notes.hpi"});
   EXPECT_TRUE(ui_.Messages.empty());
-  EXPECT_FALSE(ui_.CloseCommandsEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnopenableArchiveTest,

@@ -54,8 +54,10 @@ TEST_F(PackTest, AddsDirectoriesAndFilesInSlotOrder) {
                               FileSlot("weapons\\W.TDF", "[W]\r\n"), DirSlot("download")});
   WriteOldArchive();
 
-  ProcessArchive(table.get(), archivePath_, "ignored", PackMode);
+  const ProcessReport report = ProcessArchive(table.get(), archivePath_, "ignored", PackMode);
 
+  EXPECT_EQ(report.Pack.Outcome, PackOutcome::Packed);
+  EXPECT_TRUE(report.Pack.Messages.empty());
   EXPECT_EQ(fixtures::ReadArchive(archivePath_),
             (std::vector<FixtureEntry>{Directory("units"), File("units\\B.FBI", "bbb"), Directory("units\\empty"),
                                        File("units\\A.FBI", ""), Directory("weapons"),
@@ -89,10 +91,12 @@ TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
                               FileSlot("units", "a file over a directory"), FileSlot("units\\Z.FBI", "z")});
 
   const std::size_t handlesBefore = archive::LiveHpiHandles();
-  EXPECT_EQ(PackArchive(*table, archivePath_), PackOutcome::EntryRefused);
+  const PackReport report = PackArchive(*table, archivePath_);
+  EXPECT_EQ(report.Outcome, PackOutcome::EntryRefused);
   EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 
-  EXPECT_EQ(ui_.Messages,
+  EXPECT_TRUE(ui_.Messages.empty()) << "the pack shows nothing itself";
+  EXPECT_EQ(report.Messages,
             (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_ +
                                           "\npath \"units\\\\twice\" has an empty component",
                                       "Error adding file units to " + archivePath_ + " in memory\n" +
@@ -112,14 +116,16 @@ void PrintTo(const FailedTargetCase& testCase, std::ostream* out) { *out << test
 
 class PackFailedWriteTest : public PackTest, public ::testing::WithParamInterface<FailedTargetCase> {};
 
-TEST_P(PackFailedWriteTest, ShowsTheMessageAndLeavesTheTargetAsItWas) {
+TEST_P(PackFailedWriteTest, ReportsTheMessageAndLeavesTheTargetAsItWas) {
   const std::string target = folder_ / GetParam().target;
   if (GetParam().folderInTheWay) std::filesystem::create_directory(target);
   const auto table = TableOf({FileSlot("A.TXT", "a")});
 
-  EXPECT_EQ(PackArchive(*table, target), PackOutcome::PackFailed);
+  const PackReport report = PackArchive(*table, target);
+  EXPECT_EQ(report.Outcome, PackOutcome::PackFailed);
 
-  EXPECT_EQ(ui_.Messages, std::vector<std::string>{"Error packing" + target + " in memory.\n" +
+  EXPECT_TRUE(ui_.Messages.empty()) << "the pack shows nothing itself";
+  EXPECT_EQ(report.Messages, std::vector<std::string>{"Error packing" + target + " in memory.\n" +
                                                     GetParam().cause(folder_.Path().string())});
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()),
             GetParam().folderInTheWay ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
@@ -141,8 +147,12 @@ TEST_F(PackTest, OtherModesDoNothing) {
   const std::string before = WriteOldArchive();
   auto table = TableOf({FileSlot("A.TXT", "a")});
   for (std::uint8_t mode : {2, 4, 255}) {
-    ProcessArchive(table.get(), archivePath_, folder_ / "out/", mode);
-    ProcessArchive(table.get(), archivePath_, "units", mode);
+    for (const std::string& directory : {(folder_ / "out/").string(), std::string("units")}) {
+      const ProcessReport report = ProcessArchive(table.get(), archivePath_, directory, mode);
+      EXPECT_EQ(report.Pack.Outcome, PackOutcome::NotStarted);
+      EXPECT_FALSE(report.Load.Opened);
+      EXPECT_FALSE(report.Extract.Opened);
+    }
   }
   EXPECT_EQ(table->Count, 1);
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);

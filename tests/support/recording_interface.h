@@ -1,5 +1,5 @@
-// A user interface for tests of the store and the catalogue: it records what they
-// would show instead of showing it.
+// A user interface for tests of the store and the catalogue: it records the messages
+// they would show instead of showing them.
 #pragma once
 
 #include <string>
@@ -12,10 +12,8 @@ namespace marrowick::fixtures {
 class RecordingInterface final : public UserInterface {
  public:
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void EnableCloseCommands() override { CloseCommandsEnabled = true; }
 
   std::vector<std::string> Messages;
-  bool CloseCommandsEnabled = false;
 };
 
 }  // namespace marrowick::fixtures
