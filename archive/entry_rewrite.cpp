@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -19,13 +20,6 @@ namespace {
 
 // The largest file that the archive operations read as an archive.
 constexpr std::uint64_t MaxArchiveFileSize = 0xFFFFFFFFu;
-
-RewriteReport Failed(RewriteOutcome outcome, Error cause) {
-  RewriteReport report;
-  report.outcome = outcome;
-  report.cause = std::move(cause);
-  return report;
-}
 
 // The compression a file of this record gets when it is compressed anew: the method of
 // its record, or LZ77 (which every install of the game reads) for an unknown one.
@@ -58,27 +52,41 @@ Result<std::vector<std::byte>> ReadHead(const ArchiveFile& file) {
   return file.Read(0, std::clamp<std::uint64_t>(directoryEnd, headerBytes, file.size()));
 }
 
-// The files whose full path is entryPath: exactly, else ignoring ASCII letter case.
-std::vector<bool> MatchingFiles(const ArchiveReader& reader, std::string_view entryPath, std::size_t& count) {
-  const auto size = static_cast<std::uint32_t>(reader.entries().size());
-  std::vector<std::string> paths(size);
-  for (std::uint32_t i = 0; i < size; ++i) {
-    if (!reader.entry(i).isDirectory && reader.entry(i).pathLength == entryPath.size()) paths[i] = reader.FullPath(i);
-  }
-  std::vector<bool> matches(size, false);
-  count = 0;
-  for (bool exact : {true, false}) {
+// The files of the archive by their full path in upper case, so that each path of a
+// request is found at once.
+class FilesByPath {
+ public:
+  explicit FilesByPath(const ArchiveReader& reader) : paths_(reader.entries().size()) {
+    const auto size = static_cast<std::uint32_t>(reader.entries().size());
     for (std::uint32_t i = 0; i < size; ++i) {
-      if (reader.entry(i).isDirectory || reader.entry(i).pathLength != entryPath.size()) continue;
-      if (exact ? paths[i] == entryPath : NamesEqual(paths[i], entryPath)) {
-        matches[i] = true;
-        ++count;
-      }
+      if (reader.entry(i).isDirectory) continue;
+      paths_[i] = reader.FullPath(i);
+      byFolded_[Folded(paths_[i])].push_back(i);
     }
-    if (count > 0) break;
   }
-  return matches;
-}
+
+  // The files whose full path is path: exactly, else ignoring ASCII letter case.
+  std::vector<std::uint32_t> Matching(std::string_view path) const {
+    const auto found = byFolded_.find(Folded(path));
+    if (found == byFolded_.end()) return {};
+    std::vector<std::uint32_t> exact;
+    for (const std::uint32_t i : found->second)
+      if (paths_[i] == path) exact.push_back(i);
+    return exact.empty() ? found->second : exact;
+  }
+
+  const std::string& PathOf(std::uint32_t index) const { return paths_[index]; }
+
+  static std::string Folded(std::string_view path) {
+    std::string folded(path);
+    for (char& c : folded) c = AsciiUpper(c);
+    return folded;
+  }
+
+ private:
+  std::vector<std::string> paths_;  // by entry index; empty for a directory
+  std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded_;
+};
 
 // The content hash of a file of the archive, decoded from its stored data (read through
 // the archive file already open, with its key layer off).
@@ -96,40 +104,45 @@ Result<ContentHash> HashOf(const ArchiveFile& file, const FileRecord& record) {
 }
 
 // Whether the files of the path hold what the caller expects: nothing when they do,
-// else the Changed report that says what they hold instead.
-std::optional<RewriteReport> CheckExpected(const ExpectedEntry& expected, const ArchiveFile& file,
-                                           const ArchiveReader& reader, std::string_view entryPath,
-                                           const std::vector<bool>& matches, std::size_t matchCount) {
-  RewriteReport changed;
-  changed.outcome = RewriteOutcome::Changed;
-  if (matchCount == 0) {
+// else what they hold instead.
+std::optional<ChangedEntry> CheckExpected(const ExpectedEntry& expected, const ArchiveFile& file,
+                                          const ArchiveReader& reader, const FilesByPath& files,
+                                          std::string_view entryPath, const std::vector<std::uint32_t>& matches) {
+  ChangedEntry changed;
+  if (matches.empty()) {
     if (!expected.exists) return std::nullopt;
     changed.cause = Error{"no file " + std::string(entryPath) + " in the archive", ErrorKind::NoSuchEntry};
     return changed;
   }
-  for (std::uint32_t i = 0; i < matches.size(); ++i) {
-    if (!matches[i]) continue;
+  for (const std::uint32_t i : matches) {
+    const std::string& path = files.PathOf(i);
     const Result<ContentHash> hash = HashOf(file, reader.entry(i).file);
     if (!hash) {
-      changed.cause = Error{reader.FullPath(i) + " cannot be read: " + hash.message(), ErrorKind::Damaged};
-      changed.causePath = reader.FullPath(i);
+      changed.cause = Error{path + " cannot be read: " + hash.message(), ErrorKind::Damaged};
+      changed.causePath = path;
       return changed;
     }
     if (!expected.exists) {
       changed.found = *hash;
-      changed.cause = Error{reader.FullPath(i) + " is in the archive already"};
-      changed.causePath = reader.FullPath(i);
+      changed.cause = Error{path + " is in the archive already"};
+      changed.causePath = path;
       return changed;
     }
     if (*hash != expected.hash) {
       changed.found = *hash;
-      changed.cause = Error{"the content hash of " + reader.FullPath(i) + " is " + hash->Hex() + ", not " +
-                            expected.hash.Hex()};
-      changed.causePath = reader.FullPath(i);
+      changed.cause = Error{"the content hash of " + path + " is " + hash->Hex() + ", not " + expected.hash.Hex()};
+      changed.causePath = path;
       return changed;
     }
   }
   return std::nullopt;
+}
+
+EntriesRewriteReport FailedAll(RewriteOutcome outcome, Error cause) {
+  EntriesRewriteReport report;
+  report.outcome = outcome;
+  report.cause = std::move(cause);
+  return report;
 }
 
 }  // namespace
@@ -144,46 +157,101 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
 
 RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
                            std::span<const std::byte> content, const RewriteOptions& rewrite) {
-  const MissingEntry missing = rewrite.missing;
-  if (content.size() > MaxFileSize)
-    return Failed(RewriteOutcome::NotWritten,
-                  Error{"file is larger than " + std::to_string(MaxFileSize) + " bytes"});
+  const EntryReplacement replacement{std::string(entryPath), content, rewrite.expected};
+  EntriesRewriteOptions options;
+  options.missing = rewrite.missing;
+  options.threads = rewrite.threads;
+  options.lock = rewrite.lock;
+  EntriesRewriteReport all = RewriteEntries(archivePath, std::span(&replacement, 1), options);
+
+  RewriteReport report;
+  report.outcome = all.outcome;
+  report.cause = std::move(all.cause);
+  report.causePath = std::move(all.causePath);
+  if (!all.changed.empty()) {
+    report.causePath = std::move(all.changed.front().causePath);
+    report.found = all.changed.front().found;
+  }
+  if (!all.replaced.empty()) report.replaced = std::move(all.replaced.front());
+  if (!all.added.empty()) report.added = std::move(all.added.front());
+  report.keptDamaged = std::move(all.keptDamaged);
+  if (!all.newHashes.empty()) report.newHash = all.newHashes.front();
+  report.linkCount = all.linkCount;
+  report.holder = std::move(all.holder);
+  return report;
+}
+
+EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
+                                    std::span<const EntryReplacement> replacements,
+                                    const EntriesRewriteOptions& rewrite) {
+  if (replacements.empty()) return FailedAll(RewriteOutcome::NotWritten, Error{"no file to rewrite"});
+  std::unordered_map<std::string, std::size_t> requested;
+  for (std::size_t r = 0; r < replacements.size(); ++r) {
+    if (replacements[r].content.size() > MaxFileSize)
+      return FailedAll(RewriteOutcome::NotWritten,
+                       Error{(replacements.size() > 1 ? replacements[r].path + ": " : std::string()) +
+                             "file is larger than " + std::to_string(MaxFileSize) + " bytes"});
+    if (!requested.emplace(FilesByPath::Folded(replacements[r].path), r).second)
+      return FailedAll(RewriteOutcome::NotWritten,
+                       Error{"two new contents are given for " + replacements[r].path});
+  }
 
   // The lock comes first: what is read below is what the writer before this one left.
   const ArchiveLock lock = ArchiveLock::Take(archivePath, rewrite.lock);
   if (lock.state() == ArchiveLock::State::Busy) {
-    RewriteReport busy = Failed(RewriteOutcome::Busy, lock.error());
+    EntriesRewriteReport busy = FailedAll(RewriteOutcome::Busy, lock.error());
     busy.holder = lock.holder();
     return busy;
   }
-  if (!lock.mayWrite()) return Failed(RewriteOutcome::NotWritten, lock.error());
+  if (!lock.mayWrite()) return FailedAll(RewriteOutcome::NotWritten, lock.error());
 
   // Only the header and the directory block are read whole; file data is read where it
   // lies, a file at a time, and copied to the new archive without being held.
   Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
-  if (!opened) return Failed(RewriteOutcome::NotOpened, opened.error());
+  if (!opened) return FailedAll(RewriteOutcome::NotOpened, opened.error());
   ArchiveFile& file = *opened;
   Result<std::vector<std::byte>> head = ReadHead(file);
-  if (!head) return Failed(RewriteOutcome::NotOpened, head.error());
+  if (!head) return FailedAll(RewriteOutcome::NotOpened, head.error());
   Result<ArchiveReader> parsed = ArchiveReader::Open(*head);
-  if (!parsed) return Failed(RewriteOutcome::NotOpened, parsed.error());
+  if (!parsed) return FailedAll(RewriteOutcome::NotOpened, parsed.error());
   const ArchiveReader& reader = *parsed;
   file.SetHeaderKey(reader.headerKey());
 
-  std::size_t matchCount = 0;
-  const std::vector<bool> matches = MatchingFiles(reader, entryPath, matchCount);
-  if (rewrite.expected) {
-    if (std::optional<RewriteReport> changed =
-            CheckExpected(*rewrite.expected, file, reader, entryPath, matches, matchCount))
-      return std::move(*changed);
+  // Which replacement each file gets, and the checks, all from this one read.
+  const FilesByPath files(reader);
+  constexpr std::size_t Kept = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> replacementOf(reader.entries().size(), Kept);
+  std::vector<std::vector<std::uint32_t>> matches(replacements.size());
+  EntriesRewriteReport report;
+  for (std::size_t r = 0; r < replacements.size(); ++r) {
+    matches[r] = files.Matching(replacements[r].path);
+    for (const std::uint32_t i : matches[r]) replacementOf[i] = r;
+    if (!replacements[r].expected) continue;
+    if (std::optional<ChangedEntry> changed =
+            CheckExpected(*replacements[r].expected, file, reader, files, replacements[r].path, matches[r])) {
+      changed->index = r;
+      report.changed.push_back(std::move(*changed));
+    }
   }
-  if (matchCount == 0 && missing == MissingEntry::Refuse)
-    return Failed(RewriteOutcome::NoSuchEntry,
-                  Error{"no file " + std::string(entryPath) + " in the archive", ErrorKind::NoSuchEntry});
+  if (!report.changed.empty()) {
+    report.outcome = RewriteOutcome::Changed;
+    report.cause = report.changed.front().cause;
+    return report;
+  }
+  if (rewrite.missing == MissingEntry::Refuse) {
+    for (std::size_t r = 0; r < replacements.size(); ++r)
+      if (matches[r].empty()) report.missing.push_back(r);
+    if (!report.missing.empty()) {
+      report.outcome = RewriteOutcome::NoSuchEntry;
+      report.cause = Error{"no file " + replacements[report.missing.front()].path + " in the archive",
+                           ErrorKind::NoSuchEntry};
+      return report;
+    }
+  }
 
-  RewriteReport report;
   ArchiveWriter writer;
   StoredDataChecks checks;  // made as the carried data is copied, so it is read once
+  report.replaced.resize(replacements.size());
   std::vector<ArchiveWriter::NodeId> nodes(reader.entries().size());
   for (std::uint32_t i = 0; i < reader.entries().size(); ++i) {
     const DirectoryEntry& entry = reader.entry(i);
@@ -193,16 +261,16 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
       nodes[i] = writer.CarryDirectory(parent, entry.name);
       continue;
     }
-    if (matches[i]) {
-      nodes[i] = writer.CarryFile(parent, entry.name, content, MethodOf(entry.file));
-      report.replaced.push_back(reader.FullPath(i));
+    if (const std::size_t r = replacementOf[i]; r != Kept) {
+      nodes[i] = writer.CarryFile(parent, entry.name, replacements[r].content, MethodOf(entry.file));
+      report.replaced[r].push_back(files.PathOf(i));
       continue;
     }
     const Result<StoredExtent> extent = LocateStoredData(file, entry.file);
     if (!extent) {
       // Data that cannot even be located cannot be carried over: the save would lose it.
-      RewriteReport failed = Failed(RewriteOutcome::CannotCarry, extent.error());
-      failed.causePath = reader.FullPath(i);
+      EntriesRewriteReport failed = FailedAll(RewriteOutcome::CannotCarry, extent.error());
+      failed.causePath = files.PathOf(i);
       return failed;
     }
     checks.Expect(i, *extent, entry.file);
@@ -211,10 +279,11 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
                                                static_cast<Compression>(entry.file.compression), entry.file.fileSize});
   }
 
-  if (matchCount == 0) {
-    if (Status added = writer.AddFile(entryPath, content, ArchiveMethod(reader)); !added)
-      return Failed(RewriteOutcome::CannotAdd, added.error());
-    report.added = std::string(entryPath);
+  for (std::size_t r = 0; r < replacements.size(); ++r) {
+    if (!matches[r].empty()) continue;
+    if (Status added = writer.AddFile(replacements[r].path, replacements[r].content, ArchiveMethod(reader)); !added)
+      return FailedAll(RewriteOutcome::CannotAdd, added.error());
+    report.added.push_back(replacements[r].path);
   }
 
   WriteOptions options;
@@ -223,11 +292,11 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
     checks.See(offset, bytes);
   };
   if (Status written = writer.WriteTo(lock, options); !written)
-    return Failed(RewriteOutcome::NotWritten, written.error());
+    return FailedAll(RewriteOutcome::NotWritten, written.error());
   // A file whose chunks cannot be decoded is kept as it was, and told of.
   for (auto& [index, cause] : checks.Failures())
-    report.keptDamaged.push_back({reader.FullPath(static_cast<std::uint32_t>(index)), std::move(cause)});
-  report.newHash = ContentHashOf(content);
+    report.keptDamaged.push_back({files.PathOf(static_cast<std::uint32_t>(index)), std::move(cause)});
+  for (const EntryReplacement& replacement : replacements) report.newHashes.push_back(ContentHashOf(replacement.content));
   report.linkCount = file.linkCount();
   report.outcome = RewriteOutcome::Written;
   return report;
