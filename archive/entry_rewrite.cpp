@@ -1,6 +1,8 @@
 #include "archive/entry_rewrite.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -20,6 +22,9 @@ namespace {
 
 // The largest file that the archive operations read as an archive.
 constexpr std::uint64_t MaxArchiveFileSize = 0xFFFFFFFFu;
+
+// From this many checks of files' content on, a rewrite makes them on more threads.
+constexpr std::size_t ChecksWorthAThread = 64;
 
 // The compression a file of this record gets when it is compressed anew: the method of
 // its record, or LZ77 (which every install of the game reads) for an unknown one.
@@ -89,25 +94,103 @@ class FilesByPath {
 };
 
 // The content hash of a file of the archive, decoded from its stored data (read through
-// the archive file already open, with its key layer off).
-Result<ContentHash> HashOf(const ArchiveFile& file, const FileRecord& record) {
+// the archive file already open, with its key layer off) with decoder.
+Result<ContentHash> HashOf(const ArchiveFile& file, const FileRecord& record, ChunkDecoder& decoder) {
   const Result<StoredExtent> extent = LocateStoredData(file, record);
   if (!extent) return extent.error();
   Result<std::vector<std::byte>> stored = file.Read(extent->offset, extent->size);
   if (!stored) return stored.error();
   FileRecord here = record;
   here.dataOffset = 0;  // the stored data on its own, as if it began the archive
-  ChunkDecoder decoder;
   Result<std::vector<std::byte>> plain = ReadFileContent(*stored, KeyLayer(0), here, MaxFileSize, decoder);
   if (!plain) return plain.error();
   return ContentHashOf(*plain);
 }
 
+// The content hashes of the files that the checks look at, each file's bytes read with
+// many others in one block rather than with reads of its own, on several threads when
+// there are many. A file that cannot be decoded from its block (its data runs past it,
+// or is damaged) is read on its own, which says why it cannot be read.
+class CheckedHashes {
+ public:
+  CheckedHashes(const ArchiveFile& file, const ArchiveReader& reader, std::vector<std::uint32_t> indexes,
+                unsigned threads)
+      : file_(file), reader_(reader), hashes_(reader.entries().size()) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    std::sort(indexes.begin(), indexes.end(),
+              [&reader](std::uint32_t a, std::uint32_t b) { return reader.entry(a).file.dataOffset < reader.entry(b).file.dataOffset; });
+    // Groups of files whose data lies close together, each read as one block.
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
+    for (std::size_t first = 0; first < indexes.size();) {
+      std::size_t last = first + 1;
+      const std::uint64_t start = reader.entry(indexes[first]).file.dataOffset;
+      while (last < indexes.size() && reader.entry(indexes[last]).file.dataOffset - start < BlockSize) ++last;
+      groups.emplace_back(first, last);
+      first = last;
+    }
+    const auto hashGroups = [&](std::size_t firstGroup, std::size_t lastGroup) {
+      ChunkDecoder decoder;  // reused from file to file
+      std::vector<std::byte> content;
+      for (std::size_t g = firstGroup; g < lastGroup; ++g) HashGroup(indexes, groups, g, decoder, content);
+    };
+    const std::size_t parts = std::max<std::size_t>(
+        1, std::min<std::size_t>(std::max(1u, threads), indexes.size() / ChecksWorthAThread));
+    const std::size_t perPart = (groups.size() + parts - 1) / std::max<std::size_t>(parts, 1);
+    std::vector<std::future<void>> others;
+    for (std::size_t part = 1; part < parts && part * perPart < groups.size(); ++part)
+      others.push_back(std::async(std::launch::async, hashGroups, part * perPart,
+                                  std::min(groups.size(), (part + 1) * perPart)));
+    hashGroups(0, std::min(groups.size(), perPart));
+    for (std::future<void>& other : others) other.get();  // passes on what a thread raised
+  }
+
+  const Result<ContentHash>& Of(std::uint32_t index) const { return *hashes_[index]; }
+
+ private:
+  // Blocks of about this size hold the data of many small files.
+  static constexpr std::uint64_t BlockSize = 1u << 20;
+
+  void HashGroup(const std::vector<std::uint32_t>& indexes,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& groups, std::size_t g,
+                 ChunkDecoder& decoder, std::vector<std::byte>& content) {
+    const auto [first, last] = groups[g];
+    const std::uint64_t start = reader_.entry(indexes[first]).file.dataOffset;
+    // The block ends where the next group's data starts (no file's data runs into
+    // another's), or a block's length after its last file starts.
+    const std::uint64_t lastStart = reader_.entry(indexes[last - 1]).file.dataOffset;
+    std::uint64_t end = g + 1 < groups.size() ? reader_.entry(indexes[groups[g + 1].first]).file.dataOffset
+                                              : lastStart + BlockSize;
+    end = std::min({end, lastStart + BlockSize, file_.size()});
+    Result<std::vector<std::byte>> block = end > start ? file_.Read(start, end - start) : Error{"empty block"};
+    for (std::size_t k = first; k < last; ++k) {
+      const std::uint32_t index = indexes[k];
+      FileRecord here = reader_.entry(index).file;
+      if (block) {
+        here.dataOffset = static_cast<std::uint32_t>(here.dataOffset - start);
+        const ContentMemory memory = [&content](std::size_t size) {
+          content.resize(size);
+          return std::span<std::byte>(content);
+        };
+        if (DecodeFileContent(*block, KeyLayer(0), here, MaxFileSize, decoder, memory).ok()) {
+          hashes_[index] = ContentHashOf(std::span<const std::byte>(content.data(), here.fileSize));
+          continue;
+        }
+      }
+      hashes_[index] = HashOf(file_, reader_.entry(index).file, decoder);
+    }
+  }
+
+  const ArchiveFile& file_;
+  const ArchiveReader& reader_;
+  std::vector<std::optional<Result<ContentHash>>> hashes_;  // by entry index
+};
+
 // Whether the files of the path hold what the caller expects: nothing when they do,
 // else what they hold instead.
-std::optional<ChangedEntry> CheckExpected(const ExpectedEntry& expected, const ArchiveFile& file,
-                                          const ArchiveReader& reader, const FilesByPath& files,
-                                          std::string_view entryPath, const std::vector<std::uint32_t>& matches) {
+std::optional<ChangedEntry> CheckExpected(const ExpectedEntry& expected, const FilesByPath& files,
+                                          const CheckedHashes& hashes, std::string_view entryPath,
+                                          const std::vector<std::uint32_t>& matches) {
   ChangedEntry changed;
   if (matches.empty()) {
     if (!expected.exists) return std::nullopt;
@@ -116,7 +199,7 @@ std::optional<ChangedEntry> CheckExpected(const ExpectedEntry& expected, const A
   }
   for (const std::uint32_t i : matches) {
     const std::string& path = files.PathOf(i);
-    const Result<ContentHash> hash = HashOf(file, reader.entry(i).file);
+    const Result<ContentHash>& hash = hashes.Of(i);
     if (!hash) {
       changed.cause = Error{path + " cannot be read: " + hash.message(), ErrorKind::Damaged};
       changed.causePath = path;
@@ -226,9 +309,17 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   for (std::size_t r = 0; r < replacements.size(); ++r) {
     matches[r] = files.Matching(replacements[r].path);
     for (const std::uint32_t i : matches[r]) replacementOf[i] = r;
+  }
+  // The checks, from this one read of the archive.
+  std::vector<std::uint32_t> toHash;
+  for (std::size_t r = 0; r < replacements.size(); ++r)
+    if (replacements[r].expected) toHash.insert(toHash.end(), matches[r].begin(), matches[r].end());
+  const CheckedHashes hashes(file, reader, std::move(toHash),
+                             rewrite.threads != 0 ? rewrite.threads : std::thread::hardware_concurrency());
+  for (std::size_t r = 0; r < replacements.size(); ++r) {
     if (!replacements[r].expected) continue;
     if (std::optional<ChangedEntry> changed =
-            CheckExpected(*replacements[r].expected, file, reader, files, replacements[r].path, matches[r])) {
+            CheckExpected(*replacements[r].expected, files, hashes, replacements[r].path, matches[r])) {
       changed->index = r;
       report.changed.push_back(std::move(*changed));
     }

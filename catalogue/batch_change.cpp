@@ -28,8 +28,8 @@ std::optional<std::string> BatchRequestProblem(const BatchRequest& request, bool
   return std::nullopt;
 }
 
-OperationResult ApplyOperation(const BatchRequest& request, std::string_view oldValue, bool hadKey) {
-  OperationResult result;
+ComputedValue ApplyOperation(const BatchRequest& request, std::string_view oldValue, bool hadKey) {
+  ComputedValue result;
   if (request.Operation == BatchOperation::SetTo) {
     result.Value = std::string(TrimBlanks(request.Operand));
     return result;
@@ -75,18 +75,9 @@ ValueChangePreview PreviewBatch(const ReportView& view, std::span<const int> row
     if (row.Data == nullptr) continue;
     const DefinitionPlace definition{row.Data, row.Section, DefinitionName(view, row)};
     for (const BatchRequest& request : requests) {
-      const DefinitionValue old =
-          ReadDefinitionValue(*row.Data, builder.Current(*row.Data), row.Section, request.Key);
-      if (!old.Readable) {
-        builder.LeaveOut(definition, request.Key, "", "", LeftOutKind::Refused, old.Message);
-        continue;
-      }
-      OperationResult result = ApplyOperation(request, old.Value, old.HadKey);
-      if (!result.Value) {
-        builder.LeaveOut(definition, request.Key, old.Value, "", result.Kind, std::move(result.Reason));
-        continue;
-      }
-      builder.SetValue(definition, row.Section >= 0, request.Key, *result.Value);
+      builder.ChangeValue(definition, row.Section >= 0, request.Key, [&request](bool hadKey, std::string_view old) {
+        return ApplyOperation(request, old, hadKey);
+      });
     }
   }
   return preview;

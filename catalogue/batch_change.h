@@ -36,12 +36,7 @@ std::optional<std::string> BatchRequestProblem(const BatchRequest& request, bool
 // oldValue (hadKey: the definition has the key): the new value, or why it is left out
 // (NoValue, NotANumber, TooLarge). Set gives its operand without the blanks at its
 // ends, whatever the old value.
-struct OperationResult {
-  std::optional<std::string> Value;
-  LeftOutKind Kind = LeftOutKind::Refused;
-  std::string Reason;
-};
-OperationResult ApplyOperation(const BatchRequest& request, std::string_view oldValue, bool hadKey);
+ComputedValue ApplyOperation(const BatchRequest& request, std::string_view oldValue, bool hadKey);
 
 // The preview of the requests over the given rows of view (view row indexes; a row
 // without an entry is skipped), made in order: each request sees the values the

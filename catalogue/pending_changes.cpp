@@ -11,10 +11,9 @@
 namespace marrowick {
 namespace {
 
-// The statements of a file cut into definitions as the row builder cuts them: the
-// whole file for a unit, else sections ending at each "}".
-std::vector<std::span<const Statement>> Definitions(std::span<const Statement> statements, bool sectioned) {
-  if (!sectioned) return {statements};
+// The statements of a sectioned file cut into definitions as the row builder cuts
+// them: sections ending at each "}".
+std::vector<std::span<const Statement>> Definitions(std::span<const Statement> statements) {
   std::vector<std::span<const Statement>> sections;
   std::size_t first = 0;
   for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -41,6 +40,10 @@ ChangeStep StepOf(const ValueChangePreview& preview, std::string text) {
   return ChangeStep{std::move(text), preview.Entries};
 }
 
+ChangeStep StepOf(ValueChangePreview&& preview, std::string text) {
+  return ChangeStep{std::move(text), std::move(preview.Entries)};
+}
+
 void SetEntryBytes(UnPacked& entry, std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(MaxDefinitionFileSize)) {
     throw TooLargeError("The text is " + GroupedDigits(static_cast<std::int64_t>(bytes.size())) +
@@ -54,18 +57,19 @@ void SetEntryBytes(UnPacked& entry, std::string_view bytes) {
 std::vector<int> ChangedDefinitions(const UnPacked& entry, std::string_view before, std::string_view after,
                                     bool sectioned) {
   if (before == after) return {};
-  const int firstDefinition = sectioned ? 0 : -1;
+  if (!sectioned) return {-1};  // a unit file is one definition
+  const int firstDefinition = 0;
   DefinitionText old;
   DefinitionText now;
   if (!ReadDefinitionText(entry, before, old) || !ReadDefinitionText(entry, after, now)) return {firstDefinition};
-  const auto oldDefinitions = Definitions(old.Statements(), sectioned);
-  const auto newDefinitions = Definitions(now.Statements(), sectioned);
+  const auto oldDefinitions = Definitions(old.Statements());
+  const auto newDefinitions = Definitions(now.Statements());
   std::vector<int> changed;
   const std::size_t count = std::max(oldDefinitions.size(), newDefinitions.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (i >= oldDefinitions.size() || i >= newDefinitions.size() ||
         !SameStatements(oldDefinitions[i], newDefinitions[i]))
-      changed.push_back(sectioned ? static_cast<int>(i) : -1);
+      changed.push_back(static_cast<int>(i));
   }
   if (changed.empty()) changed.push_back(firstDefinition);
   return changed;

@@ -32,8 +32,9 @@ struct ChangeStep {
   std::vector<EntryBytesChange> Entries;
 };
 
-// The step a preview applies.
+// The step a preview applies (the second form takes the preview's bytes over).
 ChangeStep StepOf(const ValueChangePreview& preview, std::string text);
+ChangeStep StepOf(ValueChangePreview&& preview, std::string text);
 
 // Gives entry the bytes: Data, PFileSize and Changed = 1. Raises TooLargeError for
 // more than a definition file may hold, before anything changes.

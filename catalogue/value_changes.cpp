@@ -19,16 +19,30 @@ std::string_view ValueChangeBuilder::Current(const UnPacked& entry) const {
 
 void ValueChangeBuilder::SetValue(const DefinitionPlace& definition, bool sectioned, std::string_view key,
                                   std::string_view value) {
+  const std::string given(value);
+  ChangeValue(definition, sectioned, key, [&given](bool, std::string_view) { return ComputedValue{given, {}, {}}; });
+}
+
+void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sectioned, std::string_view key,
+                                     const Rule& rule) {
   UnPacked& entry = *definition.Entry;
-  ValueEditResult edit = ReplaceValue(entry, Current(entry), definition.Section, key, value);
+  ComputedValue computed;
+  ValueEditResult edit = marrowick::ChangeValue(entry, Current(entry), definition.Section, key,
+                                                [&](bool hadKey, std::string_view oldValue) {
+                                                  computed = rule(hadKey, oldValue);
+                                                  return computed.Value;
+                                                });
   switch (edit.Outcome) {
+    case ValueEditOutcome::Skipped:
+      LeaveOut(definition, key, edit.OldValue, "", computed.Kind, std::move(computed.Reason));
+      return;
     case ValueEditOutcome::Unchanged:
       LeaveOut(definition, key, edit.OldValue, edit.NewValue, LeftOutKind::Unchanged,
                edit.HadKey ? "already " + edit.NewValue : "no value, and none to give");
       return;
     case ValueEditOutcome::Refused:
-      LeaveOut(definition, key, ReadDefinitionValue(entry, Current(entry), definition.Section, key).Value, value,
-               LeftOutKind::Refused, std::move(edit.Message));
+      LeaveOut(definition, key, edit.OldValue, computed.Value.value_or(""), LeftOutKind::Refused,
+               std::move(edit.Message));
       return;
     case ValueEditOutcome::Replaced:
     case ValueEditOutcome::Added:

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +51,14 @@ struct LeftOutValue {
   std::string Reason;  // a phrase in lower case: "'lots' is not a number"
 };
 
+// The new value that a rule (a batch operation) gives one old value: the value, or
+// why the definition is left as it is.
+struct ComputedValue {
+  std::optional<std::string> Value;
+  LeftOutKind Kind = LeftOutKind::Refused;
+  std::string Reason;
+};
+
 // One file's bytes before and after a change: what an undo and a redo swap.
 struct EntryBytesChange {
   UnPacked* Entry = nullptr;
@@ -79,8 +89,14 @@ class ValueChangeBuilder {
 
   // Gives key of definition the value `value` (value_edit.h's ReplaceValue on the
   // current bytes), and records the change, or the value left out (Unchanged or
-  // Refused) with `oldValue`.
+  // Refused) with the value the definition has.
   void SetValue(const DefinitionPlace& definition, bool sectioned, std::string_view key, std::string_view value);
+
+  // The same with the value that rule works out from the definition's own (whether it
+  // has the key, and its value), reading the file once; a rule that gives no value
+  // leaves the definition out with its kind and reason.
+  using Rule = std::function<ComputedValue(bool hadKey, std::string_view oldValue)>;
+  void ChangeValue(const DefinitionPlace& definition, bool sectioned, std::string_view key, const Rule& rule);
 
   // Records a value left out before any change was tried.
   void LeaveOut(const DefinitionPlace& definition, std::string_view key, std::string_view oldValue,

@@ -247,9 +247,14 @@ ValueEditResult ReplaceValue(const UnPacked& entry, int section, std::string_vie
 ValueEditResult ReplaceValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
                              std::string_view value) {
   if (auto reason = KeyNotEditable(key, section >= 0)) return Refused(std::move(*reason));
-  value = TrimBlanks(value);
-  if (auto reason = ValueNotWritable(value)) return Refused(std::move(*reason));
+  if (auto reason = ValueNotWritable(TrimBlanks(value))) return Refused(std::move(*reason));
+  return ChangeValue(entry, bytes, section, key,
+                     [value](bool, std::string_view) { return std::optional<std::string>(value); });
+}
 
+ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
+                            const ValueFromOld& valueFor) {
+  if (auto reason = KeyNotEditable(key, section >= 0)) return Refused(std::move(*reason));
   DefinitionText text;
   if (const archive::Status read = ReadDefinitionText(entry, bytes, text); !read) return Refused(read.message());
   const std::span<const Statement> statements = text.Statements();
@@ -259,19 +264,35 @@ ValueEditResult ReplaceValue(const UnPacked& entry, std::string_view bytes, int 
   const EditPlace& place = *located.Place;
 
   ValueEditResult result;
+  if (place.Statement) {
+    result.HadKey = true;
+    result.OldValue = std::string(statements[*place.Statement].Value);
+  }
+  // A refusal from here on still tells the value the definition has.
+  const auto refuse = [&result](std::string message) {
+    result.Outcome = ValueEditOutcome::Refused;
+    result.Message = std::move(message);
+    result.NewValue.clear();
+    return std::move(result);
+  };
+  const std::optional<std::string> computed = valueFor(result.HadKey, result.OldValue);
+  if (!computed) {
+    result.Outcome = ValueEditOutcome::Skipped;
+    return result;
+  }
+  const std::string_view value = TrimBlanks(*computed);
+  if (auto reason = ValueNotWritable(value)) return refuse(std::move(*reason));
   result.NewValue = std::string(value);
   std::string next;
   if (place.Statement) {
     const Statement& statement = statements[*place.Statement];
-    result.HadKey = true;
-    result.OldValue = std::string(statement.Value);
     if (TrimBlanks(statement.Value) == value) {
       result.Outcome = ValueEditOutcome::Unchanged;
       return result;
     }
     const ValueBytes old = OldValueBytes(statement, bytes, lineStarts);
     if (bytes.substr(old.Begin, old.End - old.Begin).find("/*") != std::string_view::npos)
-      return Refused("the value is interrupted by a /* */ comment; change it on the Edit Page");
+      return refuse("the value is interrupted by a /* */ comment; change it on the Edit Page");
     next.reserve(bytes.size() + value.size());
     next.append(bytes.substr(0, old.Begin)).append(value).append(bytes.substr(old.End));
     result.Outcome = ValueEditOutcome::Replaced;
@@ -290,16 +311,16 @@ ValueEditResult ReplaceValue(const UnPacked& entry, std::string_view bytes, int 
     result.Outcome = ValueEditOutcome::Added;
   }
   if (next.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
-    return Refused("the file would be larger than the 16 MiB that a definition file may hold");
+    return refuse("the file would be larger than the 16 MiB that a definition file may hold");
 
   DefinitionText after;
   if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
-    return Refused("the changed file could not be read: " + read.message());
+    return refuse("the changed file could not be read: " + read.message());
   if (!ReadsAsIntended(statements, after.Statements(), place, key, value)) {
     if (LineEndOf(bytes) == "\n")
-      return Refused("the file's lines end in LF alone, so it reads as one line; change it on the Edit Page");
-    return Refused("the change would not read back as that value alone (a comment or brace is in the way); "
-                   "change it on the Edit Page");
+      return refuse("the file's lines end in LF alone, so it reads as one line; change it on the Edit Page");
+    return refuse("the change would not read back as that value alone (a comment or brace is in the way); "
+                  "change it on the Edit Page");
   }
   result.Bytes = std::move(next);
   return result;

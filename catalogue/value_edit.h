@@ -34,6 +34,7 @@
 //     section's bounds or change any other value.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@ enum class ValueEditOutcome {
   Replaced,   // the value of the key's statement was replaced
   Added,      // the definition lacked the key: a line was added
   Unchanged,  // the definition reads that value already: Bytes is empty
+  Skipped,    // ChangeValue's rule gave no value: Bytes is empty
   Refused,    // Message says why; nothing changes
 };
 
@@ -80,6 +82,14 @@ ValueEditResult ReplaceValue(const UnPacked& entry, std::string_view bytes, int 
                              std::string_view value);
 // The same from the entry's own bytes (its first PFileSize bytes).
 ValueEditResult ReplaceValue(const UnPacked& entry, int section, std::string_view key, std::string_view value);
+
+// The same with the new value worked out from the definition's own: valueFor gets
+// whether the definition has the key and its value as a cell shows it, and gives the
+// new value, or nothing to leave the definition as it is (Skipped). The file is read
+// once for both.
+using ValueFromOld = std::function<std::optional<std::string>(bool hadKey, std::string_view oldValue)>;
+ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
+                            const ValueFromOld& valueFor);
 
 // The value that one definition gives key, as the row builder reads it from bytes.
 struct DefinitionValue {

@@ -38,7 +38,7 @@ class OperationTest : public ::testing::TestWithParam<OperationCase> {};
 TEST_P(OperationTest, GivesTheNewValueOrTheReasonToLeaveItOut) {
   const OperationCase& c = GetParam();
   const BatchRequest request{"BuildCostMetal", c.operation, c.operand};
-  const OperationResult result = ApplyOperation(request, c.oldValue.value_or(""), c.oldValue.has_value());
+  const ComputedValue result = ApplyOperation(request, c.oldValue.value_or(""), c.oldValue.has_value());
   EXPECT_EQ(result.Value, c.newValue) << result.Reason;
   if (!c.newValue) {
     EXPECT_EQ(result.Kind, c.kind);
