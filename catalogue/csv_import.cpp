@@ -96,12 +96,21 @@ struct HeaderColumns {
   std::vector<std::pair<int, int>> Compared;   // (CSV column, view column)
 };
 
-HeaderColumns ReadHeader(const CsvRecord& header, const ReportView& view, std::string_view tableName,
+// Whether column i of every record but the header is empty.
+bool EmptyColumn(const std::vector<CsvRecord>& records, std::size_t i) {
+  return std::all_of(records.begin() + 1, records.end(),
+                     [i](const CsvRecord& record) { return i >= record.Cells.size() || record.Cells[i].empty(); });
+}
+
+HeaderColumns ReadHeader(const std::vector<CsvRecord>& records, const ReportView& view, std::string_view tableName,
                          std::vector<std::string>& ignored) {
+  const CsvRecord& header = records.front();
   HeaderColumns columns;
   columns.CsvColumnOf.assign(static_cast<std::size_t>(view.ColumnCount()), -1);
   for (std::size_t i = 0; i < header.Cells.size(); ++i) {
     const std::string& key = header.Cells[i];
+    // A spreadsheet may add a column without a key or a cell: it says nothing.
+    if (TrimBlanks(key).empty() && EmptyColumn(records, i)) continue;
     const std::optional<int> column = ColumnCaptioned(view, TrimBlanks(key));
     if (!column) {
       ignored.push_back("column " + Quoted(key) + ": the " + std::string(tableName) + " table has no such column");
@@ -153,7 +162,7 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
     return preview;
   }
   const CsvRecord& header = content.Records.front();
-  const HeaderColumns columns = ReadHeader(header, view, tableName, preview.IgnoredColumns);
+  const HeaderColumns columns = ReadHeader(content.Records, view, tableName, preview.IgnoredColumns);
   const auto csvColumn = [&](std::string_view key) -> int {
     const std::optional<int> column = ColumnCaptioned(view, key);
     return column ? columns.CsvColumnOf[static_cast<std::size_t>(*column)] : -1;

@@ -241,8 +241,9 @@ TEST_F(CsvImportTest, AmbiguousAndRepeatedLinesChangeNothing) {
 }
 
 TEST_F(CsvImportTest, FindsTheArchiveByItsFileNameAndNamesColumnsTheTableLacks) {
-  const std::string csv = "UnitName,BuildCostMetal,MaxVelocity,ParentFile,UnPackedFile\r\n"
-                          "VELSCOUT,45,2.5,elsewhere/base.ufo,units\\VELSCOUT.FBI\r\n";
+  // The last column, without a key or a cell, is one that a spreadsheet added.
+  const std::string csv = "UnitName,BuildCostMetal,MaxVelocity,ParentFile,UnPackedFile,\r\n"
+                          "VELSCOUT,45,2.5,elsewhere/base.ufo,units\\VELSCOUT.FBI,\r\n";
   const CsvImportPreview preview = PreviewCsvImport(csv, units_.view, nullptr, "units");
   EXPECT_TRUE(preview.Unmatched.empty());
   EXPECT_EQ(preview.IgnoredColumns, std::vector<std::string>{"column 'MaxVelocity': the units table has no such column"});
