@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "archive/writer.h"
+#include "bench/generated_assets.h"
 #include "catalogue/batch_change.h"
 #include "catalogue/pending_changes.h"
 #include "catalogue/workspace.h"
@@ -87,35 +88,6 @@ class FailOnMessage final : public UserInterface {
 
 constexpr int AssetCount = 40;
 constexpr std::size_t AssetSize = 2u << 20;
-
-// Model, texture and sound data, as the save benchmark makes it: runs of noise, smooth
-// ramps and repeated records with a little noise.
-std::string AssetBytes(std::mt19937& random) {
-  std::string data;
-  data.reserve(AssetSize);
-  while (data.size() < AssetSize) {
-    const std::size_t run = std::min<std::size_t>(AssetSize - data.size(), 4096 + random() % 28672);
-    switch (random() % 3) {
-      case 0:
-        for (std::size_t i = 0; i < run; ++i) data.push_back(static_cast<char>(random()));
-        break;
-      case 1: {
-        int value = static_cast<int>(random() % 256);
-        for (std::size_t i = 0; i < run; ++i) {
-          value = std::clamp(value + static_cast<int>(random() % 5) - 2, 0, 255);
-          data.push_back(static_cast<char>(value));
-        }
-        break;
-      }
-      default: {
-        const std::string record = {static_cast<char>(random()), 0, 0, 0, static_cast<char>(random()), 0, 0, 1};
-        for (std::size_t i = 0; i < run; ++i)
-          data.push_back(static_cast<char>(record[i % record.size()] ^ (random() % 16 == 0 ? 1 : 0)));
-      }
-    }
-  }
-  return data;
-}
 
 // The generated units and weapons as one archive, with the assets or without them.
 void PackGeneratedMod(const fs::path& path, archive::Compression compression, const std::vector<std::string>& assets) {
@@ -198,7 +170,7 @@ int main() {
 
   std::mt19937 random(11);
   std::vector<std::string> assets;
-  for (int i = 0; i < AssetCount; ++i) assets.push_back(AssetBytes(random));
+  for (int i = 0; i < AssetCount; ++i) assets.push_back(bench::AssetBytes(random, AssetSize));
   for (const bool withAssets : {true, false}) {
     for (const archive::Compression compression : {archive::Compression::Lz77, archive::Compression::Zlib}) {
       const char* name = compression == archive::Compression::Lz77 ? "LZ77" : "zlib";

@@ -253,15 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "marrowick-cli: cannot open {base}x.csv: No such file or directory\n"}),
     [](const auto& test) { return test.param.name; });
 
-// The archive's lock, held by this test process as the window's save would hold it.
-archive::ArchiveLock HoldLock(const std::string& archivePath) {
-  archive::LockOptions options;
-  options.self = archive::LockHolder{"marrowick", "save", 0};
-  archive::ArchiveLock lock = archive::ArchiveLock::Take(archivePath, options);
-  EXPECT_EQ(lock.state(), archive::ArchiveLock::State::Held) << lock.error().message;
-  return lock;
-}
-
 // Another program changes a unit after set read the archive and before it writes: set
 // waits for that writer, finds the unit changed, names it and leaves the archive as the
 // other program wrote it.
