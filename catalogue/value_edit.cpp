@@ -91,9 +91,11 @@ Located PlaceOfNewLine(std::span<const Statement> statements, std::size_t first,
   std::optional<std::size_t> ownOpen;
   std::optional<std::size_t> before;  // the statement the new line goes before
   if (sectioned) {
-    // The section's own block: its header's "{", or a "{" that begins the section.
+    // The section's own block: its header's "{", or a "{" that begins the section. A
+    // header inside braces is a nested block's, not the definition's own.
     std::size_t header = first;
     while (header < last && statements[header].Kind != StatementKind::Header) ++header;
+    if (header < last && statements[header].Depth != 0) header = last;
     if (header + 1 < last && statements[header + 1].Kind == StatementKind::Open &&
         statements[header + 1].Depth == statements[header].Depth) {
       ownOpen = header + 1;

@@ -154,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Beams, "range=1150;", "range=1200;"), "1150"},
         EditCase{"MissingKeyGoesBeforeTheSectionsBrace", Beams, 2, "reloadtime", "3", ValueEditOutcome::Added,
                  Replaced(Beams, "\trange=1150;\r\n", "\trange=1150;\r\n\treloadtime=3;\r\n")},
+        // The second section, as the row builder cuts them, begins inside the weapon
+        // and holds a nested block: the key goes before that block, at the weapon's level.
+        EditCase{"MissingKeyOfASectionThatBeginsInsideADefinition",
+                 "[W]\r\n{\r\n\t[DAMAGE]\r\n\t{\r\n\tdefault=5;\r\n\t}\r\n\tID=7;\r\n\t[MORE]\r\n\t{\r\n\ta=1;\r\n"
+                 "\t}\r\n}\r\n",
+                 1, "Range", "300", ValueEditOutcome::Added,
+                 "[W]\r\n{\r\n\t[DAMAGE]\r\n\t{\r\n\tdefault=5;\r\n\t}\r\n\tID=7;\r\n\tRange=300;\r\n\t[MORE]\r\n\t{\r\n"
+                 "\ta=1;\r\n\t}\r\n}\r\n"},
         EditCase{"AUnitFileWithoutBraces", "UnitNumber=5;\r\nName=Post", -1, "Side", "VEL", ValueEditOutcome::Added,
                  "UnitNumber=5;\r\nName=Post\r\nSide=VEL;\r\n"},
         EditCase{"AUnitFileWithoutBracesEndingInALineEnd", "UnitNumber=5;\r\n", -1, "Side", "VEL",
