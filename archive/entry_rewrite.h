@@ -1,8 +1,8 @@
-// Rewriting one file of an archive on disk: the archive is read once, and a new one is
-// written in its place with every directory and file in the same order, where each
-// file that does not change keeps the bytes it is stored as (the same chunks, the same
-// compression), copied without being decoded, and only the new content is compressed,
-// with the method of the file it replaces. The new archive has no key layer (HeaderKey
+// Rewriting files of an archive on disk (one, or several in one pass): the archive is
+// read once, and a new one is written in its place with every directory and file in
+// the same order, where each file that does not change keeps the bytes it is stored as
+// (the same chunks, the same compression), copied without being decoded, and only the
+// new content is compressed, with the method of the file it replaces. The new archive has no key layer (HeaderKey
 // 0). There is no limit on the number of entries.
 //
 // The rewrite holds the archive's lock (archive/archive_lock.h) from before it reads the
@@ -98,5 +98,58 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
 RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
                            std::span<const std::byte> content, MissingEntry missing = MissingEntry::Refuse,
                            unsigned threads = 0);
+
+// Several files of one archive given new content in one rewrite: the archive is read
+// once and written once, under one turn of its lock, and every other file keeps the
+// bytes it is stored as. Each replacement may carry its own check (its expected
+// content hash): all of them are made from the one read of the archive before
+// anything is written, and when any fails, nothing is written and every failure is
+// reported.
+struct EntryReplacement {
+  std::string path;                       // "\" between levels, matched as RewriteEntry matches
+  std::span<const std::byte> content;     // borrowed until the rewrite returns
+  std::optional<ExpectedEntry> expected;  // nothing: whatever the file holds is replaced
+};
+
+struct EntriesRewriteOptions {
+  MissingEntry missing = MissingEntry::Refuse;  // for every replacement whose path no file has
+  unsigned threads = 0;  // compress the new contents on this many threads (0: one per core)
+  LockOptions lock;
+};
+
+// A replacement whose check failed: what RewriteReport tells of a Changed outcome.
+struct ChangedEntry {
+  std::size_t index = 0;  // the replacement's place in the request
+  Error cause;            // NoSuchEntry: no file has the path; Damaged: it cannot be read
+  std::string causePath;  // the file that differs, as stored
+  std::optional<ContentHash> found;  // its content hash, where it was read
+};
+
+struct EntriesRewriteReport {
+  RewriteOutcome outcome = RewriteOutcome::NotWritten;
+  Error cause;                 // why, for every outcome but Written (Changed: the first failure's)
+  std::string causePath;       // CannotCarry: the file that could not be kept
+  std::vector<ChangedEntry> changed;  // Changed: every replacement whose check failed, in order
+  // NoSuchEntry: the replacements whose path no file has (MissingEntry::Refuse).
+  std::vector<std::size_t> missing;
+  // Written, per replacement in the request's order: the full paths given its content
+  // (empty for one that was added), and the content hash of that content.
+  std::vector<std::vector<std::string>> replaced;
+  std::vector<ContentHash> newHashes;
+  std::vector<std::string> added;         // Written: the paths added (MissingEntry::Add)
+  std::vector<DamagedEntry> keptDamaged;  // files carried over unchanged that cannot be read
+  std::uint64_t linkCount = 1;            // Written: as RewriteReport::linkCount
+  LockHolder holder;                      // Busy: the writer that holds the archive's lock
+
+  bool written() const { return outcome == RewriteOutcome::Written; }
+};
+
+// Gives each replacement's files its content, in one rewrite of the archive at
+// `archivePath`; on every outcome but Written the archive on disk stays as it was.
+// Two replacements whose paths differ only in letter case, and an empty request, are
+// refused (NotWritten) before the archive is read.
+EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
+                                    std::span<const EntryReplacement> replacements,
+                                    const EntriesRewriteOptions& options = {});
 
 }  // namespace marrowick::archive

@@ -103,7 +103,8 @@ void Lz77Encoder::Insert(std::span<const std::byte> in, std::size_t position) {
 }
 
 void Lz77Encoder::Encode(std::span<const std::byte> in, std::vector<std::byte>& out) {
-  std::fill(head_.begin(), head_.end(), -1);
+  if (!headEmpty_) std::fill(head_.begin(), head_.end(), -1);
+  headEmpty_ = false;  // until this input's slots are emptied again, even if it throws
   previous_.assign(in.size(), -1);
 
   std::size_t flagPosition = 0;
@@ -150,6 +151,11 @@ void Lz77Encoder::Encode(std::span<const std::byte> in, std::vector<std::byte>& 
   beginItem(true);
   out.push_back(std::byte{0});
   out.push_back(std::byte{0});
+
+  if (in.size() < head_.size()) {
+    for (std::size_t p = 0; p + MinMatch <= in.size(); ++p) head_[Hash3(in.data() + p)] = -1;
+    headEmpty_ = true;
+  }
 }
 
 }  // namespace marrowick::archive

@@ -39,6 +39,10 @@ class Lz77Encoder {
 
   std::vector<std::int32_t> head_;
   std::vector<std::int32_t> previous_;
+  // Whether every slot of head_ is empty (-1): after an input smaller than the table,
+  // only the slots its positions used are emptied again, which for the many small files
+  // of a mod costs far less than clearing the whole table before each.
+  bool headEmpty_ = true;
 };
 
 }  // namespace marrowick::archive

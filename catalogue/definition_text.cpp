@@ -8,10 +8,15 @@
 namespace marrowick {
 
 archive::Status ReadDefinitionText(const UnPacked& entry, DefinitionText& text) {
-  text.statements_.clear();
   // The entry's bytes are PFileSize long; never read past what Data actually holds.
   const std::size_t size =
       std::min(static_cast<std::size_t>(std::max(entry.PFileSize, std::int32_t{0})), entry.Data.size());
+  return ReadDefinitionText(entry, std::string_view(entry.Data.data(), size), text);
+}
+
+archive::Status ReadDefinitionText(const UnPacked& entry, std::string_view bytes, DefinitionText& text) {
+  text.statements_.clear();
+  const std::size_t size = bytes.size();
   // A text written apart from its line takes bytes of that line that no other text
   // takes, so all of them fit in as many bytes as the entry has.
   if (text.capacity_ < size) {
@@ -20,7 +25,7 @@ archive::Status ReadDefinitionText(const UnPacked& entry, DefinitionText& text) 
   }
   text.statements_.reserve(size / 24 + 4);
   char* out = text.texts_.get();
-  const char* p = entry.Data.data();
+  const char* p = bytes.data();
   const char* const end = p + size;
   bool insideComment = false;
   std::int32_t depth = 0;

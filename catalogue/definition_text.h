@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/result.h"
@@ -25,7 +26,7 @@ class DefinitionText {
   std::span<const Statement> Statements() const { return statements_; }
 
  private:
-  friend archive::Status ReadDefinitionText(const UnPacked& entry, DefinitionText& text);
+  friend archive::Status ReadDefinitionText(const UnPacked& entry, std::string_view bytes, DefinitionText& text);
 
   std::unique_ptr<char[]> texts_;  // texts that are no plain stretch of a line
   std::size_t capacity_ = 0;
@@ -40,6 +41,10 @@ class DefinitionText {
 // the words of the range error ("Range check error: a line longer than 65,535
 // characters in weapons\L.TDF of P"), and text then holds no statements.
 archive::Status ReadDefinitionText(const UnPacked& entry, DefinitionText& text);
+
+// The same for other bytes than the entry's own (a text about to replace them): entry
+// only names the file in the error. The statements' texts stay valid while bytes do.
+archive::Status ReadDefinitionText(const UnPacked& entry, std::string_view bytes, DefinitionText& text);
 
 // The section's name: the name in its first header, as FindSectionName finds it in
 // the section's compact lines; empty when it has none.

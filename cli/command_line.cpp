@@ -16,6 +16,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);
+  AddSetCommand(commands);
+  AddApplyCommand(commands);
   return commands.Parse(argc, argv);
 }
 

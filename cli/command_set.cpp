@@ -26,6 +26,13 @@ class ProgramHelpFormatter : public CLI::Formatter {
     return text;
   }
 
+  // An operand whose name spells out its repetition ("ARCHIVE... CSV") stands as named.
+  std::string make_option_usage(const CLI::Option* operand) const override {
+    const std::string name = make_option_name(operand, true);
+    if (name.find("...") == std::string::npos) return CLI::Formatter::make_option_usage(operand);
+    return operand->get_required() ? name : "[" + name + "]";
+  }
+
  private:
   static constexpr std::size_t HelpWidth = 80;
 
@@ -171,7 +178,7 @@ CommandArguments& CommandArguments::ChoiceThenValues(const std::string& name, co
 
 CommandSet::CommandSet()
     : program_(std::make_unique<CLI::App>(
-          "Lists, compares, checks, extracts, packs and saves the definitions of Veldrane\narchives (.hpi, .ufo, .gp*).",
+          "Lists, compares, checks, changes, extracts, packs and saves the definitions of\nVeldrane archives (.hpi, .ufo, .gp*).",
           ProgramName)) {
   program_->formatter(std::make_shared<ProgramHelpFormatter>());
   program_->get_formatter()->label("SUBCOMMAND", "COMMAND");

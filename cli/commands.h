@@ -15,5 +15,7 @@ void AddPlotCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
 void AddPutCommand(CommandSet& commands);
+void AddSetCommand(CommandSet& commands);
+void AddApplyCommand(CommandSet& commands);
 
 }  // namespace marrowick::cli

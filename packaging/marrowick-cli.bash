@@ -1,7 +1,7 @@
 # bash completion for marrowick-cli: its commands, each command's options, the values
 # of --table, --format and --compression, and the files that each operand and --out
 # take (archives by their extensions, folders, any file). The names that compare takes
-# after its table, and column keys, are left to the user.
+# after its table, column keys and the assignments of set are left to the user.
 # Installed as share/bash-completion/completions/marrowick-cli.
 
 # _marrowick_cli_files KIND WORD: the names that complete WORD, KIND being archive
@@ -66,7 +66,7 @@ _marrowick_cli() {
   if [[ -z $command ]]; then
     case $word in
       -*) mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$word") ;;
-      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put check compare plot" -- "$word") ;;
+      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put set apply check compare plot" -- "$word") ;;
     esac
     return 0
   fi
@@ -86,6 +86,8 @@ _marrowick_cli() {
         ls) options+=" --hash" ;;
         pack) options+=" --compression" ;;
         put) options+=" --if-unchanged --no-wait" ;;
+        set) options+=" --table --filter --all --dry-run --format" ;;
+        apply) options+=" --table --dry-run --format" ;;
         check) options+=" --format" ;;
         compare) options+=" --table --format --differing" ;;
         plot) options+=" --table --x --y --color --filter --out" ;;
@@ -104,7 +106,7 @@ _marrowick_cli() {
   # The operand under the cursor, by its place: ARCHIVE, FOLDER, PATH or FILE.
   local kinds
   case $command in
-    ls | list | check | compare | plot) kinds=(archive) ;;  # all but ls take any number
+    ls | list | check | compare | plot | set) kinds=(archive) ;;  # all but ls take any number
     cat) kinds=(archive none) ;;
     extract) kinds=(archive folder) ;;
     pack) kinds=(folder file) ;;
@@ -112,7 +114,8 @@ _marrowick_cli() {
     *) kinds=(file) ;;
   esac
   local kind=${kinds[operands]:-}
-  case $command in list | check | compare | plot) kind=archive ;; esac
+  # set: archives, then assignments; apply: archives, then the CSV (any file).
+  case $command in list | check | compare | plot | set) kind=archive ;; apply) kind=file ;; esac
   if [[ -z $kind || $kind == none ]]; then
     COMPREPLY=()
   else

@@ -29,17 +29,19 @@ std::string DamageCauses(const std::vector<archive::DamagedEntry>& files) {
   return text;
 }
 
-std::string DamagedMessage(const UnPacked& entry, const std::vector<archive::DamagedEntry>& damaged) {
+std::string DamagedMessage(const std::string& saved, const std::string& archivePath,
+                           const std::vector<archive::DamagedEntry>& damaged) {
   const bool one = damaged.size() == 1;
-  return "Saved " + entry.UnpackedFile + " into " + entry.ParentFile + ". The archive holds " +
+  return "Saved " + saved + " into " + archivePath + ". The archive holds " +
          (one ? "a file that cannot be read (" : "files that cannot be read (") + Joined(damaged) + "), which " +
          (one ? "was" : "were") + " kept unchanged.\n" + DamageCauses(damaged);
 }
 
-// What the user is told when the rewrite left the archive as it was.
-std::string NotSavedMessage(const UnPacked& entry, const archive::RewriteReport& report) {
-  const std::string& archivePath = entry.ParentFile;
-  const std::string start = "Could not save " + entry.UnpackedFile + ": the archive " + archivePath;
+// What the user is told when the rewrite of `saved` (an entry's path, or "N entries")
+// left the archive as it was; the words for a Changed outcome are the caller's.
+template <class Report>
+std::string NotSavedMessage(const std::string& saved, const std::string& archivePath, const Report& report) {
+  const std::string start = "Could not save " + saved + ": the archive " + archivePath;
   switch (report.outcome) {
     case archive::RewriteOutcome::NotOpened:
       return WithCause(start + " cannot be opened. The archive was not changed.", report.cause);
@@ -54,7 +56,7 @@ std::string NotSavedMessage(const UnPacked& entry, const archive::RewriteReport&
     case archive::RewriteOutcome::Busy:
       return start + " is being written by " + report.holder.Described() + ". The archive was not changed.";
     case archive::RewriteOutcome::Changed:
-      return entry.UnpackedFile + " in " + archivePath + " was changed on disk after it was opened.";
+      return saved + " in " + archivePath + " was changed on disk after it was opened.";
     case archive::RewriteOutcome::NotWritten:
     case archive::RewriteOutcome::Written:
       break;
@@ -114,7 +116,8 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
     case SaveOutcome::Written:
       result.newHash = report.newHash;
       if (report.linkCount > 1) result.hardLinkWarning = HardLinkWarning(entry.ParentFile, report.linkCount);
-      if (!report.keptDamaged.empty()) result.message = DamagedMessage(entry, report.keptDamaged);
+      if (!report.keptDamaged.empty())
+        result.message = DamagedMessage(entry.UnpackedFile, entry.ParentFile, report.keptDamaged);
       result.keptDamaged = std::move(report.keptDamaged);
       return result;
     case SaveOutcome::ChangedOnDisk:
@@ -127,7 +130,70 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
     case SaveOutcome::NotSaved:
       break;
   }
-  result.message = NotSavedMessage(entry, report);
+  result.message = NotSavedMessage(entry.UnpackedFile, entry.ParentFile, report);
+  result.cause = std::move(report.cause);
+  return result;
+}
+
+EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const EntryToSave> entries,
+                              const archive::LockOptions& lock) {
+  EntriesSaveResult result;
+  const std::string saved = entries.size() == 1 && entries.front().Entry != nullptr
+                                ? entries.front().Entry->UnpackedFile
+                                : std::to_string(entries.size()) + " entries";
+  std::vector<archive::EntryReplacement> replacements;
+  replacements.reserve(entries.size());
+  for (const EntryToSave& item : entries) {
+    if (item.Entry == nullptr || item.Entry->ParentFile != archivePath) {
+      // An entry of another archive would be written into this one.
+      result.cause = archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " +
+                                                                 item.Entry->ParentFile
+                                                           : std::string("an entry is missing")) +
+                                    ", not of " + archivePath};
+      result.message = WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
+                                 result.cause);
+      return result;
+    }
+    std::optional<archive::ExpectedEntry> expected;
+    if (item.Expected) expected = archive::ExpectedEntry{true, *item.Expected};
+    replacements.push_back({item.Entry->UnpackedFile, ContentOf(*item.Entry), expected});
+  }
+
+  archive::EntriesRewriteOptions options;
+  options.lock = lock;
+  if (options.lock.self.command.empty()) options.lock.self.command = "save";
+  archive::EntriesRewriteReport report = archive::RewriteEntries(archivePath, replacements, options);
+
+  result.outcome = OutcomeOf(report.outcome);
+  switch (result.outcome) {
+    case SaveOutcome::Written:
+      result.newHashes = std::move(report.newHashes);
+      if (report.linkCount > 1) result.hardLinkWarning = HardLinkWarning(archivePath, report.linkCount);
+      if (!report.keptDamaged.empty()) result.message = DamagedMessage(saved, archivePath, report.keptDamaged);
+      result.keptDamaged = std::move(report.keptDamaged);
+      return result;
+    case SaveOutcome::ChangedOnDisk: {
+      std::string names;
+      for (std::size_t i = 0; i < report.changed.size(); ++i) {
+        const archive::ChangedEntry& changed = report.changed[i];
+        result.changedOnDisk.push_back({changed.index, changed.found,
+                                        changed.cause.kind == archive::ErrorKind::NoSuchEntry, changed.cause.message});
+        if (i > 0) names += i + 1 == report.changed.size() ? " and " : ", ";
+        names += entries[changed.index].Entry->UnpackedFile;
+      }
+      const bool one = report.changed.size() == 1;
+      result.message = names + " in " + archivePath + (one ? " was" : " were") + " changed on disk after " +
+                       (one ? "it was" : "they were") + " opened. Nothing was saved into " + archivePath + ".";
+      result.cause = std::move(report.cause);
+      return result;
+    }
+    case SaveOutcome::Busy:
+      result.holder = report.holder;
+      break;
+    case SaveOutcome::NotSaved:
+      break;
+  }
+  result.message = NotSavedMessage(saved, archivePath, report);
   result.cause = std::move(report.cause);
   return result;
 }

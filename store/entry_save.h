@@ -4,8 +4,10 @@
 // caller last saw, so that a change made elsewhere is never overwritten unasked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,57 @@ struct EntrySaveResult {
 // the content hash `request.expected`. Shows nothing; raises RangeError when PFileSize
 // does not fit Data.
 EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request = {});
+
+// One entry of a save of several into one archive.
+struct EntryToSave {
+  const UnPacked* Entry = nullptr;  // its UnpackedFile gets its first PFileSize bytes
+  // As EntrySaveRequest::expected: the content hash the entry had on disk when it was
+  // loaded or last saved; nothing overwrites whatever it holds.
+  std::optional<archive::ContentHash> Expected;
+};
+
+// An entry of a save of several that was changed on disk meanwhile.
+struct EntryChangedOnDisk {
+  std::size_t Index = 0;                         // its place in the request
+  std::optional<archive::ContentHash> DiskHash;  // what it holds now, where that was read
+  bool EntryGone = false;                        // no entry has the path any more
+  std::string Cause;                             // how it differs
+};
+
+struct EntriesSaveResult {
+  SaveOutcome outcome = SaveOutcome::NotSaved;
+  // What to tell the user (E stands for the entries, "units\A.FBI" for one, "12
+  // entries" for more):
+  //   Written: empty, or "Saved E into A. The archive holds a file that cannot be read
+  //     (P), which was kept unchanged." with each cause on a line of its own;
+  //   ChangedOnDisk: "units\A.FBI and units\B.FBI in A were changed on disk after they
+  //     were opened. Nothing was saved into A." ("was ... it was" for one entry);
+  //   Busy: "Could not save E: the archive A is being written by marrowick-cli put
+  //     (process 1234). The archive was not changed.";
+  //   NotSaved: "Could not save E: the archive A cannot be opened. The archive was not
+  //     changed." and the like (as SaveEntry), the cause on a line of its own.
+  std::string message;
+  archive::Error cause;  // why, for every outcome but Written
+  // Written: each entry's content hash as written, in the request's order: what to
+  // expect at its next save.
+  std::vector<archive::ContentHash> newHashes;
+  // ChangedOnDisk: every entry that no longer holds what was expected.
+  std::vector<EntryChangedOnDisk> changedOnDisk;
+  std::string hardLinkWarning;                   // Written: as EntrySaveResult's
+  std::vector<archive::DamagedEntry> keptDamaged;  // Written: carried over unchanged, unreadable
+  archive::LockHolder holder;                    // Busy: the writer that holds the archive
+
+  bool written() const { return outcome == SaveOutcome::Written; }
+};
+
+// Saves several entries of the archive archivePath in one rewrite (every other entry
+// keeps the bytes it is stored as), when each of them on disk still has its Expected
+// content hash: the checks are made under the archive's lock, from the same read as the
+// rewrite, and when any fails nothing is written and every entry that failed is named.
+// Every entry's ParentFile must be archivePath. Shows nothing; raises RangeError when an
+// entry's PFileSize does not fit its Data. lock: as EntrySaveRequest::lock.
+EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const EntryToSave> entries,
+                              const archive::LockOptions& lock = {});
 
 // "A has N names; the save gives this name a new file and the other keeps the old
 // content" ("the other N - 1 keep" for more than two names).

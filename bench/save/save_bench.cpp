@@ -35,6 +35,7 @@
 #include "archive/reader.h"
 #include "archive/stored_data.h"
 #include "archive/writer.h"
+#include "bench/generated_assets.h"
 #include "store/unpacked.h"
 #include "store/user_interface.h"
 #include "store/write_back.h"
@@ -85,35 +86,6 @@ std::string WeaponText(int number, std::mt19937& random) {
   return text;
 }
 
-// Model, texture and sound data: runs of noise (already compressed textures, sound),
-// smooth ramps (height maps) and repeated records with a little noise (geometry).
-std::string AssetBytes(std::mt19937& random) {
-  std::string data;
-  data.reserve(AssetSize);
-  while (data.size() < AssetSize) {
-    const std::size_t run = std::min<std::size_t>(AssetSize - data.size(), 4096 + random() % 28672);
-    switch (random() % 3) {
-      case 0:
-        for (std::size_t i = 0; i < run; ++i) data.push_back(static_cast<char>(random()));
-        break;
-      case 1: {
-        int value = static_cast<int>(random() % 256);
-        for (std::size_t i = 0; i < run; ++i) {
-          value = std::clamp(value + static_cast<int>(random() % 5) - 2, 0, 255);
-          data.push_back(static_cast<char>(value));
-        }
-        break;
-      }
-      default: {
-        const std::string record = {static_cast<char>(random()), 0, 0, 0, static_cast<char>(random()), 0, 0, 1};
-        for (std::size_t i = 0; i < run; ++i)
-          data.push_back(static_cast<char>(record[i % record.size()] ^ (random() % 16 == 0 ? 1 : 0)));
-      }
-    }
-  }
-  return data;
-}
-
 std::vector<ModFile> GenerateMod() {
   std::mt19937 random(11);
   std::vector<ModFile> files;
@@ -123,7 +95,8 @@ std::vector<ModFile> GenerateMod() {
     files.push_back({name, UnitText(i, random)});
   }
   for (int i = 0; i < WeaponCount; ++i) files.push_back({"weapons\\VELW" + std::to_string(i) + ".TDF", WeaponText(i, random)});
-  for (int i = 0; i < AssetCount; ++i) files.push_back({"objects3d\\VELASSET" + std::to_string(i) + ".bin", AssetBytes(random)});
+  for (int i = 0; i < AssetCount; ++i)
+    files.push_back({"objects3d\\VELASSET" + std::to_string(i) + ".bin", bench::AssetBytes(random, AssetSize)});
   return files;
 }
 

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "archive/entry_rewrite.h"
 #include "archive/writer.h"
 #include "hpi_fixture.h"
+#include "tests/support/rename_watch.h"
 
 namespace marrowick::archive {
 namespace {
@@ -321,6 +323,102 @@ TEST_F(EntryRewriteTest, AddsAMissingFileAtTheEndOfItsFolder) {
   Write({File("stored.txt", "plain")}, hpi::CompressStored);
   ASSERT_TRUE(RewriteEntry(path_, "new.txt", AsSpan(kNewUnit), MissingEntry::Add).written());
   EXPECT_EQ(fixtures::StoredFiles(path_).back().Compression, hpi::CompressLz77);
+}
+
+
+// Several files in one rewrite: each gets its content and keeps its compression, every
+// other file keeps the bytes it is stored as, and the archive is replaced once.
+TEST_F(EntryRewriteTest, ReplacesSeveralFilesInOnePass) {
+  Write(Mod());
+  const std::vector<StoredFile> before = fixtures::StoredFiles(path_);
+  const std::string scout = "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tBuildCostMetal=48;\r\n}\r\n";
+  const std::string beams = "[VEL_PULSE]\r\n{\r\n\tdamage=60;\r\n}\r\n";
+  const std::vector<EntryReplacement> replacements{
+      {"units\\VELSCOUT.FBI", AsSpan(scout), ExpectedEntry{true, ContentHashOf(AsSpan(Mod()[1].Bytes))}},
+      {"WEAPONS\\velbeams.tdf", AsSpan(beams), std::nullopt}};
+  fixtures::RenameWatch watch(dir_.Path());
+
+  const EntriesRewriteReport report = RewriteEntries(path_, replacements);
+
+  ASSERT_TRUE(report.written()) << report.cause.message;
+  EXPECT_EQ(watch.RenamesOnto(), (std::map<std::string, int>{{"mod.ufo", 1}}));
+  EXPECT_EQ(report.replaced, (std::vector<std::vector<std::string>>{{"units\\VELSCOUT.FBI"}, {"weapons\\VELBEAMS.TDF"}}));
+  EXPECT_EQ(report.newHashes, (std::vector<ContentHash>{ContentHashOf(AsSpan(scout)), ContentHashOf(AsSpan(beams))}));
+  std::vector<FixtureEntry> expected = ModWith("units\\VELSCOUT.FBI", scout);
+  expected[5].Bytes = beams;
+  EXPECT_EQ(fixtures::ReadArchive(path_), expected);
+  const std::vector<StoredFile> after = fixtures::StoredFiles(path_);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i].Path == "units\\VELSCOUT.FBI" || after[i].Path == "weapons\\VELBEAMS.TDF") {
+      EXPECT_EQ(after[i].Compression, before[i].Compression);
+    } else {
+      EXPECT_EQ(after[i], before[i]);
+    }
+  }
+}
+
+// Each replacement's check is made from the one read of the archive: when any fails,
+// nothing is written, and every one that failed is named.
+TEST_F(EntryRewriteTest, NamesEveryFileThatChangedAndWritesNothing) {
+  Write(Mod());
+  const std::string bytes = fixtures::ReadBytes(path_);
+  const ContentHash stale{0x0123456789abcdefULL};
+  const std::vector<EntryReplacement> replacements{
+      {"units\\VELSCOUT.FBI", AsSpan(kNewUnit), ExpectedEntry{true, ContentHashOf(AsSpan(Mod()[1].Bytes))}},
+      {"units\\VELWARDN.FBI", AsSpan(kNewUnit), ExpectedEntry{true, stale}},
+      {"units\\GONE.FBI", AsSpan(kNewUnit), ExpectedEntry{true, stale}},
+      {"readme.txt", AsSpan(kNewUnit), ExpectedEntry{false, {}}}};
+
+  const EntriesRewriteReport report = RewriteEntries(path_, replacements);
+
+  EXPECT_EQ(report.outcome, RewriteOutcome::Changed);
+  ASSERT_EQ(report.changed.size(), 3u);
+  EXPECT_EQ(report.changed[0].index, 1u);
+  EXPECT_EQ(report.changed[0].causePath, "units\\VELWARDN.FBI");
+  EXPECT_EQ(report.changed[0].found, ContentHashOf(AsSpan(Mod()[2].Bytes)));
+  EXPECT_EQ(report.changed[1].index, 2u);
+  EXPECT_EQ(report.changed[1].cause.kind, ErrorKind::NoSuchEntry);
+  EXPECT_EQ(report.changed[2].index, 3u);
+  EXPECT_EQ(report.changed[2].cause.message, "readme.txt is in the archive already");
+  EXPECT_EQ(report.cause.message, report.changed[0].cause.message);
+  EXPECT_EQ(fixtures::ReadBytes(path_), bytes);
+  EXPECT_EQ(test::ListFolder(dir_.Path()), std::vector<std::string>{"mod.ufo"});
+}
+
+// Paths that no file has: refused together, or added together.
+TEST_F(EntryRewriteTest, MissingFilesAreRefusedOrAddedTogether) {
+  Write(Mod());
+  const std::string bytes = fixtures::ReadBytes(path_);
+  const std::vector<EntryReplacement> replacements{{"units\\VELNEW.FBI", AsSpan(kNewUnit), std::nullopt},
+                                                   {"units\\VELSCOUT.FBI", AsSpan(kNewUnit), std::nullopt},
+                                                   {"units\\VELOLD.FBI", AsSpan(kNewUnit), std::nullopt}};
+  EntriesRewriteReport report = RewriteEntries(path_, replacements);
+  EXPECT_EQ(report.outcome, RewriteOutcome::NoSuchEntry);
+  EXPECT_EQ(report.missing, (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(fixtures::ReadBytes(path_), bytes);
+
+  EntriesRewriteOptions options;
+  options.missing = MissingEntry::Add;
+  report = RewriteEntries(path_, replacements, options);
+  ASSERT_TRUE(report.written()) << report.cause.message;
+  EXPECT_EQ(report.added, (std::vector<std::string>{"units\\VELNEW.FBI", "units\\VELOLD.FBI"}));
+  EXPECT_EQ(report.replaced[1], std::vector<std::string>{"units\\VELSCOUT.FBI"});
+  EXPECT_TRUE(report.replaced[0].empty());
+}
+
+// A request that cannot be meant is refused before the archive is even read.
+TEST_F(EntryRewriteTest, RefusesTwoContentsForOneFileAndAnEmptyRequest) {
+  Write(Mod());
+  const std::string bytes = fixtures::ReadBytes(path_);
+  const std::vector<EntryReplacement> twice{{"units\\VELSCOUT.FBI", AsSpan(kNewUnit), std::nullopt},
+                                            {"UNITS\\velscout.fbi", AsSpan(kNewUnit), std::nullopt}};
+  EntriesRewriteReport report = RewriteEntries(path_, twice);
+  EXPECT_EQ(report.outcome, RewriteOutcome::NotWritten);
+  EXPECT_EQ(report.cause.message, "two new contents are given for UNITS\\velscout.fbi");
+  report = RewriteEntries(path_, {});
+  EXPECT_EQ(report.outcome, RewriteOutcome::NotWritten);
+  EXPECT_EQ(fixtures::ReadBytes(path_), bytes);
 }
 
 }  // namespace

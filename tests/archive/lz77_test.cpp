@@ -186,5 +186,18 @@ TEST(Lz77EncodeTest, RestartsTheWindowOnEveryCall) {
   EXPECT_EQ(first, second);
 }
 
+// An encoder that went through inputs of every size, small ones that leave most of its
+// tables alone and large ones, encodes each input exactly as a fresh encoder does.
+TEST(Lz77EncodeTest, AReusedEncoderEncodesAsAFreshOne) {
+  Lz77Encoder reused;
+  for (const std::size_t size : {std::size_t{1500}, std::size_t{2}, std::size_t{70000}, std::size_t{900},
+                                 std::size_t{3}, std::size_t{20000}, std::size_t{1200}}) {
+    const Bytes text = test::DefinitionText(size, static_cast<unsigned>(size));
+    Bytes again;
+    reused.Encode(text, again);
+    EXPECT_EQ(again, Encode(text)) << size << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace marrowick::archive

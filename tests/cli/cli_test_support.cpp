@@ -18,6 +18,14 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
   file << bytes;
 }
 
+archive::ArchiveLock HoldLock(const std::string& archivePath) {
+  archive::LockOptions options;
+  options.self = archive::LockHolder{"marrowick", "save", 0};
+  archive::ArchiveLock lock = archive::ArchiveLock::Take(archivePath, options);
+  EXPECT_EQ(lock.state(), archive::ArchiveLock::State::Held) << lock.error().message;
+  return lock;
+}
+
 std::filesystem::path FixtureMod() { return std::filesystem::path(CLI_FIXTURES) / "mod"; }
 
 void CliTest::SetUp() {

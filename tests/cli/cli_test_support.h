@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_lock.h"
 #include "cli_process.h"
 
 namespace marrowick::clitest {
@@ -17,6 +18,10 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 
 // The fixture folder of a small mod: tests/cli/fixtures/mod.
 std::filesystem::path FixtureMod();
+
+// The archive's lock, held by this test process as the window's save would hold it
+// ("marrowick save"); the test fails when it cannot be taken.
+archive::ArchiveLock HoldLock(const std::string& archivePath);
 
 // A test with a fresh scratch folder, removed afterwards.
 class CliTest : public ::testing::Test {

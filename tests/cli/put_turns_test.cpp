@@ -26,15 +26,6 @@ using PutTurns = CliTest;
 
 constexpr auto Patience = std::chrono::seconds(20);
 
-// The archive's lock, held by this test process as the window's save would hold it.
-archive::ArchiveLock HoldLock(const std::string& archivePath) {
-  archive::LockOptions options;
-  options.self = archive::LockHolder{"marrowick", "save", 0};
-  archive::ArchiveLock lock = archive::ArchiveLock::Take(archivePath, options);
-  EXPECT_EQ(lock.state(), archive::ArchiveLock::State::Held) << lock.error().message;
-  return lock;
-}
-
 std::string Unit(const std::string& name, int round) {
   return "[UNITINFO]\r\n{\r\n\tUnitName=" + name + ";\r\n\tBuildTime=" + std::to_string(round) + ";\r\n}\r\n";
 }

@@ -92,6 +92,9 @@ expect_exactly "marrowick-cli compare --table units VELSCOUT -- " B.HPI a.ufo c.
 expect_exactly "marrowick-cli plot a.ufo --x " ""
 expect_exactly "marrowick-cli plot a.ufo --out n" notes.txt
 expect_exactly "marrowick-cli plot a.ufo --out plot.svg " B.HPI a.ufo c.gp3 mod
+expect_exactly "marrowick-cli set a.ufo --filter " ""
+expect_exactly "marrowick-cli set a.ufo --dry-run " B.HPI a.ufo c.gp3 mod
+expect_exactly "marrowick-cli apply a.ufo " B.HPI a.ufo c.gp3 mod notes.txt
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"

@@ -308,5 +308,111 @@ TEST_F(EntrySaveTest, ListsTheDamagedEntriesItKept) {
                                 "unchanged.\nunits\\VELWARDN.FBI: chunk 0: chunk checksum does not match");
 }
 
+
+// Several entries of one archive in one save: each is checked against what was loaded,
+// and when any was changed elsewhere, nothing is saved and each of those is named.
+class EntriesSaveTest : public EntrySaveTest {
+ protected:
+  // Both units as the window holds them: loaded, their hashes remembered, then edited.
+  std::vector<EntryToSave> EditedUnits(const std::string& scoutText, const std::string& wardenText) {
+    ProcessArchive(units_.get(), archivePath_, "units", LoadMode);
+    std::vector<EntryToSave> entries;
+    for (int i = 0; i < units_->Count; ++i) {
+      UnPacked& slot = units_->Files[i];
+      if (slot.IsDir == DirectoryMark) continue;
+      const archive::ContentHash loaded = EntryContentHash(slot);
+      Edit(slot, slot.UnpackedFile == "units\\VELSCOUT.FBI" ? scoutText : wardenText);
+      entries.push_back({&slot, loaded});
+    }
+    return entries;
+  }
+};
+
+TEST_F(EntriesSaveTest, SavesEveryEntryInOneRewrite) {
+  const std::vector<EntryToSave> entries = EditedUnits(kNewScout, "Name=Warden II;");
+
+  const EntriesSaveResult result = SaveEntries(archivePath_, entries);
+
+  ASSERT_TRUE(result.written()) << result.message;
+  EXPECT_EQ(result.message, "");
+  EXPECT_EQ(result.newHashes, (std::vector<archive::ContentHash>{HashOf(kNewScout), HashOf("Name=Warden II;")}));
+  EXPECT_EQ(fixtures::ReadArchive(archivePath_),
+            ModWith({{"units\\VELSCOUT.FBI", kNewScout}, {"units\\VELWARDN.FBI", "Name=Warden II;"}}));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+struct Elsewhere {
+  const char* name;
+  std::vector<std::string> changed;  // the entries another program changes meanwhile
+  std::string message;               // "{}" stands for the archive
+};
+
+void PrintTo(const Elsewhere& c, std::ostream* out) { *out << c.name; }
+
+class EntriesSaveElsewhereTest : public EntriesSaveTest, public ::testing::WithParamInterface<Elsewhere> {};
+
+TEST_P(EntriesSaveElsewhereTest, NamesEachEntryChangedOnDiskAndSavesNothing) {
+  const std::vector<EntryToSave> entries = EditedUnits(kNewScout, "Name=Warden II;");
+  for (const std::string& path : GetParam().changed) ChangeElsewhere(archivePath_, path, "Name=Elsewhere;");
+  const std::string before = fixtures::ReadBytes(archivePath_);
+
+  const EntriesSaveResult result = SaveEntries(archivePath_, entries);
+
+  EXPECT_EQ(result.outcome, SaveOutcome::ChangedOnDisk);
+  std::string message = GetParam().message;
+  for (std::size_t at; (at = message.find("{}")) != std::string::npos;) message.replace(at, 2, archivePath_);
+  EXPECT_EQ(result.message, message);
+  ASSERT_EQ(result.changedOnDisk.size(), GetParam().changed.size());
+  for (const EntryChangedOnDisk& changed : result.changedOnDisk) {
+    EXPECT_EQ(changed.DiskHash, HashOf("Name=Elsewhere;"));
+    EXPECT_FALSE(changed.EntryGone);
+  }
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
+  EXPECT_TRUE(result.newHashes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntriesSaveElsewhereTest,
+    ::testing::Values(Elsewhere{"One", {"units\\VELWARDN.FBI"},
+                                "units\\VELWARDN.FBI in {} was changed on disk after it was opened. Nothing was "
+                                "saved into {}."},
+                      Elsewhere{"Both", {"units\\VELSCOUT.FBI", "units\\VELWARDN.FBI"},
+                                "units\\VELSCOUT.FBI and units\\VELWARDN.FBI in {} were changed on disk after they "
+                                "were opened. Nothing was saved into {}."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(EntriesSaveTest, RefusesAnEntryOfAnotherArchive) {
+  std::vector<EntryToSave> entries = EditedUnits(kNewScout, "Name=Warden II;");
+  UnPacked stranger = *entries[1].Entry;
+  stranger.ParentFile = "other.ufo";
+  entries[1].Entry = &stranger;
+  const std::string before = fixtures::ReadBytes(archivePath_);
+
+  const EntriesSaveResult result = SaveEntries(archivePath_, entries);
+
+  EXPECT_EQ(result.outcome, SaveOutcome::NotSaved);
+  EXPECT_EQ(result.message, "Could not save 2 entries into " + archivePath_ +
+                                ". The archive was not changed.\nunits\\VELWARDN.FBI is an entry of other.ufo, not "
+                                "of " + archivePath_);
+  EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
+}
+
+TEST_F(EntriesSaveTest, ASaveThatMayNotWaitLeavesABusyArchiveAlone) {
+  const std::vector<EntryToSave> entries = EditedUnits(kNewScout, "Name=Warden II;");
+  archive::LockOptions other;
+  other.self = archive::LockHolder{"marrowick-cli", "set", 0};
+  const archive::ArchiveLock held = archive::ArchiveLock::Take(archivePath_, other);
+  ASSERT_EQ(held.state(), archive::ArchiveLock::State::Held);
+  archive::LockOptions lock;
+  lock.wait = false;
+
+  const EntriesSaveResult result = SaveEntries(archivePath_, entries, lock);
+
+  EXPECT_EQ(result.outcome, SaveOutcome::Busy);
+  EXPECT_EQ(result.message, "Could not save 2 entries: the archive " + archivePath_ +
+                                " is being written by marrowick-cli set (process " + std::to_string(::getpid()) +
+                                "). The archive was not changed.");
+}
+
 }  // namespace
 }  // namespace marrowick

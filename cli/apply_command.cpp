@@ -1,0 +1,90 @@
+// apply ARCHIVE... CSV [--table T] [--dry-run] [--format F]: the cells of a CSV in the
+// format that list --format csv and the window's Export table write, edited in a
+// spreadsheet, brought back as value changes and saved in one rewrite per archive.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/atomic_file.h"
+#include "catalogue/csv_import.h"
+#include "catalogue/workspace.h"
+#include "cli/change_saving.h"
+#include "cli/command_failure.h"
+#include "cli/commands.h"
+#include "cli/report_line.h"
+#include "cli/table_loading.h"
+#include "cli/usage_error.h"
+
+namespace marrowick::cli {
+namespace {
+
+// A CSV of every definition of a large mod is a few MiB.
+constexpr std::uint64_t MaxCsvSize = 256u << 20;
+
+struct ApplyRequest {
+  LineList Operands;  // archives, then the CSV
+  ListingKind Table = ListingKind::Units;
+  bool DryRun = false;
+  TableFormat Format = TableFormat::Tsv;
+};
+
+std::string ReadCsvFile(const std::string& path) {
+  const auto bytes = archive::ReadToEnd(path, MaxCsvSize + 1);
+  if (!bytes) throw CommandFailure(bytes.message());  // names the file itself
+  if (bytes->size() > MaxCsvSize)
+    throw CommandFailure(path + " holds more than " + std::to_string(MaxCsvSize >> 20) + " MiB; nothing was read");
+  return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+int ApplyChanges(const ApplyRequest& request) {
+  if (request.Operands.size() < 2) throw UsageError("apply: name the archives, then the CSV file");
+  const LineList archives(request.Operands.begin(), request.Operands.end() - 1);
+  const std::string& csvPath = request.Operands.back();
+  const std::string csv = ReadCsvFile(csvPath);
+
+  const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
+  const Listing listing = workspace->ListingOf(request.Table);
+  // What could not be read is named; the rest is changed, and the command then fails.
+  const bool complete = LoadArchives(*workspace, archives);
+  const CsvImportPreview preview = PreviewCsvImport(csv, listing.View, &listing.Unlisted, listing.Name);
+  if (!preview.Problem.empty()) throw CommandFailure(csvPath + ": " + preview.Problem + "; nothing was applied");
+
+  WriteChangeTable(preview.Values, request.Format);
+  for (const std::string& column : preview.IgnoredColumns) ReportLine(csvPath + ": " + column + "; left alone");
+  for (const CsvLineProblem& line : preview.Unmatched)
+    ReportLine(csvPath + ": line " + std::to_string(line.Line) + ": " + line.Reason + "; not applied");
+  const bool leftOut = ReportLeftOut(preview.Values);
+  const bool saved = request.DryRun || SaveChanges(preview.Values, "apply");
+  const bool whole = preview.IgnoredColumns.empty() && preview.Unmatched.empty() && !leftOut;
+  return complete && whole && saved ? 0 : 1;
+}
+
+}  // namespace
+
+void AddApplyCommand(CommandSet& commands) {
+  auto request = std::make_shared<ApplyRequest>();
+  commands
+      .Add("apply",
+           "Brings back a table edited in a spreadsheet: CSV, the last operand, is read in\n"
+           "the format that list --format csv and the window's Export table write (a header\n"
+           "line of column keys, a line a definition); every operand before it is an\n"
+           "archive. Each cell that differs from the definition's value becomes a change,\n"
+           "made as set makes it, and each archive is saved once. Cells compare without\n"
+           "the blanks at their ends, numbers by value (0.10 is 0.1), so an unchanged\n"
+           "export changes nothing. A line is found by its ParentFile (as spelled, the same\n"
+           "file, or the one open archive of that file name) and UnPackedFile cells; in a\n"
+           "sectioned table also by SName, else by the first column. Lines that fit no\n"
+           "definition, or several, columns the table lacks, and cells that cannot be set\n"
+           "(PFileSize, SName) are named on standard error, and the exit status is then 1;\n"
+           "the rest is applied. Prints a line per change: Definition, Key, Old, New, File,\n"
+           "Archive.\n"
+           "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
+           [request] { return ApplyChanges(*request); })
+      .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")
+      .Choice("--table", request->Table, TableChoices(), "the table the CSV is of (default units)")
+      .Flag("--dry-run", request->DryRun, "print the changes and write nothing")
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,151 @@
+// set ARCHIVE... ASSIGNMENT... [--table T] [--filter EXPR] [--all] [--dry-run]
+// [--format F]: one or more keys of every definition that the filter keeps changed at
+// once (KEY=VALUE, KEY+=N, KEY-=N, KEY*=N), as the window's Change values does, and
+// saved in one rewrite per archive.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/batch_change.h"
+#include "catalogue/cell_value.h"
+#include "catalogue/row_filter.h"
+#include "catalogue/workspace.h"
+#include "cli/change_saving.h"
+#include "cli/commands.h"
+#include "cli/table_loading.h"
+#include "cli/usage_error.h"
+
+namespace marrowick::cli {
+namespace {
+
+struct SetRequest {
+  LineList Operands;  // archives, then assignments
+  ListingKind Table = ListingKind::Units;
+  std::optional<std::string> Filter;
+  bool All = false;
+  bool DryRun = false;
+  TableFormat Format = TableFormat::Tsv;
+};
+
+bool IsKeyByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// KEY=VALUE, KEY+=N, KEY-=N or KEY*=N, KEY being letters, digits and "_": the request it
+// stands for (the key as written), or nothing for an operand of any other form.
+std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
+  const std::size_t equals = operand.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  std::size_t keyEnd = equals;
+  const char op = equals > 0 ? operand[equals - 1] : '\0';
+  if (op == '+' || op == '-' || op == '*') --keyEnd;
+  const std::string_view key = operand.substr(0, keyEnd);
+  if (key.empty() || !std::all_of(key.begin(), key.end(), IsKeyByte)) return std::nullopt;
+  BatchRequest request;
+  request.Key = std::string(key);
+  std::string value(operand.substr(equals + 1));
+  switch (op) {
+    case '+':
+      request.Operation = BatchOperation::Add;
+      break;
+    case '-': {
+      // Subtracting N is adding -N.
+      request.Operation = BatchOperation::Add;
+      const std::string_view number = TrimBlanks(value);
+      if (number.starts_with('-')) {
+        value = std::string(number.substr(1));
+      } else if (number.starts_with('+')) {
+        value = "-" + std::string(number.substr(1));
+      } else {
+        value = "-" + std::string(number);
+      }
+      break;
+    }
+    case '*':
+      request.Operation = BatchOperation::MultiplyBy;
+      break;
+    default:
+      request.Operation = BatchOperation::SetTo;
+  }
+  request.Operand = std::move(value);
+  return request;
+}
+
+int SetValues(const SetRequest& request) {
+  const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
+  const Listing listing = workspace->ListingOf(request.Table);
+
+  // Archives come first; the first assignment and every operand after it are assignments.
+  LineList archives;
+  std::vector<BatchRequest> assignments;
+  for (const std::string& operand : request.Operands) {
+    std::optional<BatchRequest> assignment = ReadAssignment(operand);
+    if (!assignment && !assignments.empty())
+      throw UsageError("set: '" + operand + "' is no assignment (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N); " +
+                       "archives come before the assignments");
+    if (!assignment) {
+      archives.push_back(operand);
+      continue;
+    }
+    // The key as the table spells it, which a line added for it takes.
+    const int column = ColumnNamed(listing.View, assignment->Key, listing.Name, "set");
+    assignment->Key = listing.View.Column(column).Caption;
+    if (const std::optional<std::string> problem = BatchRequestProblem(*assignment, listing.Sectioned))
+      throw UsageError("set: " + operand + ": " + *problem);
+    assignments.push_back(std::move(*assignment));
+  }
+  if (archives.empty()) throw UsageError("set: name the archives before the assignments");
+  if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
+  const RowFilter filter = request.Filter ? FilterNamed(listing.View, *request.Filter, "set") : RowFilter();
+
+  workspace->SetListUnnumbered(request.All);
+  // What could not be read is named; the rest is changed, and the command then fails.
+  const bool complete = LoadArchives(*workspace, archives);
+  const std::vector<int> rows = filter.MatchingRows(listing.View);
+  std::string problem;
+  const ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);
+  if (!problem.empty()) throw UsageError("set: " + problem);
+
+  WriteChangeTable(preview, request.Format);
+  const bool leftOut = ReportLeftOut(preview);
+  const bool saved = request.DryRun || SaveChanges(preview, "set");
+  return complete && !leftOut && saved ? 0 : 1;
+}
+
+}  // namespace
+
+void AddSetCommand(CommandSet& commands) {
+  auto request = std::make_shared<SetRequest>();
+  commands
+      .Add("set",
+           "Changes keys of every definition of one table that --filter keeps (every one\n"
+           "without it), as the window's Change values does, and saves each archive once.\n"
+           "The operands are archives up to the first ASSIGNMENT; it and every operand\n"
+           "after it are assignments, applied in order (an archive whose name has the\n"
+           "form of one is given as ./NAME):\n"
+           "  KEY=VALUE  the value VALUE; a definition without the key gets a line\n"
+           "  KEY+=N, KEY-=N, KEY*=N  the number plus, minus or times N; a value that is\n"
+           "             no number, or no value, is left as it is\n"
+           "KEY is a column key of the table, letter case ignored. A result is a whole\n"
+           "number where the old value was one (halves rounded away from zero), else it\n"
+           "keeps the old value's decimals (at most 6 more). Only each value's bytes\n"
+           "change: comments, blanks and every other line stay as they are. ParentFile,\n"
+           "UnPackedFile and PFileSize, and SName in a sectioned table, cannot be set.\n"
+           "Prints a line per change: Definition, Key, Old, New, File, Archive. Values left\n"
+           "as they are are named on standard error, and the exit status is then 1, as it\n"
+           "is when a file on disk was changed by another program after it was read (that\n"
+           "archive is then not written at all).\n"
+           "  e.g. set base.ufo --filter 'Side=ARM' 'BuildCostMetal*=1.1' 'MaxDamage+=50'",
+           [request] { return SetValues(*request); })
+      .Operands("ARCHIVE... ASSIGNMENT...", request->Operands, "the archives, then the assignments")
+      .Choice("--table", request->Table, TableChoices(), "the table to change (default units)")
+      .Option("--filter", "EXPR", request->Filter, "change only the rows that match EXPR (as list --filter)")
+      .Flag("--all", request->All, "also change definitions without a value in the first column")
+      .Flag("--dry-run", request->DryRun, "print the changes and write nothing")
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,291 @@
+// set and apply: many values changed at once, or brought back from a CSV, each archive
+// rewritten once with exactly those values changed; --dry-run writes nothing; what is
+// left out is named and ends the command with 1; mistakes in the command end it with 2
+// before anything is read; and a file changed by another program after it was read is
+// never overwritten.
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive/archive_lock.h"
+#include "archive/writer.h"
+#include "cli_test_support.h"
+#include "tests/support/rename_watch.h"
+
+namespace marrowick::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BalanceFixture(const std::string& part) { return fs::path(CLI_FIXTURES) / "balance" / part; }
+
+// A file of the balance fixture with some texts replaced, as a change should leave it.
+std::string FixtureWith(const std::string& part, const std::string& path,
+                        const std::vector<std::pair<std::string, std::string>>& replacements = {}) {
+  std::string text = ReadFileBytes(BalanceFixture(part) / path);
+  for (const auto& [from, to] : replacements) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The text with {base}, {patch} and {csv} standing for the paths of the test.
+std::string Filled(std::string text, const std::map<std::string, std::string>& values) {
+  for (const auto& [placeholder, value] : values)
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+struct ChangeCase {
+  std::string name;
+  std::vector<std::string> args;  // with {base}, {patch}, {csv}
+  // apply: the CSV given, made from the export of `list --format csv` of the table.
+  std::function<std::string(const std::string& exported)> csv;
+  int exitCode;
+  std::string out;  // with {base}, {patch}
+  std::string err;  // with {base}, {patch}, {csv}
+  // The files that change, as "base:units/VELSCOUT.FBI" with their new text; an archive
+  // none of whose files is named here stays byte for byte as it was.
+  std::map<std::string, std::string> changed = {};
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class SetAndApply : public CliTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(SetAndApply, ChangesExactlyTheValuesAsked) {
+  const ChangeCase& c = GetParam();
+  const std::map<std::string, std::string> archives{{"base", PackFolder(BalanceFixture("base"), "base.ufo")},
+                                                    {"patch", PackFolder(BalanceFixture("patch"), "patch.ufo")}};
+  const std::map<std::string, std::string> paths{
+      {"{base}", archives.at("base")}, {"{patch}", archives.at("patch")}, {"{csv}", Scratch("changes.csv").string()}};
+  if (c.csv) {
+    const std::string table = std::find(c.args.begin(), c.args.end(), "weapons") != c.args.end() ? "weapons" : "units";
+    const CliRun exported = RunCli({"list", archives.at("base"), archives.at("patch"), "--table", table, "--format", "csv"});
+    ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
+    WriteFileBytes(Scratch("changes.csv"), Filled(c.csv(exported.Out), paths));
+  }
+  std::map<std::string, std::string> before;
+  for (const auto& [name, path] : archives) before[name] = ReadFileBytes(path);
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(Filled(arg, paths));
+  fixtures::RenameWatch watch(Scratch(""));
+
+  const CliRun run = RunCli(args);
+
+  EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err;
+  EXPECT_EQ(run.Out, Filled(c.out, paths));
+  EXPECT_EQ(run.Err, Filled(c.err, paths));
+  std::map<std::string, int> rewrites;
+  for (const auto& [name, path] : archives) {
+    bool touched = false;
+    for (const auto& [file, text] : c.changed) {
+      if (!file.starts_with(name + ":")) continue;
+      touched = true;
+      EXPECT_EQ(RunCli({"cat", path, file.substr(name.size() + 1)}).Out, text) << file;
+    }
+    if (touched) {
+      rewrites[name + ".ufo"] = 1;
+    } else {
+      EXPECT_EQ(ReadFileBytes(path), before[name]) << name << " was written";
+    }
+  }
+  EXPECT_EQ(watch.RenamesOnto(), rewrites) << "one rewrite per changed archive";
+}
+
+const std::string ChangeHeader = "Definition\tKey\tOld\tNew\tFile\tArchive\n";
+
+// The export of the units table with some cells changed.
+std::function<std::string(const std::string&)> CsvWith(std::vector<std::pair<std::string, std::string>> replacements,
+                                                       std::string extraLines = {}) {
+  return [replacements, extraLines](const std::string& exported) {
+    std::string csv = exported;
+    for (const auto& [from, to] : replacements) {
+      const std::size_t at = csv.find(from);
+      if (at != std::string::npos) csv.replace(at, from.size(), to);
+    }
+    return csv + extraLines;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Set, SetAndApply,
+    ::testing::Values(
+        ChangeCase{"MultipliesEveryRowTheFilterKeeps",
+                   {"set", "{base}", "{patch}", "--filter", "Side=VEL", "BuildCostMetal*=1.1"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t48\tunits\\VELSCOUT.FBI\t{base}\n"
+                                  "VelScout\tBuildCostMetal\t50\t55\tunits\\VELSCOUT.FBI\t{patch}\n"
+                                  "VELWARDN\tBuildCostMetal\t 120 \t132\tunits\\VELWARDN.FBI\t{base}\n",
+                   "",
+                   {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=48;"}})},
+                    {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"= 120 ;", "= 132 ;"}})},
+                    {"patch:units/VELSCOUT.FBI", FixtureWith("patch", "units/VELSCOUT.FBI", {{"=50;", "=55;"}})}}},
+        ChangeCase{"DryRunPrintsTheChangesAndWritesNothing",
+                   {"set", "{base}", "{patch}", "--filter", "Side=VEL", "BuildCostMetal*=1.1", "--dry-run"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t48\tunits\\VELSCOUT.FBI\t{base}\n"
+                                  "VelScout\tBuildCostMetal\t50\t55\tunits\\VELSCOUT.FBI\t{patch}\n"
+                                  "VELWARDN\tBuildCostMetal\t 120 \t132\tunits\\VELWARDN.FBI\t{base}\n",
+                   ""},
+        ChangeCase{"SeveralAssignmentsInOrder",
+                   {"set", "{base}", "--filter", "Side=ARM", "MaxDamage-=100", "maxdamage*=2", "Name=Grunt",
+                    "--format", "csv"},
+                   nullptr,
+                   1,
+                   "Definition,Key,Old,New,File,Archive\r\n"
+                   "ARMPEON,Name,Peon,Grunt,units\\ARMPEON.FBI,{base}\r\n"
+                   "ARMBRUTE,MaxDamage,900,800,units\\ARMBRUTE.FBI,{base}\r\n"
+                   "ARMBRUTE,MaxDamage,800,1600,units\\ARMBRUTE.FBI,{base}\r\n"
+                   "ARMBRUTE,Name,Brute,Grunt,units\\ARMBRUTE.FBI,{base}\r\n",
+                   "marrowick-cli: {base}: units\\ARMPEON.FBI: ARMPEON: MaxDamage: no value to add to; left as it is\n"
+                   "marrowick-cli: {base}: units\\ARMPEON.FBI: ARMPEON: MaxDamage: no value to multiply; left as it "
+                   "is\n",
+                   {{"base:units/ARMPEON.FBI", FixtureWith("base", "units/ARMPEON.FBI", {{"Peon", "Grunt"}})},
+                    {"base:units/ARMBRUTE.FBI",
+                     FixtureWith("base", "units/ARMBRUTE.FBI", {{"=900;", "=1600;"}, {"Brute", "Grunt"}})}}},
+        ChangeCase{"SetGivesAKeyToADefinitionWithoutIt",
+                   {"set", "{base}", "--filter", "UnitName=ARMPEON", "MaxDamage=400"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "ARMPEON\tMaxDamage\t\t400\tunits\\ARMPEON.FBI\t{base}\n",
+                   "",
+                   {{"base:units/ARMPEON.FBI",
+                     FixtureWith("base", "units/ARMPEON.FBI", {{"=55;\r\n}", "=55;\r\n\tMaxDamage=400;\r\n}"}})}}},
+        ChangeCase{"AValueThatIsNoNumberIsNamedAndTheRestSaved",
+                   {"set", "{base}", "--filter", "Side=ARM", "BuildCostMetal+=5"},
+                   nullptr,
+                   1,
+                   ChangeHeader + "ARMPEON\tBuildCostMetal\t55\t60\tunits\\ARMPEON.FBI\t{base}\n",
+                   "marrowick-cli: {base}: units\\ARMBRUTE.FBI: ARMBRUTE: BuildCostMetal: 'lots' is not a number; "
+                   "left as it is\n",
+                   {{"base:units/ARMPEON.FBI", FixtureWith("base", "units/ARMPEON.FBI", {{"=55;", "=60;"}})}}},
+        ChangeCase{"TwoSectionsOfOneFileInOneRewrite",
+                   {"set", "{patch}", "--table", "weapons", "Range=600"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "VEL_PULSE\tRange\t400\t600\tweapons\\VELBEAMS.TDF\t{patch}\n"
+                                  "vel_pulse\tRange\t420\t600\tweapons\\VELBEAMS.TDF\t{patch}\n",
+                   "",
+                   {{"patch:weapons/VELBEAMS.TDF",
+                     FixtureWith("patch", "weapons/VELBEAMS.TDF", {{"=400;", "=600;"}, {"=420;", "=600;"}})}}},
+        ChangeCase{"AnArchiveThatCannotBeOpened",
+                   {"set", "{base}", "none.ufo", "--filter", "UnitName=VELSCOUT", "MaxDamage=1"},
+                   nullptr,
+                   1,
+                   ChangeHeader + "VELSCOUT\tMaxDamage\t310\t1\tunits\\VELSCOUT.FBI\t{base}\n",
+                   "marrowick-cli: Could not open none.ufo: the file does not exist\n",
+                   {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=310;", "=1;"}})}}}),
+    [](const auto& test) { return test.param.name; });
+
+// Mistakes in the command: exit 2, and nothing is read or written.
+INSTANTIATE_TEST_SUITE_P(
+    Usage, SetAndApply,
+    ::testing::Values(
+        ChangeCase{"NotANumberToMultiplyBy", {"set", "{base}", "MaxDamage*=twice"}, nullptr, 2, "",
+                   "marrowick-cli: set: MaxDamage*=twice: the value to multiply by must be a number, not 'twice'\n"
+                   "Try 'marrowick-cli --help'.\n"},
+        ChangeCase{"AColumnTheTableLacks", {"set", "{base}", "MaxDamge=5"}, nullptr, 2, "",
+                   "marrowick-cli: set: the units table has no column 'MaxDamge'\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"TheArchivesPath", {"set", "{base}", "ParentFile=x.ufo"}, nullptr, 2, "",
+                   "marrowick-cli: set: ParentFile=x.ufo: ParentFile is the archive's path, not a value in the "
+                   "file\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"ASectionsName", {"set", "{base}", "--table", "weapons", "SName=VEL_BEAM"}, nullptr, 2, "",
+                   "marrowick-cli: set: SName=VEL_BEAM: SName is the name in the section's header, which other "
+                   "definitions refer to; rename it on the Edit Page\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"AValueWithASemicolon", {"set", "{base}", "Name=a;b"}, nullptr, 2, "",
+                   "marrowick-cli: set: Name=a;b: the value holds \";\", which would end it there\n"
+                   "Try 'marrowick-cli --help'.\n"},
+        ChangeCase{"AnArchiveAfterTheAssignments", {"set", "MaxDamage=5", "{base}"}, nullptr, 2, "",
+                   "marrowick-cli: set: '{base}' is no assignment (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N); archives "
+                   "come before the assignments\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"NoAssignment", {"set", "{base}", "{patch}"}, nullptr, 2, "",
+                   "marrowick-cli: set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\n"
+                   "Try 'marrowick-cli --help'.\n"},
+        ChangeCase{"ABadFilter", {"set", "{base}", "--filter", "Cost<", "MaxDamage=5"}, nullptr, 2, "",
+                   "marrowick-cli: set: --filter: malformed term 'Cost<': no value after '<'\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"ApplyWithoutACsv", {"apply", "{base}"}, nullptr, 2, "",
+                   "marrowick-cli: apply: name the archives, then the CSV file\nTry 'marrowick-cli --help'.\n"}),
+    [](const auto& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Apply, SetAndApply,
+    ::testing::Values(
+        ChangeCase{"AnUnchangedExportChangesNothing", {"apply", "{base}", "{patch}", "{csv}"}, CsvWith({}), 0,
+                   ChangeHeader, ""},
+        ChangeCase{"ChangedCellsAreTheChanges",
+                   {"apply", "{base}", "{patch}", "{csv}"},
+                   CsvWith({{"VELSCOUT,Wayfinder,,,,VEL,,,,44,310", "VELSCOUT,Wayfinder,,,,VEL,,,,46,310"},
+                            {"VELWARDN,Warden,,,,vel,,,, 120 ,1450.5", "VELWARDN,Warden,,,,vel,,,,120,1500"}}),
+                   0,
+                   ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t46\tunits\\VELSCOUT.FBI\t{base}\n"
+                                  "VELWARDN\tMaxDamage\t1450.5\t1500\tunits\\VELWARDN.FBI\t{base}\n",
+                   "",
+                   {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=46;"}})},
+                    {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"=1450.5;", "=1500;"}})}}},
+        ChangeCase{"ApplyDryRunWritesNothing",
+                   {"apply", "{base}", "{patch}", "{csv}", "--dry-run"},
+                   CsvWith({{"VelScout,\xC9" "claireur,,,,VEL,,,,50", "VelScout,\xC9" "claireur,,,,ARM,,,,50"}}),
+                   0,
+                   ChangeHeader + "VelScout\tSide\tVEL\tARM\tunits\\VELSCOUT.FBI\t{patch}\n",
+                   ""},
+        ChangeCase{"ALineThatFitsNothingIsNamedAndTheRestApplied",
+                   {"apply", "{base}", "{patch}", "--table", "weapons", "{csv}"},
+                   CsvWith({{",1150,", ",1200,"}}, "43,VEL_SPARK,Spark,,,100,,,,,,{base},weapons\\VELSPARK.TDF,9\r\n"),
+                   1,
+                   ChangeHeader + "VEL_LANCE\tRange\t1150\t1200\tweapons\\VELBEAMS.TDF\t{base}\n",
+                   "marrowick-cli: {csv}: line 6: no weapons definition in weapons\\VELSPARK.TDF in {base}; not "
+                   "applied\n",
+                   {{"base:weapons/VELBEAMS.TDF", FixtureWith("base", "weapons/VELBEAMS.TDF", {{"=1150;", "=1200;"}})}}},
+        ChangeCase{"ACsvThatCannotBeRead", {"apply", "{base}", "{base}x.csv"}, nullptr, 1, "",
+                   "marrowick-cli: cannot open {base}x.csv: No such file or directory\n"}),
+    [](const auto& test) { return test.param.name; });
+
+// Another program changes a unit after set read the archive and before it writes: set
+// waits for that writer, finds the unit changed, names it and leaves the archive as the
+// other program wrote it.
+TEST_F(CliTest, SetNeverOverwritesAChangeMadeMeanwhile) {
+  const std::string archive = PackFolder(BalanceFixture("base"), "base.ufo");
+  std::optional<archive::ArchiveLock> held(HoldLock(archive));
+
+  CliProcess set({"set", archive, "--filter", "Side=VEL", "BuildCostMetal*=2"});
+  ASSERT_TRUE(set.WaitForErr("is being written by marrowick save", std::chrono::seconds(20)));
+  // The writer that holds the archive gives the warden another text before it lets go.
+  archive::ArchiveWriter writer;
+  const std::string elsewhere = "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n\tUnitNumber=102;\r\n}\r\n";
+  for (const auto& entry : fs::recursive_directory_iterator(BalanceFixture("base"))) {
+    if (!entry.is_regular_file()) continue;
+    std::string path = fs::relative(entry.path(), BalanceFixture("base")).string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const std::string text = path == "units\\VELWARDN.FBI" ? elsewhere : ReadFileBytes(entry.path());
+    ASSERT_TRUE(writer.AddFile(path, std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
+                                                             reinterpret_cast<const std::byte*>(text.data()) + text.size()))
+                    .ok());
+  }
+  ASSERT_TRUE(writer.WriteTo(*held).ok());
+  const std::string written = ReadFileBytes(archive);
+  held.reset();
+  const CliRun run = set.Finish();
+
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("marrowick-cli: units\\VELWARDN.FBI in " + archive +
+                         " was changed on disk after it was opened. Nothing was saved into " + archive + ".\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(ReadFileBytes(archive), written);
+}
+
+}  // namespace
+}  // namespace marrowick::clitest
