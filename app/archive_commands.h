@@ -65,16 +65,17 @@ class ArchiveCommands : public QObject {
   void Close(const LineList& archives);
   // Reads again the archives that changed on disk, asking first.
   void ReloadChanged();
-  // Reads archives again once the user agreed to lose what of them is not on disk.
+  // Reads archives again, asking first about what of them is not on disk.
   void Reload(const LineList& archives);
+  // Reads archives again without asking: the caller asked already.
+  void ReloadNow(const LineList& archives);
   // Whether an archive changed on disk: the bar shows and Reload works.
   bool AnyChangedOnDisk() const;
 
  private:
   bool MayDropUnsavedOf(const LineList& archives);
-  // Closes or reads again (without asking), keeping the current table's chosen rows.
+  // Closes without asking, keeping the current table's chosen rows.
   void CloseNow(const LineList& archives);
-  void ReloadNow(const LineList& archives);
   void ShowChangedOnDisk();
   void Watch();
   void AfterChange();

@@ -38,7 +38,8 @@ class EditPageHost {
   virtual void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) = 0;
   // A save changed the tables (whether or not it reached the disk): check the mod again.
   virtual void TablesChanged() = 0;
-  // Reads archives again as the disk now holds them (the answer "Reload").
+  // Reads archives again as the disk now holds them (the answer "Reload"), without
+  // asking: the page asked already.
   virtual void ReloadArchives(const LineList& archives) = 0;
   // Entries went on or off the list of those not on disk: the window's title follows.
   virtual void NotOnDiskChanged() = 0;

@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -274,6 +275,13 @@ void TMainForm::BuildControls() {
     sounds.View().setColumnWidth(column, SoundColumns[column].Width);
   }
   MainPanelControl->setTabVisible(MainPanelControl->indexOf(&sounds.Sheet()), false);
+  // The tabs in the order users know: Units, Weapons, Sounds, Corpses, Download, Problems.
+  const QWidget* tabOrder[] = {&SheetOf(ListingKind::Units).Sheet(), &SheetOf(ListingKind::Weapons).Sheet(),
+                               &sounds.Sheet(), &SheetOf(ListingKind::Corpses).Sheet(),
+                               &SheetOf(ListingKind::Download).Sheet(), &sheets_[ProblemSheetIndex]->Sheet()};
+  for (int place = 0; place < static_cast<int>(std::size(tabOrder)); ++place) {
+    MainPanelControl->tabBar()->moveTab(MainPanelControl->indexOf(tabOrder[place]), place);
+  }
   // The sheets as the window's own controls.
   UnitSheet = &SheetOf(ListingKind::Units).Sheet();
   UnitView = &SheetOf(ListingKind::Units).View();
@@ -372,7 +380,8 @@ void TMainForm::Close1Click() {
 }
 
 void TMainForm::CloseAll1Click() {
-  if (workspace_.OpenedArchives) archives_->Close(*workspace_.OpenedArchives);
+  // A copy: closing takes each archive out of the list of those open.
+  if (workspace_.OpenedArchives) archives_->Close(LineList(*workspace_.OpenedArchives));
 }
 
 void TMainForm::Reload1Click() { archives_->ReloadChanged(); }

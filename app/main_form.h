@@ -168,7 +168,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ShowListSheets(bool shown) override;
   void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
   void TablesChanged() override { ShowProblems(); }
-  void ReloadArchives(const LineList& archives) override { archives_->Reload(archives); }
+  void ReloadArchives(const LineList& archives) override { archives_->ReloadNow(archives); }
   void NotOnDiskChanged() override { ShowTitle(); }
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
   // ArchiveCommandsHost.

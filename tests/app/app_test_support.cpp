@@ -1,12 +1,111 @@
 #include "app_test_support.h"
 
+#include <type_traits>
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+
+#include "app/disk_change_bar.h"
 
 namespace marrowick::apptest {
+
+namespace {
+
+// The child of form of class Control named name. Ends the program, naming the control,
+// when there is none, so that a renamed control fails every test at once rather than
+// as a null pointer somewhere later.
+template <typename Control>
+Control* Named(const TMainForm& form, const char* name) {
+  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+  if (control == nullptr) {
+    qFatal("The window has no %s named \"%s\"", Control::staticMetaObject.className(), name);
+  }
+  return control;
+}
+
+}  // namespace
+
+Ui::Ui(const TMainForm& form) {
+#define MARROWICK_FIND(member) member = Named<std::remove_pointer_t<decltype(member)>>(form, #member)
+  MARROWICK_FIND(MainMenu);
+  MARROWICK_FIND(File1);
+  MARROWICK_FIND(Open1);
+  MARROWICK_FIND(OpenDialog1);
+  MARROWICK_FIND(Bevel1);
+  MARROWICK_FIND(Panel1);
+  MARROWICK_FIND(Panel2);
+  MARROWICK_FIND(Save1);
+  MARROWICK_FIND(Close1);
+  MARROWICK_FIND(CloseAll1);
+  MARROWICK_FIND(Exit1);
+  MARROWICK_FIND(Options1);
+  MARROWICK_FIND(Help1);
+  MARROWICK_FIND(About1);
+  MARROWICK_FIND(MainPanel);
+  MARROWICK_FIND(MainPanelControl);
+  MARROWICK_FIND(UnitSheet);
+  MARROWICK_FIND(WeaponSheet);
+  MARROWICK_FIND(SoundSheet);
+  MARROWICK_FIND(CorpseSheet);
+  MARROWICK_FIND(Units);
+  MARROWICK_FIND(UnitView);
+  MARROWICK_FIND(Weapons);
+  MARROWICK_FIND(WeaponView);
+  MARROWICK_FIND(DownloadSheet);
+  MARROWICK_FIND(Download);
+  MARROWICK_FIND(DownloadView);
+  MARROWICK_FIND(EditSheet);
+  MARROWICK_FIND(EditMemo);
+  MARROWICK_FIND(EditSave);
+  MARROWICK_FIND(EditCancel);
+  MARROWICK_FIND(Sounds);
+  MARROWICK_FIND(SoundView);
+  MARROWICK_FIND(Corpses);
+  MARROWICK_FIND(CorpseView);
+  MARROWICK_FIND(EditSheetLabel);
+  MARROWICK_FIND(Extract1);
+  MARROWICK_FIND(OpenRecent1);
+  MARROWICK_FIND(EditFindBar);
+  MARROWICK_FIND(EditFind);
+  MARROWICK_FIND(EditFindPrevious);
+  MARROWICK_FIND(EditFindNext);
+  MARROWICK_FIND(ExportTable1);
+  MARROWICK_FIND(Reload1);
+  MARROWICK_FIND(View1);
+  MARROWICK_FIND(SortByValue1);
+  MARROWICK_FIND(ListUnnumbered1);
+  MARROWICK_FIND(UnitFilter);
+  MARROWICK_FIND(UnitFilterErrors);
+  MARROWICK_FIND(WeaponFilter);
+  MARROWICK_FIND(WeaponFilterErrors);
+  MARROWICK_FIND(DownloadFilter);
+  MARROWICK_FIND(DownloadFilterErrors);
+  MARROWICK_FIND(CorpseFilter);
+  MARROWICK_FIND(CorpseFilterErrors);
+  MARROWICK_FIND(ProblemSheet);
+  MARROWICK_FIND(Problems);
+  MARROWICK_FIND(ProblemView);
+  MARROWICK_FIND(ProblemFilter);
+  MARROWICK_FIND(ProblemFilterErrors);
+#undef MARROWICK_FIND
+  // The bar's class declares no meta-object of its own: found as the frame it is.
+  ChangedOnDisk = dynamic_cast<DiskChangeBar*>(Named<QFrame>(form, "ChangedOnDisk"));
+  if (ChangedOnDisk == nullptr) qFatal("The window's \"ChangedOnDisk\" is not a disk change bar");
+}
 
 std::optional<QStringList> ScriptedDialogs::PickArchives(QFileDialog& /*dialog*/) {
   ++DialogsShown;
@@ -50,7 +149,7 @@ std::string Section(const std::string& header, const Keys& keys) {
   return text + "}\r\n";
 }
 
-FormFixture::FormFixture() : Form(std::make_unique<TMainForm>(Work, Dialogs)) {
+FormFixture::FormFixture() : Form(std::make_unique<TMainForm>(Work, Dialogs)), Controls(*Form) {
   if (!Folder.isValid()) qFatal("no temporary folder");
 }
 
@@ -66,7 +165,7 @@ QString FormFixture::Archive(const QString& name, const std::vector<FixtureEntry
 
 void FormFixture::PickAndOpen(const QStringList& paths) {
   Dialogs.Picks.push_back(paths);
-  Form->Open1->trigger();
+  Controls.Open1->trigger();
 }
 
 QStringList FormFixture::ColumnTexts(const QTableView* view, int column) {

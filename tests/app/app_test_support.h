@@ -1,5 +1,6 @@
-// Helpers of the window tests: a scripted stand-in for the dialogs, definition text
-// and archives written from it, and a main window over its own workspace.
+// Helpers of the window tests: the window's controls found by name, a scripted stand-in
+// for the dialogs, definition text and archives written from it, and a main window over
+// its own workspace.
 #pragma once
 
 #include <deque>
@@ -19,6 +20,77 @@
 #include "tests/support/test_archives.h"
 
 namespace marrowick::apptest {
+
+// The window's controls, found by their object names as a user's script would find
+// them: each control is named after the field here, except the bar of archives changed
+// on disk, named "DiskChangeBar". Building one searches the window's children once per
+// control, so a test builds it once per window and keeps it. A control that is missing
+// or of another class ends the test program with its name.
+struct Ui {
+  explicit Ui(const TMainForm& form);
+
+  QMenuBar* MainMenu = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* Open1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;
+  QFrame* Bevel1 = nullptr;
+  QLabel* Panel1 = nullptr;
+  QLabel* Panel2 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* Close1 = nullptr;
+  QAction* CloseAll1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* Options1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* About1 = nullptr;
+  QFrame* MainPanel = nullptr;
+  QTabWidget* MainPanelControl = nullptr;
+  QWidget* UnitSheet = nullptr;
+  QWidget* WeaponSheet = nullptr;
+  QWidget* SoundSheet = nullptr;
+  QWidget* CorpseSheet = nullptr;
+  QGroupBox* Units = nullptr;
+  QTableView* UnitView = nullptr;
+  QGroupBox* Weapons = nullptr;
+  QTableView* WeaponView = nullptr;
+  QWidget* DownloadSheet = nullptr;
+  QGroupBox* Download = nullptr;
+  QTableView* DownloadView = nullptr;
+  QWidget* EditSheet = nullptr;
+  QPlainTextEdit* EditMemo = nullptr;
+  QPushButton* EditSave = nullptr;
+  QPushButton* EditCancel = nullptr;
+  QGroupBox* Sounds = nullptr;
+  QTableView* SoundView = nullptr;
+  QGroupBox* Corpses = nullptr;
+  QTableView* CorpseView = nullptr;
+  QLabel* EditSheetLabel = nullptr;
+  QAction* Extract1 = nullptr;
+  QMenu* OpenRecent1 = nullptr;
+  QWidget* EditFindBar = nullptr;
+  QLineEdit* EditFind = nullptr;
+  QToolButton* EditFindPrevious = nullptr;
+  QToolButton* EditFindNext = nullptr;
+  QAction* ExportTable1 = nullptr;
+  QAction* Reload1 = nullptr;
+  DiskChangeBar* ChangedOnDisk = nullptr;
+  QMenu* View1 = nullptr;
+  QAction* SortByValue1 = nullptr;
+  QAction* ListUnnumbered1 = nullptr;
+  QLineEdit* UnitFilter = nullptr;
+  QLabel* UnitFilterErrors = nullptr;
+  QLineEdit* WeaponFilter = nullptr;
+  QLabel* WeaponFilterErrors = nullptr;
+  QLineEdit* DownloadFilter = nullptr;
+  QLabel* DownloadFilterErrors = nullptr;
+  QLineEdit* CorpseFilter = nullptr;
+  QLabel* CorpseFilterErrors = nullptr;
+  QWidget* ProblemSheet = nullptr;
+  QGroupBox* Problems = nullptr;
+  QTableView* ProblemView = nullptr;
+  QLineEdit* ProblemFilter = nullptr;
+  QLabel* ProblemFilterErrors = nullptr;
+};
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save
 // question from a queue of answers (an empty queue answers Cancel) and the export
@@ -74,16 +146,18 @@ class FormFixture {
   Workspace Work;
   ScriptedDialogs Dialogs;
   std::unique_ptr<TMainForm> Form;
+  Ui Controls;  // Form's
 };
 
 // One run of the program: a window on its own workspace over the settings in file, so
 // that a later run shows what an earlier one remembered.
 struct SettingsRun {
-  explicit SettingsRun(const QString& file) : Settings(file), Form(Work, Dialogs, &Settings) {}
+  explicit SettingsRun(const QString& file) : Settings(file), Form(Work, Dialogs, &Settings), Controls(Form) {}
   Workspace Work;
   ScriptedDialogs Dialogs;
   WindowSettings Settings;
   TMainForm Form;
+  Ui Controls;  // Form's
 };
 
 }  // namespace marrowick::apptest

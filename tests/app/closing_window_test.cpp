@@ -94,20 +94,22 @@ void ClosingWindowTest::cleanup() { fixture_.reset(); }
 
 void ClosingWindowTest::OpenGuns(bool change) {
   TMainForm& form = *fixture_->Form;
-  form.WeaponView->selectRow(0);
+  const Ui& ui = fixture_->Controls;
+  ui.WeaponView->selectRow(0);
   form.WeaponViewDblClick();
   form.EditSaveClick();
   if (!change) return;
-  QTextCursor found = form.EditMemo->document()->find("range=400;");
+  QTextCursor found = ui.EditMemo->document()->find("range=400;");
   QVERIFY(!found.isNull());
   found.insertText("range=650;");
 }
 
 bool ClosingWindowTest::End(const QString& how) {
   TMainForm& form = *fixture_->Form;
+  const Ui& ui = fixture_->Controls;
   if (how == "close") return form.close();
-  if (how == "exit") return Quits([&] { form.Exit1->trigger(); });
-  return Quits([&] { QTest::keyClick(form.EditMemo, Qt::Key_Q, Qt::ControlModifier); });
+  if (how == "exit") return Quits([&] { ui.Exit1->trigger(); });
+  return Quits([&] { QTest::keyClick(ui.EditMemo, Qt::Key_Q, Qt::ControlModifier); });
 }
 
 void ClosingWindowTest::changedTextIsAskedAbout_data() {
@@ -138,9 +140,9 @@ void ClosingWindowTest::changedTextIsAskedAbout() {
   QVERIFY(OnDisk().find("range=" + range + ";") != std::string::npos);
   if (!goes) {
     // Nothing was dropped: the page is still open on the typed text.
-    TMainForm& form = *fixture_->Form;
-    QCOMPARE(form.MainPanelControl->currentWidget(), form.EditSheet);
-    QVERIFY(!form.EditMemo->document()->find("range=650;").isNull());
+    const Ui& ui = fixture_->Controls;
+    QCOMPARE(ui.MainPanelControl->currentWidget(), ui.EditSheet);
+    QVERIFY(!ui.EditMemo->document()->find("range=650;").isNull());
   }
   QVERIFY(fixture_->Dialogs.Messages.isEmpty());
 }
@@ -160,15 +162,16 @@ void ClosingWindowTest::nothingChangedEndsWithoutAQuestion() {
   QFETCH(QString, how);
   QFETCH(QString, page);
   TMainForm& form = *fixture_->Form;
+  const Ui& ui = fixture_->Controls;
   if (page == "locked") {
-    form.WeaponView->selectRow(0);
+    ui.WeaponView->selectRow(0);
     form.WeaponViewDblClick();
   } else if (page == "unlocked") {
     OpenGuns(false);
   } else if (page == "weight list") {
     form.Save1Click();
     form.EditSaveClick();
-    form.EditMemo->appendPlainText("typed");
+    ui.EditMemo->appendPlainText("typed");
   }
   QVERIFY(End(how));
   QVERIFY(fixture_->Dialogs.Questions.isEmpty());
@@ -228,7 +231,7 @@ void ClosingWindowTest::entriesNotOnDiskAreAskedAbout() {
 void ClosingWindowTest::exitAsksOnceAndEndsTheLoop() {
   OpenGuns(true);
   fixture_->Dialogs.Answers.push_back(SaveAnswer::Discard);
-  QTimer::singleShot(0, fixture_->Form->Exit1, &QAction::trigger);
+  QTimer::singleShot(0, fixture_->Controls.Exit1, &QAction::trigger);
   QTimer failed;  // ends the loop only if Exit did not
   failed.setSingleShot(true);
   connect(&failed, &QTimer::timeout, [] { QCoreApplication::exit(1); });

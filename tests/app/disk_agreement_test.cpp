@@ -79,6 +79,7 @@ class DiskAgreementTest : public QObject {
   // Opens the mod and the Edit Page on VEL_PULSE, unlocked, with ID changed to 7.
   void EditPulse();
   TMainForm& Form() { return *fixture_->Form; }
+  const Ui& Controls() const { return fixture_->Controls; }
 
   std::unique_ptr<FormFixture> fixture_;
   QString archive_;
@@ -93,11 +94,11 @@ void DiskAgreementTest::cleanup() { fixture_.reset(); }
 
 void DiskAgreementTest::EditPulse() {
   fixture_->PickAndOpen({archive_});
-  Form().MainPanelControl->setCurrentWidget(Form().WeaponSheet);
-  Form().WeaponView->selectRow(RowWithCaption(fixture_->Work.WeaponView, "1"));
+  Controls().MainPanelControl->setCurrentWidget(Controls().WeaponSheet);
+  Controls().WeaponView->selectRow(RowWithCaption(fixture_->Work.WeaponView, "1"));
   Form().WeaponViewDblClick();
   Form().EditSaveClick();  // "Edit"
-  QTextCursor found = Form().EditMemo->document()->find("ID=1;");
+  QTextCursor found = Controls().EditMemo->document()->find("ID=1;");
   QVERIFY(!found.isNull());
   found.insertText("ID=7;");
 }
@@ -126,15 +127,15 @@ void DiskAgreementTest::changeElsewhereIsAskedAbout() {
     case ChangedOnDiskAnswer::Overwrite:
       QVERIFY(onDisk.find("ID=7;") != std::string::npos);
       QVERIFY(onDisk.find("ID=99;") == std::string::npos);
-      QVERIFY(Form().MainPanelControl->currentWidget() != Form().EditSheet);
+      QVERIFY(Controls().MainPanelControl->currentWidget() != Controls().EditSheet);
       QVERIFY(Form().Edit().NotOnDisk().empty());
       break;
     case ChangedOnDiskAnswer::Reload:
       QCOMPARE(onDisk, theirs);
       // The page shows the disk's text, locked; the typed text waits on the clipboard.
-      QCOMPARE(Form().MainPanelControl->currentWidget(), Form().EditSheet);
-      QVERIFY(Form().EditMemo->isReadOnly());
-      QVERIFY(Form().EditMemo->toPlainText().contains("ID=99;"));
+      QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
+      QVERIFY(Controls().EditMemo->isReadOnly());
+      QVERIFY(Controls().EditMemo->toPlainText().contains("ID=99;"));
       QVERIFY(QApplication::clipboard()->text().contains("ID=7;"));
       QVERIFY(Form().Edit().NotOnDisk().empty());
       QVERIFY(RowWithCaption(fixture_->Work.WeaponView, "99") >= 0);
@@ -142,9 +143,9 @@ void DiskAgreementTest::changeElsewhereIsAskedAbout() {
     case ChangedOnDiskAnswer::Cancel:
       QCOMPARE(onDisk, theirs);
       // The text stays open to change, and the window says it is not on disk.
-      QCOMPARE(Form().MainPanelControl->currentWidget(), Form().EditSheet);
-      QVERIFY(!Form().EditMemo->isReadOnly());
-      QVERIFY(Form().EditMemo->toPlainText().contains("ID=7;"));
+      QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
+      QVERIFY(!Controls().EditMemo->isReadOnly());
+      QVERIFY(Controls().EditMemo->toPlainText().contains("ID=7;"));
       QVERIFY(Form().windowTitle().endsWith(QString::fromUtf16(u"\u2014 not saved to disk")));
       break;
   }
@@ -156,33 +157,33 @@ void DiskAgreementTest::changeOnDiskShowsTheBarAndReloadKeepsSelectionAndFilter(
   fixture_->PickAndOpen({archive_});
   Form().show();
   QVERIFY(QTest::qWaitForWindowExposed(&Form()));
-  Form().MainPanelControl->setCurrentWidget(Form().UnitSheet);
+  Controls().MainPanelControl->setCurrentWidget(Controls().UnitSheet);
   Form().UnitViewColumnClick(1);  // by UnitName
-  Form().UnitFilter->setText("Weapon1~VEL");
-  Form().UnitView->selectRow(Shown(Form().UnitView, 1).indexOf("VELTANK"));
-  QVERIFY(Form().ChangedOnDisk->isHidden());
-  QVERIFY(!Form().Reload1->isEnabled());
+  Controls().UnitFilter->setText("Weapon1~VEL");
+  Controls().UnitView->selectRow(Shown(Controls().UnitView, 1).indexOf("VELTANK"));
+  QVERIFY(Controls().ChangedOnDisk->isHidden());
+  QVERIFY(!Controls().Reload1->isEnabled());
 
   std::vector<FixtureEntry> changed = Mod();
   changed[1].Bytes = UnitText({{"UnitNumber", "2"}, {"UnitName", "VELTANK"}, {"Weapon1", "VEL_LANCE"}, {"Side", "VEL"}});
   changed.push_back({"units\\VELWING.FBI", UnitText({{"UnitNumber", "3"}, {"UnitName", "VELWING"}, {"Weapon1", "VEL_X"}})});
   fixture_->Archive("mod.ufo", changed);
 
-  QTRY_VERIFY_WITH_TIMEOUT(!Form().ChangedOnDisk->isHidden(), 5000);
-  QCOMPARE(Form().ChangedOnDisk->Text()->text(), QString("mod.ufo changed on disk"));
-  QVERIFY(Form().Reload1->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!Controls().ChangedOnDisk->isHidden(), 5000);
+  QCOMPARE(Controls().ChangedOnDisk->Text()->text(), QString("mod.ufo changed on disk"));
+  QVERIFY(Controls().Reload1->isEnabled());
 
-  Form().Reload1->trigger();
-  QVERIFY(Form().ChangedOnDisk->isHidden());
-  QCOMPARE(Shown(Form().UnitView, 1), QStringList({"VELSCOUT", "VELTANK", "VELWING"}));
-  QCOMPARE(Form().UnitFilter->text(), QString("Weapon1~VEL"));
+  Controls().Reload1->trigger();
+  QVERIFY(Controls().ChangedOnDisk->isHidden());
+  QCOMPARE(Shown(Controls().UnitView, 1), QStringList({"VELSCOUT", "VELTANK", "VELWING"}));
+  QCOMPARE(Controls().UnitFilter->text(), QString("Weapon1~VEL"));
   QCOMPARE(fixture_->Work.UnitSortColumn, std::uint16_t{1});
-  const QModelIndexList chosen = Form().UnitView->selectionModel()->selectedRows();
+  const QModelIndexList chosen = Controls().UnitView->selectionModel()->selectedRows();
   QCOMPARE(chosen.size(), 1);
   QCOMPARE(chosen.front().siblingAtColumn(1).data().toString(), QString("VELTANK"));
-  const int side = FormFixture::ColumnNamed(Form().UnitView, "Side");
+  const int side = FormFixture::ColumnNamed(Controls().UnitView, "Side");
   QCOMPARE(chosen.front().siblingAtColumn(side).data().toString(), QString("VEL"));
-  QVERIFY2(Form().Panel2->text().contains("3 units"), qPrintable(Form().Panel2->text()));
+  QVERIFY2(Controls().Panel2->text().contains("3 units"), qPrintable(Controls().Panel2->text()));
 }
 
 void DiskAgreementTest::ownSaveIsNoChangeOnDisk() {
@@ -191,13 +192,13 @@ void DiskAgreementTest::ownSaveIsNoChangeOnDisk() {
   Form().EditSaveClick();  // "Save"
   QVERIFY(fixtures::ReadArchive(archive_.toStdString()).back().Bytes.find("ID=7;") != std::string::npos);
   QTest::qWait(600);  // the watcher hears of the replaced file and settles
-  QVERIFY(Form().ChangedOnDisk->isHidden());
-  QVERIFY(!Form().Reload1->isEnabled());
+  QVERIFY(Controls().ChangedOnDisk->isHidden());
+  QVERIFY(!Controls().Reload1->isEnabled());
   // And it still watches: a change made elsewhere afterwards is noticed.
   std::vector<FixtureEntry> changed = Mod();
   changed[0].Bytes = UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT2"}});
   fixture_->Archive("mod.ufo", changed);
-  QTRY_VERIFY_WITH_TIMEOUT(!Form().ChangedOnDisk->isHidden(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!Controls().ChangedOnDisk->isHidden(), 5000);
 }
 
 void DiskAgreementTest::pickingAChangedArchiveAgainReadsItAgain() {
@@ -236,27 +237,27 @@ void DiskAgreementTest::close() {
     EditPulse();
   } else {
     fixture_->PickAndOpen({archive_});
-    Form().MainPanelControl->setCurrentWidget(Form().WeaponSheet);
-    Form().WeaponView->selectRow(0);
+    Controls().MainPanelControl->setCurrentWidget(Controls().WeaponSheet);
+    Controls().WeaponView->selectRow(0);
   }
   fixture_->Dialogs.Answers.push_back(answer);
-  QVERIFY(Form().Close1->isEnabled());
-  Form().Close1->trigger();
+  QVERIFY(Controls().Close1->isEnabled());
+  Controls().Close1->trigger();
 
   QCOMPARE(fixture_->Dialogs.Questions.size(), changedText ? 1 : 0);
   if (!closed) {
-    QCOMPARE(Form().MainPanelControl->currentWidget(), Form().EditSheet);
+    QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
     QCOMPARE(fixture_->Work.OpenedArchives->size(), std::size_t{2});
     return;
   }
   QCOMPARE(*fixture_->Work.OpenedArchives, LineList{other.toStdString()});
-  QCOMPARE(Shown(Form().UnitView, 1), QStringList{"VELOTHER"});
+  QCOMPARE(Shown(Controls().UnitView, 1), QStringList{"VELOTHER"});
   QCOMPARE(fixture_->Work.WeaponView.RowCount(), 0);
-  QVERIFY(Form().MainPanelControl->currentWidget() != Form().EditSheet);
-  QVERIFY2(Form().Panel2->text().contains("1 unit") && Form().Panel2->text().contains("1 archive open"),
-           qPrintable(Form().Panel2->text()));
+  QVERIFY(Controls().MainPanelControl->currentWidget() != Controls().EditSheet);
+  QVERIFY2(Controls().Panel2->text().contains("1 unit") && Controls().Panel2->text().contains("1 archive open"),
+           qPrintable(Controls().Panel2->text()));
   // The reference to a weapon of the closed archive is broken now.
-  QVERIFY(Form().MainPanelControl->tabText(Form().MainPanelControl->indexOf(Form().ProblemSheet)).contains("(1)"));
+  QVERIFY(Controls().MainPanelControl->tabText(Controls().MainPanelControl->indexOf(Controls().ProblemSheet)).contains("(1)"));
   if (answer == SaveAnswer::Save) {
     QVERIFY(fixtures::ReadArchive(archive_.toStdString()).back().Bytes.find("ID=7;") != std::string::npos);
   }
@@ -272,11 +273,11 @@ void DiskAgreementTest::closeAllThenOpenAgain() {
   for (int round = 0; round < 3; ++round) {
     fixture_->PickAndOpen({big, archive_});
     QCOMPARE(fixture_->Work.UnitView.RowCount(), 1202);
-    Form().CloseAll1->trigger();
+    Controls().CloseAll1->trigger();
     QCOMPARE(fixture_->Work.UnitView.RowCount(), 0);
     QVERIFY(fixture_->Work.OpenedArchives->empty());
-    QVERIFY(!Form().Close1->isEnabled());
-    QVERIFY2(Form().Panel2->text().contains("0 archives open"), qPrintable(Form().Panel2->text()));
+    QVERIFY(!Controls().Close1->isEnabled());
+    QVERIFY2(Controls().Panel2->text().contains("0 archives open"), qPrintable(Controls().Panel2->text()));
   }
   QVERIFY(fixture_->Dialogs.Messages.isEmpty());
 }
@@ -311,7 +312,7 @@ void DiskAgreementTest::everyMenuItemHasItsOwnAccessKey() {
   };
   std::vector<QMenu*> menus;
   QStringList barKeys;
-  for (QAction* action : Form().MainMenu->actions()) {
+  for (QAction* action : Controls().MainMenu->actions()) {
     barKeys.append(keyOf(action->text()));
     if (action->menu() != nullptr) menus.push_back(action->menu());
   }
@@ -327,12 +328,12 @@ void DiskAgreementTest::everyMenuItemHasItsOwnAccessKey() {
       keys.append(key);
     }
   }
-  QCOMPARE(keyOf(Form().Exit1->text()), QString("e"));
+  QCOMPARE(keyOf(Controls().Exit1->text()), QString("e"));
 }
 
 void DiskAgreementTest::copyLeavesHiddenColumnsOut() {
   fixture_->PickAndOpen({archive_});
-  ShownTable* table = Form().TableOf(Form().WeaponView);
+  ShownTable* table = Form().TableOf(Controls().WeaponView);
   QVERIFY(table != nullptr);
   QStringList hidden;
   for (int column = 2; column < fixture_->Work.WeaponView.ColumnCount(); ++column) {
@@ -341,8 +342,8 @@ void DiskAgreementTest::copyLeavesHiddenColumnsOut() {
     }
   }
   table->SetHiddenColumns(hidden);
-  Form().WeaponView->selectRow(RowWithCaption(fixture_->Work.WeaponView, "2"));
-  Form().CopySelectedRows(Form().WeaponView);
+  Controls().WeaponView->selectRow(RowWithCaption(fixture_->Work.WeaponView, "2"));
+  Form().CopySelectedRows(Controls().WeaponView);
   QCOMPARE(QApplication::clipboard()->text(), QString("ID\tSName\tRange\n2\tVEL_LANCE\t1150\n"));
 }
 
@@ -356,8 +357,8 @@ void DiskAgreementTest::problemCellsTellTheSentence() {
   std::vector<FixtureEntry> mod = Mod();
   mod.push_back({"units\\VELBAD.FBI", UnitText({{"UnitNumber", "5"}, {"UnitName", "VELBAD"}, {"Weapon1", "VEL_NONE"}})});
   fixture_->PickAndOpen({fixture_->Archive("bad.ufo", mod)});
-  Form().MainPanelControl->setCurrentWidget(Form().ProblemSheet);
-  const QAbstractItemModel* model = Form().ProblemView->model();
+  Controls().MainPanelControl->setCurrentWidget(Controls().ProblemSheet);
+  const QAbstractItemModel* model = Controls().ProblemView->model();
   QCOMPARE(model->rowCount(), 1);
   const QString sentence = "Unit \"VELBAD\": Weapon1 names the weapon \"VEL_NONE\", which no opened archive defines.";
   for (int column = 0; column < model->columnCount(); ++column) {

@@ -34,6 +34,7 @@
 
 using namespace marrowick;
 using apptest::ScriptedDialogs;
+using apptest::Ui;
 using fixtures::Directory;
 using fixtures::File;
 using fixtures::FixtureEntry;
@@ -149,6 +150,7 @@ class EditingWindowTest : public QObject {
   std::unique_ptr<Workspace> workspace_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<TMainForm> form_;
+  std::optional<Ui> ui_;  // form_'s controls
 };
 
 void EditingWindowTest::init() {
@@ -158,12 +160,14 @@ void EditingWindowTest::init() {
   workspace_ = std::make_unique<Workspace>();
   dialogs_ = std::make_unique<ScriptedDialogs>();
   form_ = std::make_unique<TMainForm>(*workspace_, *dialogs_);
+  ui_.emplace(*form_);
   form_->show();
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
 void EditingWindowTest::cleanup() {
+  ui_.reset();
   form_.reset();
   dialogs_.reset();
   workspace_.reset();
@@ -190,7 +194,7 @@ void EditingWindowTest::OpenLongMod() {
 }
 
 void EditingWindowTest::ShowAt(QWidget* sheet) {
-  form_->MainPanelControl->setCurrentWidget(sheet);
+  ui_->MainPanelControl->setCurrentWidget(sheet);
   form_->resize(TMainForm::DesignClientWidth, TMainForm::DesignClientHeight + form_->menuBar()->height());
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -214,30 +218,30 @@ UnPacked& EditingWindowTest::Slot(AllUnpacked& table, const std::string& path) {
   throw std::runtime_error("no slot " + path);
 }
 
-LineList EditingWindowTest::EditorText() { return EditorLines(*form_->EditMemo->document()).Lines; }
+LineList EditingWindowTest::EditorText() { return EditorLines(*ui_->EditMemo->document()).Lines; }
 
 void EditingWindowTest::ReplaceInEditor(const QString& from, const QString& to) {
   QTextCursor found =
-      form_->EditMemo->document()->find(from, 0, QTextDocument::FindCaseSensitively);
+      ui_->EditMemo->document()->find(from, 0, QTextDocument::FindCaseSensitively);
   QVERIFY2(!found.isNull(), qPrintable(from));
   found.insertText(to);
 }
 
 bool EditingWindowTest::TabShown(QWidget* sheet) const {
-  return form_->MainPanelControl->isTabVisible(form_->MainPanelControl->indexOf(sheet));
+  return ui_->MainPanelControl->isTabVisible(ui_->MainPanelControl->indexOf(sheet));
 }
 
 bool EditingWindowTest::ListTabsShown(bool shown) const {
-  for (QWidget* sheet : {form_->UnitSheet, form_->WeaponSheet, form_->CorpseSheet, form_->DownloadSheet})
+  for (QWidget* sheet : {ui_->UnitSheet, ui_->WeaponSheet, ui_->CorpseSheet, ui_->DownloadSheet})
     if (TabShown(sheet) != shown) return false;
   return true;
 }
 
 void EditingWindowTest::VerifyPageClosed() {
-  QCOMPARE(form_->EditSave->text(), QString("Edit"));
-  QVERIFY(form_->EditMemo->isReadOnly());
-  QVERIFY(form_->EditMemo->document()->isEmpty());
-  QVERIFY(!TabShown(form_->EditSheet));
+  QCOMPARE(ui_->EditSave->text(), QString("Edit"));
+  QVERIFY(ui_->EditMemo->isReadOnly());
+  QVERIFY(ui_->EditMemo->document()->isEmpty());
+  QVERIFY(!TabShown(ui_->EditSheet));
   QVERIFY(ListTabsShown(true));
 }
 
@@ -245,25 +249,25 @@ void EditingWindowTest::VerifyPageClosed() {
 
 void EditingWindowTest::openingShowsTheFileLockedWithItsLabel() {
   OpenMod();
-  form_->MainPanelControl->setCurrentWidget(form_->WeaponSheet);
-  SelectRow(form_->WeaponView, "2");
+  ui_->MainPanelControl->setCurrentWidget(ui_->WeaponSheet);
+  SelectRow(ui_->WeaponView, "2");
   form_->WeaponViewDblClick();
 
   UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
   QCOMPARE(guns.ParentFile, archive_);
-  QCOMPARE(form_->EditSheetLabel->text(),
+  QCOMPARE(ui_->EditSheetLabel->text(),
            QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
-  QVERIFY(TabShown(form_->EditSheet));
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
+  QVERIFY(TabShown(ui_->EditSheet));
   QVERIFY(ListTabsShown(false));
-  QVERIFY(form_->EditMemo->isReadOnly());
-  QCOMPARE(form_->EditSave->text(), QString("Edit"));
+  QVERIFY(ui_->EditMemo->isReadOnly());
+  QCOMPARE(ui_->EditSave->text(), QString("Edit"));
   QCOMPARE(EditorText(), (LineList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=400;", "}",
                                    "[VEL_LANCE]", "{", "\tID=2;", "\tname=Lance;", "}"}));
 
   const EditSession& edit = form_->Edit();
   QCOMPARE(edit.EditEntry(), &guns);
-  QCOMPARE(form_->ReturnPage(), form_->WeaponSheet);
+  QCOMPARE(form_->ReturnPage(), ui_->WeaponSheet);
   QCOMPARE(edit.EditView(), &workspace_->WeaponView);
   QCOMPARE(edit.EditTable(), &workspace_->WeaponFiles);
   QCOMPARE(edit.EditMode(), true);
@@ -291,33 +295,33 @@ void EditingWindowTest::doubleClickSetsTableAndMode() {
   QFETCH(bool, mode);
   OpenMod();
   // A row is selected in every view; each handler opens its own view's row.
-  SelectRow(form_->UnitView, "5");
-  SelectRow(form_->WeaponView, "1");
-  SelectRow(form_->DownloadView, "ghost");
-  SelectRow(form_->CorpseView, "ghost_dead");
+  SelectRow(ui_->UnitView, "5");
+  SelectRow(ui_->WeaponView, "1");
+  SelectRow(ui_->DownloadView, "ghost");
+  SelectRow(ui_->CorpseView, "ghost_dead");
   SelectRow(ViewOf(view), caption.toStdString());
 
   QTableView* table = ViewOf(view);
-  if (table == form_->UnitView) form_->UnitViewDblClick();
-  if (table == form_->WeaponView) form_->WeaponViewDblClick();
-  if (table == form_->DownloadView) form_->DownloadViewDblClick();
-  if (table == form_->CorpseView) form_->CorpseViewDblClick();
+  if (table == ui_->UnitView) form_->UnitViewDblClick();
+  if (table == ui_->WeaponView) form_->WeaponViewDblClick();
+  if (table == ui_->DownloadView) form_->DownloadViewDblClick();
+  if (table == ui_->CorpseView) form_->CorpseViewDblClick();
 
   const EditSession& edit = form_->Edit();
   QVERIFY(edit.EditEntry() != nullptr);
   QCOMPARE(QString::fromStdString(edit.EditEntry()->UnpackedFile), path);
   QCOMPARE(edit.EditView(), form_->ReportOf(table));
   QCOMPARE(edit.EditMode(), mode);
-  AllUnpacked* expected = table == form_->UnitView       ? &workspace_->UnitFiles
-                          : table == form_->WeaponView   ? &workspace_->WeaponFiles
-                          : table == form_->DownloadView ? &workspace_->DownloadFiles
+  AllUnpacked* expected = table == ui_->UnitView       ? &workspace_->UnitFiles
+                          : table == ui_->WeaponView   ? &workspace_->WeaponFiles
+                          : table == ui_->DownloadView ? &workspace_->DownloadFiles
                                                          : &workspace_->CorpseFiles;
   QCOMPARE(edit.EditTable(), expected);
 }
 
 void EditingWindowTest::doubleClickWithoutSelectionOpensNothing() {
   OpenMod();
-  form_->CorpseView->clearSelection();
+  ui_->CorpseView->clearSelection();
   form_->CorpseViewDblClick();
   const EditSession& edit = form_->Edit();
   QVERIFY(edit.EditEntry() == nullptr);
@@ -326,7 +330,7 @@ void EditingWindowTest::doubleClickWithoutSelectionOpensNothing() {
   QCOMPARE(edit.EditTable(), &workspace_->CorpseFiles);
   QCOMPARE(edit.EditMode(), true);
   VerifyPageClosed();
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
 }
 
 void EditingWindowTest::openingStopsWholeOnALineTooLong() {
@@ -341,9 +345,9 @@ void EditingWindowTest::openingStopsWholeOnALineTooLong() {
   row.Data = &huge;
   workspace_->UnitView.RowTextsChanged(row);
 
-  form_->MainPanelControl->setCurrentWidget(form_->UnitSheet);
-  SelectRow(form_->UnitView, "99");
-  const QString labelBefore = form_->EditSheetLabel->text();
+  ui_->MainPanelControl->setCurrentWidget(ui_->UnitSheet);
+  SelectRow(ui_->UnitView, "99");
+  const QString labelBefore = ui_->EditSheetLabel->text();
   QVERIFY_THROWS_EXCEPTION(RangeError, form_->UnitViewDblClick());
 
   const EditSession& edit = form_->Edit();
@@ -351,17 +355,17 @@ void EditingWindowTest::openingStopsWholeOnALineTooLong() {
   QVERIFY(form_->ReturnPage() == nullptr);
   QVERIFY(edit.EditView() == nullptr);
   QVERIFY(edit.EditTable() == nullptr);
-  QCOMPARE(form_->EditSheetLabel->text(), labelBefore);
+  QCOMPARE(ui_->EditSheetLabel->text(), labelBefore);
   VerifyPageClosed();
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->UnitSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->UnitSheet);
 }
 
 void EditingWindowTest::cancelGoesBackToTheReturnPage() {
   OpenMod();
-  form_->MainPanelControl->setCurrentWidget(form_->CorpseSheet);
-  SelectRow(form_->CorpseView, "ghost_dead");
+  ui_->MainPanelControl->setCurrentWidget(ui_->CorpseSheet);
+  SelectRow(ui_->CorpseView, "ghost_dead");
   form_->CorpseViewDblClick();
-  const QString label = form_->EditSheetLabel->text();
+  const QString label = ui_->EditSheetLabel->text();
   form_->EditSaveClick();  // "Edit"
   ReplaceInEditor("Wreck", "Ruin");
   dialogs_->Answers.push_back(SaveAnswer::Discard);
@@ -369,10 +373,10 @@ void EditingWindowTest::cancelGoesBackToTheReturnPage() {
 
   QCOMPARE(dialogs_->Questions.size(), 1);
   VerifyPageClosed();
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->CorpseSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->CorpseSheet);
   QVERIFY(form_->Edit().EditEntry() == nullptr);
-  QCOMPARE(form_->ReturnPage(), form_->CorpseSheet);
-  QCOMPARE(form_->EditSheetLabel->text(), label);
+  QCOMPARE(form_->ReturnPage(), ui_->CorpseSheet);
+  QCOMPARE(ui_->EditSheetLabel->text(), label);
   QCOMPARE(Slot(workspace_->CorpseFiles, "features\\corpses\\bones.tdf").Data, BonesText);
   QVERIFY(dialogs_->Messages.isEmpty());
 }
@@ -382,16 +386,16 @@ void EditingWindowTest::cancelGoesBackToTheReturnPage() {
 void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
   OpenMod();
   const std::string archiveBefore = fixtures::ReadBytes(archive_);
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
-  QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QVERIFY(!form_->EditMemo->isReadOnly());
+  QCOMPARE(ui_->EditSave->text(), QString("Save"));
+  QVERIFY(!ui_->EditMemo->isReadOnly());
   QVERIFY(!form_->Edit().MemoChanged());
   form_->EditSaveClick();
 
   VerifyPageClosed();
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
   const UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
   QCOMPARE(guns.Data, GunsText);
   QCOMPARE(guns.Changed, 0);
@@ -402,23 +406,25 @@ void EditingWindowTest::editThenSaveWithoutChangeStoresNothing() {
 // The button does what the page's state says, whatever its caption reads.
 void EditingWindowTest::translatedCaptionsOnlyShowTheState() {
   CaptionTranslator translator;
+  ui_.reset();
   form_.reset();
   form_ = std::make_unique<TMainForm>(*workspace_, *dialogs_);
-  QCOMPARE(form_->EditSave->text(), QString("Bearbeiten"));
+  ui_.emplace(*form_);
+  QCOMPARE(ui_->EditSave->text(), QString("Bearbeiten"));
   OpenMod();
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
-  QVERIFY(form_->EditMemo->isReadOnly());
+  QVERIFY(ui_->EditMemo->isReadOnly());
 
   form_->EditSaveClick();
-  QCOMPARE(form_->EditSave->text(), QString("Speichern"));
-  QVERIFY(!form_->EditMemo->isReadOnly());
+  QCOMPARE(ui_->EditSave->text(), QString("Speichern"));
+  QVERIFY(!ui_->EditMemo->isReadOnly());
   ReplaceInEditor("ID=1;", "ID=3;");
   form_->EditSaveClick();
 
-  QCOMPARE(form_->EditSave->text(), QString("Bearbeiten"));
-  QVERIFY(form_->EditMemo->isReadOnly());
-  QVERIFY(!TabShown(form_->EditSheet));
+  QCOMPARE(ui_->EditSave->text(), QString("Bearbeiten"));
+  QVERIFY(ui_->EditMemo->isReadOnly());
+  QVERIFY(!TabShown(ui_->EditSheet));
   QVERIFY(ReadArchive(archive_)[5].Bytes.find("ID=3;") != std::string::npos);
   QVERIFY(dialogs_->Messages.isEmpty());
 }
@@ -431,7 +437,7 @@ void EditingWindowTest::changedFirstLineGivesTwelveBytes() {
   row.Caption = "plain";
   row.Data = &plain;
   workspace_->UnitView.RowTextsChanged(row);
-  SelectRow(form_->UnitView, "plain");
+  SelectRow(ui_->UnitView, "plain");
   form_->UnitViewDblClick();
   QCOMPARE(EditorText(), (LineList{"a=1;", "b=2;"}));
 
@@ -446,18 +452,18 @@ void EditingWindowTest::changedFirstLineGivesTwelveBytes() {
   expected[3].Bytes = plain.Data;
   QVERIFY(ReadArchive(archive_) == expected);
   // A unit row rebuilt from the new text stays, even without a caption.
-  QVERIFY(RowWithCaption(form_->UnitView, "plain") < 0);
+  QVERIFY(RowWithCaption(ui_->UnitView, "plain") < 0);
   QCOMPARE(workspace_->UnitView.RowCount(), 3);
   VerifyPageClosed();
 }
 
 void EditingWindowTest::deletingAllTextSavesAnEmptyFile() {
   OpenMod();
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
-  form_->EditMemo->selectAll();
-  form_->EditMemo->textCursor().removeSelectedText();
+  ui_->EditMemo->selectAll();
+  ui_->EditMemo->textCursor().removeSelectedText();
   form_->EditSaveClick();
 
   const UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
@@ -471,23 +477,23 @@ void EditingWindowTest::deletingAllTextSavesAnEmptyFile() {
 
 void EditingWindowTest::savedRowCanBeOpenedAndSavedAgain() {
   OpenMod();
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("ID=1;", "ID=11;");
   form_->EditSaveClick();
-  QVERIFY(RowWithCaption(form_->WeaponView, "1") < 0);
+  QVERIFY(RowWithCaption(ui_->WeaponView, "1") < 0);
 
-  SelectRow(form_->WeaponView, "11");
+  SelectRow(ui_->WeaponView, "11");
   form_->WeaponViewDblClick();
   QCOMPARE(form_->Edit().EditEntry(), &Slot(workspace_->WeaponFiles, "weapons\\guns.tdf"));
   form_->EditSaveClick();
   ReplaceInEditor("ID=2;", "ID=22;");
   form_->EditSaveClick();
 
-  QVERIFY(RowWithCaption(form_->WeaponView, "11") >= 0);
-  QVERIFY(RowWithCaption(form_->WeaponView, "22") >= 0);
-  QVERIFY(RowWithCaption(form_->WeaponView, "9") >= 0);
+  QVERIFY(RowWithCaption(ui_->WeaponView, "11") >= 0);
+  QVERIFY(RowWithCaption(ui_->WeaponView, "22") >= 0);
+  QVERIFY(RowWithCaption(ui_->WeaponView, "9") >= 0);
   QCOMPARE(workspace_->WeaponView.RowCount(), 3);
   const std::vector<FixtureEntry> onDisk = ReadArchive(archive_);
   QCOMPARE(onDisk[5].Bytes, Slot(workspace_->WeaponFiles, "weapons\\guns.tdf").Data);
@@ -497,13 +503,13 @@ void EditingWindowTest::savedRowCanBeOpenedAndSavedAgain() {
 
 void EditingWindowTest::undoneChangeGivesTheFileBackByteForByte() {
   OpenMod();
-  SelectRow(form_->WeaponView, "9");
+  SelectRow(ui_->WeaponView, "9");
   form_->WeaponViewDblClick();
   // The lone CR and LF inside the name line are shown as symbols, not as line breaks.
   QCOMPARE(EditorText(), (LineList{"[ODD]", "{", "\tID=9;", "\tname=a\rb\nc\xE9;", "}"}));
   form_->EditSaveClick();
   ReplaceInEditor("ID=9;", "ID=8;");
-  form_->EditMemo->undo();
+  ui_->EditMemo->undo();
   QVERIFY(form_->Edit().MemoChanged());
   form_->EditSaveClick();
 
@@ -515,15 +521,15 @@ void EditingWindowTest::undoneChangeGivesTheFileBackByteForByte() {
 
 void EditingWindowTest::typedTabAndLongLineAreSavedAsTyped() {
   OpenMod();
-  SelectRow(form_->WeaponView, "9");
+  SelectRow(ui_->WeaponView, "9");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
-  form_->EditMemo->setFocus();
-  form_->EditMemo->moveCursor(QTextCursor::End);
-  QTest::keyClick(form_->EditMemo, Qt::Key_Tab);
+  ui_->EditMemo->setFocus();
+  ui_->EditMemo->moveCursor(QTextCursor::End);
+  QTest::keyClick(ui_->EditMemo, Qt::Key_Tab);
   const QString longLine = "comment=" + QString(3000, 'w') + ";";
-  QTest::keyClicks(form_->EditMemo, longLine);
-  QCOMPARE(form_->EditMemo->document()->lastBlock().text(), "\t" + longLine);
+  QTest::keyClicks(ui_->EditMemo, longLine);
+  QCOMPARE(ui_->EditMemo->document()->lastBlock().text(), "\t" + longLine);
   form_->EditSaveClick();
 
   QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\odd.tdf").Data,
@@ -533,7 +539,7 @@ void EditingWindowTest::typedTabAndLongLineAreSavedAsTyped() {
 void EditingWindowTest::characterWithoutAByteIsRefused() {
   OpenMod();
   const std::string archiveBefore = fixtures::ReadBytes(archive_);
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("Lance", QString::fromUtf16(u"Lance \u4E2D"));
@@ -545,10 +551,10 @@ void EditingWindowTest::characterWithoutAByteIsRefused() {
   QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\guns.tdf").Data, GunsText);
   QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
   // Still open for editing, with the text as typed.
-  QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QVERIFY(!form_->EditMemo->isReadOnly());
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
-  QVERIFY(!form_->EditMemo->document()->find(QString::fromUtf16(u"\u4E2D")).isNull());
+  QCOMPARE(ui_->EditSave->text(), QString("Save"));
+  QVERIFY(!ui_->EditMemo->isReadOnly());
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
+  QVERIFY(!ui_->EditMemo->document()->find(QString::fromUtf16(u"\u4E2D")).isNull());
 }
 
 void EditingWindowTest::archiveLeftAsItWasIsReported() {
@@ -558,7 +564,7 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
   changed.erase(changed.begin() + 5);
   WriteArchive(archive_, changed);
 
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("ID=1;", "ID=11;");
@@ -574,7 +580,7 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
   QVERIFY2(dialogs_->Messages.last().contains("still holds the old text"),
            qPrintable(dialogs_->Messages.last()));
   // The change lives on in memory and in the rows; the page was left as usual.
-  QVERIFY(RowWithCaption(form_->WeaponView, "11") >= 0);
+  QVERIFY(RowWithCaption(ui_->WeaponView, "11") >= 0);
   VerifyPageClosed();
 }
 
@@ -582,7 +588,7 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
 // the archive, and one message says why its file is not listed any more.
 void EditingWindowTest::lineTooLongForTheTablesIsSavedAndNamed() {
   OpenMod();
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("name=Pulse;", "name=" + QString(70000, 'L') + ";");
@@ -596,7 +602,7 @@ void EditingWindowTest::lineTooLongForTheTablesIsSavedAndNamed() {
   VerifyPageClosed();
   QCOMPARE(form_->windowTitle(), QString("Veldrane Unit"));
   QVERIFY(ReadArchive(archive_)[5].Bytes.find(std::string(70000, 'L')) != std::string::npos);
-  QCOMPARE(RowWithCaption(form_->WeaponView, "1"), -1);
+  QCOMPARE(RowWithCaption(ui_->WeaponView, "1"), -1);
 }
 
 // ---- The hidden commands ------------------------------------------------------------
@@ -608,28 +614,28 @@ void EditingWindowTest::weightListFollowsTheUnitsViewOrder() {
   const LineList byNumber{"Weight ghost // Ghost Walker = Light scout",
                           "Weight ox // Ox Hauler = Heavy transport"};
   QCOMPARE(EditorText(), byNumber);
-  QVERIFY(TabShown(form_->EditSheet));
+  QVERIFY(TabShown(ui_->EditSheet));
   QVERIFY(ListTabsShown(true));
-  QVERIFY(!form_->EditMemo->isReadOnly());
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QVERIFY(!ui_->EditMemo->isReadOnly());
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
 
   form_->UnitViewColumnClick(3);  // Description: "Heavy..." before "Light..."
-  form_->Save1->trigger();
-  form_->Save1->trigger();  // twice: the list once
+  ui_->Save1->trigger();
+  ui_->Save1->trigger();  // twice: the list once
   QCOMPARE(EditorText(), (LineList{byNumber[1], byNumber[0]}));
 }
 
 void EditingWindowTest::weightListWithoutUnitsShowsAnEmptyEnabledEditor() {
   form_->Save1Click();
   QVERIFY(EditorText().empty());
-  QVERIFY(TabShown(form_->EditSheet));
-  QVERIFY(!form_->EditMemo->isReadOnly());
+  QVERIFY(TabShown(ui_->EditSheet));
+  QVERIFY(!ui_->EditMemo->isReadOnly());
 
   // Reached this way before any row was opened, "Save" has nothing to store into, and
   // "Cancel" closes the page again.
-  form_->MainPanelControl->setCurrentWidget(form_->EditSheet);
+  ui_->MainPanelControl->setCurrentWidget(ui_->EditSheet);
   form_->EditSaveClick();
-  QTest::keyClicks(form_->EditMemo, "typed");
+  QTest::keyClicks(ui_->EditMemo, "typed");
   form_->EditSaveClick();
   QCOMPARE(dialogs_->Messages.size(), 1);
   form_->EditCancelClick();
@@ -639,13 +645,13 @@ void EditingWindowTest::weightListWithoutUnitsShowsAnEmptyEnabledEditor() {
 void EditingWindowTest::weightListReplacesALockedFileAndIsNeverSaved() {
   OpenMod();
   const std::string archiveBefore = fixtures::ReadBytes(archive_);
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->Save1Click();
 
   QCOMPARE(EditorText().size(), std::size_t{2});
   QCOMPARE(EditorText()[0].rfind("Weight ", 0), std::size_t{0});
-  QCOMPARE(form_->EditSave->text(), QString("Edit"));
+  QCOMPARE(ui_->EditSave->text(), QString("Edit"));
   UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
   QCOMPARE(form_->Edit().EditEntry(), &guns);
   QVERIFY(ListTabsShown(false));
@@ -658,14 +664,14 @@ void EditingWindowTest::weightListReplacesALockedFileAndIsNeverSaved() {
   QVERIFY2(dialogs_->Messages[0].contains("weight list"), qPrintable(dialogs_->Messages[0]));
   QCOMPARE(guns.Data, GunsText);
   QCOMPARE(fixtures::ReadBytes(archive_), archiveBefore);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
 
   // Nothing of a file is at stake: no question.
   form_->EditCancelClick();
   QVERIFY(dialogs_->Questions.isEmpty());
   VerifyPageClosed();
   // Once the list is gone, the file opens and saves as usual.
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("ID=1;", "ID=3;");
@@ -677,14 +683,14 @@ void EditingWindowTest::weightListReplacesALockedFileAndIsNeverSaved() {
 void EditingWindowTest::weightListThenDoubleClickAppendsTheFile() {
   OpenMod();
   form_->Save1Click();
-  SelectRow(form_->CorpseView, "ghost_dead");
+  SelectRow(ui_->CorpseView, "ghost_dead");
   form_->CorpseViewDblClick();
 
   QCOMPARE(EditorText(), (LineList{"Weight ghost // Ghost Walker = Light scout",
                                    "Weight ox // Ox Hauler = Heavy transport", "[ghost_dead]", "{",
                                    "\tworld=all;", "\tdescription=Wreck;", "}"}));
-  QVERIFY(!form_->EditMemo->isReadOnly());
-  QCOMPARE(form_->EditSave->text(), QString("Edit"));
+  QVERIFY(!ui_->EditMemo->isReadOnly());
+  QCOMPARE(ui_->EditSave->text(), QString("Edit"));
 
   // List and file together are not the file either.
   form_->EditSaveClick();
@@ -717,30 +723,30 @@ void EditingWindowTest::extractTakesOnlyTheFirstChosenArchive() {
 
 void EditingWindowTest::roundTripThroughTheWindowAndTheArchive() {
   OpenMod();
-  form_->MainPanelControl->setCurrentWidget(form_->WeaponSheet);
-  const int row = RowWithCaption(form_->WeaponView, "1");
+  ui_->MainPanelControl->setCurrentWidget(ui_->WeaponSheet);
+  const int row = RowWithCaption(ui_->WeaponView, "1");
   QVERIFY(row >= 0);
-  const QRect cell = form_->WeaponView->visualRect(form_->WeaponView->model()->index(row, 0));
-  QTest::mouseClick(form_->WeaponView->viewport(), Qt::LeftButton, {}, cell.center());
-  QTest::mouseDClick(form_->WeaponView->viewport(), Qt::LeftButton, {}, cell.center());
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  const QRect cell = ui_->WeaponView->visualRect(ui_->WeaponView->model()->index(row, 0));
+  QTest::mouseClick(ui_->WeaponView->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(ui_->WeaponView->viewport(), Qt::LeftButton, {}, cell.center());
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
 
-  QTest::mouseClick(form_->EditSave, Qt::LeftButton);
-  QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QTextCursor cursor = form_->EditMemo->document()->find("range=400;");
-  form_->EditMemo->setTextCursor(cursor);
-  QTest::keyClicks(form_->EditMemo, "range=650;");
-  QTest::mouseClick(form_->EditSave, Qt::LeftButton);
+  QTest::mouseClick(ui_->EditSave, Qt::LeftButton);
+  QCOMPARE(ui_->EditSave->text(), QString("Save"));
+  QTextCursor cursor = ui_->EditMemo->document()->find("range=400;");
+  ui_->EditMemo->setTextCursor(cursor);
+  QTest::keyClicks(ui_->EditMemo, "range=650;");
+  QTest::mouseClick(ui_->EditSave, Qt::LeftButton);
 
   VerifyPageClosed();
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
   QVERIFY(dialogs_->Messages.isEmpty());
   // The table shows the new value...
   const ReportView& weapons = workspace_->WeaponView;
   int rangeColumn = -1;
   for (int c = 0; c < weapons.ColumnCount(); ++c)
     if (weapons.Column(c).Caption == "Range") rangeColumn = c;
-  QCOMPARE(weapons.Row(RowWithCaption(form_->WeaponView, "1")).Text(rangeColumn), std::string("650"));
+  QCOMPARE(weapons.Row(RowWithCaption(ui_->WeaponView, "1")).Text(rangeColumn), std::string("650"));
   // ...and the archive on disk holds the new bytes, with every other entry unchanged.
   std::string newGuns = GunsText;
   newGuns.replace(newGuns.find("range=400;"), 10, "range=650;");
@@ -771,7 +777,7 @@ void EditingWindowTest::cancelAsksBeforeDroppingAChangedText() {
   QFETCH(bool, pageOpen);
   QFETCH(QString, onDisk);
   OpenMod();
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   if (!from.isEmpty()) ReplaceInEditor(from, to);
@@ -786,11 +792,11 @@ void EditingWindowTest::cancelAsksBeforeDroppingAChangedText() {
     QVERIFY2(question.contains("weapons\\guns.tdf") && question.contains(QString::fromStdString(archive_)),
              qPrintable(question));
   }
-  QCOMPARE(form_->MainPanelControl->currentWidget() == form_->EditSheet, pageOpen);
+  QCOMPARE(ui_->MainPanelControl->currentWidget() == ui_->EditSheet, pageOpen);
   if (pageOpen) {
     // Back to the page as it was: unlocked, with the typed text.
-    QCOMPARE(form_->EditSave->text(), QString("Save"));
-    QVERIFY(!form_->EditMemo->document()->find(to).isNull());
+    QCOMPARE(ui_->EditSave->text(), QString("Save"));
+    QVERIFY(!ui_->EditMemo->document()->find(to).isNull());
   } else {
     VerifyPageClosed();
   }
@@ -801,15 +807,15 @@ void EditingWindowTest::cancelAsksBeforeDroppingAChangedText() {
 
 void EditingWindowTest::ctrlSSavesAnUnlockedEditAsSaveDoes() {
   OpenMod();
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("range=400;", "range=650;");
-  form_->EditMemo->setFocus();
-  QTest::keyClick(form_->EditMemo, Qt::Key_S, Qt::ControlModifier);
+  ui_->EditMemo->setFocus();
+  QTest::keyClick(ui_->EditMemo, Qt::Key_S, Qt::ControlModifier);
 
   VerifyPageClosed();
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
   std::vector<FixtureEntry> expected = ModEntries();
   expected[5].Bytes.replace(expected[5].Bytes.find("range=400;"), 10, "range=650;");
   QVERIFY(ReadArchive(archive_) == expected);
@@ -821,7 +827,7 @@ void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
   const std::string good = fixtures::ReadBytes(archive_);
   // The archive can no longer be read, as after a full disk or a broken copy.
   fixtures::WriteBytes(archive_, "not an archive any more");
-  SelectRow(form_->WeaponView, "1");
+  SelectRow(ui_->WeaponView, "1");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
   ReplaceInEditor("ID=1;", "ID=11;");
@@ -834,9 +840,9 @@ void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
 
   // Opened again, the entry says so; "Save" without a further change writes it.
   fixtures::WriteBytes(archive_, good);
-  SelectRow(form_->WeaponView, "11");
+  SelectRow(ui_->WeaponView, "11");
   form_->WeaponViewDblClick();
-  QCOMPARE(form_->EditSheetLabel->text(),
+  QCOMPARE(ui_->EditSheetLabel->text(),
            QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_) +
                QString::fromUtf16(u" \u2014 not saved to disk"));
   form_->EditSaveClick();
@@ -845,9 +851,9 @@ void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
   VerifyPageClosed();
   QVERIFY(ReadArchive(archive_)[5].Bytes.find("ID=11;") != std::string::npos);
   QCOMPARE(form_->windowTitle(), QString("Veldrane Unit"));
-  SelectRow(form_->WeaponView, "11");
+  SelectRow(ui_->WeaponView, "11");
   form_->WeaponViewDblClick();
-  QCOMPARE(form_->EditSheetLabel->text(),
+  QCOMPARE(ui_->EditSheetLabel->text(),
            QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
 }
 
@@ -861,8 +867,8 @@ void EditingWindowTest::editedRowIsChosenAgainAfterLeaving() {
   QFETCH(bool, save);
   OpenMod();
   OpenLongMod();
-  ShowAt(form_->WeaponSheet);
-  QTableView* view = form_->WeaponView;
+  ShowAt(ui_->WeaponSheet);
+  QTableView* view = ui_->WeaponView;
   SelectRow(view, "58");
   form_->WeaponViewDblClick();
   form_->EditSaveClick();
@@ -874,7 +880,7 @@ void EditingWindowTest::editedRowIsChosenAgainAfterLeaving() {
     form_->EditCancelClick();
   }
 
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
   const QModelIndexList selected = view->selectionModel()->selectedRows();
   QCOMPARE(selected.size(), 1);
   const ReportRow& row = workspace_->WeaponView.Row(selected[0].row());
@@ -909,21 +915,21 @@ void EditingWindowTest::openingPutsTheCursorOnTheDefinition() {
   QFETCH(QString, lineText);
   OpenMod();
   OpenLongMod();
-  ShowAt(form_->WeaponSheet);
+  ShowAt(ui_->WeaponSheet);
   if (weightListFirst) form_->Save1Click();
   QTableView* table = ViewOf(view);
   SelectRow(table, caption.toStdString());
-  form_->MainPanelControl->setCurrentWidget(table->parentWidget()->parentWidget());
-  if (table == form_->UnitView) form_->UnitViewDblClick();
-  if (table == form_->WeaponView) form_->WeaponViewDblClick();
-  if (table == form_->DownloadView) form_->DownloadViewDblClick();
-  if (table == form_->CorpseView) form_->CorpseViewDblClick();
+  ui_->MainPanelControl->setCurrentWidget(table->parentWidget()->parentWidget());
+  if (table == ui_->UnitView) form_->UnitViewDblClick();
+  if (table == ui_->WeaponView) form_->WeaponViewDblClick();
+  if (table == ui_->DownloadView) form_->DownloadViewDblClick();
+  if (table == ui_->CorpseView) form_->CorpseViewDblClick();
 
-  const QTextCursor cursor = form_->EditMemo->textCursor();
+  const QTextCursor cursor = ui_->EditMemo->textCursor();
   QCOMPARE(cursor.blockNumber(), line);
   QCOMPARE(cursor.positionInBlock(), 0);
   QCOMPARE(cursor.block().text(), lineText);
-  QVERIFY(form_->EditMemo->viewport()->rect().contains(form_->EditMemo->cursorRect()));
+  QVERIFY(ui_->EditMemo->viewport()->rect().contains(ui_->EditMemo->cursorRect()));
 }
 
 QTEST_MAIN(EditingWindowTest)

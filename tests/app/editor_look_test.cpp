@@ -71,7 +71,7 @@ void EditorLookTest::fixedFontWithTabStopsOfFourCharacters() {
     QCOMPARE(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family(), monospace);
   }
   FormFixture fixture;
-  const QPlainTextEdit& editor = *fixture.Form->EditMemo;
+  const QPlainTextEdit& editor = *fixture.Controls.EditMemo;
   const QFontMetricsF metrics(editor.font());
   const qreal width = metrics.horizontalAdvance(u'i');
   QVERIFY(width > 0);
@@ -106,18 +106,19 @@ void EditorLookTest::lockedTextKeepsItsColourOnAReadOnlyBackground() {
   fixture.PickAndOpen(
       {fixture.Archive("mod.ufo", {{"weapons\\guns.tdf", Section("VEL_PULSE", {{"ID", "1"}})}})});
   TMainForm& form = *fixture.Form;
-  form.WeaponView->selectRow(0);
+  const Ui& ui = fixture.Controls;
+  ui.WeaponView->selectRow(0);
   form.WeaponViewDblClick();
   const QPalette normal = form.palette();
 
-  QVERIFY(form.EditMemo->isEnabled());
-  QVERIFY(form.EditMemo->isReadOnly());
-  QCOMPARE(form.EditMemo->palette().color(QPalette::Text), normal.color(QPalette::Text));
-  QCOMPARE(form.EditMemo->palette().color(QPalette::Base), normal.color(QPalette::Window));
+  QVERIFY(ui.EditMemo->isEnabled());
+  QVERIFY(ui.EditMemo->isReadOnly());
+  QCOMPARE(ui.EditMemo->palette().color(QPalette::Text), normal.color(QPalette::Text));
+  QCOMPARE(ui.EditMemo->palette().color(QPalette::Base), normal.color(QPalette::Window));
 
   form.EditSaveClick();  // "Edit"
-  QVERIFY(!form.EditMemo->isReadOnly());
-  QCOMPARE(form.EditMemo->palette().color(QPalette::Base), normal.color(QPalette::Base));
+  QVERIFY(!ui.EditMemo->isReadOnly());
+  QCOMPARE(ui.EditMemo->palette().color(QPalette::Base), normal.color(QPalette::Base));
 }
 
 void EditorLookTest::highlighterColoursEachPart_data() {

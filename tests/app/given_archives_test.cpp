@@ -57,7 +57,7 @@ void GivenArchivesTest::relativePathsOpenAsFullPaths() {
   fixture.Form->OpenPicked({"./mod.ufo"});
   QDir::setCurrent(previous);
   QCOMPARE(*fixture.Work.OpenedArchives, LineList{QFile::encodeName(archive).toStdString()});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"AAA"});
 }
 
 void GivenArchivesTest::missingFilesAreReportedAndTheRestOpens() {
@@ -81,7 +81,7 @@ void GivenArchivesTest::givenPathsFollowTheDuplicateRule() {
   const QString archive = fixture.Archive("mod.ufo", OneUnit("AAA"));
   fixture.PickAndOpen({archive});
   fixture.Form->OpenPicked({archive});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"AAA"});
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 }
 
@@ -99,7 +99,7 @@ void GivenArchivesTest::droppedFilesOpen() {
   QVERIFY(drop.isAccepted());
 
   // The load runs once the drop has returned.
-  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "BBB"}));
+  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList({"AAA", "BBB"}));
   QCOMPARE(*fixture.Work.OpenedArchives, (LineList{first.toStdString(), second.toStdString()}));
 }
 
@@ -133,7 +133,7 @@ void GivenArchivesTest::archivesGivenDuringALoadWaitForIt() {
   fixture.Form->OpenPicked({large});
   QVERIFY(ran);
   QVERIFY(!openedInside);
-  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"AAA"});
   // The large file is no archive: it did not open, so only the dropped one counts.
   QCOMPARE(*fixture.Work.OpenedArchives, LineList{dropped.toStdString()});
 }

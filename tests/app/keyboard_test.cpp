@@ -60,12 +60,14 @@ class KeyboardTest : public QObject {
 
   std::unique_ptr<FormFixture> fixture_;
   TMainForm* form_ = nullptr;
+  const Ui* ui_ = nullptr;  // form_'s controls
 };
 
 void KeyboardTest::init() {
   fixture_ = std::make_unique<FormFixture>();
   fixture_->PickAndOpen({fixture_->Archive("mod.ufo", Mod())});
   form_ = fixture_->Form.get();
+  ui_ = &fixture_->Controls;
   form_->show();
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_));
@@ -74,28 +76,28 @@ void KeyboardTest::init() {
 void KeyboardTest::cleanup() { fixture_.reset(); }
 
 void KeyboardTest::FocusView(QTableView* view) {
-  form_->MainPanelControl->setCurrentWidget(view->parentWidget()->parentWidget());
+  ui_->MainPanelControl->setCurrentWidget(view->parentWidget()->parentWidget());
   view->setFocus();
   QTRY_COMPARE(Focused(), view);
   view->selectRow(0);
 }
 
 void KeyboardTest::OpenGunsUnlocked() {
-  FocusView(form_->WeaponView);
-  QTest::keyClick(form_->WeaponView, Qt::Key_Return);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  FocusView(ui_->WeaponView);
+  QTest::keyClick(ui_->WeaponView, Qt::Key_Return);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
   form_->EditSaveClick();
 }
 
 void KeyboardTest::tabLeavesATable() {
-  FocusView(form_->UnitView);
-  const QModelIndex current = form_->UnitView->currentIndex();
-  QTest::keyClick(form_->UnitView, Qt::Key_Tab);
-  QVERIFY(Focused() != form_->UnitView);
-  QCOMPARE(form_->UnitView->currentIndex(), current);
+  FocusView(ui_->UnitView);
+  const QModelIndex current = ui_->UnitView->currentIndex();
+  QTest::keyClick(ui_->UnitView, Qt::Key_Tab);
+  QVERIFY(Focused() != ui_->UnitView);
+  QCOMPARE(ui_->UnitView->currentIndex(), current);
   // Shift+Tab comes back to it.
   QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
-  QCOMPARE(Focused(), form_->UnitView);
+  QCOMPARE(Focused(), ui_->UnitView);
 }
 
 void KeyboardTest::returnOpensTheRow_data() {
@@ -118,126 +120,126 @@ void KeyboardTest::returnOpensTheRow() {
   QTest::keyClick(table, static_cast<Qt::Key>(key),
                   key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
   QCOMPARE(QString::fromStdString(form_->Edit().EditEntry()->UnpackedFile), path);
   QCOMPARE(form_->Edit().EditView(), form_->ReportOf(table));
   // The keys go on in the editor.
-  QCOMPARE(Focused(), form_->EditMemo);
+  QCOMPARE(Focused(), ui_->EditMemo);
 }
 
 void KeyboardTest::editPageWorksFromTheKeys() {
-  FocusView(form_->WeaponView);
-  QTest::keyClick(form_->WeaponView, Qt::Key_Return);
+  FocusView(ui_->WeaponView);
+  QTest::keyClick(ui_->WeaponView, Qt::Key_Return);
   // Locked, Tab goes on to the page's button; Space unlocks, and the keys type.
-  QTest::keyClick(form_->EditMemo, Qt::Key_Tab);
-  QCOMPARE(Focused(), form_->EditSave);
-  QTest::keyClick(form_->EditSave, Qt::Key_Space);
-  QCOMPARE(form_->EditSave->text(), QString("Save"));
-  QCOMPARE(Focused(), form_->EditMemo);
-  QTest::keyClick(form_->EditMemo, Qt::Key_Tab);
-  QTest::keyClicks(form_->EditMemo, "// typed");
-  QCOMPARE(form_->EditMemo->textCursor().block().text(), QString("\t// typed[VEL_PULSE]"));
+  QTest::keyClick(ui_->EditMemo, Qt::Key_Tab);
+  QCOMPARE(Focused(), ui_->EditSave);
+  QTest::keyClick(ui_->EditSave, Qt::Key_Space);
+  QCOMPARE(ui_->EditSave->text(), QString("Save"));
+  QCOMPARE(Focused(), ui_->EditMemo);
+  QTest::keyClick(ui_->EditMemo, Qt::Key_Tab);
+  QTest::keyClicks(ui_->EditMemo, "// typed");
+  QCOMPARE(ui_->EditMemo->textCursor().block().text(), QString("\t// typed[VEL_PULSE]"));
 }
 
 void KeyboardTest::escapeOnTheEditPageCancels() {
-  FocusView(form_->WeaponView);
-  QTest::keyClick(form_->WeaponView, Qt::Key_Return);
-  QTest::keyClick(form_->EditMemo, Qt::Key_Escape);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  FocusView(ui_->WeaponView);
+  QTest::keyClick(ui_->WeaponView, Qt::Key_Return);
+  QTest::keyClick(ui_->EditMemo, Qt::Key_Escape);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
   QVERIFY(form_->Edit().EditEntry() == nullptr);
   // Back on the row it came from.
-  QCOMPARE(Focused(), form_->WeaponView);
-  QCOMPARE(form_->WeaponView->selectionModel()->selectedRows().size(), 1);
+  QCOMPARE(Focused(), ui_->WeaponView);
+  QCOMPARE(ui_->WeaponView->selectionModel()->selectedRows().size(), 1);
   QVERIFY(fixture_->Dialogs.Questions.isEmpty());
 }
 
 void KeyboardTest::escapeAsksAboutAChangedText() {
   OpenGunsUnlocked();
-  QTest::keyClicks(form_->EditMemo, "// typed");
-  QTest::keyClick(form_->EditMemo, Qt::Key_Escape);  // no answer queued: Cancel
+  QTest::keyClicks(ui_->EditMemo, "// typed");
+  QTest::keyClick(ui_->EditMemo, Qt::Key_Escape);  // no answer queued: Cancel
   QCOMPARE(fixture_->Dialogs.Questions.size(), 1);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
 
   fixture_->Dialogs.Answers.push_back(SaveAnswer::Discard);
-  QTest::keyClick(form_->EditMemo, Qt::Key_Escape);
+  QTest::keyClick(ui_->EditMemo, Qt::Key_Escape);
   QCOMPARE(fixture_->Dialogs.Questions.size(), 2);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->WeaponSheet);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->WeaponSheet);
 }
 
 void KeyboardTest::ctrlTabStepsThroughTheShownTabs() {
-  FocusView(form_->WeaponView);
+  FocusView(ui_->WeaponView);
   const auto tab = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(Focused(), key, modifiers);
-    return form_->MainPanelControl->currentWidget();
+    return ui_->MainPanelControl->currentWidget();
   };
   // The hidden Sounds and Edit Page tabs are stepped over, and the row goes round.
-  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->CorpseSheet);
-  QCOMPARE(Focused(), form_->CorpseView);
-  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->DownloadSheet);
-  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->ProblemSheet);
-  QCOMPARE(Focused(), form_->ProblemView);
-  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->UnitSheet);
-  QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), form_->ProblemSheet);
-  QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), form_->DownloadSheet);
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->CorpseSheet);
+  QCOMPARE(Focused(), ui_->CorpseView);
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->DownloadSheet);
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->ProblemSheet);
+  QCOMPARE(Focused(), ui_->ProblemView);
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->UnitSheet);
+  QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), ui_->ProblemSheet);
+  QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), ui_->DownloadSheet);
 
   // Return opens the row that has the focus, chosen or not; with a row open, the
   // Edit Page is the only tab and the keys stay on it.
-  QVERIFY(form_->DownloadView->selectionModel()->selectedRows().isEmpty());
-  QTest::keyClick(form_->DownloadView, Qt::Key_Return);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
-  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), form_->EditSheet);
+  QVERIFY(ui_->DownloadView->selectionModel()->selectedRows().isEmpty());
+  QTest::keyClick(ui_->DownloadView, Qt::Key_Return);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->EditSheet);
 }
 
 void KeyboardTest::statusPanelFollowsTheCurrentUnitRow() {
-  FocusView(form_->UnitView);
-  QCOMPARE(form_->Panel1->text(), QString("VELSCOUT"));
-  QTest::keyClick(form_->UnitView, Qt::Key_Down);
-  QCOMPARE(form_->Panel1->text(), QString("VELTANK"));
-  QTest::keyClick(form_->UnitView, Qt::Key_End, Qt::ControlModifier);
-  QCOMPARE(form_->Panel1->text(), QString("VELWING"));
-  QTest::keyClick(form_->UnitView, Qt::Key_Up);
-  QCOMPARE(form_->Panel1->text(), QString("VELTANK"));
+  FocusView(ui_->UnitView);
+  QCOMPARE(ui_->Panel1->text(), QString("VELSCOUT"));
+  QTest::keyClick(ui_->UnitView, Qt::Key_Down);
+  QCOMPARE(ui_->Panel1->text(), QString("VELTANK"));
+  QTest::keyClick(ui_->UnitView, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(ui_->Panel1->text(), QString("VELWING"));
+  QTest::keyClick(ui_->UnitView, Qt::Key_Up);
+  QCOMPARE(ui_->Panel1->text(), QString("VELTANK"));
 }
 
 void KeyboardTest::findSelectsEachPlaceInTurn() {
-  FocusView(form_->WeaponView);
-  QTest::keyClick(form_->WeaponView, Qt::Key_Return);
-  QVERIFY(!form_->EditFindBar->isVisible());
-  QTest::keyClick(form_->EditMemo, Qt::Key_F, Qt::ControlModifier);
-  QVERIFY(form_->EditFindBar->isVisible());
-  QCOMPARE(Focused(), form_->EditFind);
+  FocusView(ui_->WeaponView);
+  QTest::keyClick(ui_->WeaponView, Qt::Key_Return);
+  QVERIFY(!ui_->EditFindBar->isVisible());
+  QTest::keyClick(ui_->EditMemo, Qt::Key_F, Qt::ControlModifier);
+  QVERIFY(ui_->EditFindBar->isVisible());
+  QCOMPARE(Focused(), ui_->EditFind);
 
   const auto selectedLine = [this] {
-    const QTextCursor cursor = form_->EditMemo->textCursor();
+    const QTextCursor cursor = ui_->EditMemo->textCursor();
     return cursor.hasSelection() ? cursor.blockNumber() : -1;
   };
-  QTest::keyClicks(form_->EditFind, "NAME");  // letter case is ignored
-  QTest::keyClick(form_->EditFind, Qt::Key_Return);
+  QTest::keyClicks(ui_->EditFind, "NAME");  // letter case is ignored
+  QTest::keyClick(ui_->EditFind, Qt::Key_Return);
   QCOMPARE(selectedLine(), 3);
-  QCOMPARE(form_->EditMemo->textCursor().selectedText(), QString("name"));
-  QTest::keyClick(form_->EditFind, Qt::Key_F3);
+  QCOMPARE(ui_->EditMemo->textCursor().selectedText(), QString("name"));
+  QTest::keyClick(ui_->EditFind, Qt::Key_F3);
   QCOMPARE(selectedLine(), 8);
-  QTest::keyClick(form_->EditFind, Qt::Key_F3);  // round to the first again
+  QTest::keyClick(ui_->EditFind, Qt::Key_F3);  // round to the first again
   QCOMPARE(selectedLine(), 3);
-  QTest::keyClick(form_->EditFind, Qt::Key_F3, Qt::ShiftModifier);  // and back
+  QTest::keyClick(ui_->EditFind, Qt::Key_F3, Qt::ShiftModifier);  // and back
   QCOMPARE(selectedLine(), 8);
 
   // A text that is nowhere leaves the cursor where it was and tints the field.
-  const QColor normal = form_->EditFind->palette().color(QPalette::Base);
-  form_->EditFind->setText("VEL_NONE");
-  QTest::keyClick(form_->EditFind, Qt::Key_Return);
+  const QColor normal = ui_->EditFind->palette().color(QPalette::Base);
+  ui_->EditFind->setText("VEL_NONE");
+  QTest::keyClick(ui_->EditFind, Qt::Key_Return);
   QCOMPARE(selectedLine(), 8);
-  QVERIFY(form_->EditFind->palette().color(QPalette::Base) != normal);
+  QVERIFY(ui_->EditFind->palette().color(QPalette::Base) != normal);
 }
 
 void KeyboardTest::escapeInTheFindBarClosesOnlyIt() {
   OpenGunsUnlocked();
-  QTest::keyClicks(form_->EditMemo, "x");
-  QTest::keyClick(form_->EditMemo, Qt::Key_F, Qt::ControlModifier);
-  QTest::keyClick(form_->EditFind, Qt::Key_Escape);
-  QVERIFY(!form_->EditFindBar->isVisible());
-  QCOMPARE(Focused(), form_->EditMemo);
-  QCOMPARE(form_->MainPanelControl->currentWidget(), form_->EditSheet);
+  QTest::keyClicks(ui_->EditMemo, "x");
+  QTest::keyClick(ui_->EditMemo, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(ui_->EditFind, Qt::Key_Escape);
+  QVERIFY(!ui_->EditFindBar->isVisible());
+  QCOMPARE(Focused(), ui_->EditMemo);
+  QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
   QVERIFY(fixture_->Dialogs.Questions.isEmpty());
 }
 

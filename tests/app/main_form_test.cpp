@@ -18,15 +18,17 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include "app/disk_change_bar.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
 
 using namespace marrowick;
 using namespace marrowick::apptest;
 
-// Reads one of the window's control members.
-using ControlOf = QObject* (*)(const TMainForm&);
+// Reads one of the window's controls as the tests find them.
+using ControlOf = QObject* (*)(const Ui&);
 Q_DECLARE_METATYPE(ControlOf)
 
 namespace {
@@ -124,9 +126,9 @@ void MainFormTest::controlsHaveTheirNames_data() {
   QTest::addColumn<QByteArray>("kind");
   QTest::addColumn<ControlOf>("member");
   // Each row: the control's object name (the row's tag), the class it must be, and the
-  // window's member that must hold exactly that object.
+  // field of the tests' Ui that must hold exactly that object.
 #define CONTROL(name, kind) \
-  QTest::newRow(#name) << QByteArray(#kind) << ControlOf([](const TMainForm& form) -> QObject* { return form.name; })
+  QTest::newRow(#name) << QByteArray(#kind) << ControlOf([](const Ui& ui) -> QObject* { return ui.name; })
   CONTROL(MainMenu, QMenuBar);
   CONTROL(File1, QMenu);
   CONTROL(Open1, QAction);
@@ -180,7 +182,16 @@ void MainFormTest::controlsHaveTheirNames_data() {
   CONTROL(ProblemView, QTableView);
   CONTROL(ProblemFilter, QLineEdit);
   CONTROL(ProblemFilterErrors, QLabel);
+  CONTROL(OpenRecent1, QMenu);
+  CONTROL(EditFindBar, QWidget);
+  CONTROL(EditFind, QLineEdit);
+  CONTROL(EditFindPrevious, QToolButton);
+  CONTROL(EditFindNext, QToolButton);
+  CONTROL(Reload1, QAction);
+  CONTROL(ListUnnumbered1, QAction);
 #undef CONTROL
+  QTest::newRow("ChangedOnDisk") << QByteArray("QFrame")
+                                 << ControlOf([](const Ui& ui) -> QObject* { return ui.ChangedOnDisk; });
 }
 
 void MainFormTest::controlsHaveTheirNames() {
@@ -193,46 +204,47 @@ void MainFormTest::controlsHaveTheirNames() {
   QObject* control = named.front();
   QVERIFY2(control->inherits(kind.constData()),
            qPrintable(name + " is a " + control->metaObject()->className() + ", not a " + kind));
-  QCOMPARE(control, member(*fixture.Form));
+  QCOMPARE(control, member(fixture.Controls));
 }
 
 void MainFormTest::startState() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
   QCOMPARE(form.windowTitle(), QString("Veldrane Unit"));
   QCOMPARE(form.centralWidget()->size(), QSize(552, 400));
 
-  QTabWidget* pages = form.MainPanelControl;
+  QTabWidget* pages = ui.MainPanelControl;
   QStringList allTabs;
   for (int i = 0; i < pages->count(); ++i) allTabs.append(pages->tabText(i));
   QCOMPARE(allTabs, QStringList({"Units", "Weapons", "Sounds", "Corpses", "Download", "Problems (0)", "Edit Page"}));
   QCOMPARE(VisibleTabs(pages), QStringList({"Units", "Weapons", "Corpses", "Download", "Problems (0)"}));
-  QCOMPARE(pages->currentWidget(), form.WeaponSheet);
+  QCOMPARE(pages->currentWidget(), ui.WeaponSheet);
 
-  QCOMPARE(form.Units->title(), QString("Units"));
-  QCOMPARE(form.Weapons->title(), QString("Weapons"));
-  QCOMPARE(form.Sounds->title(), QString("Sounds"));
-  QCOMPARE(form.Corpses->title(), QString("Corpses"));
-  QCOMPARE(form.Download->title(), QString("BuildMenus"));
+  QCOMPARE(ui.Units->title(), QString("Units"));
+  QCOMPARE(ui.Weapons->title(), QString("Weapons"));
+  QCOMPARE(ui.Sounds->title(), QString("Sounds"));
+  QCOMPARE(ui.Corpses->title(), QString("Corpses"));
+  QCOMPARE(ui.Download->title(), QString("BuildMenus"));
 
-  QVERIFY(form.Panel1->text().isEmpty());
-  QCOMPARE(form.Panel2->text(),
+  QVERIFY(ui.Panel1->text().isEmpty());
+  QCOMPARE(ui.Panel2->text(),
            QString::fromUtf16(u"0 units \u00B7 0 weapons \u00B7 0 build menus \u00B7 0 corpses \u00B7 0 archives open"));
-  QVERIFY(form.EditMemo->isReadOnly());
-  QVERIFY(form.EditMemo->toPlainText().isEmpty());
-  QCOMPARE(form.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
-  QVERIFY(!form.EditMemo->tabChangesFocus());
-  QCOMPARE(form.EditSave->text(), QString("Edit"));
-  QCOMPARE(form.EditCancel->text(), QString("Cancel"));
-  QCOMPARE(form.EditSheetLabel->text(), QString("FileName : "));
+  QVERIFY(ui.EditMemo->isReadOnly());
+  QVERIFY(ui.EditMemo->toPlainText().isEmpty());
+  QCOMPARE(ui.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QVERIFY(!ui.EditMemo->tabChangesFocus());
+  QCOMPARE(ui.EditSave->text(), QString("Edit"));
+  QCOMPARE(ui.EditCancel->text(), QString("Cancel"));
+  QCOMPARE(ui.EditSheetLabel->text(), QString("FileName : "));
 
-  QCOMPARE(form.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
-  QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Veldrane Files (*.hpi *.ufo *.gp*)"});
+  QCOMPARE(ui.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
+  QCOMPARE(ui.OpenDialog1->nameFilters(), QStringList{"Veldrane Files (*.hpi *.ufo *.gp*)"});
 
-  for (QTableView* view : {form.UnitView, form.WeaponView, form.DownloadView, form.CorpseView}) {
+  for (QTableView* view : {ui.UnitView, ui.WeaponView, ui.DownloadView, ui.CorpseView}) {
     QCOMPARE(view->model()->rowCount(), 0);
     QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);  // several rows, for a copy
@@ -251,54 +263,55 @@ void MainFormTest::startState() {
 void MainFormTest::menu() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
 
-  QList<QAction*> bar = form.MainMenu->actions();
+  QList<QAction*> bar = ui.MainMenu->actions();
   QCOMPARE(bar.size(), 4);
-  QCOMPARE(bar[0], form.File1->menuAction());
-  QCOMPARE(bar[1], form.View1->menuAction());
-  QCOMPARE(bar[2], form.Options1);
-  QCOMPARE(bar[3], form.Help1->menuAction());
-  QCOMPARE(form.View1->title(), QString("&View"));
-  QCOMPARE(form.View1->actions(), (QList<QAction*>{form.SortByValue1, form.ListUnnumbered1}));
-  for (QAction* toggle : form.View1->actions()) {
+  QCOMPARE(bar[0], ui.File1->menuAction());
+  QCOMPARE(bar[1], ui.View1->menuAction());
+  QCOMPARE(bar[2], ui.Options1);
+  QCOMPARE(bar[3], ui.Help1->menuAction());
+  QCOMPARE(ui.View1->title(), QString("&View"));
+  QCOMPARE(ui.View1->actions(), (QList<QAction*>{ui.SortByValue1, ui.ListUnnumbered1}));
+  for (QAction* toggle : ui.View1->actions()) {
     QVERIFY(toggle->isCheckable());
     QVERIFY(!toggle->isChecked());
   }
-  QCOMPARE(form.ListUnnumbered1->text(), QString("&List definitions without a number"));
-  QCOMPARE(form.File1->title(), QString("&File"));
-  QCOMPARE(form.Options1->text(), QString("&Options"));
-  QVERIFY(!form.Options1->isEnabled());
-  QVERIFY(form.Options1->menu() == nullptr);
-  QCOMPARE(form.Help1->title(), QString("&Help"));
-  QVERIFY(!form.Help1->menuAction()->isEnabled());
-  QCOMPARE(form.Help1->actions(), QList<QAction*>{form.About1});
-  QCOMPARE(form.About1->text(), QString("&About"));
-  QVERIFY(form.About1->isEnabled());
+  QCOMPARE(ui.ListUnnumbered1->text(), QString("&List definitions without a number"));
+  QCOMPARE(ui.File1->title(), QString("&File"));
+  QCOMPARE(ui.Options1->text(), QString("&Options"));
+  QVERIFY(!ui.Options1->isEnabled());
+  QVERIFY(ui.Options1->menu() == nullptr);
+  QCOMPARE(ui.Help1->title(), QString("&Help"));
+  QVERIFY(!ui.Help1->menuAction()->isEnabled());
+  QCOMPARE(ui.Help1->actions(), QList<QAction*>{ui.About1});
+  QCOMPARE(ui.About1->text(), QString("&About"));
+  QVERIFY(ui.About1->isEnabled());
 
   // The File menu shows seven items; Extract.. is in it but hidden, Save.. is not in it.
-  QCOMPARE(form.File1->actions(),
-           (QList<QAction*>{form.Open1, form.OpenRecent1->menuAction(), form.Extract1, form.ExportTable1,
-                            form.Reload1, form.Close1, form.CloseAll1, form.Exit1}));
+  QCOMPARE(ui.File1->actions(),
+           (QList<QAction*>{ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.ExportTable1,
+                            ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
   QStringList shown;
-  for (QAction* action : form.File1->actions()) {
+  for (QAction* action : ui.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
   QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "Expor&t table...", "Reloa&d", "&Close", "C&lose All",
                                "&Exit"}));
-  QCOMPARE(form.Reload1->shortcut(), QKeySequence(Qt::Key_F5));
-  QVERIFY(!form.Reload1->isEnabled());  // nothing changed on disk
-  QCOMPARE(form.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-  QCOMPARE(form.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-  QVERIFY(!form.OpenRecent1->isEnabled());  // nothing opened yet
-  QVERIFY(form.Extract1->shortcut().isEmpty());
-  QCOMPARE(form.Extract1->text(), QString("Extract.."));
-  QCOMPARE(form.Save1->text(), QString("&Save.."));
-  QCOMPARE(form.Save1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-  QVERIFY(form.actions().contains(form.Save1));
-  QVERIFY(form.Save1->isEnabled());
-  QVERIFY(!form.Close1->isEnabled());
-  QVERIFY(!form.CloseAll1->isEnabled());
-  QVERIFY(form.Exit1->isEnabled());
+  QCOMPARE(ui.Reload1->shortcut(), QKeySequence(Qt::Key_F5));
+  QVERIFY(!ui.Reload1->isEnabled());  // nothing changed on disk
+  QCOMPARE(ui.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  QCOMPARE(ui.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QVERIFY(!ui.OpenRecent1->isEnabled());  // nothing opened yet
+  QVERIFY(ui.Extract1->shortcut().isEmpty());
+  QCOMPARE(ui.Extract1->text(), QString("Extract.."));
+  QCOMPARE(ui.Save1->text(), QString("&Save.."));
+  QCOMPARE(ui.Save1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QVERIFY(form.actions().contains(ui.Save1));
+  QVERIFY(ui.Save1->isEnabled());
+  QVERIFY(!ui.Close1->isEnabled());
+  QVERIFY(!ui.CloseAll1->isEnabled());
+  QVERIFY(ui.Exit1->isEnabled());
 }
 
 void MainFormTest::listViewColumns_data() {
@@ -329,7 +342,7 @@ void MainFormTest::listViewColumns() {
 
 void MainFormTest::soundViewColumns() {
   FormFixture fixture;
-  QTableView* sounds = fixture.Form->SoundView;
+  QTableView* sounds = fixture.Controls.SoundView;
   QCOMPARE(HeaderCaptions(sounds),
            QStringList({"Id", "UnitName", "Name", "Description", "Side", "Version", "ObjectName",
                         "Designation", "ParentFile", "UnpackedFile", "PFileSize", "Weapon1",
@@ -343,8 +356,8 @@ void MainFormTest::soundViewColumns() {
 
 void MainFormTest::firstColumnFitsItsCaptionBeforeAnyArchive() {
   FormFixture fixture;
-  for (QTableView* view : {fixture.Form->UnitView, fixture.Form->WeaponView,
-                           fixture.Form->DownloadView, fixture.Form->CorpseView}) {
+  for (QTableView* view : {fixture.Controls.UnitView, fixture.Controls.WeaponView,
+                           fixture.Controls.DownloadView, fixture.Controls.CorpseView}) {
     QHeaderView* header = view->horizontalHeader();
     // Exactly what the header text needs: not the stretch it had as the only column.
     QCOMPARE(header->sectionSize(0), header->sectionSizeHint(0));
@@ -393,23 +406,24 @@ void MainFormTest::resize() {
   QFETCH(QPoint, cancel);
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
   // Start from another layout, so that the rules must put every control back.
   ShowWithOuterSize(form, 900, 700);
   ShowWithOuterSize(form, outer.width(), outer.height());
 
-  QCOMPARE(form.MainPanel->geometry(), mainPanel);
-  QCOMPARE(form.MainPanelControl->size(), pageControl);
-  QCOMPARE(form.Panel1->geometry(), panel1);
-  QCOMPARE(form.Panel2->geometry(), panel2);
-  QCOMPARE(form.EditMemo->geometry(), memo);
-  QCOMPARE(form.EditSave->geometry(), QRect(save, QSize(75, 25)));
-  QCOMPARE(form.EditCancel->geometry(), QRect(cancel, QSize(75, 25)));
-  QCOMPARE(form.EditSheetLabel->pos(), QPoint(4, 4));
+  QCOMPARE(ui.MainPanel->geometry(), mainPanel);
+  QCOMPARE(ui.MainPanelControl->size(), pageControl);
+  QCOMPARE(ui.Panel1->geometry(), panel1);
+  QCOMPARE(ui.Panel2->geometry(), panel2);
+  QCOMPARE(ui.EditMemo->geometry(), memo);
+  QCOMPARE(ui.EditSave->geometry(), QRect(save, QSize(75, 25)));
+  QCOMPARE(ui.EditCancel->geometry(), QRect(cancel, QSize(75, 25)));
+  QCOMPARE(ui.EditSheetLabel->pos(), QPoint(4, 4));
   // The find bar keeps to the buttons' row, right of "Cancel", ending with the editor.
-  QCOMPARE(form.EditFindBar->y(), save.y());
-  QCOMPARE(form.EditFindBar->geometry().right(), memo.right());
-  QVERIFY(form.EditFindBar->x() > cancel.x() + 75);
-  QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, form.centralWidget()->width(), 2));
+  QCOMPARE(ui.EditFindBar->y(), save.y());
+  QCOMPARE(ui.EditFindBar->geometry().right(), memo.right());
+  QVERIFY(ui.EditFindBar->x() > cancel.x() + 75);
+  QCOMPARE(ui.Bevel1->geometry(), QRect(0, 0, form.centralWidget()->width(), 2));
 }
 
 void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
@@ -420,10 +434,10 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
                      {"units\\AAA.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "AAA"}})},
                      {"weapons\\VELBEAMS.TDF",
                       Section("VEL_PULSE", {{"ID", "3"}}) + Section("VEL_LANCE", {{"ID", "4"}})}});
-  QAbstractItemModelTester tester(fixture.Form->UnitView->model(),
+  QAbstractItemModelTester tester(fixture.Controls.UnitView->model(),
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
-  QSignalSpy unitResets(fixture.Form->UnitView->model(), &QAbstractItemModel::modelReset);
-  QSignalSpy weaponResets(fixture.Form->WeaponView->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy unitResets(fixture.Controls.UnitView->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy weaponResets(fixture.Controls.WeaponView->model(), &QAbstractItemModel::modelReset);
 
   fixture.PickAndOpen({first, second});
 
@@ -437,12 +451,12 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
   // The views take in the whole pick at once, sorted by the first column.
   QCOMPARE(unitResets.size(), 1);
   QCOMPARE(weaponResets.size(), 1);
-  const int unitName = FormFixture::ColumnNamed(fixture.Form->UnitView, "UnitName");
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, unitName),
+  const int unitName = FormFixture::ColumnNamed(fixture.Controls.UnitView, "UnitName");
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, unitName),
            QStringList({"BBB", "DDD", "CCC", "AAA"}));  // equal UnitNumbers: order kept
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->WeaponView, 1), QStringList({"VEL_PULSE", "VEL_LANCE"}));
-  QVERIFY(fixture.Form->Close1->isEnabled());
-  QVERIFY(fixture.Form->CloseAll1->isEnabled());
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.WeaponView, 1), QStringList({"VEL_PULSE", "VEL_LANCE"}));
+  QVERIFY(fixture.Controls.Close1->isEnabled());
+  QVERIFY(fixture.Controls.CloseAll1->isEnabled());
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 }
 
@@ -452,18 +466,18 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
   const QString b = fixture.Archive("b.ufo", UnitsNamed({"BBB"}));
   const QString c = fixture.Archive("c.ufo", UnitsNamed({"CCC"}));
   fixture.PickAndOpen({a});
-  QSignalSpy resets(fixture.Form->UnitView->model(), &QAbstractItemModel::modelReset);
-  fixture.Form->UnitView->selectRow(0);
+  QSignalSpy resets(fixture.Controls.UnitView->model(), &QAbstractItemModel::modelReset);
+  fixture.Controls.UnitView->selectRow(0);
 
   fixture.PickAndOpen({a});
-  QCOMPARE(fixture.Form->UnitView->model()->rowCount(), 1);
+  QCOMPARE(fixture.Controls.UnitView->model()->rowCount(), 1);
   QCOMPARE(resets.size(), 0);  // nothing listed again: the selection stays
-  QCOMPARE(fixture.Form->UnitView->selectionModel()->selectedRows().size(), 1);
+  QCOMPARE(fixture.Controls.UnitView->selectionModel()->selectedRows().size(), 1);
 
   // Two opened before, then a new one: the new one moves up and is kept.
   fixture.PickAndOpen({b});
   fixture.PickAndOpen({a, b, c});
-  QCOMPARE(fixture.Form->UnitView->model()->rowCount(), 3);
+  QCOMPARE(fixture.Controls.UnitView->model()->rowCount(), 3);
   QCOMPARE(*fixture.Work.OpenedArchives,
            (LineList{a.toStdString(), b.toStdString(), c.toStdString()}));
   QCOMPARE(fixture.Dialogs.DialogsShown, 4);
@@ -479,7 +493,7 @@ void MainFormTest::openOtherSpellingOfAnOpenArchiveIsDropped() {
   QVERIFY(QFile::link(archive, otherCase));
   fixture.PickAndOpen({archive});
   fixture.PickAndOpen({otherCase});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA"}));
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList({"AAA"}));
   QCOMPARE(*fixture.Work.OpenedArchives, LineList{archive.toStdString()});
 }
 
@@ -493,7 +507,7 @@ void MainFormTest::openFailedArchiveIsTriedAgain() {
   }
   const QString good = fixture.Archive("good.ufo", UnitsNamed({"AAA"}));
   fixture.PickAndOpen({damaged, good});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"AAA"});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"AAA"});
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
 
@@ -502,16 +516,16 @@ void MainFormTest::openFailedArchiveIsTriedAgain() {
   QFile::remove(damaged);
   fixtures::WriteArchive(damaged.toStdString(), UnitsNamed({"ZZZ"}));
   fixture.PickAndOpen({damaged});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList({"AAA", "ZZZ"}));
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList({"AAA", "ZZZ"}));
   QCOMPARE(*fixture.Work.OpenedArchives, (LineList{good.toStdString(), damaged.toStdString()}));
 }
 
 void MainFormTest::openCancelledChangesNothing() {
   FormFixture fixture;
-  fixture.Form->Open1->trigger();  // no pick queued: the dialog is cancelled
+  fixture.Controls.Open1->trigger();  // no pick queued: the dialog is cancelled
   QCOMPARE(fixture.Dialogs.DialogsShown, 1);
   QVERIFY(!fixture.Work.OpenedArchives.has_value());
-  QVERIFY(!fixture.Form->Close1->isEnabled());
+  QVERIFY(!fixture.Controls.Close1->isEnabled());
 }
 
 void MainFormTest::columnsFitTheirCellsAfterOpening() {
@@ -521,12 +535,13 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
                                                  {"UnitName", "WWWWWWWW"},
                                                  {"Name", "iiiiiiiiiiiiiiiiii"}})});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   fixture.PickAndOpen({fixture.Archive("fit.ufo", files)});
 
-  QTableView* view = form.UnitView;
+  QTableView* view = ui.UnitView;
   const int columns = view->model()->columnCount();
   // The two columns that stay in sight (number and name) take at most a third of the
   // table; the long name is cut short there, and whole in its tooltip.
@@ -562,30 +577,32 @@ void MainFormTest::sortBySecondColumn() {
   }
   fixture.PickAndOpen({fixture.Archive("sort.ufo", files)});
   TMainForm& form = *fixture.Form;
-  QAbstractItemModelTester tester(form.UnitView->model(),
+  const Ui& ui = fixture.Controls;
+  QAbstractItemModelTester tester(ui.UnitView->model(),
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"CHARLIE", "alpha", "Bravo"}));
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, 1), QStringList({"CHARLIE", "alpha", "Bravo"}));
 
-  ClickHeader(form.UnitView, 1);
+  ClickHeader(ui.UnitView, 1);
   QCOMPARE(fixture.Work.UnitSortColumn, std::uint16_t{1});
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"alpha", "Bravo", "CHARLIE"}));
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 0), QStringList({"2", "3", "1"}));
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, 1), QStringList({"alpha", "Bravo", "CHARLIE"}));
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, 0), QStringList({"2", "3", "1"}));
 }
 
 void MainFormTest::sortSameHeaderTwiceKeepsAscendingOrder() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("twice.ufo", UnitsNamed({"BBB", "CCC", "AAA"}))});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  ClickHeader(form.UnitView, 1);
-  ClickHeader(form.UnitView, 1);
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"AAA", "BBB", "CCC"}));
-  QVERIFY(!form.UnitView->horizontalHeader()->isSortIndicatorShown());
+  ClickHeader(ui.UnitView, 1);
+  ClickHeader(ui.UnitView, 1);
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, 1), QStringList({"AAA", "BBB", "CCC"}));
+  QVERIFY(!ui.UnitView->horizontalHeader()->isSortIndicatorShown());
 }
 
 void MainFormTest::sortNumbersAsText() {
@@ -599,12 +616,13 @@ void MainFormTest::sortNumbersAsText() {
   }
   fixture.PickAndOpen({fixture.Archive("numbers.ufo", files)});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  const int cost = FormFixture::ColumnNamed(form.UnitView, "BuildCostMetal");
-  ClickHeader(form.UnitView, cost);
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, cost), QStringList({"100", "25", "9"}));
+  const int cost = FormFixture::ColumnNamed(ui.UnitView, "BuildCostMetal");
+  ClickHeader(ui.UnitView, cost);
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, cost), QStringList({"100", "25", "9"}));
 }
 
 void MainFormTest::sortAgainAfterAnotherOpen() {
@@ -616,14 +634,15 @@ void MainFormTest::sortAgainAfterAnotherOpen() {
   };
   fixture.PickAndOpen({fixture.Archive("first.ufo", weapons({{"A", "zeta"}, {"B", "beta"}}))});
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  ClickHeader(form.WeaponView, 3);
+  ClickHeader(ui.WeaponView, 3);
   QCOMPARE(fixture.Work.WeaponSortColumn, std::uint16_t{3});
-  QCOMPARE(FormFixture::ColumnTexts(form.WeaponView, 3), QStringList({"beta", "zeta"}));
+  QCOMPARE(FormFixture::ColumnTexts(ui.WeaponView, 3), QStringList({"beta", "zeta"}));
 
   fixture.PickAndOpen({fixture.Archive("second.ufo", weapons({{"C", "alpha"}, {"D", "gamma"}}))});
-  QCOMPARE(FormFixture::ColumnTexts(form.WeaponView, 3), QStringList({"alpha", "beta", "gamma", "zeta"}));
+  QCOMPARE(FormFixture::ColumnTexts(ui.WeaponView, 3), QStringList({"alpha", "beta", "gamma", "zeta"}));
 }
 
 void MainFormTest::sortViewsAreIndependent() {
@@ -633,17 +652,18 @@ void MainFormTest::sortViewsAreIndependent() {
                                                Section("Y", {{"ID", "1"}, {"Name", "b"}})});
   fixture.PickAndOpen({fixture.Archive("both.ufo", files)});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  const QStringList weaponOrder = FormFixture::ColumnTexts(form.WeaponView, 1);
+  const QStringList weaponOrder = FormFixture::ColumnTexts(ui.WeaponView, 1);
 
-  ClickHeader(form.UnitView, 1);
+  ClickHeader(ui.UnitView, 1);
   QCOMPARE(fixture.Work.UnitSortColumn, std::uint16_t{1});
   QCOMPARE(fixture.Work.WeaponSortColumn, std::uint16_t{0});
   QCOMPARE(fixture.Work.DownloadSortColumn, std::uint16_t{0});
   QCOMPARE(fixture.Work.CorpseSortColumn, std::uint16_t{0});
-  QCOMPARE(FormFixture::ColumnTexts(form.WeaponView, 1), weaponOrder);
+  QCOMPARE(FormFixture::ColumnTexts(ui.WeaponView, 1), weaponOrder);
   QCOMPARE(weaponOrder, QStringList({"Y", "X"}));  // by ID, "1" before "2"
 }
 
@@ -655,27 +675,28 @@ void MainFormTest::unitViewClickShowsUnitName() {
       {"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}})}};
   fixture.PickAndOpen({fixture.Archive("click.ufo", files)});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-  ClickRow(form.UnitView, 0);
-  QCOMPARE(form.Panel1->text(), QString("VELSCOUT"));
+  ClickRow(ui.UnitView, 0);
+  QCOMPARE(ui.Panel1->text(), QString("VELSCOUT"));
 
   // Without a selected row nothing changes.
-  form.UnitView->clearSelection();
+  ui.UnitView->clearSelection();
   form.UnitViewClick();
-  QCOMPARE(form.Panel1->text(), QString("VELSCOUT"));
+  QCOMPARE(ui.Panel1->text(), QString("VELSCOUT"));
 
   // Clicks on other views leave the status panels alone.
-  form.MainPanelControl->setCurrentWidget(form.WeaponSheet);
-  ClickRow(form.WeaponView, 0);
-  QCOMPARE(form.Panel1->text(), QString("VELSCOUT"));
+  ui.MainPanelControl->setCurrentWidget(ui.WeaponSheet);
+  ClickRow(ui.WeaponView, 0);
+  QCOMPARE(ui.Panel1->text(), QString("VELSCOUT"));
 
   // A unit without a UnitName empties the panel.
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
-  ClickRow(form.UnitView, 1);
-  QCOMPARE(form.Panel1->text(), QString());
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
+  ClickRow(ui.UnitView, 1);
+  QCOMPARE(ui.Panel1->text(), QString());
 }
 
 void MainFormTest::statusBarCountsDefinitionsAndArchives() {
@@ -691,11 +712,11 @@ void MainFormTest::statusBarCountsDefinitionsAndArchives() {
   files.push_back({"features\\corpses\\DEAD.TDF", Section("VELSCOUT_DEAD", {{"world", "all"}})});
   fixture.PickAndOpen({fixture.Archive("mod.ufo", files), damaged});
   const auto dotted = [](const char16_t* text) { return QString::fromUtf16(text); };
-  QCOMPARE(fixture.Form->Panel2->text(),
+  QCOMPARE(fixture.Controls.Panel2->text(),
            dotted(u"2 units \u00B7 2 weapons \u00B7 0 build menus \u00B7 1 corpse \u00B7 1 archive open"));
 
   fixture.PickAndOpen({fixture.Archive("more.ufo", UnitsNamed({"VELWING"}))});
-  QCOMPARE(fixture.Form->Panel2->text(),
+  QCOMPARE(fixture.Controls.Panel2->text(),
            dotted(u"3 units \u00B7 2 weapons \u00B7 0 build menus \u00B7 1 corpse \u00B7 2 archives open"));
 }
 
@@ -732,17 +753,18 @@ void MainFormTest::lineTooLongSkipsOnlyItsFile() {
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Range check error: a line longer than 65,535 characters in features\\corpses\\DEAD.TDF of " +
                        bad + "\nThat file is not listed."});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->UnitView, 1), QStringList{"ONE"});
-  QCOMPARE(FormFixture::ColumnTexts(fixture.Form->CorpseView, 0), QStringList{"HEAP"});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"ONE"});
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.CorpseView, 0), QStringList{"HEAP"});
 }
 
 void MainFormTest::ctrlSRunsHiddenSaveCommand() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  QSignalSpy saves(form.Save1, &QAction::triggered);
-  QSignalSpy extracts(form.Extract1, &QAction::triggered);
+  QSignalSpy saves(ui.Save1, &QAction::triggered);
+  QSignalSpy extracts(ui.Extract1, &QAction::triggered);
   QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(saves.size(), 1);
   QCOMPARE(extracts.size(), 0);
@@ -751,7 +773,7 @@ void MainFormTest::ctrlSRunsHiddenSaveCommand() {
 void MainFormTest::exitEndsEventLoop() {
   FormFixture fixture;
   fixture.Form->show();
-  QTimer::singleShot(0, fixture.Form->Exit1, &QAction::trigger);
+  QTimer::singleShot(0, fixture.Controls.Exit1, &QAction::trigger);
   QTimer failed;  // ends the loop only if Exit did not
   failed.setSingleShot(true);
   connect(&failed, &QTimer::timeout, [] { QCoreApplication::exit(1); });

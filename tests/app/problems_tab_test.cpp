@@ -41,8 +41,8 @@ int RowWithKey(const QTableView* view, const QString& key) {
   return keys.indexOf(key);
 }
 
-QString ProblemTabText(const TMainForm& form) {
-  return form.MainPanelControl->tabText(form.MainPanelControl->indexOf(form.ProblemSheet));
+QString ProblemTabText(const Ui& ui) {
+  return ui.MainPanelControl->tabText(ui.MainPanelControl->indexOf(ui.ProblemSheet));
 }
 
 }  // namespace
@@ -62,15 +62,16 @@ class ProblemsTabTest : public QObject {
 void ProblemsTabTest::listsEveryProblem() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
-  QCOMPARE(ProblemTabText(form), QString("Problems (0)"));
+  const Ui& ui = fixture.Controls;
+  QCOMPARE(ProblemTabText(ui), QString("Problems (0)"));
   fixture.PickAndOpen({fixture.Archive("mod.ufo", ModWithProblems())});
 
-  QCOMPARE(ProblemTabText(form), QString("Problems (3)"));
+  QCOMPARE(ProblemTabText(ui), QString("Problems (3)"));
   QTableView* view = form.findChild<QTableView*>("ProblemView");
-  QVERIFY(view == form.ProblemView);
+  QVERIFY(view == ui.ProblemView);
   // Counted at once; listed once the tab is shown.
   QCOMPARE(view->model()->rowCount(), 0);
-  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
+  ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
   QCOMPARE(view->model()->rowCount(), 3);
   QStringList captions;
   for (int column = 0; column < view->model()->columnCount(); ++column) {
@@ -89,7 +90,7 @@ void ProblemsTabTest::listsEveryProblem() {
   QVERIFY(cell("Archive").endsWith("mod.ufo"));
   QVERIFY(!cell("Sentence").isEmpty());
   // The status bar leaves the count to the tab while no filter narrows it.
-  QVERIFY(!form.Panel2->text().contains("problem"));
+  QVERIFY(!ui.Panel2->text().contains("problem"));
 }
 
 void ProblemsTabTest::doubleClickLandsOnTheLine_data() {
@@ -108,10 +109,11 @@ void ProblemsTabTest::doubleClickLandsOnTheLine() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", ModWithProblems())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QTableView* view = form.ProblemView;
+  QTableView* view = ui.ProblemView;
   const int row = RowWithKey(view, key);
   QVERIFY(row >= 0);
 
@@ -122,21 +124,21 @@ void ProblemsTabTest::doubleClickLandsOnTheLine() {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
 
-  QCOMPARE(form.MainPanelControl->currentWidget(), form.EditSheet);
-  QVERIFY2(form.EditSheetLabel->text().contains(file), qPrintable(form.EditSheetLabel->text()));
-  QCOMPARE(form.EditMemo->textCursor().block().text(), line);
+  QCOMPARE(ui.MainPanelControl->currentWidget(), ui.EditSheet);
+  QVERIFY2(ui.EditSheetLabel->text().contains(file), qPrintable(ui.EditSheetLabel->text()));
+  QCOMPARE(ui.EditMemo->textCursor().block().text(), line);
   // The definition's header line shows above it, not scrolled out of sight.
-  QTextBlock header = form.EditMemo->textCursor().block();
+  QTextBlock header = ui.EditMemo->textCursor().block();
   while (header.isValid() && !header.text().startsWith('[')) header = header.previous();
   QVERIFY(header.isValid());
-  QVERIFY2(form.EditMemo->verticalScrollBar()->value() <= header.blockNumber(),
+  QVERIFY2(ui.EditMemo->verticalScrollBar()->value() <= header.blockNumber(),
            qPrintable(QString("top line %1, header line %2")
-                          .arg(form.EditMemo->verticalScrollBar()->value())
+                          .arg(ui.EditMemo->verticalScrollBar()->value())
                           .arg(header.blockNumber())));
 
   // Back from the Edit Page, the Problems tab shows again.
   form.EditCancelClick();
-  QCOMPARE(form.MainPanelControl->currentWidget(), form.ProblemSheet);
+  QCOMPARE(ui.MainPanelControl->currentWidget(), ui.ProblemSheet);
 }
 
 // A unit without UnitNumber is counted in the status bar and named on the Problems tab,
@@ -144,70 +146,73 @@ void ProblemsTabTest::doubleClickLandsOnTheLine() {
 void ProblemsTabTest::definitionsWithoutANumberAreNamedAndListedOnRequest() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
   const std::vector<FixtureEntry> mod{
       {"units\\VELSCOUT.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
       {"units\\VELGHOST.FBI", "[UNITINFO] // number to come\r\n{\r\n\tUnitName=VELGHOST;\r\n}\r\n"}};
   fixture.PickAndOpen({fixture.Archive("mod.ufo", mod)});
-  QVERIFY2(form.Panel2->text().startsWith("1 unit, 1 more not listed"), qPrintable(form.Panel2->text()));
-  QCOMPARE(ProblemTabText(form), QString("Problems (1)"));
-  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
-  const int notListed = RowWithKey(form.ProblemView, "UnitNumber");
-  QCOMPARE(form.ProblemView->model()
-               ->index(notListed, FormFixture::ColumnNamed(form.ProblemView, "Sentence"))
+  QVERIFY2(ui.Panel2->text().startsWith("1 unit, 1 more not listed"), qPrintable(ui.Panel2->text()));
+  QCOMPARE(ProblemTabText(ui), QString("Problems (1)"));
+  ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
+  const int notListed = RowWithKey(ui.ProblemView, "UnitNumber");
+  QCOMPARE(ui.ProblemView->model()
+               ->index(notListed, FormFixture::ColumnNamed(ui.ProblemView, "Sentence"))
                .data()
                .toString(),
            QString("Unit file units\\VELGHOST.FBI has no UnitNumber, so the Units table does not list it."));
 
-  form.ListUnnumbered1->trigger();
-  QVERIFY(form.ListUnnumbered1->isChecked());
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"VELGHOST", "VELSCOUT"}));
-  QVERIFY2(form.Panel2->text().startsWith("2 units, 1 of them without a number"), qPrintable(form.Panel2->text()));
-  QCOMPARE(ProblemTabText(form), QString("Problems (0)"));
+  ui.ListUnnumbered1->trigger();
+  QVERIFY(ui.ListUnnumbered1->isChecked());
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, 1), QStringList({"VELGHOST", "VELSCOUT"}));
+  QVERIFY2(ui.Panel2->text().startsWith("2 units, 1 of them without a number"), qPrintable(ui.Panel2->text()));
+  QCOMPARE(ProblemTabText(ui), QString("Problems (0)"));
 
   // Its row opens it like any other.
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
-  form.UnitView->selectRow(0);
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
+  ui.UnitView->selectRow(0);
   form.UnitViewDblClick();
-  QCOMPARE(form.MainPanelControl->currentWidget(), form.EditSheet);
-  QVERIFY(form.EditSheetLabel->text().contains("units\\VELGHOST.FBI"));
+  QCOMPARE(ui.MainPanelControl->currentWidget(), ui.EditSheet);
+  QVERIFY(ui.EditSheetLabel->text().contains("units\\VELGHOST.FBI"));
   form.EditCancelClick();
 
-  form.ListUnnumbered1->trigger();
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, 1), QStringList({"VELSCOUT"}));
-  QCOMPARE(ProblemTabText(form), QString("Problems (1)"));
+  ui.ListUnnumbered1->trigger();
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, 1), QStringList({"VELSCOUT"}));
+  QCOMPARE(ProblemTabText(ui), QString("Problems (1)"));
 }
 
 void ProblemsTabTest::rebuiltAfterOpenAndSave() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", ModWithProblems())});
   TMainForm& form = *fixture.Form;
-  QCOMPARE(ProblemTabText(form), QString("Problems (3)"));
+  const Ui& ui = fixture.Controls;
+  QCOMPARE(ProblemTabText(ui), QString("Problems (3)"));
 
   // A second archive brings the missing weapon.
   const std::vector<FixtureEntry> more{{"weapons\\MORE.TDF", Section("no_such_gun", {{"ID", "2"}})}};
   fixture.PickAndOpen({fixture.Archive("more.ufo", more)});
-  QCOMPARE(ProblemTabText(form), QString("Problems (2)"));
+  QCOMPARE(ProblemTabText(ui), QString("Problems (2)"));
 
   // A saved edit mends the corpse.
-  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
-  form.ProblemView->selectRow(RowWithKey(form.ProblemView, "Corpse"));
+  ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
+  ui.ProblemView->selectRow(RowWithKey(ui.ProblemView, "Corpse"));
   form.ProblemViewDblClick();
   form.EditSaveClick();  // "Edit"
-  QTextCursor found = form.EditMemo->document()->find("NOBODY_DEAD");
+  QTextCursor found = ui.EditMemo->document()->find("NOBODY_DEAD");
   QVERIFY(!found.isNull());
   found.insertText("VELSCOUT_DEAD");
   form.EditSaveClick();  // "Save"
   QVERIFY2(fixture.Dialogs.Messages.isEmpty(), qPrintable(fixture.Dialogs.Messages.join('\n')));
-  QCOMPARE(ProblemTabText(form), QString("Problems (1)"));
-  QCOMPARE(RowWithKey(form.ProblemView, "Corpse"), -1);
+  QCOMPARE(ProblemTabText(ui), QString("Problems (1)"));
+  QCOMPARE(RowWithKey(ui.ProblemView, "Corpse"), -1);
 }
 
 void ProblemsTabTest::filteredAndSorted() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", ModWithProblems())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.ProblemSheet);
-  QTableView* view = form.ProblemView;
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
+  QTableView* view = ui.ProblemView;
   const int keyColumn = FormFixture::ColumnNamed(view, "Key");
 
   form.ProblemViewColumnClick(keyColumn);
@@ -215,9 +220,9 @@ void ProblemsTabTest::filteredAndSorted() {
 
   form.findChild<QLineEdit*>("ProblemFilter")->setText("Kind~weapon");
   QCOMPARE(FormFixture::ColumnTexts(view, keyColumn), QStringList{"Weapon2"});
-  QVERIFY2(form.Panel2->text().contains("1 of 3 problems shown"), qPrintable(form.Panel2->text()));
+  QVERIFY2(ui.Panel2->text().contains("1 of 3 problems shown"), qPrintable(ui.Panel2->text()));
   // The caption counts every problem, shown or not.
-  QCOMPARE(ProblemTabText(form), QString("Problems (3)"));
+  QCOMPARE(ProblemTabText(ui), QString("Problems (3)"));
 }
 
 QTEST_MAIN(ProblemsTabTest)

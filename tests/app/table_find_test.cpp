@@ -173,16 +173,17 @@ void TableFindTest::filterLine() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
   auto* line = form.findChild<QLineEdit*>("UnitFilter");
   auto* errors = form.findChild<QLabel*>("UnitFilterErrors");
   QVERIFY(line != nullptr && errors != nullptr);
 
   for (const QString& text : typed) line->setText(text);
 
-  QCOMPARE(UnitNames(form.UnitView), shown);
+  QCOMPARE(UnitNames(ui.UnitView), shown);
   QCOMPARE(!errors->isHidden(), !error.isEmpty());
   if (!error.isEmpty()) QVERIFY2(errors->text().contains(error), qPrintable(errors->text()));
-  QVERIFY2(form.Panel2->text().startsWith(count + QString::fromUtf16(u" \u00B7 ")), qPrintable(form.Panel2->text()));
+  QVERIFY2(ui.Panel2->text().startsWith(count + QString::fromUtf16(u" \u00B7 ")), qPrintable(ui.Panel2->text()));
   // The table itself keeps every row, in its order.
   QCOMPARE(fixture.Work.UnitView.RowCount(), 4);
   QCOMPARE(QString::fromLatin1(fixture.Work.UnitView.Row(0).Text(1)), QString("VELSCOUT"));
@@ -192,42 +193,44 @@ void TableFindTest::ctrlFGoesToTheLineAndEscClearsIt() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.UnitView->setFocus();
+  ui.UnitView->setFocus();
   auto* line = form.findChild<QLineEdit*>("UnitFilter");
 
-  QTest::keyClick(form.UnitView, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(ui.UnitView, Qt::Key_F, Qt::ControlModifier);
   QTRY_VERIFY(line->hasFocus());
   QTest::keyClicks(line, "warden");
-  QCOMPARE(UnitNames(form.UnitView), QStringList{"VELWARDN"});
+  QCOMPARE(UnitNames(ui.UnitView), QStringList{"VELWARDN"});
 
   QTest::keyClick(line, Qt::Key_Escape);
   QVERIFY(line->text().isEmpty());
-  QCOMPARE(form.UnitView->model()->rowCount(), 4);
+  QCOMPARE(ui.UnitView->model()->rowCount(), 4);
   QVERIFY(line->hasFocus());
   // A second Esc on the empty line hands the keys back to the table.
   QTest::keyClick(line, Qt::Key_Escape);
-  QTRY_VERIFY(form.UnitView->hasFocus());
+  QTRY_VERIFY(ui.UnitView->hasFocus());
 }
 
 void TableFindTest::editedRowIsFoundThroughTheFilter() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.findChild<QLineEdit*>("UnitFilter")->setText("BuildCostEnergy<1000");
   // Shown: VELSCOUT, VELFORGE. The second row shown is the report's third: opening it
   // must open VELFORGE's file.
-  SelectRows(form.UnitView, {1});
+  SelectRows(ui.UnitView, {1});
   form.UnitViewDblClick();
-  QCOMPARE(form.MainPanelControl->currentWidget(), form.EditSheet);
-  QVERIFY2(form.EditMemo->toPlainText().contains("UnitName=VELFORGE;"), qPrintable(form.EditMemo->toPlainText()));
+  QCOMPARE(ui.MainPanelControl->currentWidget(), ui.EditSheet);
+  QVERIFY2(ui.EditMemo->toPlainText().contains("UnitName=VELFORGE;"), qPrintable(ui.EditMemo->toPlainText()));
   form.EditCancelClick();
-  QCOMPARE(form.MainPanelControl->currentWidget(), form.UnitSheet);
-  QCOMPARE(UnitNames(form.UnitView), QStringList({"VELSCOUT", "VELFORGE"}));
-  const QModelIndexList selected = form.UnitView->selectionModel()->selectedRows();
+  QCOMPARE(ui.MainPanelControl->currentWidget(), ui.UnitSheet);
+  QCOMPARE(UnitNames(ui.UnitView), QStringList({"VELSCOUT", "VELFORGE"}));
+  const QModelIndexList selected = ui.UnitView->selectionModel()->selectedRows();
   QCOMPARE(selected.size(), 1);
   QCOMPARE(selected.front().siblingAtColumn(1).data().toString(), QString("VELFORGE"));
 }
@@ -259,7 +262,8 @@ void TableFindTest::valueSort() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", UnitsCosting({"100", "9", "abc", "-", "25"}))});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   auto* toggle = form.findChild<QAction*>("SortByValue1");
@@ -267,11 +271,11 @@ void TableFindTest::valueSort() {
   QCOMPARE(toggle->text(), QString("Sort &numbers by value"));
   if (byValue) toggle->trigger();
 
-  const int cost = FormFixture::ColumnNamed(form.UnitView, "BuildCostEnergy");
-  for (int click = 0; click < clicks; ++click) ClickHeader(form.UnitView, cost);
+  const int cost = FormFixture::ColumnNamed(ui.UnitView, "BuildCostEnergy");
+  for (int click = 0; click < clicks; ++click) ClickHeader(ui.UnitView, cost);
 
-  QCOMPARE(FormFixture::ColumnTexts(form.UnitView, cost), costs);
-  QHeaderView* header = form.UnitView->horizontalHeader();
+  QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, cost), costs);
+  QHeaderView* header = ui.UnitView->horizontalHeader();
   QCOMPARE(header->isSortIndicatorShown(), marked);
   if (marked) {
     QCOMPARE(header->sortIndicatorSection(), cost);
@@ -281,7 +285,7 @@ void TableFindTest::valueSort() {
   // Turned off again, the table is in text order of the same column once more.
   if (byValue) {
     toggle->trigger();
-    QCOMPARE(FormFixture::ColumnTexts(form.UnitView, cost), QStringList({"", "100", "25", "9", "abc"}));
+    QCOMPARE(FormFixture::ColumnTexts(ui.UnitView, cost), QStringList({"", "100", "25", "9", "abc"}));
     QVERIFY(!header->isSortIndicatorShown());
   }
 }
@@ -295,28 +299,28 @@ void TableFindTest::valueSortAndHiddenColumnsAreRemembered() {
     SettingsRun first(settingsFile);
     first.Dialogs.Picks.push_back(QStringList{archive});
     first.Form.Open1Click();
-    first.Form.SortByValue1->trigger();
-    first.Form.MainPanelControl->setCurrentWidget(first.Form.UnitSheet);
+    first.Controls.SortByValue1->trigger();
+    first.Controls.MainPanelControl->setCurrentWidget(first.Controls.UnitSheet);
     first.Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first.Form));
-    const int name = FormFixture::ColumnNamed(first.Form.UnitView, "Name");
-    PickFromColumnMenu(first.Form.UnitView, "Name");
-    QVERIFY(first.Form.UnitView->isColumnHidden(name));
+    const int name = FormFixture::ColumnNamed(first.Controls.UnitView, "Name");
+    PickFromColumnMenu(first.Controls.UnitView, "Name");
+    QVERIFY(first.Controls.UnitView->isColumnHidden(name));
     // The name column is not offered: it always shows.
-    PickFromColumnMenu(first.Form.UnitView, "Show All Columns");
-    QVERIFY(!first.Form.UnitView->isColumnHidden(name));
-    PickFromColumnMenu(first.Form.UnitView, "Name");
+    PickFromColumnMenu(first.Controls.UnitView, "Show All Columns");
+    QVERIFY(!first.Controls.UnitView->isColumnHidden(name));
+    PickFromColumnMenu(first.Controls.UnitView, "Name");
   }
   QVERIFY(WindowSettings(settingsFile).NumericSort());
   QCOMPARE(WindowSettings(settingsFile).HiddenColumns("UnitView"), QStringList{"Name"});
 
   SettingsRun second(settingsFile);
-  QVERIFY(second.Form.SortByValue1->isChecked());
+  QVERIFY(second.Controls.SortByValue1->isChecked());
   QVERIFY(second.Work.NumericSort());
   second.Dialogs.Picks.push_back(QStringList{archive});
   second.Form.Open1Click();
-  QVERIFY(second.Form.UnitView->isColumnHidden(FormFixture::ColumnNamed(second.Form.UnitView, "Name")));
-  QVERIFY(!second.Form.UnitView->isColumnHidden(0));
+  QVERIFY(second.Controls.UnitView->isColumnHidden(FormFixture::ColumnNamed(second.Controls.UnitView, "Name")));
+  QVERIFY(!second.Controls.UnitView->isColumnHidden(0));
 }
 
 void TableFindTest::copySelectedRows_data() {
@@ -336,19 +340,20 @@ void TableFindTest::copySelectedRows() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.findChild<QLineEdit*>("UnitFilter")->setText(filter);
-  SelectRows(form.UnitView, selected);
+  SelectRows(ui.UnitView, selected);
   QApplication::clipboard()->clear();
 
-  QTest::keyClick(form.UnitView, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(ui.UnitView, Qt::Key_C, Qt::ControlModifier);
 
   const QString text = QApplication::clipboard()->text();
   const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), names.size() + 1);
   QStringList captions;
-  for (int column = 0; column < form.UnitView->model()->columnCount(); ++column) {
-    captions.append(form.UnitView->model()->headerData(column, Qt::Horizontal).toString());
+  for (int column = 0; column < ui.UnitView->model()->columnCount(); ++column) {
+    captions.append(ui.UnitView->model()->headerData(column, Qt::Horizontal).toString());
   }
   QCOMPARE(lines.front(), captions.join('\t'));
   for (int i = 0; i < names.size(); ++i) QCOMPARE(lines[i + 1].section('\t', 1, 1), names[i]);
@@ -373,8 +378,9 @@ void TableFindTest::exportShownRows() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
-  ShownTable* table = form.TableOf(sheet == "UnitSheet" ? form.UnitView : form.WeaponView);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
+  ShownTable* table = form.TableOf(sheet == "UnitSheet" ? ui.UnitView : ui.WeaponView);
   QVERIFY(table != nullptr);
   const ReportView& report = sheet == "UnitSheet" ? fixture.Work.UnitView : fixture.Work.WeaponView;
   QLineEdit* line = sheet == "UnitSheet" ? form.findChild<QLineEdit*>("UnitFilter")
@@ -404,23 +410,24 @@ void TableFindTest::exportCancelledOrFailedWritesNothing() {
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.UnitSheet);
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   const QString file = fixture.PathOf("out.csv");
 
-  form.ExportTable1->trigger();  // the dialog is cancelled
+  ui.ExportTable1->trigger();  // the dialog is cancelled
   QVERIFY(!QFile::exists(file));
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 
   fixture.Dialogs.ExportFiles.push_back(fixture.PathOf("no such folder/out.csv"));
-  form.ExportTable1->trigger();
+  ui.ExportTable1->trigger();
   QCOMPARE(fixture.Dialogs.Messages.size(), 1);
   QVERIFY2(fixture.Dialogs.Messages.front().startsWith("The table was not exported: "),
            qPrintable(fixture.Dialogs.Messages.front()));
 
   // On the Edit Page there is no table to export.
-  SelectRows(form.UnitView, {0});
+  SelectRows(ui.UnitView, {0});
   form.UnitViewDblClick();
-  QVERIFY(!form.ExportTable1->isEnabled());
+  QVERIFY(!ui.ExportTable1->isEnabled());
 }
 
 void TableFindTest::nameColumnsStayInSight_data() {
@@ -440,7 +447,8 @@ void TableFindTest::nameColumnsStayInSight() {
   files.push_back({"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}, {"name", "Pulse"}, {"range", "400"}})});
   fixture.PickAndOpen({fixture.Archive("mod.ufo", files)});
   TMainForm& form = *fixture.Form;
-  form.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   auto* table = form.findChild<QTableView*>(view);

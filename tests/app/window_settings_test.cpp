@@ -63,9 +63,9 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
     place = first.Form.pos();
     first.Dialogs.Picks.push_back(QStringList{archive});
     first.Form.Open1Click();
-    first.Form.UnitView->horizontalHeader()->resizeSection(2, 123);  // as dragging its edge does
+    first.Controls.UnitView->horizontalHeader()->resizeSection(2, 123);  // as dragging its edge does
     first.Form.UnitViewColumnClick(1);
-    first.Form.ListUnnumbered1->trigger();
+    first.Controls.ListUnnumbered1->trigger();
   }
 
   // Only what the user set is kept as a width; the fitted ones are fitted anew.
@@ -77,14 +77,14 @@ void WindowSettingsTest::stateComesBackInANewWindow() {
   QCOMPARE(second.Form.size(), size);
   QCOMPARE(second.Form.pos(), place);
   QCOMPARE(second.Work.UnitSortColumn, std::uint16_t{1});
-  QCOMPARE(second.Form.OpenDialog1->directory().absolutePath(), folder_->path());
+  QCOMPARE(second.Controls.OpenDialog1->directory().absolutePath(), folder_->path());
   QCOMPARE(second.Form.RecentArchives(), QStringList{archive});
-  QVERIFY(second.Form.ListUnnumbered1->isChecked());
+  QVERIFY(second.Controls.ListUnnumbered1->isChecked());
   QVERIFY(second.Work.ListUnnumbered());
   // The width set by hand stands over the fit of a new load; the others are fitted.
   second.Form.OpenPicked({archive});
-  QCOMPARE(second.Form.UnitView->columnWidth(2), 123);
-  QCOMPARE(second.Form.UnitView->columnWidth(0), second.Work.UnitView.ColumnWidth(0));
+  QCOMPARE(second.Controls.UnitView->columnWidth(2), 123);
+  QCOMPARE(second.Controls.UnitView->columnWidth(0), second.Work.UnitView.ColumnWidth(0));
 }
 
 void WindowSettingsTest::recentArchivesKeepTheLastTenFirstToLast() {
@@ -101,7 +101,7 @@ void WindowSettingsTest::recentArchivesKeepTheLastTenFirstToLast() {
   QStringList expected{archives[5], archives[11], archives[10], archives[9], archives[8],
                        archives[7], archives[6], archives[4], archives[3], archives[2]};
   QCOMPARE(run.Form.RecentArchives(), expected);
-  const QList<QAction*> actions = run.Form.OpenRecent1->actions();
+  const QList<QAction*> actions = run.Controls.OpenRecent1->actions();
   QCOMPARE(actions.size(), 10);
   QCOMPARE(actions[0]->text(), "&1 " + archives[5]);
   QCOMPARE(actions[9]->text(), "1&0 " + archives[2]);
@@ -117,11 +117,11 @@ void WindowSettingsTest::recentArchiveThatIsGoneIsGreyed() {
   const QString gone = Archive("gone & lost.ufo", OneUnit("B", "2"));
   SettingsRun run(SettingsFile());
   run.Form.OpenPicked({kept, gone});
-  QVERIFY(run.Form.OpenRecent1->isEnabled());
+  QVERIFY(run.Controls.OpenRecent1->isEnabled());
   QVERIFY(QFile::remove(gone));
-  emit run.Form.OpenRecent1->aboutToShow();
+  emit run.Controls.OpenRecent1->aboutToShow();
 
-  const QList<QAction*> actions = run.Form.OpenRecent1->actions();
+  const QList<QAction*> actions = run.Controls.OpenRecent1->actions();
   QCOMPARE(actions.size(), 2);
   QCOMPARE(actions[0]->text(), "&1 " + folder_->filePath("gone && lost.ufo"));
   QVERIFY(!actions[0]->isEnabled());
@@ -146,12 +146,12 @@ void WindowSettingsTest::unreasonableSettingsAreLeftOut() {
            QSize(TMainForm::DesignClientWidth, TMainForm::DesignClientHeight + run.Form.menuBar()->sizeHint().height()));
   QCOMPARE(run.Work.UnitSortColumn, std::uint16_t{0});
   QCOMPARE(run.Work.WeaponSortColumn, std::uint16_t{2});  // "Name" is a column of weapons
-  QVERIFY(run.Form.OpenDialog1->directory().absolutePath() != folder_->filePath("no such folder"));
+  QVERIFY(run.Controls.OpenDialog1->directory().absolutePath() != folder_->filePath("no such folder"));
   QCOMPARE(run.Form.RecentArchives().size(), 10);
   QCOMPARE(run.Form.RecentArchives().first(), folder_->filePath("a.ufo"));
 
   run.Form.OpenPicked({Archive("mod.ufo", OneUnit("VELSCOUT", "1"))});
-  QTableView* units = run.Form.UnitView;
+  QTableView* units = run.Controls.UnitView;
   const auto column = [units](const QString& caption) { return FormFixture::ColumnNamed(units, caption); };
   QCOMPARE(units->columnWidth(column("Description")), 77);
   for (const char* fitted : {"UnitName", "Name", "Side"}) {
