@@ -101,7 +101,11 @@ std::string Capitalised(std::string text) {
 
 class ModChecker {
  public:
-  explicit ModChecker(Workspace& workspace) : workspace_(workspace) {}
+  // With countOnly, Run finds the same problems but only counts them (Count), building
+  // none of their texts.
+  ModChecker(Workspace& workspace, bool countOnly) : workspace_(workspace), countOnly_(countOnly) {}
+
+  std::size_t Count() const { return count_; }
 
   std::vector<Problem> Run() {
     const Listing unitListing = workspace_.ListingOf(ListingKind::Units);
@@ -184,12 +188,16 @@ class ModChecker {
     return capital ? Capitalised(std::move(subject)) : subject;
   }
 
+  // sentence() tells the problem in words; it runs only when the problem is kept.
+  template <typename Sentence>
   void Report(ProblemKind kind, ListingKind table, const Definition& definition, std::string_view key,
-              std::string_view value, std::string sentence) {
+              std::string_view value, Sentence&& sentence) {
+    ++count_;
+    if (countOnly_) return;
     const UnPacked& entry = definition.Entry();
     found_.push_back({Problem{kind, table, std::string(definition.Name), std::string(key), std::string(value),
                               definition.Row->Data, definition.Section, entry.UnpackedFile, entry.ParentFile,
-                              std::move(sentence)},
+                              sentence()},
                       definition.Slot});
   }
 
@@ -205,12 +213,14 @@ class ModChecker {
       const std::string& value = definition.Row->Text(column);
       const std::string_view name = TrimBlanks(value);
       if (name.empty() || known.Find(name) != nullptr) continue;
-      // Built in one string: a large mod can give thousands of these.
-      std::string sentence = Subject(table, definition, true);
-      sentence.reserve(sentence.size() + key.size() + name.size() + 64);
-      sentence.append(": ").append(key).append(" names the ").append(target).append(" \"");
-      sentence.append(name).append("\", which no opened archive defines.");
-      Report(kind, table, definition, key, value, std::move(sentence));
+      Report(kind, table, definition, key, value, [&] {
+        // Built in one string: a large mod can give thousands of these.
+        std::string sentence = Subject(table, definition, true);
+        sentence.reserve(sentence.size() + key.size() + name.size() + 64);
+        sentence.append(": ").append(key).append(" names the ").append(target).append(" \"");
+        sentence.append(name).append("\", which no opened archive defines.");
+        return sentence;
+      });
     }
   }
 
@@ -220,7 +230,8 @@ class ModChecker {
     if (listing.View.ColumnCount() == 0) return;
     const std::string& key = listing.View.Column(0).Caption;
     for (const Definition& definition : definitions) {
-      if (definition.Unlisted) {
+      if (!definition.Unlisted) continue;
+      Report(ProblemKind::NotListed, table, definition, key, {}, [&] {
         const UnPacked& entry = definition.Entry();
         std::string sentence;
         if (table == ListingKind::Units) {
@@ -230,9 +241,8 @@ class ModChecker {
         } else {
           sentence = Capitalised(NounOf(table)) + " " + std::string(definition.Name) + " in " + entry.UnpackedFile;
         }
-        sentence += " has no " + key + ", so the " + TableCaptionOf(table) + " table does not list it.";
-        Report(ProblemKind::NotListed, table, definition, key, {}, std::move(sentence));
-      }
+        return sentence + " has no " + key + ", so the " + TableCaptionOf(table) + " table does not list it.";
+      });
     }
   }
 
@@ -248,10 +258,11 @@ class ModChecker {
           withinFilePath ? std::string_view(definition.Entry().UnpackedFile) : std::string_view();
       const auto [earlier, isFirst] = first.Emplace(definition.Name, &definition, scope);
       if (isFirst) continue;
-      const Placement placement = PlacementOf(**earlier, definition);
-      Report(ProblemKind::DuplicateName, table, definition, key, definition.Name,
-             Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
-                 " of that name" + placement.First + placement.Tail);
+      Report(ProblemKind::DuplicateName, table, definition, key, definition.Name, [&] {
+        const Placement placement = PlacementOf(**earlier, definition);
+        return Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
+               " of that name" + placement.First + placement.Tail;
+      });
     }
     return first;
   }
@@ -286,10 +297,11 @@ class ModChecker {
         earlier = holders.OtherName;
       }
       if (earlier == nullptr) continue;
-      const Placement placement = PlacementOf(*earlier, definition);
-      Report(kind, table, definition, key, listed,
-             Subject(table, definition, true) + placement.Later + " has the same " + std::string(what) + " " +
-                 std::string(value) + " as " + Subject(table, *earlier, false) + placement.First + placement.Tail);
+      Report(kind, table, definition, key, listed, [&] {
+        const Placement placement = PlacementOf(*earlier, definition);
+        return Subject(table, definition, true) + placement.Later + " has the same " + std::string(what) + " " +
+               std::string(value) + " as " + Subject(table, *earlier, false) + placement.First + placement.Tail;
+      });
     }
   }
 
@@ -314,6 +326,8 @@ class ModChecker {
   }
 
   Workspace& workspace_;
+  bool countOnly_;
+  std::size_t count_ = 0;
   std::vector<Found> found_;
 };
 
@@ -332,6 +346,12 @@ std::string_view ProblemKindCaption(ProblemKind kind) {
   return {};
 }
 
-std::vector<Problem> CheckMod(Workspace& workspace) { return ModChecker(workspace).Run(); }
+std::vector<Problem> CheckMod(Workspace& workspace) { return ModChecker(workspace, false).Run(); }
+
+std::size_t CountModProblems(Workspace& workspace) {
+  ModChecker checker(workspace, true);
+  checker.Run();
+  return checker.Count();
+}
 
 }  // namespace marrowick

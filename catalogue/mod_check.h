@@ -65,4 +65,8 @@ struct Problem {
 // definition given again, reported once as a duplicate name.
 std::vector<Problem> CheckMod(Workspace& workspace);
 
+// How many problems CheckMod finds, without building their texts: a mod opened without
+// the archives it builds on can have thousands, and a count is all that a caption needs.
+std::size_t CountModProblems(Workspace& workspace);
+
 }  // namespace marrowick

@@ -16,15 +16,14 @@ ProblemListing::ProblemListing(Workspace& workspace) : workspace_(workspace) {
 }
 
 std::size_t ProblemListing::Check() {
-  checked_ = CheckMod(workspace_);
-  return checked_->size();
+  waiting_ = true;
+  return CountModProblems(workspace_);
 }
 
 void ProblemListing::List() {
-  if (!checked_) return;
-  std::vector<Problem> problems = std::move(*checked_);
-  checked_.reset();
-  FillProblemView(view_, std::move(problems));
+  if (!waiting_) return;
+  waiting_ = false;
+  FillProblemView(view_, CheckMod(workspace_));
 }
 
 void ProblemListing::ColumnClick(int column) {

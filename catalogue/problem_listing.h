@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "catalogue/mod_check.h"
 #include "catalogue/report_view.h"
@@ -27,13 +25,13 @@ class ProblemListing {
   std::uint16_t SortColumn() const { return sortColumn_; }
   SortDirection Direction() const { return direction_; }
 
-  // Checks the workspace's mod again; the view keeps its rows until List. Returns how
-  // many problems there are.
+  // Counts the problems of the workspace's mod as it is now; the view keeps its rows
+  // until List.
   std::size_t Check();
-  // Whether the last check is not yet in the view.
-  bool Waiting() const { return checked_.has_value(); }
-  // Puts the problems of the last check in the view (its columns first, when it has
-  // none), fitted and sorted.
+  // Whether the view does not yet show the mod as last checked.
+  bool Waiting() const { return waiting_; }
+  // Puts the problems of the mod in the view (its columns first, when it has none),
+  // fitted and sorted. The mod must not have changed since Check.
   void List();
 
   // A click on a column header: as a listing's.
@@ -44,7 +42,7 @@ class ProblemListing {
  private:
   Workspace& workspace_;
   ReportView view_;
-  std::optional<std::vector<Problem>> checked_;
+  bool waiting_ = false;
   std::uint16_t sortColumn_ = 0;
   SortDirection direction_ = SortDirection::Ascending;
 };

@@ -213,6 +213,7 @@ TEST_F(ModCheckTest, CleanModHasNoProblems) {
 TEST_F(ModCheckTest, FindsEachProblemOnceOnTheLaterDefinition) {
   workspace_->OpenArchives({core_, wreck_});
   const std::vector<Problem> problems = CheckMod(*workspace_);
+  EXPECT_EQ(CountModProblems(*workspace_), problems.size());
 
   const std::string w = wreck_;
   const std::string c = core_;
@@ -285,6 +286,7 @@ TEST_F(ModCheckTest, DuplicatesLandOnWhatWasOpenedLaterWhateverTheViewsShow) {
 TEST_F(ModCheckTest, ProblemViewListsTheProblemsAndLeadsToTheirLines) {
   workspace_->OpenArchives({core_, wreck_});
   const std::vector<Problem> problems = CheckMod(*workspace_);
+  EXPECT_EQ(CountModProblems(*workspace_), problems.size());
   ReportView view;
   int sortColumn = 3;  // by value
   view.SetCompareHandler([&sortColumn](const ReportRow& first, const ReportRow& second) {
@@ -353,6 +355,8 @@ TEST_P(CheckRulesTest, ReportsWhatTheRuleFinds) {
   }
   const std::vector<Problem> problems = CheckMod(*workspace);
   EXPECT_EQ(Briefs(problems), c.problems);
+  // The count that the Problems tab's caption shows before the list is built.
+  EXPECT_EQ(CountModProblems(*workspace), problems.size());
   if (!c.sentences.empty()) {
     EXPECT_EQ(Sentences(problems), c.sentences);
   }
