@@ -1,10 +1,10 @@
 // Values by name, the names compared without regard to ASCII letter case (the folding
 // of archive/path.h), each name optionally within a scope that is compared the same way
 // (a build menu's file path). The row builder looks up every line's name here and the
-// mod check every definition's name and value, so a look-up must cost little: the table
-// is one open-addressing array, and each name is folded once into two 64-bit words that
-// decide equality on their own for names of up to 16 bytes. The table keeps views of
-// the names and scopes: their text must outlive it.
+// mod check every definition's name and value, so a look-up must cost little: an
+// open-addressing array of small slots points into the entries, and each name is folded
+// once into two 64-bit words that decide equality on their own for names of up to 16
+// bytes. The table keeps views of the names and scopes: their text must outlive it.
 #pragma once
 
 #include <cstddef>
@@ -67,22 +67,25 @@ struct FoldedName {
 template <class Value>
 class FoldedNameTable {
  public:
-  // Room for `names` names before the array grows.
-  explicit FoldedNameTable(std::size_t names = 0) { Allocate(CapacityFor(names)); }
+  // Room for `names` names before the table grows.
+  explicit FoldedNameTable(std::size_t names = 0) {
+    entries_.reserve(names);
+    Allocate(CapacityFor(names));
+  }
 
   // The value stored under name within scope, and whether this call stored it (as
-  // value) because there was none.
+  // value) because there was none. The pointer holds until the next Emplace.
   std::pair<Value*, bool> Emplace(std::string_view name, const Value& value, std::string_view scope = {}) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
     const FoldedName folded(name);
     const std::uint64_t hash = HashOf(folded, scope);
     Slot& slot = slots_[SlotOf(folded, hash, name, scope)];
-    if (slot.used) return {&slot.value, false};
-    slot = {folded, hash, name, scope, value, true};
-    ++count_;
+    if (slot.entry != 0) return {&entries_[slot.entry - 1].value, false};
+    entries_.push_back({folded, hash, name, scope, value});
+    slot = {TagOf(hash), static_cast<std::uint32_t>(entries_.size())};
     if (name.size() < shortest_) shortest_ = name.size();
     if (name.size() > longest_) longest_ = name.size();
-    return {&slot.value, true};
+    return {&entries_.back().value, true};
   }
 
   // The value stored under name within scope, or nullptr.
@@ -92,19 +95,26 @@ class FoldedNameTable {
     if (name.size() < shortest_ || name.size() > longest_) return nullptr;
     const FoldedName folded(name);
     const Slot& slot = slots_[SlotOf(folded, HashOf(folded, scope), name, scope)];
-    return slot.used ? &slot.value : nullptr;
+    return slot.entry != 0 ? &entries_[slot.entry - 1].value : nullptr;
   }
 
-  std::size_t size() const { return count_; }
+  std::size_t size() const { return entries_.size(); }
 
  private:
-  struct Slot {
+  // The names and values in the order stored.
+  struct Entry {
     FoldedName folded;
     std::uint64_t hash = 0;
     std::string_view name;
     std::string_view scope;
     Value value{};
-    bool used = false;
+  };
+  // The open-addressing array holds only a number for each entry and a few bits of its
+  // hash, so that a table of thousands of names is small to clear and to search, and a
+  // probe reads an entry only when those bits agree.
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t entry = 0;  // 1 + the entry's index; 0 for a free slot
   };
 
   static std::size_t CapacityFor(std::size_t names) {
@@ -118,14 +128,21 @@ class FoldedNameTable {
     return scope.empty() ? hash : hash ^ archive::FoldedNameHash(scope, 0);
   }
 
+  // The high bits, which the slot's index (the low bits) does not already tell.
+  static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
   // The slot that holds name within scope, or the free slot where it would go.
   std::size_t SlotOf(const FoldedName& folded, std::uint64_t hash, std::string_view name,
                      std::string_view scope) const {
+    const std::uint32_t tag = TagOf(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (!slot.used) return i;
-      if (slot.folded == folded && (name.size() <= FoldedName::FullyFolded || archive::NamesEqual(slot.name, name)) &&
-          archive::NamesEqual(slot.scope, scope)) {
+      if (slot.entry == 0) return i;
+      if (slot.tag != tag) continue;
+      const Entry& entry = entries_[slot.entry - 1];
+      if (entry.folded == folded &&
+          (name.size() <= FoldedName::FullyFolded || archive::NamesEqual(entry.name, name)) &&
+          archive::NamesEqual(entry.scope, scope)) {
         return i;
       }
     }
@@ -137,19 +154,17 @@ class FoldedNameTable {
   }
 
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    Allocate(2 * old.size());
-    for (Slot& slot : old) {
-      if (!slot.used) continue;
-      std::size_t i = slot.hash & mask_;
-      while (slots_[i].used) i = (i + 1) & mask_;
-      slots_[i] = std::move(slot);
+    Allocate(2 * slots_.size());
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      std::size_t i = entries_[e].hash & mask_;
+      while (slots_[i].entry != 0) i = (i + 1) & mask_;
+      slots_[i] = {TagOf(entries_[e].hash), static_cast<std::uint32_t>(e + 1)};
     }
   }
 
   std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
   std::size_t mask_ = 0;
-  std::size_t count_ = 0;
   std::size_t shortest_ = std::string_view::npos;
   std::size_t longest_ = 0;
 };
