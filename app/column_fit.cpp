@@ -1,6 +1,8 @@
 #include "app/column_fit.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -89,35 +91,51 @@ int ColumnFitter::MeasureHeader(int column, const std::string& caption) const {
   return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
 }
 
-int ColumnFitter::WidestCell(const ReportView& report, int column) {
-  RefreshAdvances();
-  // Rank every cell by its estimated width, keeping the few widest.
-  std::vector<std::pair<int, const std::string*>> widest;
-  widest.reserve(ExactlyMeasured + 1);
-  // Columns often repeat one value row after row (the archive, a category): the
-  // estimate of the cell before is taken again for an equal text.
-  const std::string* previous = nullptr;
-  int previousEstimate = 0;
-  for (const auto& row : report.Rows()) {
-    const std::string& text = row->Text(column);
-    if (text.empty()) continue;
-    const int estimate = previous != nullptr && text == *previous ? previousEstimate : EstimatedWidth(text);
-    previous = &text;
-    previousEstimate = estimate;
-    if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
-    const auto place = std::find_if(widest.begin(), widest.end(),
-                                    [estimate](const auto& kept) { return kept.first < estimate; });
-    widest.insert(place, {estimate, &text});
-    if (widest.size() > ExactlyMeasured) widest.pop_back();
+class ColumnFitter::WidestCandidates {
+ public:
+  // Takes a cell into account; its text must outlive this.
+  void Add(ColumnFitter& fitter, const std::string& text) {
+    if (text.empty()) return;
+    // Columns often repeat one value row after row (the archive, a category): the
+    // estimate of the cell before is taken again for an equal text.
+    const int estimate = previous_ != nullptr && text == *previous_ ? previousEstimate_ : fitter.EstimatedWidth(text);
+    previous_ = &text;
+    previousEstimate_ = estimate;
+    if (count_ == ExactlyMeasured && estimate <= kept_[count_ - 1].first) return;
+    std::size_t place = 0;
+    while (place < count_ && kept_[place].first >= estimate) ++place;
+    const std::size_t last = std::min(count_, ExactlyMeasured - 1);
+    for (std::size_t i = last; i > place; --i) kept_[i] = kept_[i - 1];
+    kept_[place] = {estimate, &text};
+    count_ = std::min(count_ + 1, ExactlyMeasured);
   }
+
+  std::span<const std::pair<int, const std::string*>> Kept() const { return std::span(kept_).first(count_); }
+
+ private:
+  std::array<std::pair<int, const std::string*>, ExactlyMeasured> kept_{};
+  std::size_t count_ = 0;
+  const std::string* previous_ = nullptr;
+  int previousEstimate_ = 0;
+};
+
+int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates) const {
+  const auto kept = candidates.Kept();
   int width = 0;
-  for (auto candidate = widest.begin(); candidate != widest.end(); ++candidate) {
+  for (auto candidate = kept.begin(); candidate != kept.end(); ++candidate) {
     // An equal text measured already measures the same.
-    const bool measured = std::any_of(widest.begin(), candidate,
-                                      [&](const auto& earlier) { return *earlier.second == *candidate->second; });
+    const bool measured =
+        std::any_of(kept.begin(), candidate, [&](const auto& earlier) { return *earlier.second == *candidate->second; });
     if (!measured) width = std::max(width, CellWidth(*candidate->second));
   }
   return width;
+}
+
+int ColumnFitter::WidestCell(const ReportView& report, int column) {
+  RefreshAdvances();
+  WidestCandidates candidates;
+  for (const auto& row : report.Rows()) candidates.Add(*this, row->Text(column));
+  return MeasuredWidth(candidates);
 }
 
 int ColumnFitter::CellWidth(const std::string& text) const {
@@ -134,28 +152,52 @@ int ColumnFitter::CellWidth(const std::string& text) const {
   return size.width() + (view_.showGrid() ? 1 : 0);
 }
 
-int ColumnFitter::FitWidth(const ReportView& report, int column) {
-  int width = HeaderWidth(report, column);
-  if (report.RowCount() > 0) width = std::max(width, WidestCell(report, column));
-
+template <typename WidthBefore>
+int ColumnFitter::FinishWidth(const ReportView& report, int column, int widestCell, WidthBefore widthBefore) {
+  const int width = std::max(HeaderWidth(report, column), widestCell);
+  const bool last = column == report.ColumnCount() - 1;
   // The columns that stay in sight while the others scroll take at most a third of the
   // table together: one long cell (a description, say) must not crowd the rest out. A
   // text cut short shows whole as the cell's tooltip.
   if (const auto* frozen = dynamic_cast<const FrozenColumnView*>(&view_);
-      frozen != nullptr && column < frozen->FrozenCount() && column != report.ColumnCount() - 1) {
+      frozen != nullptr && column < frozen->FrozenCount() && !last) {
     int allowed = view_.viewport()->width() / 3;
-    for (int i = 0; i < column; ++i) allowed -= report.ColumnWidth(i);
+    for (int i = 0; i < column; ++i) allowed -= widthBefore(i);
     // The caption always shows whole.
-    width = std::min(width, std::max({allowed, MinimumFrozenWidth, HeaderWidth(report, column)}));
+    return std::min(width, std::max({allowed, MinimumFrozenWidth, HeaderWidth(report, column)}));
   }
-
   // The column that is last at this moment stretches to the right edge of the view.
-  if (column == report.ColumnCount() - 1) {
+  if (last) {
     int others = 0;
-    for (int i = 0; i < column; ++i) others += report.ColumnWidth(i);
-    width = std::max(width, view_.viewport()->width() - others);
+    for (int i = 0; i < column; ++i) others += widthBefore(i);
+    return std::max(width, view_.viewport()->width() - others);
   }
   return width;
+}
+
+int ColumnFitter::FitWidth(const ReportView& report, int column) {
+  const int widest = report.RowCount() > 0 ? WidestCell(report, column) : 0;
+  return FinishWidth(report, column, widest, [&report](int i) { return report.ColumnWidth(i); });
+}
+
+std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
+  RefreshAdvances();
+  const auto columns = static_cast<std::size_t>(report.ColumnCount());
+  if (columns == 0) return {};
+  // Row by row: each row's cells lie together in memory, so one pass reads every cell
+  // once, where a pass per column would fetch every row again for each column.
+  std::vector<WidestCandidates> candidates(columns);
+  for (const auto& row : report.Rows()) {
+    candidates[0].Add(*this, row->Caption);
+    const std::size_t cells = std::min(row->SubItems.size(), columns - 1);
+    for (std::size_t i = 0; i < cells; ++i) candidates[i + 1].Add(*this, row->SubItems[i]);
+  }
+  std::vector<int> widths(columns);
+  for (std::size_t column = 0; column < columns; ++column) {
+    widths[column] = FinishWidth(report, static_cast<int>(column), MeasuredWidth(candidates[column]),
+                                 [&widths](int i) { return widths[static_cast<std::size_t>(i)]; });
+  }
+  return widths;
 }
 
 }  // namespace marrowick

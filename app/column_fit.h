@@ -22,11 +22,22 @@ class ColumnFitter {
 
   // The width in pixels that fits column of report as shown in the view.
   int FitWidth(const ReportView& report, int column);
+  // The widths of every column, as FitWidth gives them one column after another, from
+  // one pass over the rows.
+  std::vector<int> FitWidths(const ReportView& report);
 
  private:
+  // The cells with the largest estimated widths of one column, widest first.
+  class WidestCandidates;
+
+  // The fitted width of column, whose widest cell measures widestCell, when the
+  // columns before it are widthBefore(i) wide.
+  template <typename WidthBefore>
+  int FinishWidth(const ReportView& report, int column, int widestCell, WidthBefore widthBefore);
   int HeaderWidth(const ReportView& report, int column);
   int MeasureHeader(int column, const std::string& caption) const;
   int WidestCell(const ReportView& report, int column);
+  int MeasuredWidth(const WidestCandidates& candidates) const;
   int CellWidth(const std::string& text) const;
   void RefreshAdvances();
   int EstimatedWidth(const std::string& text);

@@ -348,8 +348,9 @@ void TMainForm::FormCreate() {
   // Each view measures its fitted column widths on screen.
   for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
     auto fitter = std::make_shared<ColumnFitter>(sheets_[i]->View());
-    sheets_[i]->Shown()->Report().SetFitColumnHook(
-        [fitter](const ReportView& report, int column) { return fitter->FitWidth(report, column); });
+    ReportView& report = sheets_[i]->Shown()->Report();
+    report.SetFitColumnHook([fitter](const ReportView& view, int column) { return fitter->FitWidth(view, column); });
+    report.SetFitColumnsHook([fitter](const ReportView& view) { return fitter->FitWidths(view); });
   }
   workspace_.SetUp();
   workspace_.UnitView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) { return UnitViewCompare(a, b); });

@@ -61,7 +61,17 @@ void ReportView::FitColumn(int index) {
 }
 
 void ReportView::FitAllColumns() {
-  for (int column = 0; column < ColumnCount(); ++column) FitColumn(column);
+  if (!fitColumns_) {
+    for (int column = 0; column < ColumnCount(); ++column) FitColumn(column);
+    return;
+  }
+  const std::vector<int> widths = fitColumns_(*this);
+  if (widths.size() != columns_.size()) throw RangeError();
+  for (int column = 0; column < ColumnCount(); ++column) {
+    // As FitColumn: the fitted width, then the same width set again.
+    SetColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    SetColumnWidth(column, ColumnWidth(column));
+  }
 }
 
 ReportRow& ReportView::Row(int index) {

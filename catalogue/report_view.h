@@ -73,6 +73,10 @@ class ReportView {
 
   // Returns the width in pixels that fits `column` to its caption and all its cells.
   using FitColumnHook = std::function<int(const ReportView& view, int column)>;
+  // Returns the fitted width of every column at once, in column order, as the column
+  // hook would give them fitting one column after another: one pass over the rows
+  // serves every column.
+  using FitColumnsHook = std::function<std::vector<int>(const ReportView& view)>;
   // Orders two rows: negative when `first` goes before `second`.
   using CompareHandler = std::function<int(const ReportRow& first, const ReportRow& second)>;
 
@@ -93,6 +97,7 @@ class ReportView {
   int ColumnWidth(int index) const { return Column(index).Width; }
   // The fit rule: width AutoSizeWidth, read back, set again.
   void FitColumn(int index);
+  // FitColumn for every column, through the hook for all columns where there is one.
   void FitAllColumns();
 
   // Rows.
@@ -120,6 +125,7 @@ class ReportView {
 
   void SetCompareHandler(CompareHandler handler) { compare_ = std::move(handler); }
   void SetFitColumnHook(FitColumnHook hook) { fitColumn_ = std::move(hook); }
+  void SetFitColumnsHook(FitColumnsHook hook) { fitColumns_ = std::move(hook); }
   void SetListener(ReportViewListener* listener) { listener_ = listener; }
 
  private:
@@ -127,6 +133,7 @@ class ReportView {
   std::vector<std::unique_ptr<ReportRow>> rows_;
   CompareHandler compare_;
   FitColumnHook fitColumn_;
+  FitColumnsHook fitColumns_;
   ReportViewListener* listener_ = nullptr;
 };
 
