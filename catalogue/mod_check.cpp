@@ -256,8 +256,9 @@ class ModChecker {
       if (definition.Name.empty()) continue;
       const std::string_view scope =
           withinFilePath ? std::string_view(definition.Entry().UnpackedFile) : std::string_view();
-      const auto [earlier, isFirst] = first.Emplace(definition.Name, &definition, scope);
-      if (isFirst) continue;
+      const auto emplaced = first.Emplace(definition.Name, &definition, scope);
+      if (emplaced.second) continue;
+      const auto earlier = emplaced.first;
       Report(ProblemKind::DuplicateName, table, definition, key, definition.Name, [&] {
         const Placement placement = PlacementOf(**earlier, definition);
         return Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
