@@ -41,6 +41,7 @@ class QWidget;
 
 namespace marrowick {
 
+class PanelDocks;
 class ShownTable;
 class TableSheet;
 class WindowDialogs;
@@ -98,6 +99,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void CloseAll1Click();
   void Reload1Click();
   void ExportTable1Click();
+  void Compare1Click();
+  void Plot1Click();
 
   // Opens archives named on the command line or dropped on the window as if they had
   // been picked in the open dialog: names of files that do not exist are reported and
@@ -167,7 +170,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // EditPageHost.
   void ShowListSheets(bool shown) override;
   void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
-  void TablesChanged() override { ShowProblems(); }
+  void TablesChanged() override;
   void ReloadArchives(const LineList& archives) override { archives_->ReloadNow(archives); }
   void NotOnDiskChanged() override { ShowTitle(); }
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
@@ -199,6 +202,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
+  QAction* Compare1 = nullptr;
+  QAction* Plot1 = nullptr;
   QAction* Options1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -223,6 +228,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::vector<std::unique_ptr<TableSheet>> sheets_;
   std::unique_ptr<EditPage> editPage_;
   std::unique_ptr<ArchiveCommands> archives_;
+  // The compare and plot docks.
+  std::unique_ptr<PanelDocks> docks_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
