@@ -183,7 +183,7 @@ void EditPage::OpenDefinition(ReportView& view, UnPacked& entry, int section, in
 }
 
 bool EditPage::OpenInstead(ReportView& view, UnPacked& entry, int section, int line) {
-  if (Shown() && session_.EditEntry() == &entry) {
+  if (Shown() && session_.EditEntry() == &entry && !HoldsWeightList(session_.Page())) {
     // The text stays as it is, typed or not; only the cursor moves.
     PlaceCursor(entry, section, line, 0);
     return true;

@@ -139,6 +139,7 @@ class PanelDocksTest : public QObject {
   void compareAndPlotWorkOnListingsOnly();
   void doubleClickOpensTheKeysLineBesideTheDock_data();
   void doubleClickOpensTheKeysLineBesideTheDock();
+  void weightListGivesWayToTheDefinition();
   void openingAnotherFileAsksAboutTheChangedText_data();
   void openingAnotherFileAsksAboutTheChangedText();
   void compareFollowsTheTables_data();
@@ -381,6 +382,21 @@ void PanelDocksTest::doubleClickOpensTheKeysLineBesideTheDock() {
   // Cancel goes back to the table the page was first opened from.
   Form().EditCancelClick();
   QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().UnitSheet);
+}
+
+// The editor holds the weight list (Ctrl+S on a locked page) over the file it showed:
+// a cell of that file opens the file again rather than moving within the list.
+void PanelDocksTest::weightListGivesWayToTheDefinition() {
+  ShowWindow();
+  CompareUnits({"VELSCOUT", "VELWARDN"});
+  DoubleClickCell("MaxDamage", 0);
+  Controls().Save1->trigger();  // the weight list, on a locked page
+  QVERIFY(!Controls().EditMemo->toPlainText().contains("maxdamage=310;"));
+  DoubleClickCell("BuildCostMetal", 0);
+  QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
+  QVERIFY(Controls().EditMemo->toPlainText().startsWith("// Velari scout"));
+  QCOMPARE(EditorLine(), 7);
+  QVERIFY(fixture_->Dialogs.Questions.isEmpty());
 }
 
 void PanelDocksTest::openingAnotherFileAsksAboutTheChangedText_data() {
