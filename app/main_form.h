@@ -1,9 +1,10 @@
 // The main window: it places the controls and wires them to the parts that do the work.
 // Each table's sheet is a TableSheet (its filter line, sort clicks, Return and copy keys),
 // the Edit Page is an EditPage over the Qt-free EditSession, whole archives are
-// ArchiveCommands' (open, close, reload, changes on disk), and the Problems tab lists a
-// ProblemListing. The window's own handlers keep the names of the program's events
-// (Open1Click, UnitViewDblClick, ...) and forward to those parts; its controls are its own.
+// ArchiveCommands' (open, close, reload, changes on disk), the compare and plot docks are
+// PanelDocks', and the Problems tab lists a ProblemListing. The window's own handlers
+// keep the names of the program's events (Open1Click, UnitViewDblClick, ...) and forward
+// to those parts; its controls are its own.
 // The tables, views, sort columns and opened archives live in the Workspace it is given.
 #pragma once
 
