@@ -291,8 +291,9 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
     for (QAction* action : menu->actions()) offered << action->text();
+    QAction* compare = menu->actions().value(0);
     menu->close();
-    Controls().Compare1->trigger();
+    if (compare != nullptr) compare->trigger();  // as a click on it
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, where, clicked->viewport()->mapToGlobal(where));
   QApplication::sendEvent(clicked->viewport(), &event);
