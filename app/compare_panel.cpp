@@ -152,7 +152,11 @@ void ComparePanel::ShowSummary() {
   }
   QStringList lost;
   for (const std::string& name : compare.Lost()) lost << Latin1(name);
-  if (!lost.isEmpty()) text += tr(". No longer listed: %1").arg(lost.join(QStringLiteral(", ")));
+  if (!lost.isEmpty() && compare.Definitions().empty()) {
+    text = tr("The definitions compared are no longer listed: %1.").arg(lost.join(QStringLiteral(", ")));
+  } else if (!lost.isEmpty()) {
+    text += tr(". No longer listed: %1").arg(lost.join(QStringLiteral(", ")));
+  }
   summary_->setText(text);
 }
 

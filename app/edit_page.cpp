@@ -179,7 +179,24 @@ void EditPage::OpenDefinition(ReportView& view, UnPacked& entry, int section, in
   AppendEditorLines(*editMemo_, lines);
   pages_.setCurrentWidget(editSheet_);
   ShowListSheets(false);
+  PlaceCursor(entry, section, line, firstLine);
+}
 
+bool EditPage::OpenInstead(ReportView& view, UnPacked& entry, int section, int line) {
+  if (Shown() && session_.EditEntry() == &entry && !HoldsWeightList(session_.Page())) {
+    // The text stays as it is, typed or not; only the cursor moves.
+    PlaceCursor(entry, section, line, 0);
+    return true;
+  }
+  if (Shown()) {
+    CancelClick();  // asks about a changed text, as Cancel does
+    if (Shown()) return false;
+  }
+  OpenDefinition(view, entry, section, line);
+  return true;
+}
+
+void EditPage::PlaceCursor(const UnPacked& entry, int section, int line, int firstLine) {
   // The cursor goes to the line asked for, else to the row's own definition (a
   // section's header line). The definition's header line goes to the top of the editor,
   // so that the section shown is the one chosen, unless that would put the cursor's

@@ -73,6 +73,11 @@ class EditPage : public QObject {
   // Shows entry, for view's rows of it, with the cursor on line (-1: the definition's
   // first, a section's header line), the definition's header in sight.
   void OpenDefinition(ReportView& view, UnPacked& entry, int section, int line);
+  // The same from beside the page, which may show another file: that file is left as
+  // Cancel leaves it, asking first about a changed text; on the page's own file only the
+  // cursor moves and the text stays as it is. False when the page stays as it was (the
+  // user kept the text, or its save did not go through).
+  bool OpenInstead(ReportView& view, UnPacked& entry, int section, int line);
   // The weight list in the editor (Ctrl+S on a locked page).
   void ShowWeightList(const LineList& lines);
   // "Edit" unlocks; "Save" saves.
@@ -105,6 +110,9 @@ class EditPage : public QObject {
  private:
   void Build(QTabWidget& pages);
   void BuildFindBar();
+  // Puts the cursor on line of entry's text (-1: section's header line), which begins
+  // at the editor's line firstLine, with the header in sight where it fits.
+  void PlaceCursor(const UnPacked& entry, int section, int line, int firstLine);
   // What "Save" does; true when nothing of the edit is left unwritten.
   bool Save();
   // Shows what a save did; asks what to do when the entry was changed on disk, and does it.

@@ -34,6 +34,7 @@
 #include "app/disk_change_bar.h"
 #include "app/frozen_column_view.h"
 #include "app/message_text.h"
+#include "app/panel_docks.h"
 #include "app/report_table_model.h"
 #include "app/shown_table.h"
 #include "app/table_sheet.h"
@@ -201,6 +202,11 @@ void TMainForm::BuildMenu() {
   SortByValue1->setCheckable(true);
   ListUnnumbered1 = named(View1->addAction(tr("&List definitions without a number")), "ListUnnumbered1");
   ListUnnumbered1->setCheckable(true);
+  View1->addSeparator();
+  Compare1 = named(View1->addAction(tr("&Compare")), "Compare1");
+  Compare1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  Plot1 = named(View1->addAction(tr("&Plot")), "Plot1");
+  Plot1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 
   Options1 = named(MainMenu->addAction(tr("&Options")), "Options1");
   Options1->setEnabled(false);
@@ -303,6 +309,16 @@ void TMainForm::BuildControls() {
   EditFindBar = editPage_->FindBar();
   archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, dialogs_,
                                                 static_cast<ArchiveCommandsHost&>(*this), *this, *MainPanel);
+  const auto inFront = [this]() -> std::optional<ListingKind> {
+    for (const ListingKind kind : ListingKinds) {
+      if (MainPanelControl->currentWidget() == &SheetOf(kind).Sheet()) return kind;
+    }
+    return std::nullopt;
+  };
+  docks_ = std::make_unique<PanelDocks>(
+      *this, workspace_, *editPage_, dialogs_,
+      PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); }, inFront, guard});
+  for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
   FitPageControl();
   MainPanelControl->setCurrentWidget(&SheetOf(ListingKind::Weapons).Sheet());
 }
@@ -323,6 +339,8 @@ void TMainForm::WireHandlers() {
   connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
   connect(SortByValue1, &QAction::toggled, this, onToggle(&TMainForm::SortByValue1Click));
   connect(ListUnnumbered1, &QAction::toggled, this, onToggle(&TMainForm::ListUnnumbered1Click));
+  connect(Compare1, &QAction::triggered, this, on(&TMainForm::Compare1Click));
+  connect(Plot1, &QAction::triggered, this, on(&TMainForm::Plot1Click));
   connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { Guarded([&] { memory_->FillRecentMenu(); }); });
 
   connect(UnitView, &QAbstractItemView::clicked, this, on(&TMainForm::UnitViewClick));
@@ -332,6 +350,10 @@ void TMainForm::WireHandlers() {
   connect(MainPanelControl, &QTabWidget::currentChanged, this, [this] {
     // Export works on the table in front: there is none on the Edit Page.
     ExportTable1->setEnabled(CurrentTable() != nullptr);
+    // Compare and Plot work on a listing's table; the plot follows the one in front.
+    Compare1->setEnabled(docks_->CanWork());
+    Plot1->setEnabled(docks_->CanWork());
+    Guarded([this] { docks_->FrontChanged(); });
     if (MainPanelControl->currentWidget() == ProblemSheet) Guarded([this] { ListProblems(); });
   });
 
@@ -406,6 +428,7 @@ std::vector<ReportTableModel*> TMainForm::ListingModels() {
 
 void TMainForm::ArchivesChanged() {
   Guarded([this] { ShowProblems(); });
+  Guarded([this] { docks_->TablesChanged(); });
   ShowCounts();
   ShowTitle();
   const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
@@ -514,6 +537,7 @@ void TMainForm::ListUnnumbered1Click(bool on) {
   }
   workspace_.SetListUnnumbered(on);
   ShowProblems();  // listed now, such definitions are no longer "not listed"
+  docks_->TablesChanged();
   ShowCounts();
   memory_->RememberToggles(workspace_);
 }
@@ -606,6 +630,9 @@ void TMainForm::SelectEditedRow(const ReportView& view, const UnPacked& entry, i
   if (MainPanelControl->currentWidget() == ProblemSheet && ProblemView->isVisible()) ProblemView->setFocus();
 }
 
+void TMainForm::Compare1Click() { docks_->CompareSelected(); }
+void TMainForm::Plot1Click() { docks_->PlotInFront(); }
+
 // ---- The Problems tab -----------------------------------------------------------------
 
 void TMainForm::ShowProblems() {
@@ -625,6 +652,11 @@ void TMainForm::ListProblems() {
 }
 
 // ---- The Edit Page ------------------------------------------------------------------
+
+void TMainForm::TablesChanged() {
+  ShowProblems();
+  docks_->TablesChanged();
+}
 
 void TMainForm::EditSaveClick() { editPage_->SaveClick(); }
 void TMainForm::EditCancelClick() { editPage_->CancelClick(); }

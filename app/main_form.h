@@ -1,9 +1,10 @@
 // The main window: it places the controls and wires them to the parts that do the work.
 // Each table's sheet is a TableSheet (its filter line, sort clicks, Return and copy keys),
 // the Edit Page is an EditPage over the Qt-free EditSession, whole archives are
-// ArchiveCommands' (open, close, reload, changes on disk), and the Problems tab lists a
-// ProblemListing. The window's own handlers keep the names of the program's events
-// (Open1Click, UnitViewDblClick, ...) and forward to those parts; its controls are its own.
+// ArchiveCommands' (open, close, reload, changes on disk), the compare and plot docks are
+// PanelDocks', and the Problems tab lists a ProblemListing. The window's own handlers
+// keep the names of the program's events (Open1Click, UnitViewDblClick, ...) and forward
+// to those parts; its controls are its own.
 // The tables, views, sort columns and opened archives live in the Workspace it is given.
 #pragma once
 
@@ -41,6 +42,7 @@ class QWidget;
 
 namespace marrowick {
 
+class PanelDocks;
 class ShownTable;
 class TableSheet;
 class WindowDialogs;
@@ -98,6 +100,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void CloseAll1Click();
   void Reload1Click();
   void ExportTable1Click();
+  void Compare1Click();
+  void Plot1Click();
 
   // Opens archives named on the command line or dropped on the window as if they had
   // been picked in the open dialog: names of files that do not exist are reported and
@@ -167,7 +171,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // EditPageHost.
   void ShowListSheets(bool shown) override;
   void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
-  void TablesChanged() override { ShowProblems(); }
+  void TablesChanged() override;
   void ReloadArchives(const LineList& archives) override { archives_->ReloadNow(archives); }
   void NotOnDiskChanged() override { ShowTitle(); }
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
@@ -199,6 +203,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
+  QAction* Compare1 = nullptr;
+  QAction* Plot1 = nullptr;
   QAction* Options1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -223,6 +229,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::vector<std::unique_ptr<TableSheet>> sheets_;
   std::unique_ptr<EditPage> editPage_;
   std::unique_ptr<ArchiveCommands> archives_;
+  // The compare and plot docks.
+  std::unique_ptr<PanelDocks> docks_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;

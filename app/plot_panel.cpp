@@ -52,7 +52,13 @@ PlotPanel::PlotPanel(WindowDialogs& dialogs, QWidget* parent)
   summary_->setObjectName(QStringLiteral("plotSummary"));
   exportPng_->setObjectName(QStringLiteral("exportPlotPng"));
   exportSvg_->setObjectName(QStringLiteral("exportPlotSvg"));
-  for (QComboBox* list : {x_, y_, colour_}) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // Each list as wide as a usual column name: one as wide as the longest of a table's
+  // fifty columns would leave the panel too wide for a dock beside the tables. The
+  // open list shows every name whole.
+  for (QComboBox* list : {x_, y_, colour_}) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(14);
+  }
 
   auto* columns = new QHBoxLayout;
   const auto addList = [&](const QString& label, QComboBox* list) {

@@ -110,6 +110,23 @@ bool ShownTable::SelectReportRow(int reportRow) {
   return true;
 }
 
+void ShownTable::SelectReportRows(std::span<const int> reportRows) {
+  QItemSelectionModel* selection = view_.selectionModel();
+  if (selection == nullptr) return;
+  QItemSelection chosen;
+  QModelIndex first;
+  for (const int row : reportRows) {
+    const QModelIndex index = shown_->IndexOfReportRow(row);
+    if (!index.isValid()) continue;
+    chosen.select(index, index);
+    if (!first.isValid() || index.row() < first.row()) first = index;
+  }
+  selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (!first.isValid()) return;
+  selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  view_.scrollTo(first);
+}
+
 namespace {
 
 RowPlace PlaceOf(const ReportRow& row) {

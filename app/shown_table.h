@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ class ShownTable : public QObject {
   // Makes a row of the report view the current and only selected one and brings it into
   // sight; false, with nothing changed, when the filter hides it.
   bool SelectReportRow(int reportRow);
+  // Makes these rows of the report view the selected ones (none: no row), the first
+  // shown of them current and in sight; rows the filter hides are left out.
+  void SelectReportRows(std::span<const int> reportRows);
   // The definitions of the selected rows, the current row's first.
   std::vector<RowPlace> SelectedPlaces() const;
   // Selects the rows of those definitions that are there and shown, the first current.

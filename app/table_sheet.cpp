@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -102,6 +103,12 @@ TableSheet::TableSheet(QTabWidget& pages, ReportView* report, const Names& names
           [this] { Run([this] { FocusFilter(); }); });
   connect(ShortcutWithin(box_, QKeySequence(Qt::Key_Escape)), &QShortcut::activated, this,
           [this] { Run([this] { ClearFilter(); }); });
+  // The row menu, from the frozen columns as from the others.
+  for (QTableView* view : {static_cast<QTableView*>(view_), view_->FrozenColumn()}) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& where) { Run([&] { ShowRowMenu(*view, where); }); });
+  }
   // The status bar counts the rows shown.
   const QAbstractItemModel* shown = &shown_->Shown();
   const auto changed = [this] { Run(handlers_.RowsShownChanged); };
@@ -144,6 +151,24 @@ bool TableSheet::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void TableSheet::AddRowAction(QAction* action) { rowActions_.append(action); }
+
+QMenu* TableSheet::RowMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName("RowMenu");
+  menu->addActions(rowActions_);
+  return menu;
+}
+
+void TableSheet::ShowRowMenu(QTableView& view, const QPoint& where) {
+  // On a row, or (from the menu key, whose place may fall beside the rows) while rows
+  // are chosen: the commands work on the chosen rows.
+  const bool onRow = view.indexAt(where).isValid();
+  if (rowActions_.isEmpty() || (!onRow && !view_->selectionModel()->hasSelection())) return;
+  const std::unique_ptr<QMenu> menu(RowMenu(view_));
+  menu->exec(view.viewport()->mapToGlobal(where));
 }
 
 void TableSheet::CopySelectedRows() {

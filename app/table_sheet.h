@@ -2,21 +2,26 @@
 // line's errors and the table (its first columns kept in sight), the table shown through
 // a ShownTable, and the table's own keys and clicks: Return and a double-click open the
 // current row, a header click sorts, Ctrl+C copies the selected rows, Ctrl+F goes to the
-// filter line and Esc empties it. The window makes one for each of its tables; what a
-// row's opening and a header's click do is the window's to say.
+// filter line, Esc empties it and a right-click on a row shows the row menu. The window
+// makes one for each of its tables; what a row's opening, a header's click and the row
+// menu's commands do is the window's to say.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include "catalogue/report_view.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QTabWidget;
 class QTableView;
 class QWidget;
@@ -62,6 +67,12 @@ class TableSheet : public QObject {
   // The table as shown (its model, filter, widths); nullptr for a sheet without a report.
   ShownTable* Shown() const { return shown_.get(); }
 
+  // The row menu (a right-click on a row, or the menu key) offers action, after those
+  // added before. The window's commands on chosen rows add themselves here.
+  void AddRowAction(QAction* action);
+  // The row menu as it shows: the row actions in the order added. Owned by the caller.
+  QMenu* RowMenu(QWidget* parent) const;
+
   // Puts the selected rows on the clipboard as tab-separated text under a line of the
   // captions, in the order shown, leaving out the columns the user hid.
   void CopySelectedRows();
@@ -75,6 +86,8 @@ class TableSheet : public QObject {
 
  private:
   void Run(const std::function<void()>& handler) const;
+  // Shows the row menu at where (in the coordinates of view's viewport), when a row is there.
+  void ShowRowMenu(QTableView& view, const QPoint& where);
 
   QWidget* sheet_;
   QGroupBox* box_;
@@ -83,6 +96,7 @@ class TableSheet : public QObject {
   FrozenColumnView* view_;
   std::unique_ptr<ShownTable> shown_;
   Handlers handlers_;
+  QList<QAction*> rowActions_;
 };
 
 }  // namespace marrowick

@@ -47,6 +47,9 @@ void WindowMemory::Restore(QMainWindow& window, const std::vector<ShownTable*>& 
   // restoreGeometry keeps the window on a screen that is there now.
   const QByteArray geometry = settings_->Geometry();
   if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+  // The docks by their object names; a state that cannot be read leaves them as built.
+  const QByteArray docks = settings_->DockState();
+  if (!docks.isEmpty()) window.restoreState(docks);
 
   for (ShownTable* table : tables) {
     const QString view = table->View().objectName();
@@ -76,6 +79,7 @@ void WindowMemory::Restore(QMainWindow& window, const std::vector<ShownTable*>& 
 void WindowMemory::Save(const QMainWindow& window, const std::vector<ShownTable*>& tables, Workspace& workspace) {
   if (settings_ == nullptr) return;
   settings_->SetGeometry(window.saveGeometry());
+  settings_->SetDockState(window.saveState());
   for (const ShownTable* table : tables) {
     const QString view = table->View().objectName();
     settings_->SetColumnWidths(view, table->Widths().UserWidths());

@@ -1,6 +1,6 @@
-// What the window remembers between runs (size and place, column widths and hidden
-// columns, sort columns, the value sort and the listing of definitions without a number,
-// the folder of the last Open) and File > Open Recent with the archives opened last. A
+// What the window remembers between runs (size and place, its docks, column widths and
+// hidden columns, sort columns, the value sort and the listing of definitions without a
+// number, the folder of the last Open) and File > Open Recent with the archives opened last. A
 // window without settings remembers nothing and lists what it opened in this run.
 #pragma once
 
@@ -29,7 +29,7 @@ class WindowMemory : public QObject {
   WindowMemory(WindowSettings* settings, QMenu& recentMenu, QFileDialog& openDialog,
                std::function<void(const QString&)> openRecent);
 
-  // The window as it was left: size and place, each table's widths and hidden columns
+  // The window as it was left: size and place, its docks, each table's widths and hidden columns
   // (by the view's object name), the listings' sort columns and the two toggles.
   void Restore(QMainWindow& window, const std::vector<ShownTable*>& tables, Workspace& workspace,
                QAction& sortByValue, QAction& listUnnumbered);

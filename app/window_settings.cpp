@@ -29,6 +29,14 @@ void WindowSettings::SetGeometry(const QByteArray& geometry) {
   settings_->setValue(QStringLiteral("window/geometry"), geometry);
 }
 
+QByteArray WindowSettings::DockState() const {
+  return settings_->value(QStringLiteral("window/docks")).toByteArray();
+}
+
+void WindowSettings::SetDockState(const QByteArray& state) {
+  settings_->setValue(QStringLiteral("window/docks"), state);
+}
+
 QMap<QString, int> WindowSettings::ColumnWidths(const QString& view) const {
   QMap<QString, int> widths;
   const QVariantMap stored = settings_->value(ViewKey(view, "columnWidths")).toMap();

@@ -1,6 +1,6 @@
-// What the window remembers between runs: its size and place, each table's column
-// widths, hidden columns and sort column, whether numbers sort by value, the folder of
-// the last Open and the archives opened last. The program keeps them in the user's own
+// What the window remembers between runs: its size and place, its docks, each table's
+// column widths, hidden columns and sort column, whether numbers sort by value, the
+// folder of the last Open and the archives opened last. The program keeps them in the user's own
 // settings; tests give a file of their own. Everything read back is checked by the
 // window before use: the file is the user's to edit.
 #pragma once
@@ -40,6 +40,10 @@ class WindowSettings {
   // The window's geometry as QWidget::saveGeometry gives it; empty when none is kept.
   QByteArray Geometry() const;
   void SetGeometry(const QByteArray& geometry);
+
+  // Which docks show and where, as QMainWindow::saveState gives it; empty when none is kept.
+  QByteArray DockState() const;
+  void SetDockState(const QByteArray& state);
 
   // A data view's column widths set by hand, by column caption; view is the view's
   // object name.

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -101,6 +102,10 @@ Ui::Ui(const TMainForm& form) {
   MARROWICK_FIND(ProblemView);
   MARROWICK_FIND(ProblemFilter);
   MARROWICK_FIND(ProblemFilterErrors);
+  MARROWICK_FIND(Compare1);
+  MARROWICK_FIND(Plot1);
+  MARROWICK_FIND(CompareDock);
+  MARROWICK_FIND(PlotDock);
 #undef MARROWICK_FIND
   // The bar's class declares no meta-object of its own: found as the frame it is.
   ChangedOnDisk = dynamic_cast<DiskChangeBar*>(Named<QFrame>(form, "ChangedOnDisk"));

@@ -19,6 +19,8 @@
 #include "catalogue/workspace.h"
 #include "tests/support/test_archives.h"
 
+class QDockWidget;
+
 namespace marrowick::apptest {
 
 // The window's controls, found by their object names as a user's script would find
@@ -90,6 +92,10 @@ struct Ui {
   QTableView* ProblemView = nullptr;
   QLineEdit* ProblemFilter = nullptr;
   QLabel* ProblemFilterErrors = nullptr;
+  QAction* Compare1 = nullptr;
+  QAction* Plot1 = nullptr;
+  QDockWidget* CompareDock = nullptr;
+  QDockWidget* PlotDock = nullptr;
 };
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save

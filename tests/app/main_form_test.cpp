@@ -272,11 +272,20 @@ void MainFormTest::menu() {
   QCOMPARE(bar[2], ui.Options1);
   QCOMPARE(bar[3], ui.Help1->menuAction());
   QCOMPARE(ui.View1->title(), QString("&View"));
-  QCOMPARE(ui.View1->actions(), (QList<QAction*>{ui.SortByValue1, ui.ListUnnumbered1}));
-  for (QAction* toggle : ui.View1->actions()) {
+  // Two toggles, then the two docks' commands.
+  const QList<QAction*> view = ui.View1->actions();
+  QCOMPARE(view.size(), 5);
+  QCOMPARE(view.mid(0, 2), (QList<QAction*>{ui.SortByValue1, ui.ListUnnumbered1}));
+  QVERIFY(view[2]->isSeparator());
+  QCOMPARE(view.mid(3), (QList<QAction*>{ui.Compare1, ui.Plot1}));
+  for (QAction* toggle : {ui.SortByValue1, ui.ListUnnumbered1}) {
     QVERIFY(toggle->isCheckable());
     QVERIFY(!toggle->isChecked());
   }
+  QCOMPARE(ui.Compare1->text(), QString("&Compare"));
+  QCOMPARE(ui.Compare1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+  QCOMPARE(ui.Plot1->text(), QString("&Plot"));
+  QCOMPARE(ui.Plot1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
   QCOMPARE(ui.ListUnnumbered1->text(), QString("&List definitions without a number"));
   QCOMPARE(ui.File1->title(), QString("&File"));
   QCOMPARE(ui.Options1->text(), QString("&Options"));

@@ -1,17 +1,21 @@
-// Pictures of the compare panel and the plot panel on the bundled sample mod, for the
-// README: compare.png and plot.png in the folder named by MARROWICK_PICTURES, drawn
-// offscreen at a fixed size. Run as a test (app.panel_pictures) after the sample mod
-// is packed; it fails when a picture cannot be drawn or saved.
+// Pictures of the window on the bundled sample mod, for the README: compare.png with
+// three units side by side in the compare dock, and plot.png with the units' scatter
+// plot in the plot dock, in the folder named by MARROWICK_PICTURES, drawn offscreen at
+// a fixed size. Run as a test (app.panel_pictures) after the sample mod is packed; it
+// fails when the sample does not load without a message or a picture cannot be saved.
 #include <cstdio>
-#include <memory>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTableView>
 
-#include "app/compare_panel.h"
-#include "app/plot_panel.h"
+#include "app/main_form.h"
 #include "app/window_dialogs.h"
 #include "catalogue/workspace.h"
 
@@ -19,11 +23,43 @@ namespace {
 
 using namespace marrowick;
 
-bool Save(QWidget& panel, const QString& path) {
-  panel.resize(1100, 560);
-  panel.show();
+// No dialog may open while the pictures are drawn: each would wait for a user. What
+// one would have said goes to standard error, and the run fails.
+class NoDialogs : public WindowDialogs {
+ public:
+  std::optional<QStringList> PickArchives(QFileDialog&) override { return Refuse("an open dialog"); }
+  void ShowMessage(QWidget*, const QString& text) override { Refuse(text); }
+  SaveAnswer AskToSave(QWidget*, const QString& question) override {
+    Refuse(question);
+    return SaveAnswer::Cancel;
+  }
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString& question) override {
+    Refuse(question);
+    return ChangedOnDiskAnswer::Cancel;
+  }
+  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return Refuse("an export dialog"); }
+
+  bool Refused = false;
+
+ private:
+  std::nullopt_t Refuse(const QString& text) {
+    std::fprintf(stderr, "unexpected: %s\n", qPrintable(text));
+    Refused = true;
+    return std::nullopt;
+  }
+};
+
+template <typename Control>
+Control& Named(const TMainForm& form, const char* name) {
+  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+  if (control == nullptr) qFatal("the window has no %s", name);
+  return *control;
+}
+
+bool Save(TMainForm& form, const QSize& size, const QString& path) {
+  form.resize(size);
   QApplication::processEvents();
-  const bool saved = panel.grab().save(path, "PNG");
+  const bool saved = form.grab().save(path, "PNG");
   std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
   return saved;
 }
@@ -35,21 +71,28 @@ int main(int argc, char** argv) {
   const QDir folder(QStringLiteral(MARROWICK_PICTURES));
   if (!folder.mkpath(QStringLiteral("."))) return 1;
 
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
-  workspace->OpenArchives({MARROWICK_SAMPLE_ARCHIVE}, {}, LoadProblems::Keep);
-  const Listing units = workspace->ListingOf(ListingKind::Units);
-  std::vector<int> all;
-  for (int row = 0; row < units.View.RowCount(); ++row) all.push_back(row);
-  if (all.size() < 2) return 1;
+  Workspace workspace;
+  NoDialogs dialogs;
+  TMainForm form(workspace, dialogs);
+  form.OpenPicked({QStringLiteral(MARROWICK_SAMPLE_ARCHIVE)});
+  form.show();
+  auto& tabs = Named<QTabWidget>(form, "MainPanelControl");
+  tabs.setCurrentWidget(&Named<QWidget>(form, "UnitSheet"));
+  auto& units = Named<QTableView>(form, "UnitView");
+  if (units.model()->rowCount() < 3) return 1;
 
-  ComparePanel compare;
-  compare.Compare(units.View, all.size() > 3 ? std::vector<int>(all.begin(), all.begin() + 3) : all);
-  compare.Table()->setFocusPolicy(Qt::NoFocus);  // no cell drawn as the current one
-  QtWindowDialogs dialogs;
-  PlotPanel plot(dialogs);
-  plot.ShowRows(units.View, ListingKind::Units, units.Name, all);
-  const bool saved = Save(compare, folder.filePath(QStringLiteral("compare.png"))) &&
-                     Save(plot, folder.filePath(QStringLiteral("plot.png")));
-  return saved ? 0 : 1;
+  // Three units side by side.
+  QItemSelectionModel& chosen = *units.selectionModel();
+  for (int row = 0; row < 3; ++row) {
+    chosen.select(units.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  Named<QAction>(form, "Compare1").trigger();
+  bool saved = Save(form, QSize(1100, 700), folder.filePath(QStringLiteral("compare.png")));
+
+  // Every unit by cost and strength, one of them chosen.
+  Named<QDockWidget>(form, "CompareDock").close();
+  units.selectRow(1);
+  Named<QAction>(form, "Plot1").trigger();
+  saved = Save(form, QSize(1100, 560), folder.filePath(QStringLiteral("plot.png"))) && saved;
+  return saved && !dialogs.Refused ? 0 : 1;
 }

@@ -1,0 +1,94 @@
+// The compare panel and the scatter plot as docks of the main window, beside the tabs
+// and the Edit Page: what View > Compare and View > Plot do, the panels following the
+// tables (a save, a reload, a close, a filter, a sort, another table in front), a
+// compare cell opening its definition on the Edit Page, and the plot's picks choosing
+// rows in its table and the table's chosen rows marked in the plot.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QTimer>
+
+#include "catalogue/workspace.h"
+
+class QDockWidget;
+class QMainWindow;
+
+namespace marrowick {
+
+class ComparePanel;
+class EditPage;
+class PlotPanel;
+class ShownTable;
+class WindowDialogs;
+
+class PanelDocks : public QObject {
+ public:
+  // What the docks need of the window around them.
+  struct Hooks {
+    // The table that shows a listing.
+    std::function<ShownTable&(ListingKind)> TableOf;
+    // The listing whose table is in front; nothing on the Problems tab or the Edit Page.
+    std::function<std::optional<ListingKind>()> ListingInFront;
+    // Runs a handler as the window runs its handlers: an error it raises is shown.
+    std::function<void(const std::function<void()>&)> Guard;
+  };
+
+  // Adds the two docks, hidden, to window ("CompareDock" below the tabs, "PlotDock"
+  // beside it). Everything given must outlive the docks.
+  PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page, WindowDialogs& dialogs, Hooks hooks);
+  ~PanelDocks() override;
+
+  QDockWidget* CompareDock() const { return compareDock_; }
+  QDockWidget* PlotDock() const { return plotDock_; }
+  ComparePanel& Compare() const { return *compare_; }
+  PlotPanel& Plot() const { return *plot_; }
+  // The listing the plot shows; nothing before a table was plotted.
+  std::optional<ListingKind> Plotted() const { return plotted_; }
+
+  // View > Compare: the selected rows of the table in front side by side in the compare
+  // dock. Fewer than two or more than eight rows: a message says so and nothing changes.
+  void CompareSelected();
+  // View > Plot: the rows the table in front shows, plotted in the plot dock.
+  void PlotInFront();
+  // Whether the two commands can work now: a listing's table is in front.
+  bool CanWork() const { return hooks_.ListingInFront().has_value(); }
+
+  // The tables' rows were built anew (a save, a reload, a close, definitions without a
+  // number listed or not): the compare finds its definitions again, the plot its rows.
+  void TablesChanged();
+  // Another tab came to the front: the plot follows a listing's table.
+  void FrontChanged();
+
+ private:
+  // A double-click (or Return) on a compare cell: its definition on the Edit Page, the
+  // cursor on the key's line.
+  void OpenCell(int definition, int key);
+  // Feeds the plot the rows its table shows now, and marks the rows chosen there.
+  void Replot();
+  // Replots once the current burst of changes to the table is over.
+  void ReplotSoon();
+  void ShowChosenRowsInPlot();
+  // The rows a rubber band picked in the plot become its table's chosen rows.
+  void ChooseRows(const QList<int>& rows);
+  // Shows dock in front; the first time, with extent pixels across its side of the
+  // window (its height below the tabs, its width beside them).
+  void ShowDock(QDockWidget& dock, int extent);
+  void Run(const std::function<void()>& handler) const { hooks_.Guard(handler); }
+
+  QMainWindow& window_;
+  Workspace& workspace_;
+  EditPage& page_;
+  WindowDialogs& dialogs_;
+  Hooks hooks_;
+  QDockWidget* compareDock_;
+  QDockWidget* plotDock_;
+  ComparePanel* compare_;
+  PlotPanel* plot_;
+  std::optional<ListingKind> plotted_;
+  QTimer replotTimer_;
+};
+
+}  // namespace marrowick
