@@ -89,8 +89,14 @@ int ColumnFitter::MeasureHeader(int column, const std::string& caption) const {
   return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
 }
 
+void ColumnFitter::SetRowMark(std::function<bool(const ReportRow&)> marked, QString mark) {
+  marked_ = std::move(marked);
+  mark_ = std::move(mark);
+}
+
 int ColumnFitter::WidestCell(const ReportView& report, int column) {
   RefreshAdvances();
+  const bool marks = column == 0 && marked_;
   // Rank every cell by its estimated width, keeping the few widest.
   std::vector<std::pair<int, const std::string*>> widest;
   widest.reserve(ExactlyMeasured + 1);
@@ -100,7 +106,7 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
   int previousEstimate = 0;
   for (const auto& row : report.Rows()) {
     const std::string& text = row->Text(column);
-    if (text.empty()) continue;
+    if (text.empty() || (marks && marked_(*row))) continue;
     const int estimate = previous != nullptr && text == *previous ? previousEstimate : EstimatedWidth(text);
     previous = &text;
     previousEstimate = estimate;
@@ -115,19 +121,39 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
     // An equal text measured already measures the same.
     const bool measured = std::any_of(widest.begin(), candidate,
                                       [&](const auto& earlier) { return *earlier.second == *candidate->second; });
-    if (!measured) width = std::max(width, CellWidth(*candidate->second));
+    if (!measured) width = std::max(width, CellWidth(Latin1(*candidate->second), view_.font()));
   }
+  return marks ? std::max(width, WidestMarkedCell(report)) : width;
+}
+
+int ColumnFitter::WidestMarkedCell(const ReportView& report) {
+  // The few marked cells widest in the plain font, measured as shown: in bold, after
+  // the mark.
+  std::vector<std::pair<int, const ReportRow*>> widest;
+  for (const auto& row : report.Rows()) {
+    if (!marked_(*row)) continue;
+    const int estimate = EstimatedWidth(row->Text(0));
+    if (widest.size() == ExactlyMeasured && estimate <= widest.back().first) continue;
+    const auto place = std::find_if(widest.begin(), widest.end(),
+                                    [estimate](const auto& kept) { return kept.first < estimate; });
+    widest.insert(place, {estimate, row.get()});
+    if (widest.size() > ExactlyMeasured) widest.pop_back();
+  }
+  QFont bold = view_.font();
+  bold.setBold(true);
+  int width = 0;
+  for (const auto& kept : widest) width = std::max(width, CellWidth(mark_ + Latin1(kept.second->Text(0)), bold));
   return width;
 }
 
-int ColumnFitter::CellWidth(const std::string& text) const {
+int ColumnFitter::CellWidth(const QString& text, const QFont& font) const {
   // What the item delegate asks for the text, as the view's own fit to contents measures.
   QStyleOptionViewItem option;
   option.initFrom(&view_);
-  option.font = view_.font();
+  option.font = font;
   option.fontMetrics = QFontMetrics(option.font);
   option.features = QStyleOptionViewItem::HasDisplay;
-  option.text = Latin1(text);
+  option.text = text;
   option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   option.textElideMode = view_.textElideMode();
   const QSize size = view_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view_);

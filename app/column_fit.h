@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,16 @@ class ColumnFitter {
   // The width in pixels that fits column of report as shown in the view.
   int FitWidth(const ReportView& report, int column);
 
+  // Rows for which marked is true show their first cell in bold after mark (the
+  // table model's marks of changed definitions): the fit measures them so.
+  void SetRowMark(std::function<bool(const ReportRow&)> marked, QString mark);
+
  private:
   int HeaderWidth(const ReportView& report, int column);
   int MeasureHeader(int column, const std::string& caption) const;
   int WidestCell(const ReportView& report, int column);
-  int CellWidth(const std::string& text) const;
+  int WidestMarkedCell(const ReportView& report);
+  int CellWidth(const QString& text, const QFont& font) const;
   void RefreshAdvances();
   int EstimatedWidth(const std::string& text);
 
@@ -48,6 +54,8 @@ class ColumnFitter {
   };
   QFont headerFont_;
   std::vector<MeasuredHeader> headerWidths_;
+  std::function<bool(const ReportRow&)> marked_;
+  QString mark_;
 };
 
 }  // namespace marrowick

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -101,6 +102,13 @@ Ui::Ui(const TMainForm& form) {
   MARROWICK_FIND(ProblemView);
   MARROWICK_FIND(ProblemFilter);
   MARROWICK_FIND(ProblemFilterErrors);
+  MARROWICK_FIND(SaveAll1);
+  MARROWICK_FIND(ImportChanges1);
+  MARROWICK_FIND(Edit1);
+  MARROWICK_FIND(Undo1);
+  MARROWICK_FIND(Redo1);
+  MARROWICK_FIND(UndoLastSave1);
+  MARROWICK_FIND(ChangeValues1);
 #undef MARROWICK_FIND
   // The bar's class declares no meta-object of its own: found as the frame it is.
   ChangedOnDisk = dynamic_cast<DiskChangeBar*>(Named<QFrame>(form, "ChangedOnDisk"));
@@ -141,6 +149,21 @@ std::optional<QString> ScriptedDialogs::PickExportFile(QWidget* /*parent*/, cons
   QString file = ExportFiles.front();
   ExportFiles.pop_front();
   return file;
+}
+
+std::optional<QString> ScriptedDialogs::PickImportFile(QWidget* /*parent*/, const QString& /*folder*/) {
+  if (ImportFiles.empty()) return std::nullopt;
+  QString file = ImportFiles.front();
+  ImportFiles.pop_front();
+  return file;
+}
+
+bool ScriptedDialogs::RunDialog(QDialog& dialog) {
+  DialogsRun.append(dialog.objectName());
+  if (DialogScripts.empty()) return false;
+  const std::function<bool(QDialog&)> script = std::move(DialogScripts.front());
+  DialogScripts.pop_front();
+  return script(dialog);
 }
 
 std::string Section(const std::string& header, const Keys& keys) {

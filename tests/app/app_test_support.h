@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,12 +91,20 @@ struct Ui {
   QTableView* ProblemView = nullptr;
   QLineEdit* ProblemFilter = nullptr;
   QLabel* ProblemFilterErrors = nullptr;
+  QAction* SaveAll1 = nullptr;
+  QAction* ImportChanges1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* UndoLastSave1 = nullptr;
+  QAction* ChangeValues1 = nullptr;
 };
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save
-// question from a queue of answers (an empty queue answers Cancel) and the export
-// dialog from a queue of files (an empty queue cancels), and records every message and
-// question instead of showing it.
+// question from a queue of answers (an empty queue answers Cancel), the export and
+// import dialogs from queues of files (an empty queue cancels) and the window's own
+// dialogs from a queue of scripts (an empty queue cancels), and records every message
+// and question instead of showing it.
 class ScriptedDialogs : public WindowDialogs {
  public:
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
@@ -103,6 +112,8 @@ class ScriptedDialogs : public WindowDialogs {
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
   ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
+  std::optional<QString> PickImportFile(QWidget* parent, const QString& folder) override;
+  bool RunDialog(QDialog& dialog) override;
 
   std::deque<std::optional<QStringList>> Picks;
   QStringList Messages;
@@ -113,6 +124,11 @@ class ScriptedDialogs : public WindowDialogs {
   QStringList ChangedOnDiskQuestions;
   std::deque<QString> ExportFiles;
   QStringList ExportSuggestions;  // the file each export dialog started from
+  std::deque<QString> ImportFiles;
+  // Each runs one dialog, as the user would: reads and sets its controls (found by
+  // name), and answers whether the user accepts it.
+  std::deque<std::function<bool(QDialog&)>> DialogScripts;
+  QStringList DialogsRun;  // the object name of each dialog run
 };
 
 // Definition text: "[HEADER]" then "{", one "\tkey=value;" line per pair, "}", each
