@@ -33,6 +33,9 @@ namespace marrowick {
 
 namespace {
 
+// The steps that Undo can go back through.
+constexpr int UndoLimit = 100;
+
 // A CSV of every definition of a large mod is a few MiB.
 constexpr std::uint64_t MaxCsvSize = 256u << 20;
 
@@ -131,6 +134,9 @@ BalanceCommands::BalanceCommands(Workspace& workspace, EditSession& editSession,
       }),
       undoStack_(std::make_unique<QUndoStack>()) {
   undoStack_->setObjectName("UndoStack");
+  // Each step keeps its files' bytes before and after; a batch over every unit of a
+  // large mod keeps a few MB.
+  undoStack_->setUndoLimit(UndoLimit);
 }
 
 BalanceCommands::~BalanceCommands() {

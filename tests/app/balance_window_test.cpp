@@ -250,6 +250,10 @@ void BalanceWindowTest::cellEdit() {
 
   QCOMPARE(fixture_->Dialogs.Messages, message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(Controls().UnitFilter->text(), QString("VEL"));
+  // The cell stays where it was: current, and in sight.
+  const QModelIndex after = CellOf("VELSCOUT", key);
+  QCOMPARE(Units()->currentIndex(), after);
+  QVERIFY(Units()->viewport()->rect().intersects(Units()->visualRect(after)));
   QCOMPARE(InMemory("units\\VELSCOUT.FBI"), scout);
   QCOMPARE(OnDisk(), first_);  // nothing is written before Save All
   const bool changed = scout != ScoutText;

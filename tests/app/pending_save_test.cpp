@@ -196,23 +196,31 @@ void PendingSaveTest::pendingChangesAreAskedAbout() {
 }
 
 void PendingSaveTest::reloadAsksAboutPendingChanges_data() {
+  QTest::addColumn<QString>("how");  // File > Reload, or the archive opened again
   QTest::addColumn<SaveAnswer>("answer");
-  QTest::newRow("save") << SaveAnswer::Save;
-  QTest::newRow("discard") << SaveAnswer::Discard;
-  QTest::newRow("cancel") << SaveAnswer::Cancel;
+  for (const char* how : {"reload", "open again"}) {
+    QTest::addRow("%s, save", how) << QString(how) << SaveAnswer::Save;
+    QTest::addRow("%s, discard", how) << QString(how) << SaveAnswer::Discard;
+    QTest::addRow("%s, cancel", how) << QString(how) << SaveAnswer::Cancel;
+  }
 }
 
 // Another program changes another file of the archive; Reload asks about the changes
 // first. Saved, they join the other program's change; given up, the tables show the
 // disk; kept, nothing is read.
 void PendingSaveTest::reloadAsksAboutPendingChanges() {
+  QFETCH(QString, how);
   QFETCH(SaveAnswer, answer);
   Edit("VELSCOUT", "MaxDamage", "333");
   const std::string theirHut = Replaced(HutText, "=900;", "=950;");
   fixture_->Archive("mod.ufo", Mod(ScoutText, theirHut));
   QTRY_VERIFY_WITH_TIMEOUT(!Controls().ChangedOnDisk->isHidden(), 5000);
   fixture_->Dialogs.Answers.push_back(answer);
-  Controls().Reload1->trigger();
+  if (how == "reload") {
+    Controls().Reload1->trigger();
+  } else {
+    fixture_->PickAndOpen({archive_});
+  }
 
   QCOMPARE(fixture_->Dialogs.Questions.size(), 1);
   QVERIFY(fixture_->Dialogs.ChangedOnDiskQuestions.isEmpty());  // another file: no conflict
