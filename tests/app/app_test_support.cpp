@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/disk_change_bar.h"
@@ -166,6 +167,43 @@ bool ScriptedDialogs::RunDialog(QDialog& dialog) {
   return script(dialog);
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t place = text.find(from);
+  if (place == std::string::npos) qFatal("no \"%s\" to replace", from.c_str());
+  return text.replace(place, from.size(), to);
+}
+
+namespace {
+
+// Sees the application's quit request and keeps it from ending the test's event loop.
+class QuitWatcher : public QObject {
+ public:
+  bool Seen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+      Seen = true;
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool Quits(const std::function<void()>& action) {
+  QuitWatcher watcher;
+  QCoreApplication::instance()->installEventFilter(&watcher);
+  QTimer::singleShot(0, [&] {
+    action();
+    QCoreApplication::exit(0);
+  });
+  QCoreApplication::exec();
+  QCoreApplication::instance()->removeEventFilter(&watcher);
+  return watcher.Seen;
+}
+
 std::string Section(const std::string& header, const Keys& keys) {
   std::string text = "[" + header + "]\r\n{\r\n";
   for (const auto& [key, value] : keys) text += "\t" + key + "=" + value + ";\r\n";
@@ -198,6 +236,17 @@ QStringList FormFixture::ColumnTexts(const QTableView* view, int column) {
     texts.append(model->index(row, column).data().toString());
   }
   return texts;
+}
+
+QModelIndex FormFixture::CellOf(const QTableView* view, const QString& nameColumn, const QString& name,
+                                const QString& key) {
+  const int names = ColumnNamed(view, nameColumn);
+  const int column = ColumnNamed(view, key);
+  const QAbstractItemModel* model = view->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, names).data().toString() == name) return model->index(row, column);
+  }
+  return {};
 }
 
 int FormFixture::ColumnNamed(const QTableView* view, const QString& caption) {

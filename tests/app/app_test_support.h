@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <QModelIndex>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -140,6 +141,13 @@ inline std::string UnitText(const Keys& keys) { return Section("UNITINFO", keys)
 // Archive entries (fixtures::File and Directory); a file's directories are made as needed.
 using fixtures::FixtureEntry;
 
+// text with the first `from` replaced by `to`; ends the test program when there is none.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
+// Runs action inside the event loop, as a menu command runs, and tells whether it
+// asked the application to end (the request is kept from ending the test's loop).
+bool Quits(const std::function<void()>& action);
+
 // A main window on its own workspace and scripted dialogs, in a temporary folder.
 class FormFixture {
  public:
@@ -157,6 +165,10 @@ class FormFixture {
   static QStringList ColumnTexts(const QTableView* view, int column);
   // The index of the column captioned caption in view (-1 when none).
   static int ColumnNamed(const QTableView* view, const QString& caption);
+  // The index of view's cell in the column captioned key, on the first row shown whose
+  // cell in the column captioned nameColumn reads name; invalid when there is none.
+  static QModelIndex CellOf(const QTableView* view, const QString& nameColumn, const QString& name,
+                            const QString& key);
 
   QTemporaryDir Folder;
   Workspace Work;

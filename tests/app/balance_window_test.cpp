@@ -49,12 +49,6 @@ std::vector<FixtureEntry> Mod() {
           {"weapons\\VELGUNS.TDF", Section("VEL_PULSE", {{"ID", "1"}, {"range", "400"}})}};
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t place = text.find(from);
-  if (place == std::string::npos) qFatal("no \"%s\" to replace", from.c_str());
-  return text.replace(place, from.size(), to);
-}
-
 // Entries (as an archive reads back) with some files' texts replaced.
 std::vector<FixtureEntry> With(std::vector<FixtureEntry> entries,
                                const std::vector<std::pair<std::string, std::string>>& texts) {
@@ -114,7 +108,9 @@ class BalanceWindowTest : public QObject {
   const Ui& Controls() const { return fixture_->Controls; }
   QTableView* Units() const { return Controls().UnitView; }
   // The units view's index of the row of the unit named name, in the column of key.
-  QModelIndex CellOf(const QString& name, const QString& key) const;
+  QModelIndex CellOf(const QString& name, const QString& key) const {
+    return FormFixture::CellOf(Units(), "UnitName", name, key);
+  }
   QString TextOf(const QString& name, const QString& key) const { return CellOf(name, key).data().toString(); }
   // What the window holds in memory for a file of the units table.
   std::string InMemory(const std::string& path);
@@ -144,16 +140,6 @@ void BalanceWindowTest::init() {
 }
 
 void BalanceWindowTest::cleanup() { fixture_.reset(); }
-
-QModelIndex BalanceWindowTest::CellOf(const QString& name, const QString& key) const {
-  const int nameColumn = FormFixture::ColumnNamed(Units(), "UnitName");
-  const int column = FormFixture::ColumnNamed(Units(), key);
-  const QAbstractItemModel* model = Units()->model();
-  for (int row = 0; row < model->rowCount(); ++row) {
-    if (model->index(row, nameColumn).data().toString() == name) return model->index(row, column);
-  }
-  return {};
-}
 
 std::string BalanceWindowTest::InMemory(const std::string& path) {
   const AllUnpacked& units = fixture_->Work.UnitFiles;

@@ -11,9 +11,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,47 +36,12 @@ std::vector<FixtureEntry> Mod(const std::string& scout = ScoutText, const std::s
   return {{"units\\VELSCOUT.FBI", scout}, {"units\\VELHUT.FBI", hut}};
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t place = text.find(from);
-  if (place == std::string::npos) qFatal("no \"%s\" to replace", from.c_str());
-  return text.replace(place, from.size(), to);
-}
-
 // The text of one file of an archive on disk.
 std::string FileOnDisk(const QString& archive, const std::string& path) {
   for (const FixtureEntry& entry : fixtures::ReadArchive(archive.toStdString())) {
     if (entry.Path == path) return entry.Bytes;
   }
   return "(no such file)";
-}
-
-// Sees the application's quit request and keeps it from ending the test's event loop.
-class QuitWatcher : public QObject {
- public:
-  bool Seen = false;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-      Seen = true;
-      return true;
-    }
-    return false;
-  }
-};
-
-// Runs action inside the event loop, as a menu command runs, and tells whether it
-// asked the application to end.
-bool Quits(const std::function<void()>& action) {
-  QuitWatcher watcher;
-  QCoreApplication::instance()->installEventFilter(&watcher);
-  QTimer::singleShot(0, [&] {
-    action();
-    QCoreApplication::exit(0);
-  });
-  QCoreApplication::exec();
-  QCoreApplication::instance()->removeEventFilter(&watcher);
-  return watcher.Seen;
 }
 
 }  // namespace
@@ -107,7 +70,9 @@ class PendingSaveTest : public QObject {
   const Ui& Controls() const { return fixture_->Controls; }
   QTableView* Units() const { return Controls().UnitView; }
   // The units view's index of the row of the unit named name, in the column of key.
-  QModelIndex CellOf(const QString& name, const QString& key) const;
+  QModelIndex CellOf(const QString& name, const QString& key) const {
+    return FormFixture::CellOf(Units(), "UnitName", name, key);
+  }
   // Types value into the cell and confirms it with Return.
   void Edit(const QString& name, const QString& key, const QString& value);
   QString Pending() const { return Form().Balance().PendingText(); }
@@ -127,16 +92,6 @@ void PendingSaveTest::init() {
 }
 
 void PendingSaveTest::cleanup() { fixture_.reset(); }
-
-QModelIndex PendingSaveTest::CellOf(const QString& name, const QString& key) const {
-  const int nameColumn = FormFixture::ColumnNamed(Units(), "UnitName");
-  const int column = FormFixture::ColumnNamed(Units(), key);
-  const QAbstractItemModel* model = Units()->model();
-  for (int row = 0; row < model->rowCount(); ++row) {
-    if (model->index(row, nameColumn).data().toString() == name) return model->index(row, column);
-  }
-  return {};
-}
 
 void PendingSaveTest::Edit(const QString& name, const QString& key, const QString& value) {
   Units()->setFocus();
