@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/balance_commands.h"
+#include "app/frozen_column_view.h"
 #include "app/report_table_model.h"
 #include "app_test_support.h"
 
@@ -97,6 +99,7 @@ class BalanceWindowTest : public QObject {
   void cellEdit_data();
   void cellEdit();
   void plainDoubleClickStillOpensTheEditPage();
+  void aCellThatStaysInSightIsEditedWhereItShows();
   void changeValuesOverTheRowsShownThenSaveAll();
   void changeValuesOverTheSelectedRows();
   void undoAndRedoStepThroughTheChanges();
@@ -266,6 +269,26 @@ void BalanceWindowTest::plainDoubleClickStillOpensTheEditPage() {
   QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
   QVERIFY(Controls().EditMemo->toPlainText().contains("UnitName=VELTANK;"));
   QVERIFY(Editor() == nullptr);
+}
+
+// The first columns stay in sight, drawn by a view laid over the table: their cells
+// are edited there, where the user sees them.
+void BalanceWindowTest::aCellThatStaysInSightIsEditedWhereItShows() {
+  auto* view = dynamic_cast<FrozenColumnView*>(Units());
+  QVERIFY(view != nullptr);
+  Units()->horizontalScrollBar()->setValue(Units()->horizontalScrollBar()->maximum());
+  Units()->setCurrentIndex(CellOf("VELSCOUT", "UnitNumber"));
+  QTest::keyClick(Units(), Qt::Key_F2);
+  QLineEdit* editor = Editor();
+  QVERIFY(editor != nullptr);
+  QCOMPARE(editor->parentWidget(), view->FrozenColumn()->viewport());
+  QCOMPARE(editor->text(), QString("1"));
+  editor->selectAll();
+  QTest::keyClicks(editor, "11");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTRY_VERIFY(Editor() == nullptr);
+  QCOMPARE(CellOf("VELSCOUT", "UnitNumber").data().toString(), QString("* 11"));
+  QCOMPARE(InMemory("units\\VELSCOUT.FBI"), Replaced(ScoutText, "UnitNumber=1;", "UnitNumber=11;"));
 }
 
 // The filter shows the ARM units and one row is chosen: Change values works on every

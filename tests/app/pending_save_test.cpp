@@ -280,6 +280,9 @@ void PendingSaveTest::saveAllRewritesEachArchiveOnceAndUndoLastSaveWritesItBack(
   }
   QCOMPARE(Pending(), QString());
   QVERIFY(Controls().UndoLastSave1->isEnabled());
+  // The window's own save is no change on disk.
+  QTest::qWait(600);
+  QVERIFY(Controls().ChangedOnDisk->isHidden());
 
   Controls().UndoLastSave1->trigger();
   QVERIFY(fixture_->Dialogs.Messages.isEmpty());
