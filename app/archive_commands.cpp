@@ -107,8 +107,9 @@ void ArchiveCommands::Open(const QStringList& paths) {
 }
 
 bool ArchiveCommands::MayDropUnsavedOf(const LineList& archives) {
-  return std::all_of(archives.begin(), archives.end(),
-                     [this](const std::string& archive) { return page_.MayDropUnsavedOf(archive); });
+  return std::all_of(archives.begin(), archives.end(), [this](const std::string& archive) {
+    return page_.MayDropUnsavedOf(archive) && host_.MayDropChangesOf(archive);
+  });
 }
 
 void ArchiveCommands::Close(const LineList& archives) {
@@ -126,10 +127,15 @@ void ArchiveCommands::Reload(const LineList& archives) {
 void ArchiveCommands::CloseNow(const LineList& archives) {
   ShownTable* table = host_.CurrentTable();
   const std::vector<RowPlace> chosen = table != nullptr ? table->SelectedPlaces() : std::vector<RowPlace>();
+  for (const std::string& archive : archives) host_.ArchiveLeaving(archive);
   {
     BulkChangeScope bulk(host_.ListingModels());
     bulk.Begin();
-    for (const std::string& archive : archives) page_.FollowMoves(workspace_.CloseArchive(archive).Moves);
+    for (const std::string& archive : archives) {
+      const EntryMoves moves = workspace_.CloseArchive(archive).Moves;
+      page_.FollowMoves(moves);
+      host_.EntriesMoved(moves);
+    }
   }
   if (table != nullptr) table->SelectPlaces(chosen);
   AfterChange();
@@ -139,6 +145,7 @@ void ArchiveCommands::ReloadNow(const LineList& archives) {
   ShownTable* table = host_.CurrentTable();
   const std::vector<RowPlace> chosen = table != nullptr ? table->SelectedPlaces() : std::vector<RowPlace>();
   std::vector<std::string> messages;
+  for (const std::string& archive : archives) host_.ArchiveLeaving(archive);
   {
     BulkChangeScope bulk(host_.ListingModels());
     bulk.Begin();
@@ -150,6 +157,7 @@ void ArchiveCommands::ReloadNow(const LineList& archives) {
         continue;
       }
       page_.FollowMoves(change.Moves);
+      host_.EntriesMoved(change.Moves);
       if (std::string problem = Workspace::LoadProblem(change.Load); !problem.empty()) {
         messages.push_back(std::move(problem));
       }

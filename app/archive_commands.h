@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "catalogue/archive_splice.h"
 #include "catalogue/workspace.h"
 
 class QWidget;
@@ -41,6 +42,14 @@ class ArchiveCommandsHost {
   virtual void BarChanged() = 0;
   // Runs a handler as the window runs its handlers: an error it raises is shown.
   virtual void RunGuarded(const std::function<void()>& handler) = 0;
+  // Asks about the changes to archive's definitions that wait to be saved (they would
+  // be lost), and saves or gives them up as the user answers. True when the archive
+  // may go.
+  virtual bool MayDropChangesOf(const std::string& archive) = 0;
+  // The archive is about to be closed or read again; afterwards, its entries and those
+  // of others may have moved.
+  virtual void ArchiveLeaving(const std::string& archive) = 0;
+  virtual void EntriesMoved(const EntryMoves& moves) = 0;
 };
 
 class ArchiveCommands : public QObject {

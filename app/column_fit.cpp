@@ -91,6 +91,11 @@ int ColumnFitter::MeasureHeader(int column, const std::string& caption) const {
   return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
 }
 
+void ColumnFitter::SetRowMark(std::function<bool(const ReportRow&)> marked, QString mark) {
+  marked_ = std::move(marked);
+  mark_ = std::move(mark);
+}
+
 class ColumnFitter::WidestCandidates {
  public:
   // Takes a cell into account; its text must outlive this.
@@ -119,14 +124,17 @@ class ColumnFitter::WidestCandidates {
   int previousEstimate_ = 0;
 };
 
-int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates) const {
+int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool marked) const {
   const auto kept = candidates.Kept();
+  QFont font = view_.font();
+  font.setBold(marked);
+  const QString mark = marked ? mark_ : QString();
   int width = 0;
   for (auto candidate = kept.begin(); candidate != kept.end(); ++candidate) {
     // An equal text measured already measures the same.
     const bool measured =
         std::any_of(kept.begin(), candidate, [&](const auto& earlier) { return *earlier.second == *candidate->second; });
-    if (!measured) width = std::max(width, CellWidth(*candidate->second));
+    if (!measured) width = std::max(width, CellWidth(mark + Latin1(*candidate->second), font));
   }
   return width;
 }
@@ -134,18 +142,22 @@ int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates) const {
 int ColumnFitter::WidestCell(const ReportView& report, int column) {
   RefreshAdvances();
   WidestCandidates candidates;
-  for (const auto& row : report.Rows()) candidates.Add(*this, row->Text(column));
-  return MeasuredWidth(candidates);
+  // The first cell of a marked row shows the mark, in bold: ranked apart, measured so.
+  WidestCandidates marked;
+  for (const auto& row : report.Rows()) {
+    (column == 0 && IsMarked(*row) ? marked : candidates).Add(*this, row->Text(column));
+  }
+  return std::max(MeasuredWidth(candidates), MeasuredWidth(marked, true));
 }
 
-int ColumnFitter::CellWidth(const std::string& text) const {
+int ColumnFitter::CellWidth(const QString& text, const QFont& font) const {
   // What the item delegate asks for the text, as the view's own fit to contents measures.
   QStyleOptionViewItem option;
   option.initFrom(&view_);
-  option.font = view_.font();
+  option.font = font;
   option.fontMetrics = QFontMetrics(option.font);
   option.features = QStyleOptionViewItem::HasDisplay;
-  option.text = Latin1(text);
+  option.text = text;
   option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   option.textElideMode = view_.textElideMode();
   const QSize size = view_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view_);
@@ -187,14 +199,17 @@ std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
   // Row by row: each row's cells lie together in memory, so one pass reads every cell
   // once, where a pass per column would fetch every row again for each column.
   std::vector<WidestCandidates> candidates(columns);
+  WidestCandidates marked;  // the first cells of marked rows
   for (const auto& row : report.Rows()) {
-    candidates[0].Add(*this, row->Caption);
+    (IsMarked(*row) ? marked : candidates[0]).Add(*this, row->Caption);
     const std::size_t cells = std::min(row->SubItems.size(), columns - 1);
     for (std::size_t i = 0; i < cells; ++i) candidates[i + 1].Add(*this, row->SubItems[i]);
   }
   std::vector<int> widths(columns);
+  const int widestMarked = MeasuredWidth(marked, true);
   for (std::size_t column = 0; column < columns; ++column) {
-    widths[column] = FinishWidth(report, static_cast<int>(column), MeasuredWidth(candidates[column]),
+    const int widest = std::max(MeasuredWidth(candidates[column]), column == 0 ? widestMarked : 0);
+    widths[column] = FinishWidth(report, static_cast<int>(column), widest,
                                  [&widths](int i) { return widths[static_cast<std::size_t>(i)]; });
   }
   return widths;

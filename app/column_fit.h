@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class ColumnFitter {
   // one pass over the rows.
   std::vector<int> FitWidths(const ReportView& report);
 
+  // Rows for which marked is true show their first cell in bold after mark (the
+  // table model's marks of changed definitions): the fit measures them so.
+  void SetRowMark(std::function<bool(const ReportRow&)> marked, QString mark);
+
  private:
   // The cells with the largest estimated widths of one column, widest first.
   class WidestCandidates;
@@ -37,8 +42,10 @@ class ColumnFitter {
   int HeaderWidth(const ReportView& report, int column);
   int MeasureHeader(int column, const std::string& caption) const;
   int WidestCell(const ReportView& report, int column);
-  int MeasuredWidth(const WidestCandidates& candidates) const;
-  int CellWidth(const std::string& text) const;
+  // The widest of the candidates as shown: plain, or (marked) in bold after the mark.
+  int MeasuredWidth(const WidestCandidates& candidates, bool marked = false) const;
+  int CellWidth(const QString& text, const QFont& font) const;
+  bool IsMarked(const ReportRow& row) const { return marked_ && marked_(row); }
   void RefreshAdvances();
   int EstimatedWidth(const std::string& text);
 
@@ -59,6 +66,8 @@ class ColumnFitter {
   };
   QFont headerFont_;
   std::vector<MeasuredHeader> headerWidths_;
+  std::function<bool(const ReportRow&)> marked_;
+  QString mark_;
 };
 
 }  // namespace marrowick

@@ -280,6 +280,8 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
         return false;
       case EditSaveOutcome::Saved:
       case EditSaveOutcome::NotWritten:
+        if (result.Outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
+          host_.EntrySaved(*session_.EditEntry());
         Leave();
         // One message says everything there is to say about the save.
         if (!result.Message.empty()) dialogs_.ShowMessage(window, MessageText(result.Message));
@@ -310,7 +312,7 @@ void EditPage::ReloadAfterChangeOnDisk(UnPacked& entry) {
   QApplication::clipboard()->setText(editMemo_->toPlainText());
   const std::string archive = entry.ParentFile;
   if (!MayDropUnsavedOf(archive, &entry)) return;
-  host_.ReloadArchives({archive});
+  if (!host_.ReloadArchives({archive})) return;
   UnPacked* reloaded = session_.EditEntry();
   if (reloaded == nullptr || session_.EditView() == nullptr) return;
   // The page shows the entry as the disk now holds it, locked.
@@ -356,7 +358,10 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
         const EditSaveResult result = session_.WriteAgain(*entry, wait.Options());
         host_.NotOnDiskChanged();
         ShowLabel();
-        if (result.Outcome == EditSaveOutcome::Saved) break;
+        if (result.Outcome == EditSaveOutcome::Saved) {
+          host_.EntrySaved(*entry);
+          break;
+        }
         if (result.Outcome == EditSaveOutcome::ChangedOnDisk) {
           dialogs_.ShowMessage(window, MessageText(entry->UnpackedFile + " in " + entry->ParentFile +
                                                    " was changed on disk after it was opened; nothing was written."));

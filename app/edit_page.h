@@ -38,9 +38,12 @@ class EditPageHost {
   virtual void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) = 0;
   // A save changed the tables (whether or not it reached the disk): check the mod again.
   virtual void TablesChanged() = 0;
-  // Reads archives again as the disk now holds them (the answer "Reload"), without
-  // asking: the page asked already.
-  virtual void ReloadArchives(const LineList& archives) = 0;
+  // Reads archives again as the disk now holds them (the answer "Reload"), asking only
+  // about what the page does not know of (changes to other definitions that wait to be
+  // saved). False when the user chose to keep them, and nothing was read.
+  virtual bool ReloadArchives(const LineList& archives) = 0;
+  // A save wrote entry into its archive, with everything it holds.
+  virtual void EntrySaved(UnPacked& entry) = 0;
   // Entries went on or off the list of those not on disk: the window's title follows.
   virtual void NotOnDiskChanged() = 0;
   // Runs a handler as the window runs its handlers: an error it raises is shown.

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "app/column_fit.h"
@@ -186,7 +187,11 @@ void TMainForm::BuildMenu() {
   Save1 = named(new QAction(tr("&Save.."), this), "Save1");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   addAction(Save1);
+  SaveAll1 = named(File1->addAction(tr("Save &All")), "SaveAll1");
+  SaveAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  SaveAll1->setEnabled(false);
   ExportTable1 = named(File1->addAction(tr("Expor&t table...")), "ExportTable1");
+  ImportChanges1 = named(File1->addAction(tr("&Import changes...")), "ImportChanges1");
   Reload1 = named(File1->addAction(tr("Reloa&d")), "Reload1");
   Reload1->setShortcut(QKeySequence(Qt::Key_F5));
   Reload1->setEnabled(false);
@@ -196,6 +201,19 @@ void TMainForm::BuildMenu() {
   CloseAll1->setEnabled(false);
   Exit1 = named(File1->addAction(tr("&Exit")), "Exit1");
   Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  // Undo and Redo step through the changes made in the tables; the Edit Page's editor
+  // keeps Ctrl+Z and Ctrl+Shift+Z for its own typing (the commands are off while the
+  // page shows).
+  Edit1 = named(MainMenu->addMenu(tr("&Edit")), "Edit1");
+  Undo1 = named(Edit1->addAction(tr("&Undo")), "Undo1");
+  Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo1 = named(Edit1->addAction(tr("&Redo")), "Redo1");
+  Redo1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  UndoLastSave1 = named(Edit1->addAction(tr("Undo last sa&ve")), "UndoLastSave1");
+  Edit1->addSeparator();
+  ChangeValues1 = named(Edit1->addAction(tr("C&hange values...")), "ChangeValues1");
+  ChangeValues1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
   View1 = named(MainMenu->addMenu(tr("&View")), "View1");
   SortByValue1 = named(View1->addAction(tr("Sort &numbers by value")), "SortByValue1");
@@ -319,6 +337,11 @@ void TMainForm::BuildControls() {
       *this, workspace_, *editPage_, dialogs_,
       PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); }, inFront, guard});
   for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
+  balance_ = std::make_unique<BalanceCommands>(workspace_, editSession_, dialogs_, static_cast<BalanceHost&>(*this),
+                                               *this);
+  for (const ListingKind kind : ListingKinds) {
+    balance_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
+  }
   FitPageControl();
   MainPanelControl->setCurrentWidget(&SheetOf(ListingKind::Weapons).Sheet());
 }
@@ -334,6 +357,14 @@ void TMainForm::WireHandlers() {
   connect(Save1, &QAction::triggered, this, on(&TMainForm::Save1Click));
   connect(Extract1, &QAction::triggered, this, on(&TMainForm::Extract1Click));
   connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
+  connect(SaveAll1, &QAction::triggered, this, on(&TMainForm::SaveAll1Click));
+  connect(ImportChanges1, &QAction::triggered, this, on(&TMainForm::ImportChanges1Click));
+  connect(Undo1, &QAction::triggered, this, on(&TMainForm::Undo1Click));
+  connect(Redo1, &QAction::triggered, this, on(&TMainForm::Redo1Click));
+  connect(UndoLastSave1, &QAction::triggered, this, on(&TMainForm::UndoLastSave1Click));
+  connect(ChangeValues1, &QAction::triggered, this, on(&TMainForm::ChangeValues1Click));
+  connect(&balance_->UndoStack(), &QUndoStack::indexChanged, this, [this] { ShowBalanceState(); });
+  ShowBalanceState();
   connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
   connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
   connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
@@ -354,6 +385,7 @@ void TMainForm::WireHandlers() {
     Compare1->setEnabled(docks_->CanWork());
     Plot1->setEnabled(docks_->CanWork());
     Guarded([this] { docks_->FrontChanged(); });
+    ShowBalanceState();
     if (MainPanelControl->currentWidget() == ProblemSheet) Guarded([this] { ListProblems(); });
   });
 
@@ -371,6 +403,11 @@ void TMainForm::FormCreate() {
   for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
     auto fitter = std::make_shared<ColumnFitter>(sheets_[i]->View());
     ReportView& report = sheets_[i]->Shown()->Report();
+    // The listings mark the rows of changed definitions; the fit makes room for it.
+    if (i < ProblemSheetIndex) {
+      fitter->SetRowMark([this](const ReportRow& row) { return balance_ != nullptr && balance_->IsMarked(row); },
+                         QString::fromUtf16(ReportTableModel::ChangedMark));
+    }
     report.SetFitColumnHook([fitter](const ReportView& view, int column) { return fitter->FitWidth(view, column); });
     report.SetFitColumnsHook([fitter](const ReportView& view) { return fitter->FitWidths(view); });
   }
@@ -678,6 +715,58 @@ void TMainForm::Extract1Click() {
   ProcessArchive(nullptr, PathBytes(picked->first()), ExtractFolder, ExtractMode);
 }
 
+// ---- Changes in the tables ------------------------------------------------------------
+
+void TMainForm::SaveAll1Click() { balance_->SaveAll(); }
+void TMainForm::ImportChanges1Click() { balance_->ImportChanges(); }
+void TMainForm::Undo1Click() { balance_->Undo(); }
+void TMainForm::Redo1Click() { balance_->Redo(); }
+void TMainForm::UndoLastSave1Click() { balance_->UndoLastSave(); }
+void TMainForm::ChangeValues1Click() { balance_->ChangeValues(); }
+
+void TMainForm::PendingChanged() {
+  ShowCounts();
+  ShowTitle();
+  ShowBalanceState();
+}
+
+bool TMainForm::ListingInFront() {
+  QWidget* page = MainPanelControl->currentWidget();
+  return std::any_of(std::begin(ListingKinds), std::end(ListingKinds),
+                     [&](ListingKind kind) { return page == &SheetOf(kind).Sheet(); });
+}
+
+void TMainForm::ShowBalanceState() {
+  if (balance_ == nullptr) return;  // still being built
+  const QUndoStack& stack = balance_->UndoStack();
+  // While the Edit Page shows, its editor has Ctrl+Z, and the tables stay as they are.
+  const bool tables = !editPage_->Shown();
+  const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+  Undo1->setEnabled(tables && stack.canUndo());
+  Undo1->setText(stack.canUndo() ? tr("&Undo %1").arg(escaped(stack.undoText())) : tr("&Undo"));
+  Redo1->setEnabled(tables && stack.canRedo());
+  Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
+  UndoLastSave1->setEnabled(tables && balance_->CanUndoLastSave());
+  ChangeValues1->setEnabled(ListingInFront());
+  ImportChanges1->setEnabled(ListingInFront());
+  SaveAll1->setEnabled(balance_->AnyPending());
+}
+
+bool TMainForm::ReloadArchives(const LineList& archives) {
+  for (const std::string& archive : archives) {
+    if (!balance_->MayDropChangesOf(archive)) return false;
+  }
+  archives_->ReloadNow(archives);
+  return true;
+}
+
+void TMainForm::ReloadArchivesNow(const LineList& archives) {
+  for (const std::string& archive : archives) {
+    if (!editPage_->MayDropUnsavedOf(archive)) return;
+  }
+  archives_->ReloadNow(archives);
+}
+
 // ---- The window as a whole -------------------------------------------------------------
 
 void TMainForm::Exit1Click() {
@@ -726,13 +815,17 @@ void TMainForm::ShowCounts() {
   // The Problems tab counts its rows in its caption; here only while a filter narrows them.
   const ShownTable& problems = *sheets_[ProblemSheetIndex]->Shown();
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
+  // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
+  if (balance_ != nullptr && balance_->AnyPending()) counts.prepend(balance_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
 }
 
 void TMainForm::ShowTitle() {
-  const QString title = QStringLiteral("Veldrane Unit");
+  QString title = QStringLiteral("Veldrane Unit");
+  // Changes that wait to be saved, as editors mark a changed document.
+  if (balance_ != nullptr && balance_->AnyPending()) title += QStringLiteral(" *");
   setWindowTitle(editSession_.NotOnDisk().empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
 }
 

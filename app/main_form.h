@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include "app/archive_commands.h"
+#include "app/balance_commands.h"
 #include "app/edit_page.h"
 #include "catalogue/edit_session.h"
 #include "catalogue/problem_listing.h"
@@ -50,7 +51,7 @@ class WindowMemory;
 class WindowSettings;
 class WindowUserInterface;
 
-class TMainForm : public QMainWindow, private EditPageHost, private ArchiveCommandsHost {
+class TMainForm : public QMainWindow, private EditPageHost, private ArchiveCommandsHost, private BalanceHost {
  public:
   // The window's design client area; the outer size the resize rules test is this
   // plus a fixed frame (FrameWidth, FrameHeight).
@@ -102,6 +103,12 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ExportTable1Click();
   void Compare1Click();
   void Plot1Click();
+  void SaveAll1Click();
+  void ImportChanges1Click();
+  void Undo1Click();
+  void Redo1Click();
+  void UndoLastSave1Click();
+  void ChangeValues1Click();
 
   // Opens archives named on the command line or dropped on the window as if they had
   // been picked in the open dialog: names of files that do not exist are reported and
@@ -112,7 +119,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void CopySelectedRows(QTableView* view);
   // Asks about every piece of work that ending the program would lose and does what the
   // user answers. True when the window may go: everything was saved or given up.
-  bool MayClose() { return editPage_->MayClose(); }
+  bool MayClose() { return editPage_->MayClose() && balance_->MayClose(); }
   // Whether the Edit Page holds a change that leaving it would lose.
   bool EditTextChanged() { return editPage_->TextChanged(); }
 
@@ -121,6 +128,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   WindowDialogs& Dialogs() { return dialogs_; }
   // The Edit Page's state, and the sheet it goes back to.
   EditSession& Edit() { return editSession_; }
+  // The changes made in the tables that wait to be saved, and their undo stack.
+  BalanceCommands& Balance() { return *balance_; }
   QWidget* ReturnPage() const { return editPage_->ReturnPage(); }
   // What a table of the window shows (its model, filter, widths), and its report view;
   // nullptr for a view without one.
@@ -163,6 +172,10 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ShowCurrentUnit(const QModelIndex& current);
   // The tables' headers mark their sort column and direction while the value sort is on.
   void ShowSortIndicators();
+  // Which of the balance commands work now, and what Undo and Redo would do.
+  void ShowBalanceState();
+  // Whether a listing's sheet is in front (Change values and Import work on it).
+  bool ListingInFront();
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous shown tab, round the end.
   void StepTab(int step);
   void ShowError(const std::exception& error);
@@ -172,7 +185,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ShowListSheets(bool shown) override;
   void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
   void TablesChanged() override;
-  void ReloadArchives(const LineList& archives) override { archives_->ReloadNow(archives); }
+  bool ReloadArchives(const LineList& archives) override;
+  void EntrySaved(UnPacked& entry) override { balance_->EntrySaved(entry); }
   void NotOnDiskChanged() override { ShowTitle(); }
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
   // ArchiveCommandsHost.
@@ -180,6 +194,12 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ArchivesChanged() override;
   void ArchivesPicked(const QStringList& paths) override;
   void BarChanged() override;
+  bool MayDropChangesOf(const std::string& archive) override { return balance_->MayDropChangesOf(archive); }
+  void ArchiveLeaving(const std::string& archive) override { balance_->ArchiveLeaving(archive); }
+  void EntriesMoved(const EntryMoves& moves) override { balance_->EntriesMoved(moves); }
+  // BalanceHost.
+  void PendingChanged() override;
+  void ReloadArchivesNow(const LineList& archives) override;
 
   Workspace& workspace_;
   WindowDialogs& dialogs_;
@@ -196,10 +216,17 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   QAction* Extract1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* ExportTable1 = nullptr;
+  QAction* ImportChanges1 = nullptr;
+  QAction* SaveAll1 = nullptr;
   QAction* Reload1 = nullptr;
   QAction* Close1 = nullptr;
   QAction* CloseAll1 = nullptr;
   QAction* Exit1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* UndoLastSave1 = nullptr;
+  QAction* ChangeValues1 = nullptr;
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
@@ -231,6 +258,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::unique_ptr<ArchiveCommands> archives_;
   // The compare and plot docks.
   std::unique_ptr<PanelDocks> docks_;
+  std::unique_ptr<BalanceCommands> balance_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include <QFont>
+
 #include "app/message_text.h"
 
 namespace marrowick {
@@ -54,8 +56,20 @@ bool ReportTableModel::IsCell(const QModelIndex& index) const {
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   if (!IsCell(index)) return {};
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+      const ReportRow& row = view_.Row(index.row());
+      if (index.column() == 0 && marked_ && marked_(row))
+        return QString::fromUtf16(ChangedMark) + Latin1(row.Text(0));
+      return Latin1(row.Text(index.column()));
+    }
+    case Qt::EditRole:
       return Latin1(view_.Row(index.row()).Text(index.column()));
+    case Qt::FontRole: {
+      if (!marked_ || !marked_(view_.Row(index.row()))) return {};
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
     case Qt::ToolTipRole: {
@@ -83,7 +97,14 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
   if (!IsCell(index)) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  return cellsEditable_ ? flags | Qt::ItemIsEditable : flags;
+}
+
+void ReportTableModel::MarksChanged() {
+  if (bulkDepth_ > 0 || view_.RowCount() == 0 || view_.ColumnCount() == 0) return;
+  emit dataChanged(index(0, 0), index(view_.RowCount() - 1, view_.ColumnCount() - 1),
+                   {Qt::DisplayRole, Qt::FontRole});
 }
 
 // Inside a bulk change the reset at its end stands for every change in between.

@@ -2,6 +2,7 @@
 // every change the view announces, bracketing each one as Qt's views expect.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -33,6 +34,17 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   // The row shown at index's row, or nullptr for an index outside the model.
   const ReportRow* RowAt(const QModelIndex& index) const;
 
+  // Whether a view may open an editor on the cells (only when it is told to: the views
+  // start no edit of their own). The editor starts from the cell's text (EditRole).
+  void SetCellsEditable(bool editable) { cellsEditable_ = editable; }
+  // Rows for which marked is true show in bold, their first cell after ChangedMark: the
+  // definitions changed since their archive was saved. MarksChanged shows the marks
+  // again after they changed without a change of the rows.
+  using RowMark = std::function<bool(const ReportRow&)>;
+  void SetRowMark(RowMark marked) { marked_ = std::move(marked); }
+  void MarksChanged();
+  static constexpr char16_t ChangedMark[] = u"* ";
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   // Cell texts are bytes; each byte is shown as the character of the same code (Latin-1).
@@ -58,6 +70,8 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   ReportView& view_;
   int bulkDepth_ = 0;
   int toolTipColumn_ = -1;
+  bool cellsEditable_ = false;
+  RowMark marked_;
   // Across a sort: the persistent indexes and the rows they pointed at.
   QModelIndexList sortingIndexes_;
   std::vector<const ReportRow*> sortingRows_;

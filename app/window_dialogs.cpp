@@ -64,4 +64,16 @@ std::optional<QString> QtWindowDialogs::PickExportFile(QWidget* parent, const QS
   return dialog.selectedFiles().first();
 }
 
+std::optional<QString> QtWindowDialogs::PickImportFile(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QApplication::translate("WindowDialogs", "Import changes"), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QApplication::translate("WindowDialogs", "CSV files (*.csv)"),
+                         QApplication::translate("WindowDialogs", "All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
+bool QtWindowDialogs::RunDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
 }  // namespace marrowick

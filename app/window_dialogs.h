@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -49,6 +50,14 @@ class WindowDialogs {
   // Returns the chosen file's full path (the user has agreed to replace a file that
   // is there), or nothing when cancelled.
   virtual std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) = 0;
+
+  // Asks which CSV file to import changes from, starting in folder. Returns the chosen
+  // file's full path, or nothing when cancelled.
+  virtual std::optional<QString> PickImportFile(QWidget* parent, const QString& folder) = 0;
+
+  // Runs one of the window's own dialogs (built, filled and named by the caller) until
+  // the user closes it; true when the user accepted it.
+  virtual bool RunDialog(QDialog& dialog) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -59,6 +68,8 @@ class QtWindowDialogs : public WindowDialogs {
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
   ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
+  std::optional<QString> PickImportFile(QWidget* parent, const QString& folder) override;
+  bool RunDialog(QDialog& dialog) override;
 };
 
 }  // namespace marrowick

@@ -111,6 +111,9 @@ class EditSession {
   bool IsNotOnDisk(const UnPacked& entry) const;
   // The entries not on disk of one archive.
   std::vector<UnPacked*> NotOnDiskOf(const std::string& archive) const;
+  // Another save (the window's Save All) wrote what entry holds into its archive: it is
+  // no longer listed as not on disk.
+  void NoteOnDisk(const UnPacked& entry) { std::erase(notOnDisk_, &entry); }
 
   // Follows entries that a close or a reload moved; an entry that went is no longer shown
   // or remembered.

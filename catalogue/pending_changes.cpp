@@ -1,6 +1,7 @@
 #include "catalogue/pending_changes.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "catalogue/definition_text.h"
@@ -42,6 +43,16 @@ ChangeStep StepOf(const ValueChangePreview& preview, std::string text) {
 
 ChangeStep StepOf(ValueChangePreview&& preview, std::string text) {
   return ChangeStep{std::move(text), std::move(preview.Entries)};
+}
+
+void FollowMoves(ChangeStep& step, const EntryMoves& moves) {
+  for (EntryBytesChange& change : step.Entries) change.Entry = moves(change.Entry);
+  std::erase_if(step.Entries, [](const EntryBytesChange& change) { return change.Entry == nullptr; });
+}
+
+void FollowMoves(std::vector<SavedEntry>& saved, const EntryMoves& moves) {
+  for (SavedEntry& entry : saved) entry.Entry = moves(entry.Entry);
+  std::erase_if(saved, [](const SavedEntry& entry) { return entry.Entry == nullptr; });
 }
 
 void SetEntryBytes(UnPacked& entry, std::string_view bytes) {
@@ -139,10 +150,17 @@ bool PendingChanges::IsDefinitionChanged(const UnPacked& entry, int section) con
   return record != nullptr && std::find(record->Changed.begin(), record->Changed.end(), section) != record->Changed.end();
 }
 
-PendingCount PendingChanges::Count() const {
+PendingCount PendingChanges::Count() const { return CountIf([](const UnPacked&) { return true; }); }
+
+PendingCount PendingChanges::CountOf(const std::string& archive) const {
+  return CountIf([&archive](const UnPacked& entry) { return entry.ParentFile == archive; });
+}
+
+PendingCount PendingChanges::CountIf(const std::function<bool(const UnPacked&)>& counted) const {
   PendingCount count;
   std::vector<std::string_view> archives;
   for (const Record& record : records_) {
+    if (!counted(*record.Entry)) continue;
     count.Definitions += static_cast<int>(record.Changed.size());
     ++count.Entries;
     if (std::find(archives.begin(), archives.end(), record.Entry->ParentFile) == archives.end())
@@ -186,6 +204,12 @@ std::vector<SavedEntry> PendingChanges::MarkSaved(std::span<const PendingEntry> 
 
 void PendingChanges::Forget(const std::string& archive) {
   std::erase_if(records_, [&archive](const Record& record) { return record.Entry->ParentFile == archive; });
+  Reindex();
+}
+
+void PendingChanges::FollowMoves(const EntryMoves& moves) {
+  for (Record& record : records_) record.Entry = moves(record.Entry);
+  std::erase_if(records_, [](const Record& record) { return record.Entry == nullptr; });
   Reindex();
 }
 

@@ -6,9 +6,9 @@
 // to expect on disk when it is saved, counts the definitions that differ, and gives
 // what to save per archive.
 //
-// Files are known by their table slot (UnPacked*), which never moves while its archive
-// stays open: when an archive is closed or reloaded, Forget its changes first (and
-// drop the steps that touch it).
+// Files are known by their table slot (UnPacked*). Closing or reloading an archive moves
+// the slots of the archives opened after it: Forget the archive's changes first (and
+// drop the steps that touch it), then let the record and the steps follow the moves.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "archive/content_hash.h"
+#include "catalogue/archive_splice.h"
 #include "catalogue/value_changes.h"
 #include "store/unpacked.h"
 
@@ -35,6 +36,10 @@ struct ChangeStep {
 // The step a preview applies (the second form takes the preview's bytes over).
 ChangeStep StepOf(const ValueChangePreview& preview, std::string text);
 ChangeStep StepOf(ValueChangePreview&& preview, std::string text);
+
+// Points the step at where its files went (a close or a reload moved them); a file that
+// went is dropped from the step.
+void FollowMoves(ChangeStep& step, const EntryMoves& moves);
 
 // Gives entry the bytes: Data, PFileSize and Changed = 1. Raises TooLargeError for
 // more than a definition file may hold, before anything changes.
@@ -82,6 +87,9 @@ struct SavedEntry {
   archive::ContentHash Hash;   // what the save wrote
 };
 
+// Points the record of a save at where its files went; a file that went is dropped.
+void FollowMoves(std::vector<SavedEntry>& saved, const EntryMoves& moves);
+
 class PendingChanges {
  public:
   // Tells the content hash that an entry had on disk when it was loaded or last saved,
@@ -103,6 +111,8 @@ class PendingChanges {
   bool IsDefinitionChanged(const UnPacked& entry, int section) const;
 
   PendingCount Count() const;
+  // The same for the files of one archive.
+  PendingCount CountOf(const std::string& archive) const;
   // The pending files of each archive, archives in the order of their first change.
   std::vector<PendingArchive> ByArchive() const;
   // The bytes the entry held before its first pending change, or nothing.
@@ -119,6 +129,9 @@ class PendingChanges {
   void Forget(const std::string& archive);
   // Gives every pending file of the archive its original bytes back, and forgets them.
   void Discard(const std::string& archive);
+  // Follows files that a close or a reload moved; the record of a file that went is
+  // dropped.
+  void FollowMoves(const EntryMoves& moves);
   void Clear() {
     records_.clear();
     placeOf_.clear();
@@ -134,6 +147,7 @@ class PendingChanges {
   };
 
   std::vector<UnPacked*> Swap(const ChangeStep& step, bool forward);
+  PendingCount CountIf(const std::function<bool(const UnPacked&)>& counted) const;
   Record* Find(const UnPacked& entry);
   const Record* Find(const UnPacked& entry) const;
   void Reindex();

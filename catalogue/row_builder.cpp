@@ -9,6 +9,7 @@
 #include <thread>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -235,13 +236,16 @@ void AppendRows(EntryRows& rows, UnPacked& entry, ReportView& view, ReportView* 
 // in the order of the slots, so the result does not depend on the threads.
 constexpr std::size_t EntriesWorthAThread = 64;
 
-// The rows of each entry of entries, in order, built on up to `threads` threads.
+// The rows of each entry of entries, in order, built on up to `threads` threads;
+// keepEmptyUnitRow, when given, tells for each entry whether a unit without a
+// first-column value keeps its row in the view.
 std::vector<EntryRows> BuildRowsOf(const std::vector<UnPacked*>& entries, const LineList& fields, bool sectioned,
-                                   unsigned threads) {
+                                   unsigned threads, const std::vector<bool>* keepEmptyUnitRow = nullptr) {
   std::vector<EntryRows> built(entries.size());
   const auto buildRange = [&](std::size_t first, std::size_t last) {
     RowBuilder builder(fields, sectioned);  // reused for every entry of the range
-    for (std::size_t i = first; i < last; ++i) built[i] = builder.Build(*entries[i]);
+    for (std::size_t i = first; i < last; ++i)
+      built[i] = builder.Build(*entries[i], keepEmptyUnitRow != nullptr && (*keepEmptyUnitRow)[i]);
   };
   const std::size_t parts = std::max<std::size_t>(
       1, std::min<std::size_t>(threads, entries.size() / EntriesWorthAThread));
@@ -350,6 +354,45 @@ FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectione
   }
   std::vector<EntryRows> built =
       BuildRowsOf(withBytes, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
+  for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
+  view.FitAllColumns();
+  view.Sort();
+  return report;
+}
+
+FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool sectioned,
+                          std::span<UnPacked* const> entries, ReportView* heldBack) {
+  // Entries by path, as a refresh matches them, each with whether it had a row in view.
+  std::unordered_map<std::string, std::size_t> placeOf;
+  std::vector<UnPacked*> refreshed;
+  for (UnPacked* entry : entries) {
+    if (placeOf.try_emplace(entry->ParentFile + '\0' + entry->UnpackedFile, refreshed.size()).second)
+      refreshed.push_back(entry);
+  }
+  std::vector<bool> inView(refreshed.size(), false);
+  const auto placeOfRow = [&placeOf](const ReportRow& row) -> const std::size_t* {
+    if (row.Data == nullptr) return nullptr;
+    const auto found = placeOf.find(row.Data->ParentFile + '\0' + row.Data->UnpackedFile);
+    return found != placeOf.end() ? &found->second : nullptr;
+  };
+  view.RemoveRowsIf([&](const ReportRow& row) {
+    const std::size_t* place = placeOfRow(row);
+    if (place != nullptr) inView[*place] = true;
+    return place != nullptr;
+  });
+  if (heldBack != nullptr && heldBack != &view)
+    heldBack->RemoveRowsIf([&](const ReportRow& row) { return placeOfRow(row) != nullptr; });
+
+  FillReport report;
+  std::vector<UnPacked*> withBytes;
+  std::vector<bool> keepEmpty;
+  for (std::size_t i = 0; i < refreshed.size(); ++i) {
+    if (refreshed[i]->Data.empty()) continue;
+    withBytes.push_back(refreshed[i]);
+    keepEmpty.push_back(inView[i]);
+  }
+  std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned,
+                                             std::max(1u, std::thread::hardware_concurrency()), &keepEmpty);
   for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
   view.FitAllColumns();
   view.Sort();

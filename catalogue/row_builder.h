@@ -78,6 +78,14 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
 FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectioned, std::span<UnPacked* const> entries,
                        ReportView* heldBack);
 
+// Builds the rows of several entries of table again from their bytes, as EntryRefresh
+// does for one, with one fit and one sort for all: the rows of each entry (same
+// ParentFile and UnpackedFile) leave view and heldBack, and its new rows go where a
+// pass puts them, except that a unit whose row was in view keeps a row there even
+// without a first-column value, as a refresh keeps it.
+FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool sectioned,
+                          std::span<UnPacked* const> entries, ReportView* heldBack);
+
 // The same without held-back rows; raises the range error of the first file that
 // could not be read, once every other entry is listed.
 void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode,

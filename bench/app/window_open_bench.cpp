@@ -105,6 +105,8 @@ class NoDialogs : public WindowDialogs {
   SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
   ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> PickImportFile(QWidget*, const QString&) override { return std::nullopt; }
+  bool RunDialog(QDialog&) override { return false; }
 };
 
 // One read of the archive, then its four directories into tables, as the Open command

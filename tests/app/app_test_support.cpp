@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QDockWidget>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/disk_change_bar.h"
@@ -106,6 +108,13 @@ Ui::Ui(const TMainForm& form) {
   MARROWICK_FIND(Plot1);
   MARROWICK_FIND(CompareDock);
   MARROWICK_FIND(PlotDock);
+  MARROWICK_FIND(SaveAll1);
+  MARROWICK_FIND(ImportChanges1);
+  MARROWICK_FIND(Edit1);
+  MARROWICK_FIND(Undo1);
+  MARROWICK_FIND(Redo1);
+  MARROWICK_FIND(UndoLastSave1);
+  MARROWICK_FIND(ChangeValues1);
 #undef MARROWICK_FIND
   // The bar's class declares no meta-object of its own: found as the frame it is.
   ChangedOnDisk = dynamic_cast<DiskChangeBar*>(Named<QFrame>(form, "ChangedOnDisk"));
@@ -148,6 +157,58 @@ std::optional<QString> ScriptedDialogs::PickExportFile(QWidget* /*parent*/, cons
   return file;
 }
 
+std::optional<QString> ScriptedDialogs::PickImportFile(QWidget* /*parent*/, const QString& /*folder*/) {
+  if (ImportFiles.empty()) return std::nullopt;
+  QString file = ImportFiles.front();
+  ImportFiles.pop_front();
+  return file;
+}
+
+bool ScriptedDialogs::RunDialog(QDialog& dialog) {
+  DialogsRun.append(dialog.objectName());
+  if (DialogScripts.empty()) return false;
+  const std::function<bool(QDialog&)> script = std::move(DialogScripts.front());
+  DialogScripts.pop_front();
+  return script(dialog);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t place = text.find(from);
+  if (place == std::string::npos) qFatal("no \"%s\" to replace", from.c_str());
+  return text.replace(place, from.size(), to);
+}
+
+namespace {
+
+// Sees the application's quit request and keeps it from ending the test's event loop.
+class QuitWatcher : public QObject {
+ public:
+  bool Seen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+      Seen = true;
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool Quits(const std::function<void()>& action) {
+  QuitWatcher watcher;
+  QCoreApplication::instance()->installEventFilter(&watcher);
+  QTimer::singleShot(0, [&] {
+    action();
+    QCoreApplication::exit(0);
+  });
+  QCoreApplication::exec();
+  QCoreApplication::instance()->removeEventFilter(&watcher);
+  return watcher.Seen;
+}
+
 std::string Section(const std::string& header, const Keys& keys) {
   std::string text = "[" + header + "]\r\n{\r\n";
   for (const auto& [key, value] : keys) text += "\t" + key + "=" + value + ";\r\n";
@@ -180,6 +241,17 @@ QStringList FormFixture::ColumnTexts(const QTableView* view, int column) {
     texts.append(model->index(row, column).data().toString());
   }
   return texts;
+}
+
+QModelIndex FormFixture::CellOf(const QTableView* view, const QString& nameColumn, const QString& name,
+                                const QString& key) {
+  const int names = ColumnNamed(view, nameColumn);
+  const int column = ColumnNamed(view, key);
+  const QAbstractItemModel* model = view->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, names).data().toString() == name) return model->index(row, column);
+  }
+  return {};
 }
 
 int FormFixture::ColumnNamed(const QTableView* view, const QString& caption) {

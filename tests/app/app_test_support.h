@@ -4,12 +4,14 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QModelIndex>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -96,12 +98,20 @@ struct Ui {
   QAction* Plot1 = nullptr;
   QDockWidget* CompareDock = nullptr;
   QDockWidget* PlotDock = nullptr;
+  QAction* SaveAll1 = nullptr;
+  QAction* ImportChanges1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* UndoLastSave1 = nullptr;
+  QAction* ChangeValues1 = nullptr;
 };
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save
-// question from a queue of answers (an empty queue answers Cancel) and the export
-// dialog from a queue of files (an empty queue cancels), and records every message and
-// question instead of showing it.
+// question from a queue of answers (an empty queue answers Cancel), the export and
+// import dialogs from queues of files (an empty queue cancels) and the window's own
+// dialogs from a queue of scripts (an empty queue cancels), and records every message
+// and question instead of showing it.
 class ScriptedDialogs : public WindowDialogs {
  public:
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
@@ -109,6 +119,8 @@ class ScriptedDialogs : public WindowDialogs {
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
   ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
+  std::optional<QString> PickImportFile(QWidget* parent, const QString& folder) override;
+  bool RunDialog(QDialog& dialog) override;
 
   std::deque<std::optional<QStringList>> Picks;
   QStringList Messages;
@@ -119,6 +131,11 @@ class ScriptedDialogs : public WindowDialogs {
   QStringList ChangedOnDiskQuestions;
   std::deque<QString> ExportFiles;
   QStringList ExportSuggestions;  // the file each export dialog started from
+  std::deque<QString> ImportFiles;
+  // Each runs one dialog, as the user would: reads and sets its controls (found by
+  // name), and answers whether the user accepts it.
+  std::deque<std::function<bool(QDialog&)>> DialogScripts;
+  QStringList DialogsRun;  // the object name of each dialog run
 };
 
 // Definition text: "[HEADER]" then "{", one "\tkey=value;" line per pair, "}", each
@@ -129,6 +146,13 @@ inline std::string UnitText(const Keys& keys) { return Section("UNITINFO", keys)
 
 // Archive entries (fixtures::File and Directory); a file's directories are made as needed.
 using fixtures::FixtureEntry;
+
+// text with the first `from` replaced by `to`; ends the test program when there is none.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
+// Runs action inside the event loop, as a menu command runs, and tells whether it
+// asked the application to end (the request is kept from ending the test's loop).
+bool Quits(const std::function<void()>& action);
 
 // A main window on its own workspace and scripted dialogs, in a temporary folder.
 class FormFixture {
@@ -147,6 +171,10 @@ class FormFixture {
   static QStringList ColumnTexts(const QTableView* view, int column);
   // The index of the column captioned caption in view (-1 when none).
   static int ColumnNamed(const QTableView* view, const QString& caption);
+  // The index of view's cell in the column captioned key, on the first row shown whose
+  // cell in the column captioned nameColumn reads name; invalid when there is none.
+  static QModelIndex CellOf(const QTableView* view, const QString& nameColumn, const QString& name,
+                            const QString& key);
 
   QTemporaryDir Folder;
   Workspace Work;

@@ -1,7 +1,5 @@
 // Ending the program with work that is not on disk: File > Exit, Ctrl+Q and the
 // window's close button ask first, and do what the answer says.
-#include <functional>
-
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,35 +20,6 @@ using namespace marrowick::apptest;
 namespace {
 
 const std::string GunsText = Section("VEL_PULSE", {{"ID", "1"}, {"range", "400"}});
-
-// Sees the application's quit request and keeps it from ending the test's event loop.
-class QuitWatcher : public QObject {
- public:
-  bool Seen = false;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-      Seen = true;
-      return true;
-    }
-    return false;
-  }
-};
-
-// Runs action inside the event loop, as a menu command runs, and tells whether it
-// asked the application to end.
-bool Quits(const std::function<void()>& action) {
-  QuitWatcher watcher;
-  QCoreApplication::instance()->installEventFilter(&watcher);
-  QTimer::singleShot(0, [&] {
-    action();
-    QCoreApplication::exit(0);
-  });
-  QCoreApplication::exec();
-  QCoreApplication::instance()->removeEventFilter(&watcher);
-  return watcher.Seen;
-}
 
 }  // namespace
 

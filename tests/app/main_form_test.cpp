@@ -266,11 +266,12 @@ void MainFormTest::menu() {
   const Ui& ui = fixture.Controls;
 
   QList<QAction*> bar = ui.MainMenu->actions();
-  QCOMPARE(bar.size(), 4);
+  QCOMPARE(bar.size(), 5);
   QCOMPARE(bar[0], ui.File1->menuAction());
-  QCOMPARE(bar[1], ui.View1->menuAction());
-  QCOMPARE(bar[2], ui.Options1);
-  QCOMPARE(bar[3], ui.Help1->menuAction());
+  QCOMPARE(bar[1], ui.Edit1->menuAction());
+  QCOMPARE(bar[2], ui.View1->menuAction());
+  QCOMPARE(bar[3], ui.Options1);
+  QCOMPARE(bar[4], ui.Help1->menuAction());
   QCOMPARE(ui.View1->title(), QString("&View"));
   // Two toggles, then the two docks' commands.
   const QList<QAction*> view = ui.View1->actions();
@@ -297,16 +298,32 @@ void MainFormTest::menu() {
   QCOMPARE(ui.About1->text(), QString("&About"));
   QVERIFY(ui.About1->isEnabled());
 
-  // The File menu shows seven items; Extract.. is in it but hidden, Save.. is not in it.
+  // The File menu shows nine items; Extract.. is in it but hidden, Save.. is not in it.
   QCOMPARE(ui.File1->actions(),
-           (QList<QAction*>{ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.ExportTable1,
-                            ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
+           (QList<QAction*>{ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.SaveAll1, ui.ExportTable1,
+                            ui.ImportChanges1, ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
   QStringList shown;
   for (QAction* action : ui.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
-  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "Expor&t table...", "Reloa&d", "&Close", "C&lose All",
-                               "&Exit"}));
+  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "Save &All", "Expor&t table...", "&Import changes...",
+                               "Reloa&d", "&Close", "C&lose All", "&Exit"}));
+  QCOMPARE(ui.SaveAll1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  QVERIFY(!ui.SaveAll1->isEnabled());  // nothing changed yet
+  // The Edit menu: undo and redo of changes in the tables, the last save undone, and
+  // one key of many definitions changed at once; nothing to undo yet.
+  QCOMPARE(ui.Edit1->title(), QString("&Edit"));
+  QStringList editItems;
+  for (QAction* action : ui.Edit1->actions()) {
+    if (!action->isSeparator()) editItems.append(action->text());
+  }
+  QCOMPARE(editItems, QStringList({"&Undo", "&Redo", "Undo last sa&ve", "C&hange values..."}));
+  QCOMPARE(ui.Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  QCOMPARE(ui.Redo1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  QCOMPARE(ui.ChangeValues1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+  QVERIFY(!ui.Undo1->isEnabled());
+  QVERIFY(!ui.Redo1->isEnabled());
+  QVERIFY(!ui.UndoLastSave1->isEnabled());
   QCOMPARE(ui.Reload1->shortcut(), QKeySequence(Qt::Key_F5));
   QVERIFY(!ui.Reload1->isEnabled());  // nothing changed on disk
   QCOMPARE(ui.Open1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -38,6 +39,11 @@ class NoDialogs : public WindowDialogs {
     return ChangedOnDiskAnswer::Cancel;
   }
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return Refuse("an export dialog"); }
+  std::optional<QString> PickImportFile(QWidget*, const QString&) override { return Refuse("an import dialog"); }
+  bool RunDialog(QDialog&) override {
+    Refuse("a dialog");
+    return false;
+  }
 
   bool Refused = false;
 

@@ -152,6 +152,51 @@ TEST_F(PendingChangesTest, SavesPerArchiveWithTheHashToExpect) {
   EXPECT_EQ(scout.Data, "d") << "forgetting leaves the bytes alone";
 }
 
+// Closing an archive moves the files of the archives opened after it to other slots:
+// the record, the steps and the record of a save follow them, and what went goes.
+TEST_F(PendingChangesTest, FollowsFilesThatMoved) {
+  UnPacked& scout = Entry("units\\VELSCOUT.FBI", "base.ufo", Scout);
+  UnPacked& beams = Entry("weapons\\VELBEAMS.TDF", "patch.ufo", Beams);
+  const std::string scout48 = Replaced(Scout, "=44", "=48");
+  const std::string pulse = Replaced(Beams, "=41", "=51");
+  ChangeStep step{"both", {{&scout, false, Scout, scout48}, {&beams, true, Beams, pulse}}};
+  PendingChanges pending;
+  ASSERT_TRUE(pending.Apply(step).empty());
+  std::vector<SavedEntry> saved{{&scout, false, Scout, HashOf(scout48)}, {&beams, true, Beams, HashOf(pulse)}};
+
+  // The base closes: the scout goes, the beams move to another slot with their bytes.
+  UnPacked& moved = entries_.emplace_back(std::move(beams));
+  EntryMoves moves;
+  moves.Add(&scout, nullptr);
+  moves.Add(&beams, &moved);
+  pending.FollowMoves(moves);
+  FollowMoves(step, moves);
+  FollowMoves(saved, moves);
+
+  EXPECT_EQ(PendingText(pending.Count()), "1 definition changed in 1 archive");
+  EXPECT_TRUE(pending.IsDefinitionChanged(moved, 0));
+  EXPECT_FALSE(pending.IsPending(scout));
+  ASSERT_EQ(step.Entries.size(), 1u);
+  EXPECT_EQ(step.Entries[0].Entry, &moved);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].Entry, &moved);
+  // The step still undoes, at the new place.
+  ASSERT_TRUE(pending.Revert(step).empty());
+  EXPECT_EQ(moved.Data, Beams);
+  EXPECT_TRUE(pending.Count().Empty());
+}
+
+TEST_F(PendingChangesTest, CountsTheChangesOfOneArchive) {
+  UnPacked& scout = Entry("units\\VELSCOUT.FBI", "base.ufo", Scout);
+  UnPacked& beams = Entry("weapons\\VELBEAMS.TDF", "patch.ufo", Beams);
+  const std::string both = Replaced(Replaced(Beams, "=41", "=51"), "=42", "=52");
+  PendingChanges pending;
+  ASSERT_TRUE(pending.Apply({"all", {{&scout, false, Scout, "a"}, {&beams, true, Beams, both}}}).empty());
+  EXPECT_EQ(PendingText(pending.CountOf("patch.ufo")), "2 definitions changed in 1 archive");
+  EXPECT_EQ(PendingText(pending.CountOf("base.ufo")), "1 definition changed in 1 archive");
+  EXPECT_TRUE(pending.CountOf("other.ufo").Empty());
+}
+
 TEST(SetEntryBytes, RefusesMoreThanADefinitionFileMayHold) {
   UnPacked entry;
   entry.Data = "old";

@@ -453,6 +453,64 @@ INSTANTIATE_TEST_SUITE_P(Edits, UnitRefreshTest,
                          CaseName());
 
 // ---------------------------------------------------------------------------------
+// Several entries refreshed at once, after a batch change: their rows are built again
+// as one refresh each would build them, with one fit and one sort for all.
+
+void SetText(UnPacked& entry, const std::string& text) {
+  entry.Data = text;
+  entry.PFileSize = static_cast<std::int32_t>(text.size());
+}
+
+TEST(RefreshEntries, RebuildsTheRowsOfEveryEntryGivenOnce) {
+  TestListing listing(WeaponFields);
+  UnPacked& first = listing.Add("weapons\\A.TDF", "[A1]\r\n{\r\nID=1;\r\n}\r\n[A2]\r\n{\r\nID=2;\r\n}\r\n");
+  listing.Add("weapons\\B.TDF", "[B]\r\n{\r\nID=5;\r\n}\r\n");
+  UnPacked& third = listing.Add("weapons\\C.TDF", "[C]\r\n{\r\nID=7;\r\n}\r\n");
+  FillView(listing.view, listing.table(), true, NewEntriesPass, nullptr);
+  const ReportRow* untouched = &listing.view.Row(2);
+  const int fits = listing.fitCalls;
+
+  SetText(first, "[A1]\r\n{\r\nID=3;\r\n}\r\n");
+  SetText(third, "[C]\r\n{\r\nID=8;\r\n}\r\n[D]\r\n{\r\nID=9;\r\n}\r\n");
+  std::vector<UnPacked*> entries{&third, &first, &third};  // given twice: refreshed once
+  const FillReport report = RefreshEntries(listing.view, listing.table(), true, entries, nullptr);
+
+  EXPECT_TRUE(report.Unread.empty());
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"3", "5", "8", "9"}));
+  EXPECT_EQ(listing.Column(1), (std::vector<std::string>{"A1", "B", "C", "D"}));
+  EXPECT_EQ(&listing.view.Row(1), untouched);  // the rows of other files stay as they are
+  EXPECT_EQ(listing.view.Row(3).Section, 1);
+  EXPECT_EQ(listing.fitCalls - fits, listing.view.ColumnCount());  // one fit of each column
+}
+
+TEST(RefreshEntries, UnitsWithoutANumberStayWhereTheyWere) {
+  TestListing listing(UnitFields);
+  ReportView heldBack;
+  for (int i = 0; i < listing.view.ColumnCount(); ++i) heldBack.AddColumn() = listing.view.Column(i);
+  UnPacked& listed = listing.Add("units\\A.FBI", "UnitNumber=1;\r\nName=a;");
+  UnPacked& unlisted = listing.Add("units\\B.FBI", "Name=b;");
+  UnPacked& numbered = listing.Add("units\\C.FBI", "Name=c;");
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr, &heldBack);
+  ASSERT_EQ(listing.view.RowCount(), 1);
+  ASSERT_EQ(heldBack.RowCount(), 2);
+
+  // A listed unit that loses its number keeps its row in the view, as an edit of it
+  // does; a held-back unit stays held back unless it gains a number.
+  SetText(listed, "Name=a2;");
+  SetText(unlisted, "Name=b2;");
+  SetText(numbered, "UnitNumber=3;\r\nName=c;");
+  std::vector<UnPacked*> entries{&listed, &unlisted, &numbered};
+  RefreshEntries(listing.view, listing.table(), false, entries, &heldBack);
+
+  ASSERT_EQ(listing.view.RowCount(), 2);
+  EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"", "3"}));
+  EXPECT_EQ(listing.view.Row(0).Data, &listed);
+  ASSERT_EQ(heldBack.RowCount(), 1);
+  EXPECT_EQ(heldBack.Row(0).Data, &unlisted);
+  EXPECT_EQ(heldBack.Row(0).Text(2), "b2");
+}
+
+// ---------------------------------------------------------------------------------
 // A file with a line too long to hold gets no row and is reported; every other file of
 // the pass is listed.
 

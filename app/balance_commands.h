@@ -1,0 +1,163 @@
+// Changing values across the tables: a cell edited in place, Edit > Change values over
+// many rows, File > Import changes from a CSV. Each change is a step on the undo stack
+// (Edit > Undo, Redo) and waits, marked in the tables and counted in the status bar,
+// until File > Save All writes every archive's changed files in one rewrite each; Edit >
+// Undo last save writes back what that save replaced. Closing, reloading and ending
+// ask about what is not saved. The changes themselves are the Qt-free PendingChanges';
+// this class asks the user, shows the results and keeps the tables in step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "catalogue/archive_splice.h"
+#include "catalogue/pending_changes.h"
+#include "catalogue/report_view.h"
+#include "catalogue/workspace.h"
+
+class QUndoStack;
+class QWidget;
+
+namespace marrowick {
+
+class CellEditing;
+class EditSession;
+class FrozenColumnView;
+class ReportTableModel;
+class ShownTable;
+class WindowDialogs;
+
+// What the commands need of the window around them.
+class BalanceHost {
+ public:
+  virtual ~BalanceHost() = default;
+  // The models of the four listings, for one bulk change of them all.
+  virtual std::vector<ReportTableModel*> ListingModels() = 0;
+  // The table of the sheet in front (nullptr for none).
+  virtual ShownTable* CurrentTable() = 0;
+  // The tables changed: check the mod again.
+  virtual void TablesChanged() = 0;
+  // Changes came, went or were saved: the counts, the title and the commands follow.
+  virtual void PendingChanged() = 0;
+  // Reads archives again as the disk holds them (the answer "Reload" to a change made
+  // on disk), asking only about the Edit Page's work.
+  virtual void ReloadArchivesNow(const LineList& archives) = 0;
+  // Runs a handler as the window runs its handlers: an error it raises is shown.
+  virtual void RunGuarded(const std::function<void()>& handler) = 0;
+};
+
+class BalanceCommands : public QObject {
+ public:
+  // Messages and questions go to window.
+  BalanceCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs, BalanceHost& host,
+                  QWidget& window);
+  ~BalanceCommands() override;
+
+  QUndoStack& UndoStack() const { return *undoStack_; }
+  const PendingChanges& Pending() const { return pending_; }
+
+  // The listing's view edits its cells in place and marks the rows of changed
+  // definitions.
+  void AttachListing(ListingKind kind, ShownTable& table, FrozenColumnView& view);
+  // Whether a row's definition differs from what its archive holds.
+  bool IsMarked(const ReportRow& row) const;
+
+  // "12 definitions changed in 2 archives", or empty.
+  QString PendingText() const;
+  bool AnyPending() const { return !pending_.Count().Empty(); }
+  // Whether Edit > Undo last save has a save to undo.
+  bool CanUndoLastSave() const { return !lastSave_.empty(); }
+
+  // Why the cell of row in column of view cannot be changed in place, or nothing: the
+  // full sentence for the user.
+  std::optional<QString> CellNotEditable(const ReportView& view, const ReportRow& row, int column) const;
+  // Gives the cell of row in column of view the value text, as one step.
+  void EditCell(const ReportView& view, const ReportRow& row, int column, const QString& text);
+
+  // Edit > Change values: the dialog for the table in front, over its selected rows
+  // (two or more) or every row it shows.
+  void ChangeValues();
+  // File > Import changes: a CSV picked for the table in front.
+  void ImportChanges();
+  // File > Save All: every archive's changes, one rewrite each. True when all are saved.
+  bool SaveAll();
+  // Edit > Undo last save.
+  void UndoLastSave();
+  // Edit > Undo and Redo.
+  void Undo();
+  void Redo();
+
+  // Asks about the changes that ending the program would lose, and does what the user
+  // answers. True when the window may go.
+  bool MayClose();
+  // The same for what closing or reloading archive would lose.
+  bool MayDropChangesOf(const std::string& archive);
+  // The archive is about to be closed or read again: its changes are given up and its
+  // files leave the steps.
+  void ArchiveLeaving(const std::string& archive);
+  // Entries moved (a close or a reload): everything that points at them follows.
+  void EntriesMoved(const EntryMoves& moves);
+  // The Edit Page wrote entry into its archive: its changes are saved.
+  void EntrySaved(UnPacked& entry);
+  // An open cell editor applies its text and closes.
+  void FinishCellEdits();
+
+  // The undo stack's commands call these: a step done again or undone. A step whose
+  // files no longer hold what it starts from is dropped with a message.
+  bool Redo(const ChangeStep& step);
+  bool Undo(const ChangeStep& step);
+  // Whether the stack is being rebuilt (its commands then change nothing).
+  bool Rebuilding() const { return rebuilding_; }
+
+ private:
+  enum class ArchiveSaved {
+    Saved,         // written; its record is in `saved`
+    Failed,        // not written, and said why: the other archives are still saved
+    Cancelled,     // a file was changed on disk, and the user went back
+    ReloadWanted,  // a file was changed on disk, and the user chose to read it again
+  };
+  // Saves the changed files of one archive in one rewrite, asking what to do when one
+  // was changed on disk; adds what it wrote to saved.
+  ArchiveSaved SaveArchive(const PendingArchive& archive, std::vector<SavedEntry>* saved);
+  // Saves archives in order until one is cancelled; what was written becomes the last
+  // save. True when every one was saved.
+  bool SaveArchives(const std::vector<PendingArchive>& archives);
+  // Reads the archive again as the disk holds it, giving up its changes, and says so.
+  void ReloadGivingUp(const std::string& archive);
+  // Gives up the archive's changes: its files get back what the archive holds.
+  void Discard(const std::string& archive);
+  // Applies a step as a new command of the undo stack.
+  void Push(ChangeStep step);
+  bool Swap(const ChangeStep& step, bool forward);
+  // Builds the rows of entries again, and the marks, keeping the chosen rows.
+  void Refresh(const std::vector<UnPacked*>& entries);
+  void MarksChanged();
+  // Rewrites the steps of the undo stack (a step left without files goes).
+  void RewriteSteps(const std::function<void(ChangeStep&)>& rewrite);
+  // The listing that shows view, and the one whose table holds entry.
+  std::optional<Listing> ListingOf(const ReportView& view);
+  std::optional<Listing> ListingOf(const UnPacked& entry);
+
+  Workspace& workspace_;
+  EditSession& editSession_;
+  WindowDialogs& dialogs_;
+  BalanceHost& host_;
+  QWidget& window_;
+  PendingChanges pending_;
+  std::unique_ptr<QUndoStack> undoStack_;
+  bool rebuilding_ = false;
+  // The last Save All, archive by archive, for Undo last save.
+  std::vector<std::pair<std::string, std::vector<SavedEntry>>> lastSave_;
+  std::vector<std::unique_ptr<CellEditing>> cellEditing_;
+  std::vector<ShownTable*> attached_;  // the listings that edit and mark their rows
+  QString importFolder_;  // where the last import came from
+};
+
+}  // namespace marrowick

@@ -1,0 +1,151 @@
+// One change to all 2,048 units of the generated mod in the window, as a user makes it:
+// Edit > Change values (BuildCostMetal times 1.1) over every row, then File > Save All.
+// Reported, each the time of one iteration's step:
+//   - PreviewMs: the dialog's preview brought up to date after the value is typed (what
+//     each keystroke in the dialog costs);
+//   - ApplyMs: the change applied from the dialog's OK (the files' new bytes, every
+//     row built again, the fit, the sort, the marks and the mod's check);
+//   - SaveAllMs: Save All of the 2,048 changed units, one rewrite of the archive;
+//   - SaveOneMs: Save All of one changed unit (a cell edited), the save a user makes
+//     most often; SaveRatio is SaveAllMs against it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "../catalogue/generated_mod.h"
+#include "app/balance_commands.h"
+#include "app/main_form.h"
+#include "app/report_table_model.h"
+#include "app/window_dialogs.h"
+#include "archive/writer.h"
+#include "catalogue/workspace.h"
+
+namespace marrowick::bench {
+namespace {
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The generated mod's units and weapons, packed (LZ77, as the window packs) into one
+// archive, written anew before each iteration.
+class UnitsArchive {
+ public:
+  UnitsArchive() {
+    GeneratedMod& mod = TheGeneratedMod();
+    for (const AllUnpacked* table : {mod.Units.get(), mod.Weapons.get()}) {
+      for (int i = 0; i < table->Count; ++i) {
+        const UnPacked& entry = SlotAt(*table, i);
+        if (!writer_.AddFile(entry.UnpackedFile, std::as_bytes(std::span(entry.Data.data(), entry.Data.size()))))
+          std::abort();
+      }
+    }
+    path_ = folder_.filePath("generated.ufo");
+  }
+  void Write() {
+    if (!writer_.WriteTo(QFile::encodeName(path_).toStdString())) std::abort();
+  }
+  const QString& Path() const { return path_; }
+
+ private:
+  QTemporaryDir folder_;
+  archive::ArchiveWriter writer_;
+  QString path_;
+};
+
+// Runs the Change values dialog as a user would (BuildCostMetal times 1.1), timing
+// the preview brought up to date by the typed value; answers every question Cancel.
+class BatchDialogs : public WindowDialogs {
+ public:
+  std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
+  void ShowMessage(QWidget*, const QString& text) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+  SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
+  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> PickImportFile(QWidget*, const QString&) override { return std::nullopt; }
+  bool RunDialog(QDialog& dialog) override {
+    dialog.findChild<QComboBox*>("ChangeKey")->setCurrentText("BuildCostMetal");
+    dialog.findChild<QComboBox*>("ChangeOperation")->setCurrentIndex(2);  // multiply by
+    auto* value = dialog.findChild<QLineEdit*>("ChangeValue");
+    value->setText("1.");
+    const auto start = std::chrono::steady_clock::now();
+    value->setText("1.1");
+    Preview = Since(start);
+    Accepted = std::chrono::steady_clock::now();
+    return true;
+  }
+
+  double Preview = 0;
+  std::chrono::steady_clock::time_point Accepted;
+};
+
+void ChangeAllUnitsThenSaveAll(benchmark::State& state) {
+  static UnitsArchive archive;
+  double preview = 0, apply = 0, saveAll = 0, saveOne = 0;
+  std::int64_t changed = 0;
+  for (auto _ : state) {
+    archive.Write();
+    auto work = std::make_unique<Workspace>();
+    BatchDialogs dialogs;
+    TMainForm form(*work, dialogs);
+    form.OpenPicked({archive.Path()});
+    form.findChild<QTabWidget*>("MainPanelControl")->setCurrentWidget(form.findChild<QWidget*>("UnitSheet"));
+
+    // One cell, saved: the save a user makes most often.
+    const ReportView& units = work->UnitView;
+    const int column = *ColumnCaptioned(units, "MaxDamage");
+    form.Balance().EditCell(units, units.Row(0), column, QStringLiteral("4321"));
+    auto start = std::chrono::steady_clock::now();
+    if (!form.Balance().SaveAll()) std::abort();
+    const double one = Since(start);
+
+    form.Balance().ChangeValues();
+    const double applied = Since(dialogs.Accepted);
+    changed = form.Balance().Pending().Count().Definitions;
+    start = std::chrono::steady_clock::now();
+    if (!form.Balance().SaveAll()) std::abort();
+    const double all = Since(start);
+
+    state.SetIterationTime(dialogs.Preview + applied + all);
+    preview += dialogs.Preview;
+    apply += applied;
+    saveAll += all;
+    saveOne += one;
+  }
+  const auto perIteration = [&state](double seconds) { return 1000 * seconds / static_cast<double>(state.iterations()); };
+  state.counters["Changed"] = static_cast<double>(changed);
+  state.counters["PreviewMs"] = perIteration(preview);
+  state.counters["ApplyMs"] = perIteration(apply);
+  state.counters["SaveAllMs"] = perIteration(saveAll);
+  state.counters["SaveOneMs"] = perIteration(saveOne);
+  state.counters["SaveRatio"] = saveAll / saveOne;
+}
+BENCHMARK(ChangeAllUnitsThenSaveAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace marrowick::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
