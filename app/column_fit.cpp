@@ -164,6 +164,8 @@ int ColumnFitter::CellWidth(const QString& text, const QFont& font) const {
   return size.width() + (view_.showGrid() ? 1 : 0);
 }
 
+int ColumnFitter::ViewportWidth() const { return viewportWidth_ ? viewportWidth_() : view_.viewport()->width(); }
+
 template <typename WidthBefore>
 int ColumnFitter::FinishWidth(const ReportView& report, int column, int widestCell, WidthBefore widthBefore) {
   const int width = std::max(HeaderWidth(report, column), widestCell);
@@ -173,7 +175,7 @@ int ColumnFitter::FinishWidth(const ReportView& report, int column, int widestCe
   // text cut short shows whole as the cell's tooltip.
   if (const auto* frozen = dynamic_cast<const FrozenColumnView*>(&view_);
       frozen != nullptr && column < frozen->FrozenCount() && !last) {
-    int allowed = view_.viewport()->width() / 3;
+    int allowed = ViewportWidth() / 3;
     for (int i = 0; i < column; ++i) allowed -= widthBefore(i);
     // The caption always shows whole.
     return std::min(width, std::max({allowed, MinimumFrozenWidth, HeaderWidth(report, column)}));
@@ -182,7 +184,7 @@ int ColumnFitter::FinishWidth(const ReportView& report, int column, int widestCe
   if (last) {
     int others = 0;
     for (int i = 0; i < column; ++i) others += widthBefore(i);
-    return std::max(width, view_.viewport()->width() - others);
+    return std::max(width, ViewportWidth() - others);
   }
   return width;
 }

@@ -30,6 +30,10 @@ class ColumnFitter {
   // Rows for which marked is true show their first cell in bold after mark (the
   // table model's marks of changed definitions): the fit measures them so.
   void SetRowMark(std::function<bool(const ReportRow&)> marked, QString mark);
+  // The width of the view's viewport as it shows or will show. A table on a tab behind
+  // others keeps the size it had when built until its tab comes to the front; width
+  // gives the size it will have then. Without it, the viewport's own width.
+  void SetViewportWidth(std::function<int()> width) { viewportWidth_ = std::move(width); }
 
  private:
   // The cells with the largest estimated widths of one column, widest first.
@@ -48,6 +52,7 @@ class ColumnFitter {
   bool IsMarked(const ReportRow& row) const { return marked_ && marked_(row); }
   void RefreshAdvances();
   int EstimatedWidth(const std::string& text);
+  int ViewportWidth() const;
 
   const QTableView& view_;
   // The advance of each byte's character in the view's font, to rank cells cheaply;
@@ -68,6 +73,7 @@ class ColumnFitter {
   std::vector<MeasuredHeader> headerWidths_;
   std::function<bool(const ReportRow&)> marked_;
   QString mark_;
+  std::function<int()> viewportWidth_;
 };
 
 }  // namespace marrowick

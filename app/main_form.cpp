@@ -398,6 +398,17 @@ void TMainForm::WireHandlers() {
   connect(previousTab, &QShortcut::activated, this, [this] { Guarded([this] { StepTab(-1); }); });
 }
 
+int TMainForm::SheetViewportWidth(std::size_t index) const {
+  const QTableView& own = sheets_[index]->View();
+  if (own.isVisible()) return own.viewport()->width();
+  // A table behind other tabs still has the size it was built with; the sheets lay out
+  // their tables alike, so the one in front shows the width it will have.
+  for (const auto& sheet : sheets_) {
+    if (sheet->View().isVisible()) return sheet->View().viewport()->width();
+  }
+  return own.viewport()->width();
+}
+
 void TMainForm::FormCreate() {
   // Each view measures its fitted column widths on screen.
   for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
@@ -408,6 +419,7 @@ void TMainForm::FormCreate() {
       fitter->SetRowMark([this](const ReportRow& row) { return balance_ != nullptr && balance_->IsMarked(row); },
                          QString::fromUtf16(ReportTableModel::ChangedMark));
     }
+    fitter->SetViewportWidth([this, i] { return SheetViewportWidth(i); });
     report.SetFitColumnHook([fitter](const ReportView& view, int column) { return fitter->FitWidth(view, column); });
     report.SetFitColumnsHook([fitter](const ReportView& view) { return fitter->FitWidths(view); });
   }

@@ -74,6 +74,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void Open1Click();
   void FormResize();
   void FormCreate();
+  // The width of sheet index's table as it shows, or will show when its tab is in front.
+  int SheetViewportWidth(std::size_t index) const;
   void Exit1Click();
   void UnitViewDblClick();
   void WeaponViewDblClick();

@@ -108,6 +108,7 @@ class MainFormTest : public QObject {
   void openCancelledChangesNothing();
   void columnsFitTheirCellsAfterOpening();
 
+  void columnsBehindAnotherTabFitTheWidthTheyShowWith();
   void sortBySecondColumn();
   void sortSameHeaderTwiceKeepsAscendingOrder();
   void sortNumbersAsText();
@@ -592,6 +593,26 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
   for (int column = 0; column < columns; ++column) {
     QCOMPARE(view->columnWidth(column), fixture.Work.UnitView.ColumnWidth(column));
   }
+}
+
+// A table behind another tab at the open still fits its first columns to the width it
+// shows with when its tab comes to the front.
+void MainFormTest::columnsBehindAnotherTabFitTheWidthTheyShowWith() {
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
+  form.resize(900, 600);
+  ui.MainPanelControl->setCurrentWidget(ui.WeaponSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  fixture.PickAndOpen({fixture.Archive("behind.ufo", UnitsNamed({"A", "WWWWWWWWWWWW"}))});
+
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
+  QTableView* view = ui.UnitView;
+  const int nameWidth = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(1);
+  // Both first columns fit well within a third of this table: nothing is cut.
+  QVERIFY(view->horizontalHeader()->sectionSizeHint(0) + nameWidth < view->viewport()->width() / 3);
+  QVERIFY2(view->columnWidth(1) >= nameWidth, qPrintable(QString("%1 of %2").arg(view->columnWidth(1)).arg(nameWidth)));
 }
 
 void MainFormTest::sortBySecondColumn() {

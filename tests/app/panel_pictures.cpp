@@ -80,8 +80,11 @@ int main(int argc, char** argv) {
   Workspace workspace;
   NoDialogs dialogs;
   TMainForm form(workspace, dialogs);
-  form.OpenPicked({QStringLiteral(MARROWICK_SAMPLE_ARCHIVE)});
+  // Opened in a window of the picture's size, as a user opens it: the columns fit the
+  // tables as they show.
+  form.resize(1100, 700);
   form.show();
+  form.OpenPicked({QStringLiteral(MARROWICK_SAMPLE_ARCHIVE)});
   auto& tabs = Named<QTabWidget>(form, "MainPanelControl");
   tabs.setCurrentWidget(&Named<QWidget>(form, "UnitSheet"));
   auto& units = Named<QTableView>(form, "UnitView");
