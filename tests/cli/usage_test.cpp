@@ -1,4 +1,5 @@
 // Help, version, usage errors (exit code 2) and a failing standard output.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct CommandHelpCase {
   std::vector<std::string> Args;
   std::vector<std::string> Shown;  // what the command's help names
 };
+
+// A case shows as its command line in the test's name, the same in every run.
+void PrintTo(const CommandHelpCase& c, std::ostream* out) {
+  for (const std::string& arg : c.Args) *out << arg << ' ';
+}
 
 class CommandHelp : public ::testing::TestWithParam<CommandHelpCase> {};
 
@@ -61,6 +67,8 @@ struct UsageErrorCase {
   std::vector<std::string> Args;
   std::string Named;  // what the message names: the mistake or the command it concerns
 };
+
+void PrintTo(const UsageErrorCase& c, std::ostream* out) { *out << c.Named; }
 
 class UsageErrors : public ::testing::TestWithParam<UsageErrorCase> {};
 
