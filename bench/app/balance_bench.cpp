@@ -11,13 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -26,19 +24,15 @@
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
+#include "window_bench.h"
 #include "app/balance_commands.h"
 #include "app/main_form.h"
 #include "app/report_table_model.h"
-#include "app/window_dialogs.h"
 #include "archive/writer.h"
 #include "catalogue/workspace.h"
 
 namespace marrowick::bench {
 namespace {
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The generated mod's units and weapons, packed (LZ77, as the window packs) into one
 // archive, written anew before each iteration.
@@ -68,16 +62,8 @@ class UnitsArchive {
 
 // Runs the Change values dialog as a user would (BuildCostMetal times 1.1), timing
 // the preview brought up to date by the typed value; answers every question Cancel.
-class BatchDialogs : public WindowDialogs {
+class BatchDialogs : public QuietDialogs {
  public:
-  std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
-  void ShowMessage(QWidget*, const QString& text) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
-  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> PickImportFile(QWidget*, const QString&) override { return std::nullopt; }
   bool RunDialog(QDialog& dialog) override {
     dialog.findChild<QComboBox*>("ChangeKey")->setCurrentText("BuildCostMetal");
     dialog.findChild<QComboBox*>("ChangeOperation")->setCurrentIndex(2);  // multiply by
@@ -140,12 +126,4 @@ BENCHMARK(ChangeAllUnitsThenSaveAll)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 }  // namespace marrowick::bench
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return marrowick::bench::RunWindowBenchmarks(argc, argv); }

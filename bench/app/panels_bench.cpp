@@ -13,10 +13,10 @@
 #include <QTableView>
 
 #include "../catalogue/generated_mod.h"
+#include "window_bench.h"
 #include "app/compare_panel.h"
 #include "app/plot_panel.h"
 #include "app/scatter_chart_view.h"
-#include "app/window_dialogs.h"
 
 namespace marrowick::bench {
 namespace {
@@ -37,27 +37,12 @@ void WaitUntilPainted(const PaintCounter& painted) {
   while (painted.Paints == 0) QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-class NoDialogs : public WindowDialogs {
- public:
-  std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
-  void ShowMessage(QWidget*, const QString&) override {}
-  SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
-  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> PickImportFile(QWidget*, const QString&) override { return std::nullopt; }
-  bool RunDialog(QDialog&) override { return false; }
-};
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A new plot panel given every unit, shown, until its chart is painted.
 void ShowPlotOfAllUnits(benchmark::State& state) {
   const ReportView& view = FilledUnits().view;
   std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
   std::iota(rows.begin(), rows.end(), 0);
-  NoDialogs dialogs;
+  QuietDialogs dialogs;
   std::size_t points = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -79,7 +64,7 @@ void ReplotShownUnits(benchmark::State& state) {
   const ReportView& view = FilledUnits().view;
   std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
   std::iota(rows.begin(), rows.end(), 0);
-  NoDialogs dialogs;
+  QuietDialogs dialogs;
   PlotPanel panel(dialogs);
   panel.resize(1000, 700);
   panel.ShowRows(view, ListingKind::Units, "units", rows);
@@ -142,12 +127,4 @@ BENCHMARK(CompareEightUnitsInShownPanel)->UseManualTime()->Unit(benchmark::kMill
 }  // namespace
 }  // namespace marrowick::bench
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return marrowick::bench::RunWindowBenchmarks(argc, argv); }

@@ -5,21 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
+#include "window_bench.h"
 #include "app/main_form.h"
-#include "app/window_dialogs.h"
 #include "archive/loaded_archive.h"
 #include "archive/writer.h"
 #include "catalogue/workspace.h"
@@ -95,20 +93,6 @@ ModArchive& TheArchive() {
   return archive;
 }
 
-// Answers nothing: the benchmark opens through OpenPicked, as the command line does.
-class NoDialogs : public WindowDialogs {
- public:
-  std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
-  void ShowMessage(QWidget*, const QString& text) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
-  std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> PickImportFile(QWidget*, const QString&) override { return std::nullopt; }
-  bool RunDialog(QDialog&) override { return false; }
-};
-
 // One read of the archive, then its four directories into tables, as the Open command
 // loads them.
 double LoadOnce(const std::string& path) {
@@ -143,7 +127,7 @@ void OpenListSortFit(benchmark::State& state) {
   for (auto _ : state) {
     load += LoadOnce(path);
     auto work = std::make_unique<Workspace>();
-    NoDialogs dialogs;
+    QuietDialogs dialogs;
     TMainForm form(*work, dialogs);
     const auto start = std::chrono::steady_clock::now();
     opens.Reset();
@@ -199,7 +183,7 @@ BENCHMARK(OpenListSortWithoutWindow)->UseManualTime()->Unit(benchmark::kMillisec
 // The column fit alone: every column of the filled units view measured again.
 void FitUnitColumns(benchmark::State& state) {
   auto work = std::make_unique<Workspace>();
-  NoDialogs dialogs;
+  QuietDialogs dialogs;
   TMainForm form(*work, dialogs);
   form.OpenPicked({TheArchive().Path()});
   for (auto _ : state) work->UnitView.FitAllColumns();
@@ -210,12 +194,4 @@ BENCHMARK(FitUnitColumns)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace marrowick::bench
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return marrowick::bench::RunWindowBenchmarks(argc, argv); }
