@@ -327,15 +327,10 @@ void TMainForm::BuildControls() {
   EditFindBar = editPage_->FindBar();
   archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, dialogs_,
                                                 static_cast<ArchiveCommandsHost&>(*this), *this, *MainPanel);
-  const auto inFront = [this]() -> std::optional<ListingKind> {
-    for (const ListingKind kind : ListingKinds) {
-      if (MainPanelControl->currentWidget() == &SheetOf(kind).Sheet()) return kind;
-    }
-    return std::nullopt;
-  };
   docks_ = std::make_unique<PanelDocks>(
       *this, workspace_, *editPage_, dialogs_,
-      PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); }, inFront, guard});
+      PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
+                        [this] { return ListingInFront(); }, guard});
   for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
   balance_ = std::make_unique<BalanceCommands>(workspace_, editSession_, dialogs_, static_cast<BalanceHost&>(*this),
                                                *this);
@@ -742,10 +737,11 @@ void TMainForm::PendingChanged() {
   ShowBalanceState();
 }
 
-bool TMainForm::ListingInFront() {
-  QWidget* page = MainPanelControl->currentWidget();
-  return std::any_of(std::begin(ListingKinds), std::end(ListingKinds),
-                     [&](ListingKind kind) { return page == &SheetOf(kind).Sheet(); });
+std::optional<ListingKind> TMainForm::ListingInFront() {
+  for (const ListingKind kind : ListingKinds) {
+    if (MainPanelControl->currentWidget() == &SheetOf(kind).Sheet()) return kind;
+  }
+  return std::nullopt;
 }
 
 void TMainForm::ShowBalanceState() {
@@ -759,8 +755,8 @@ void TMainForm::ShowBalanceState() {
   Redo1->setEnabled(tables && stack.canRedo());
   Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
   UndoLastSave1->setEnabled(tables && balance_->CanUndoLastSave());
-  ChangeValues1->setEnabled(ListingInFront());
-  ImportChanges1->setEnabled(ListingInFront());
+  ChangeValues1->setEnabled(ListingInFront().has_value());
+  ImportChanges1->setEnabled(ListingInFront().has_value());
   SaveAll1->setEnabled(balance_->AnyPending());
 }
 

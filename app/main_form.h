@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,9 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ShowSortIndicators();
   // Which of the balance commands work now, and what Undo and Redo would do.
   void ShowBalanceState();
-  // Whether a listing's sheet is in front (Change values and Import work on it).
-  bool ListingInFront();
+  // The listing whose sheet is in front, if one is: Change values and Import work on
+  // it, and the plot follows it.
+  std::optional<ListingKind> ListingInFront();
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous shown tab, round the end.
   void StepTab(int step);
   void ShowError(const std::exception& error);
