@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "catalogue/line_ends.h"
+
 namespace marrowick {
 
 namespace {
@@ -33,50 +35,138 @@ struct Code {
   }
 };
 
-// Writes the bytes [first, last) of code, without ";" and, when dropBlanks, without
-// blanks; a view into the line when the code is one stretch and nothing is dropped.
-std::string_view CompactText(const Code& code, std::size_t first, std::size_t last, bool dropBlanks,
-                             std::string_view line, char*& textOut) {
+// Writes the bytes [first, last) of code, without blanks when dropBlanks (a key, a
+// header's name); a view into the line when the code is one stretch and nothing is
+// dropped.
+std::string_view CodeText(const Code& code, std::size_t first, std::size_t last, bool dropBlanks,
+                          std::string_view line, char*& textOut) {
   const char* const begin = code.bytes + first;
   const char* const end = code.bytes + last;
   const char* p = begin;
   if (dropBlanks) {
-    while (p != end && !IsBlankOrSemicolon(*p)) ++p;
+    while (p != end && !IsBlank(*p)) ++p;
   } else {
-    while (p != end && *p != ';') ++p;
+    p = end;
   }
   if (p == end && code.places == nullptr) return line.substr(code.Place(first), last - first);
   char* const start = textOut;
   for (p = begin; p != end; ++p) {
-    if (*p == ';' || (dropBlanks && IsBlank(*p))) continue;
+    if (dropBlanks && IsBlank(*p)) continue;
     *textOut++ = *p;
   }
   return {start, static_cast<std::size_t>(textOut - start)};
 }
 
+// Reads one statement of a line's code, the bytes [first, end) before the ";" that ends
+// it (terminated) or before the code's end, and appends it to statements. Braces before
+// it are statements of their own, and so is a header before a "{"; so are braces after
+// it, but for braces inside a value that its ";" ends ("name=Shard{2};"). The blanks at
+// its end belong to it no more than the ";" does.
+void ReadPiece(const Code& code, std::size_t first, std::size_t end, bool terminated, std::int32_t lineNumber,
+               std::string_view line, std::vector<Statement>& statements, char*& textOut) {
+  const char* const c = code.bytes;
+  const auto brace = [&](std::size_t k) {
+    Statement& statement = statements.emplace_back();
+    statement.Kind = c[k] == '{' ? StatementKind::Open : StatementKind::Close;
+    statement.Key = c[k] == '{' ? std::string_view("{") : std::string_view("}");
+    statement.Line = lineNumber;
+    statement.Span = code.Stretch(k, k + 1);
+  };
+
+  // Braces before the statement, and a header that a "{" follows ("[VEL_X] { ID=4;").
+  for (;;) {
+    while (first < end && IsBlank(c[first])) ++first;
+    if (first < end && IsBrace(c[first])) {
+      brace(first++);
+      continue;
+    }
+    if (first < end && c[first] == '[') {
+      const void* const closeAt = std::memchr(c + first + 1, ']', end - first - 1);
+      if (closeAt != nullptr) {
+        const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(closeAt) - c);
+        std::size_t k = close + 1;
+        while (k < end && IsBlank(c[k])) ++k;
+        if (k < end && c[k] == '{') {
+          Statement& statement = statements.emplace_back();
+          statement.Kind = StatementKind::Header;
+          statement.Key = CodeText(code, first + 1, close, true, line, textOut);
+          statement.Line = lineNumber;
+          statement.Span = code.Stretch(first, close + 1);
+          first = k;
+          continue;
+        }
+      }
+    }
+    break;
+  }
+  if (first == end) return;
+
+  const void* const equalsAt = std::memchr(c + first, '=', end - first);
+  const std::size_t equals = equalsAt != nullptr ? static_cast<std::size_t>(static_cast<const char*>(equalsAt) - c) : end;
+  std::size_t last = end;
+  std::size_t trailingBraces = end;  // where the braces after the statement begin
+  if (equals == end || !terminated) {
+    for (;;) {
+      std::size_t j = last;
+      while (j > first && IsBlank(c[j - 1])) --j;
+      if (j > first && IsBrace(c[j - 1])) {
+        last = trailingBraces = j - 1;
+        continue;
+      }
+      break;
+    }
+  }
+  while (last > first && IsBlank(c[last - 1])) --last;
+
+  if (last > first) {
+    Statement& statement = statements.emplace_back();
+    statement.Line = lineNumber;
+    if (last - first >= 2 && c[first] == '[' && c[last - 1] == ']') {
+      statement.Kind = StatementKind::Header;
+      statement.Key = CodeText(code, first + 1, last - 1, true, line, textOut);
+      statement.Span = code.Stretch(first, last);
+    } else if (equals < last) {
+      statement.Kind = StatementKind::Assignment;
+      std::size_t keyEnd = equals;
+      while (keyEnd > first && IsBlank(c[keyEnd - 1])) --keyEnd;
+      statement.Key = CodeText(code, first, keyEnd, true, line, textOut);
+      statement.Value = CodeText(code, equals + 1, last, false, line, textOut);
+      statement.KeySpan = code.Stretch(first, keyEnd);
+      statement.ValueSpan = code.Stretch(equals + 1, last);
+      statement.Span = code.Stretch(first, last);
+    } else {
+      statement.Kind = StatementKind::Other;
+      statement.Key = CodeText(code, first, last, true, line, textOut);
+      statement.Span = code.Stretch(first, last);
+    }
+  }
+  for (std::size_t k = trailingBraces; k < end; ++k) {
+    if (IsBrace(c[k])) brace(k);
+  }
+}
+
 // Bytes that end a plain name (a key or a header's name) or a value: what the shapes
-// the shortcut reads must stop at and look at. CR and zero stop both, as they may end
+// the shortcut reads must stop at and look at. CR, LF and zero stop both, as they end
 // or cut a line.
 struct StopBytes {
   std::array<bool, 256> name{};
   std::array<bool, 256> value{};
 
   constexpr StopBytes() {
-    for (const char c : {' ', '\t', ';', '=', '/', '{', '}', '[', ']', '\r', '\0'}) {
+    for (const char c : {' ', '\t', ';', '=', '/', '{', '}', '[', ']', '\r', '\n', '\0'}) {
       name[static_cast<unsigned char>(c)] = true;
     }
-    for (const char c : {';', '/', '{', '}', '\r', '\0'}) value[static_cast<unsigned char>(c)] = true;
+    for (const char c : {';', '/', '{', '}', '\r', '\n', '\0'}) value[static_cast<unsigned char>(c)] = true;
   }
 };
 constexpr StopBytes stopBytes;
 
 // Where a line that the shortcut reads ends: at the end of a line given alone, or, in an
-// entry's bytes, at CR LF or at the entry's end (a CR that is the entry's last byte is
-// part of its line).
+// entry's bytes, at its line end (CR LF, LF or CR) or at the entry's end.
 struct LineBounds {
   const char* begin;  // the line's first byte
   const char* end;    // the end of what may be read: the line's or the entry's end
-  bool inEntry;       // the line ends at CR LF before end
+  bool inEntry;       // the line ends at a line end before end
 
   // Whether the line ends at q: the next line then starts at *next.
   bool EndsAt(const char* q, const char** next) const {
@@ -84,8 +174,8 @@ struct LineBounds {
       *next = end;
       return true;
     }
-    if (inEntry && *q == '\r' && end - q >= 2 && q[1] == '\n') {
-      *next = q + 2;
+    if (inEntry && IsLineEndByte(*q)) {
+      *next = AfterLineEnd(q, end);
       return true;
     }
     return false;
@@ -93,22 +183,13 @@ struct LineBounds {
 
   // The end of the line that holds q, which is no zero byte's line: from a "//" on,
   // nothing of the line counts.
-  const char* LineEndFrom(const char* q) const {
-    if (!inEntry) return end;
-    for (;;) {
-      const void* const cr = std::memchr(q, '\r', static_cast<std::size_t>(end - q));
-      if (cr == nullptr) return end;
-      q = static_cast<const char*>(cr);
-      if (end - q >= 2 && q[1] == '\n') return q;
-      ++q;
-    }
-  }
+  const char* LineEndFrom(const char* q) const { return inEntry ? FindLineEnd(q, end) : end; }
 };
 
 // The lines most files are made of, read without a copy: blanks, then a brace, a header
 // "[NAME]" (a name without blanks or ";", maybe followed by "{"), or "Key=value" (a key
-// without blanks, a value without ";" or braces, then any number of ";"), each maybe
-// followed by a "//" comment. Gives exactly what the general reading gives such a line
+// without blanks, a value without braces up to its ";"), each followed by nothing but
+// blanks and ";", perhaps then a "//" comment. Gives exactly what the general reading gives such a line
 // and returns where the next line starts; nullptr, with nothing added, for any other
 // line (and for one too long to hold).
 const char* ReadCommonLine(const LineBounds& bounds, std::int32_t lineNumber, std::vector<Statement>& statements,
@@ -191,27 +272,22 @@ const char* ReadCommonLine(const LineBounds& bounds, std::int32_t lineNumber, st
     if (end - q >= 2 && q[1] == '*') return nullptr;
     ++q;  // a slash on its own is part of the value
   }
+  // The value ends at its ";", a comment or the line's end, without the blanks before
+  // them; after the ";" only blanks, more ";" and a comment may follow (another
+  // statement is for the general rules).
   const char* valueEnd = q;
+  while (valueEnd != valueBegin && IsBlank(valueEnd[-1])) --valueEnd;
   const char* lineEnd = nullptr;
-  if (comment == nullptr && q != end && *q == ';') {
-    while (q != end && *q == ';') ++q;
-    if (!bounds.EndsAt(q, &next)) {
-      // Only a comment may follow, perhaps after blanks.
-      while (q != end && IsBlankOrSemicolon(*q)) ++q;
-      if (!(end - q >= 2 && q[0] == '/' && q[1] == '/')) return nullptr;
-      comment = q;
-    } else {
-      lineEnd = q;
-    }
-  } else if (comment == nullptr) {
-    if (!bounds.EndsAt(q, &next)) return nullptr;  // a brace, a CR or a zero byte
-    lineEnd = q;
-  }
   if (comment != nullptr) {
     lineEnd = bounds.LineEndFrom(comment + 2);
     bounds.EndsAt(lineEnd, &next);
     if (comments != nullptr) comments->push_back({at(comment), at(lineEnd)});
-    while (valueEnd != valueBegin && IsBlank(valueEnd[-1])) --valueEnd;
+  } else if (q != end && *q == ';') {
+    lineEnd = restIsEmpty(q);
+    if (lineEnd == nullptr) return nullptr;
+  } else {
+    if (!bounds.EndsAt(q, &next)) return nullptr;  // a brace or a zero byte
+    lineEnd = q;
   }
   Statement& statement = add(StatementKind::Assignment, p, valueEnd);
   statement.Key = std::string_view(p, static_cast<std::size_t>(equals - p));
@@ -243,7 +319,6 @@ bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t li
   codeSpans_.clear();
   std::size_t codeStart = 0;
   std::size_t at = 0;
-  bool commentAtEnd = false;  // the code ends where a comment begins, not at the line's end
   for (;;) {
     if (insideComment) {
       const std::size_t close = line.find("*/", at);
@@ -262,7 +337,6 @@ bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t li
     const std::size_t slash = static_cast<std::size_t>(static_cast<const char*>(slashAt) - line.data());
     if (slash + 1 < size && (line[slash + 1] == '/' || line[slash + 1] == '*')) {
       if (slash > codeStart) codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(slash)});
-      commentAtEnd = true;
       if (line[slash + 1] == '/') {
         commentFound(slash, size);
         codeStart = size;
@@ -283,10 +357,7 @@ bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t li
     }
     at = slash + 1;
   }
-  if (codeStart < size) {
-    codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(size)});
-    commentAtEnd = false;
-  }
+  if (codeStart < size) codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(size)});
   if (codeSpans_.empty()) return insideComment;
 
   Code code;
@@ -313,82 +384,15 @@ bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t li
   }
   const char* const c = code.bytes;
   const std::size_t m = code.size;
-
-  const auto brace = [&](std::size_t k) {
-    Statement& statement = statements.emplace_back();
-    statement.Kind = c[k] == '{' ? StatementKind::Open : StatementKind::Close;
-    statement.Key = c[k] == '{' ? std::string_view("{") : std::string_view("}");
-    statement.Line = lineNumber;
-    statement.Span = code.Stretch(k, k + 1);
-  };
-
-  // Braces before the statement are statements of their own.
-  std::size_t first = 0;
+  // Each ";" ends a statement: the code is read piece by piece.
+  std::size_t piece = 0;
   for (;;) {
-    while (first < m && IsBlankOrSemicolon(c[first])) ++first;
-    if (first < m && IsBrace(c[first])) {
-      brace(first++);
-      continue;
-    }
-    break;
-  }
-  if (first == m) return insideComment;
-
-  // So are braces after it, but for a brace inside a value that a ";" ends: the blanks
-  // before them, or before a comment, are not the statement's. What lies from the first
-  // of them to the end is braces, blanks and ";".
-  const void* const equalsAt = std::memchr(c + first, '=', m - first);
-  const std::size_t equals = equalsAt != nullptr ? static_cast<std::size_t>(static_cast<const char*>(equalsAt) - c) : m;
-  std::size_t floor = first;
-  if (equals < m) {
-    const void* const semicolonAt = std::memchr(c + equals, ';', m - equals);
-    if (semicolonAt != nullptr) floor = static_cast<std::size_t>(static_cast<const char*>(semicolonAt) - c);
-  }
-  std::size_t last = m;
-  bool trimmed = commentAtEnd;
-  std::size_t trailingBraces = m;  // where the braces after the statement begin
-  for (;;) {
-    std::size_t j = last;
-    while (j > floor && IsBlankOrSemicolon(c[j - 1])) --j;
-    if (j > floor && IsBrace(c[j - 1])) {
-      last = trailingBraces = j - 1;
-      trimmed = true;
-      continue;
-    }
-    break;
-  }
-  std::size_t tight = last;  // without the blanks and ";" at the end
-  while (tight > first && IsBlankOrSemicolon(c[tight - 1])) --tight;
-  if (trimmed) {
-    last = tight;
-  } else {
-    while (last > first && c[last - 1] == ';') --last;  // dropped anyway; the rest may then stay a view
-  }
-
-  if (tight > first) {
-    Statement& statement = statements.emplace_back();
-    statement.Line = lineNumber;
-    if (tight - first >= 2 && c[first] == '[' && c[tight - 1] == ']') {
-      statement.Kind = StatementKind::Header;
-      statement.Key = CompactText(code, first + 1, tight - 1, true, line, textOut);
-      statement.Span = code.Stretch(first, tight);
-    } else if (equals < tight) {
-      statement.Kind = StatementKind::Assignment;
-      std::size_t keyEnd = equals;
-      while (keyEnd > first && IsBlankOrSemicolon(c[keyEnd - 1])) --keyEnd;
-      statement.Key = CompactText(code, first, keyEnd, true, line, textOut);
-      statement.Value = CompactText(code, equals + 1, last, false, line, textOut);
-      statement.KeySpan = code.Stretch(first, keyEnd);
-      statement.ValueSpan = code.Stretch(equals + 1, last);
-      statement.Span = code.Stretch(first, last > equals + 1 ? last : equals + 1);
-    } else {
-      statement.Kind = StatementKind::Other;
-      statement.Key = CompactText(code, first, tight, true, line, textOut);
-      statement.Span = code.Stretch(first, tight);
-    }
-  }
-  for (std::size_t k = trailingBraces; k < m; ++k) {
-    if (IsBrace(c[k])) brace(k);
+    const void* const semicolonAt = std::memchr(c + piece, ';', m - piece);
+    const std::size_t semicolon =
+        semicolonAt != nullptr ? static_cast<std::size_t>(static_cast<const char*>(semicolonAt) - c) : m;
+    ReadPiece(code, piece, semicolon, semicolonAt != nullptr, lineNumber, line, statements, textOut);
+    if (semicolonAt == nullptr) break;
+    piece = semicolon + 1;
   }
   return insideComment;
 }

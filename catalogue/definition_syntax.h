@@ -3,17 +3,21 @@
 // (the rows, the checker, the place of a key, the editor's colours) reads lines here,
 // so that they all agree on what a value is.
 //
-// The rules, on top of the compaction of the tables' lines (blanks before the first
-// "=" and every ";" dropped):
+// The rules, for one line (line ends: line_ends.h):
 //   - "//" to the end of its line and "/*" to the next "*/" (also across lines) are
 //     comments: they belong to no key, value, header or brace.
-//   - A "{" or "}" before a statement, or after it (with only blanks and ";" between),
-//     is a statement of its own: "[ARM_HEAP]{" is a header and an opening brace.
+//   - Each ";" ends a statement, and what follows it on the line is the next one:
+//     "a=1; b=2;" holds two; blanks and ";" alone are none.
+//   - A "{" or "}" before a statement, or after it (with only blanks between), is a
+//     statement of its own: "[VELHUT_HEAP]{" is a header and an opening brace, and so
+//     is a header that a "{" follows: "[VEL_X] { ID=4;" is a header, a brace and a
+//     key. A brace inside a value that its ";" ends stays in the value: "name=Shard{2};".
 //   - What is left is a header when it starts with "[" and ends with "]", else a
-//     key=value statement when it holds "=", else other text.
-//   - A value is the text after the first "=", without ";". Where a comment or a brace
-//     follows it on its line, the blanks just before them are not part of it; without
-//     either, blanks after "=" and at the end stay, as the compact line keeps them.
+//     key=value statement when it holds "=", else other text. Blanks in a key or a
+//     header's name are dropped, so keys match however the file pads them.
+//   - A value is the text after the first "=" up to the ";", the comment, the brace
+//     or the line's end that ends it, without the blanks just before that end: the
+//     game reads no blank at a value's end. The blanks just after "=" stay.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +43,11 @@ struct LineSpan {
 };
 
 // One statement of a line. Its texts are compact: a header's name and a key without
-// blanks or ";", a value without ";".
+// blanks, a value without the blanks at its end.
 struct Statement {
   StatementKind Kind = StatementKind::Other;
   std::string_view Key;    // Assignment: the key; Header: the name between the brackets;
-                           // Other: the text without blanks and ";"
+                           // Other: the text without blanks
   std::string_view Value;  // Assignment: the value, as a cell shows it
   std::int32_t Line = 0;   // the 0-based line it stands on
   // Braces open before it: 0 for a definition's own header and its braces; a "}"
@@ -51,17 +55,17 @@ struct Statement {
   std::int32_t Depth = 0;
   LineSpan Span;           // the whole statement in its line (a header with its brackets)
   LineSpan KeySpan;        // Assignment: the key's first to its last byte
-  LineSpan ValueSpan;      // Assignment: the value's first to its last byte (";" inside
-                           // included); empty at the end of the "=" for an empty value
+  LineSpan ValueSpan;      // Assignment: the value's first to its last byte (a comment
+                           // inside included); empty at the end of the "=" for an empty value
 };
 
 // Reads the line of an entry's bytes that starts at line, when it has one of the common
 // shapes (blanks, then a brace, a header "[NAME]" perhaps followed by "{", or
-// "Key=value" with any ";" after it, each perhaps followed by a "//" comment), straight
-// from the bytes as LineReader reads it, and returns where the next line starts: after
-// CR LF, or at entryEnd (a CR that is the entry's last byte stays in its line). nullptr,
-// with nothing added, for a line of any other shape or one too long to hold. The line
-// must not start inside a "/*" comment.
+// "Key=value;", each followed by nothing but blanks and ";" and perhaps a "//"
+// comment), straight from the bytes as LineReader reads it, and returns where the next
+// line starts: after its line end (CR LF, LF or CR), or at entryEnd. nullptr, with
+// nothing added, for a line of any other shape or one too long to hold. The line must
+// not start inside a "/*" comment.
 const char* ReadCommonLine(const char* line, const char* entryEnd, std::int32_t lineNumber,
                            std::vector<Statement>& statements);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalogue/line_ends.h"
 #include "store/errors.h"
 
 namespace marrowick {
@@ -33,24 +34,12 @@ archive::Status ReadDefinitionText(const UnPacked& entry, std::string_view bytes
   while (p < end) {
     const std::size_t first = text.statements_.size();
     // Most lines are read straight from the bytes; any other line is cut out as the
-    // Edit Page's plain lines are (only CR LF ends a line, the entry's last byte always
-    // stays in its line, a zero byte cuts the text there) and read by the general rules.
+    // Edit Page's plain lines are (at its line end, CR LF, LF or CR; a zero byte cuts
+    // the text there) and read by the general rules.
     const char* next = insideComment ? nullptr : ReadCommonLine(p, end, lineNumber, text.statements_);
     if (next == nullptr) {
-      const char* lineEnd = p;
-      for (;;) {
-        const void* const cr = std::memchr(lineEnd, '\r', static_cast<std::size_t>(end - lineEnd));
-        if (cr == nullptr) {
-          lineEnd = next = end;
-          break;
-        }
-        lineEnd = static_cast<const char*>(cr);
-        if (end - lineEnd >= 2 && lineEnd[1] == '\n') {
-          next = lineEnd + 2;
-          break;
-        }
-        ++lineEnd;  // a CR on its own, or the entry's last byte
-      }
+      const char* const lineEnd = FindLineEnd(p, end);
+      next = lineEnd == end ? end : AfterLineEnd(lineEnd, end);
       if (lineEnd - p > CharBufferSize - 1) {
         text.statements_.clear();
         return archive::Error{LineTooLongError(entry).what(), archive::ErrorKind::Other};

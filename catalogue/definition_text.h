@@ -35,8 +35,8 @@ class DefinitionText {
 };
 
 // Reads the entry's bytes into text (whatever it held before is dropped; its memory is
-// reused). Lines end at CR LF and a zero byte cuts its line short, as in the plain
-// lines of the Edit Page. The statements' texts stay valid until the next read into
+// reused). Lines end at CR LF, LF or CR (line_ends.h) and a zero byte cuts its line
+// short, as in the plain lines of the Edit Page. The statements' texts stay valid until the next read into
 // text or until the entry's bytes change. A line of more than 65,535 bytes fails with
 // the words of the range error ("Range check error: a line longer than 65,535
 // characters in weapons\L.TDF of P"), and text then holds no statements.

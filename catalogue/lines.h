@@ -50,9 +50,10 @@ class LineViews {
 // longer than 65,535 characters in units\X.FBI of P".
 RangeError LineTooLongError(const UnPacked& entry);
 
-// The entry's bytes as lines. Only CR LF ends a line. Compact mode drops the blanks
-// before the first "=" of a line and every ";" (keys then match however the file pads
-// them). A line of 65536 characters or more raises RangeError.
+// The entry's bytes as lines. CR LF, LF and CR each end a line (line_ends.h), and a
+// zero byte cuts its line's text short. Compact mode drops the blanks before the first
+// "=" of a line and every ";" (keys then match however the file pads them). A line of
+// 65536 characters or more raises RangeError.
 LineList SplitLines(const UnPacked& entry, bool compact);
 
 // The same lines as views, into lines (whatever it held before is dropped). On a

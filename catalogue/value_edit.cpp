@@ -8,6 +8,7 @@
 #include "archive/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/definition_text.h"
+#include "catalogue/line_ends.h"
 
 namespace marrowick {
 namespace {
@@ -19,23 +20,6 @@ ValueEditResult Refused(std::string message) {
   result.Outcome = ValueEditOutcome::Refused;
   result.Message = std::move(message);
   return result;
-}
-
-// Where each line of bytes starts, as ReadDefinitionText counts lines: only CR LF
-// ends a line.
-std::vector<std::size_t> LineStarts(std::string_view bytes) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos; at = bytes.find("\r\n", at + 2))
-    starts.push_back(at + 2);
-  return starts;
-}
-
-// The line end a line added to bytes gets: CR LF, as definition files use, unless the
-// file ends its lines with LF alone.
-std::string_view LineEndOf(std::string_view bytes) {
-  if (bytes.find("\r\n") != std::string_view::npos) return "\r\n";
-  if (bytes.find('\n') != std::string_view::npos) return "\n";
-  return "\r\n";
 }
 
 // Whether key can stand as the key of an added line: a name that reads back as itself.
@@ -303,9 +287,10 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
       result.Outcome = ValueEditOutcome::Unchanged;
       return result;
     }
-    const std::string_view lineEnd = LineEndOf(bytes);
+    // The file's own line end; a last line without one gets it first.
+    const std::string_view lineEnd = FirstLineEnd(bytes);
     std::string line;
-    if (place.AtEnd && !bytes.empty() && !bytes.ends_with(lineEnd)) line += lineEnd;
+    if (place.AtEnd && !bytes.empty() && !IsLineEndByte(bytes.back())) line += lineEnd;
     if (place.Indented) line += '\t';
     line.append(key).append("=").append(value).append(";").append(lineEnd);
     next.reserve(bytes.size() + line.size());
@@ -319,8 +304,6 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
     return refuse("the changed file could not be read: " + read.message());
   if (!ReadsAsIntended(statements, after.Statements(), place, key, value)) {
-    if (LineEndOf(bytes) == "\n")
-      return refuse("the file's lines end in LF alone, so it reads as one line; change it on the Edit Page");
     return refuse("the change would not read back as that value alone (a comment or brace is in the way); "
                   "change it on the Edit Page");
   }

@@ -2,23 +2,27 @@
 // CSV import do. Only the bytes of the value change: the value of the statement that
 // the row builder reads (the first key=value statement of the key in the definition,
 // letter case ignored: in the whole file for a unit, in the section for a sectioned
-// file, a nested block's statements included), with comments, blanks, line ends and
-// every other byte kept as they were.
+// file, a nested block's statements included), with comments, blanks, the ";" after the
+// value, line ends and every other byte kept as they were.
 //
 // The rules:
-//   - The new value is written without the blanks at its ends, in place of the old
-//     value without the blanks at its ends: the blanks around the old value stay, so
-//     "Range = 230 ; // old" becomes "Range = 600 ; // old", and an empty value
-//     "Range = ;" becomes "Range = 600;".
+//   - The value is what the row builder reads: the text after the "=" up to its ";"
+//     (or its comment, brace or line end), without the blanks before that end. The new
+//     value is written without the blanks at its ends in place of the old value
+//     without the blanks at its ends: the ";" and everything after it stay, and so do
+//     the blanks around the old value, so "Range = 230 ; // old" becomes
+//     "Range = 600 ; // old", "range=400;\t" becomes "range=440;\t", and in
+//     "a=1; b=2;" only one of the two changes. An empty value gets the new one at the
+//     end of its "=": "Range= ;" becomes "Range=600 ;".
 //   - A key the definition lacks is added as a new line "\tKey=value;" (the key as
 //     given) at the definition's own level: before the line of the definition's own
 //     closing brace, or, where a nested block such as "[DAMAGE]{...}" comes first,
 //     before the line of that block's header, so that the row builder (which ends a
 //     section at the nested block's "}") reads it in the definition and the game reads
 //     it as a key of the definition, not of the block. A unit file without braces gets
-//     the line "Key=value;" at its end. The line ends in CR LF, as definition files'
-//     lines do (a file whose lines end in LF alone reads as one line, since only CR LF
-//     ends a line: its values cannot be told apart, and edits of it are refused).
+//     the line "Key=value;" at its end. The line ends in the file's own line end (the
+//     first one it uses, line_ends.h; CR LF in a file without one), and a last line
+//     without a line end gets that line end first.
 //   - Setting a value the definition lacks to an empty value changes nothing: the
 //     cell reads empty already.
 //   - Refused, with a message: the keys ParentFile, UnPackedFile and PFileSize (not

@@ -131,7 +131,7 @@ TEST_F(CsvImportTest, AnUnchangedExportChangesNothing) {
 // A spreadsheet drops the blanks around a value and writes 0.10 as 0.1: no change.
 TEST_F(CsvImportTest, ASpreadsheetsOwnSpellingChangesNothing) {
   std::string csv = FormatTable(units_.view, TableFormat::Csv);
-  csv = Replaced(csv, ", 120 ,", ",120,");
+  csv = Replaced(csv, ", 120,", ",120,");
   csv = Replaced(csv, ",0.10,", ",.1,");
   const CsvImportPreview preview = PreviewCsvImport(csv, units_.view, nullptr, "units");
   EXPECT_TRUE(preview.Values.Changes.empty());
@@ -141,7 +141,7 @@ TEST_F(CsvImportTest, ASpreadsheetsOwnSpellingChangesNothing) {
 TEST_F(CsvImportTest, AFewChangedCellsGiveExactlyThoseChanges) {
   std::string csv = FormatTable(units_.view, TableFormat::Csv);
   csv = Replaced(csv, "VELSCOUT,VEL,44,", "VELSCOUT,VEL,48,");     // the base's scout
-  csv = Replaced(csv, "VELWARDN,VEL, 120 ,", "VELWARDN,ARM, 130 ,");  // two cells of the warden
+  csv = Replaced(csv, "VELWARDN,VEL, 120,", "VELWARDN,ARM, 130,");  // two cells of the warden
   csv = Replaced(csv, "ARMPEON,ARM,55,,", "ARMPEON,ARM,55,900,");     // a key the peon lacks
   csv = Replaced(csv, "VelScout,VEL,50", "VelScout,vel,50");          // letter case counts
 
@@ -157,7 +157,7 @@ TEST_F(CsvImportTest, AFewChangedCellsGiveExactlyThoseChanges) {
   EXPECT_EQ(changes, (std::vector<std::string>{"/mods/base.ufo VELSCOUT BuildCostMetal: 44 -> 48",
                                                "/mods/patch.ufo VelScout Side: VEL -> vel",
                                                "/mods/base.ufo VELWARDN Side: VEL -> ARM",
-                                               "/mods/base.ufo VELWARDN BuildCostMetal:  120  -> 130",
+                                               "/mods/base.ufo VELWARDN BuildCostMetal:  120 -> 130",
                                                "/mods/base.ufo ARMPEON MaxDamage:  -> 900 (added)"}));
   ASSERT_EQ(preview.Values.Entries.size(), 4u);
   EXPECT_EQ(preview.Values.Entries[2].After,

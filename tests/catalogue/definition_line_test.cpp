@@ -7,6 +7,7 @@
 
 #include "case_name.h"
 #include "catalogue/lines.h"
+#include "tests/support/line_end_variants.h"
 
 namespace marrowick {
 namespace {
@@ -58,8 +59,11 @@ class DefinitionLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(DefinitionLineTest, FindsTheLineOfTheKey) {
   const LineCase& c = GetParam();
-  const UnPacked entry = EntryOf(Weapons);
-  EXPECT_EQ(DefinitionLine(entry, c.section, c.key), c.line);
+  // The same lines whichever line end the file uses.
+  for (const fixtures::LineEndVariant& lineEnd : fixtures::LineEndVariants) {
+    const UnPacked entry = EntryOf(fixtures::WithLineEnd(Weapons, lineEnd.Bytes));
+    EXPECT_EQ(DefinitionLine(entry, c.section, c.key), c.line) << lineEnd.Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,11 +87,12 @@ TEST(DefinitionLine, EmptyEntryHasNoLine) {
 }
 
 TEST(DefinitionLine, NumbersThePlainLines) {
-  // A blank line and a lone LF inside a line: plain and compact lines are the same lines.
-  const UnPacked entry = EntryOf("[UNITINFO]\r\n\r\n{a\nb\r\n\tWeapon2 = X;\r\n}\r\n");
+  // A blank line and line ends of every kind, mixed: the Edit Page's lines are the
+  // lines the statements stand on.
+  const UnPacked entry = EntryOf("[UNITINFO]\r\n\r\n{a\nb\r\tWeapon2 = X;\n}\r\n");
   const int line = DefinitionLine(entry, -1, "weapon2");
-  ASSERT_EQ(line, 3);
-  EXPECT_EQ(SplitLines(entry, false)[3], "\tWeapon2 = X;");
+  ASSERT_EQ(line, 4);
+  EXPECT_EQ(SplitLines(entry, false), (LineList{"[UNITINFO]", "", "{a", "b", "\tWeapon2 = X;", "}"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "tests/support/line_end_variants.h"
 
 namespace marrowick {
 namespace {
@@ -60,7 +61,13 @@ void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadingTest : public testing::TestWithParam<ReadingCase> {};
 
-TEST_P(ReadingTest, GivesTheStatementsTheGameReads) { EXPECT_EQ(Read(GetParam().bytes), GetParam().statements); }
+// Each case is read as written (CR LF, and whatever else it holds) and with each of its
+// CR LF turned into LF and into CR: the same statements on the same lines.
+TEST_P(ReadingTest, GivesTheStatementsTheGameReads) {
+  for (const fixtures::LineEndVariant& lineEnd : fixtures::LineEndVariants) {
+    EXPECT_EQ(Read(fixtures::WithLineEnd(GetParam().bytes, lineEnd.Bytes)), GetParam().statements) << lineEnd.Name;
+  }
+}
 
 // The same reading line by line, every line cut out by the Edit Page's plain split and
 // read by the general rules: what the entry's reading must give.
@@ -87,13 +94,16 @@ std::vector<std::string> ReadLineByLine(const std::string& bytes) {
 }
 
 TEST_P(ReadingTest, ReadsTheEntryAsItsLinesOneByOne) {
-  EXPECT_EQ(Read(GetParam().bytes), ReadLineByLine(GetParam().bytes));
+  for (const fixtures::LineEndVariant& lineEnd : fixtures::LineEndVariants) {
+    const std::string bytes = fixtures::WithLineEnd(GetParam().bytes, lineEnd.Bytes);
+    EXPECT_EQ(Read(bytes), ReadLineByLine(bytes)) << lineEnd.Name;
+  }
 }
 
-// Common lines are read by a shortcut; each line of each case reads the same without it,
-// down to where each part and comment stands.
-TEST_P(ReadingTest, ShortcutAgreesWithTheGeneralRules) {
-  const UnPacked entry = EntryOf(GetParam().bytes);  // the lines look into its bytes
+// Each line of bytes reads the same with the shortcut and without it, down to where
+// each part and comment stands.
+void ShortcutAgrees(const std::string& bytes) {
+  const UnPacked entry = EntryOf(bytes);  // the lines look into its bytes
   LineViews lines;
   SplitLines(entry, false, lines);
   LineReader shortcut;
@@ -119,6 +129,14 @@ TEST_P(ReadingTest, ShortcutAgreesWithTheGeneralRules) {
   }
 }
 
+// Common lines are read by a shortcut, which must give what the general rules give.
+TEST_P(ReadingTest, ShortcutAgreesWithTheGeneralRules) {
+  for (const fixtures::LineEndVariant& lineEnd : fixtures::LineEndVariants) {
+    SCOPED_TRACE(lineEnd.Name);
+    ShortcutAgrees(fixtures::WithLineEnd(GetParam().bytes, lineEnd.Bytes));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Text, ReadingTest,
     testing::Values(
@@ -126,15 +144,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"PlainSection",
                     "[VEL_PULSE]\r\n\t{\r\n\tID=41;\r\n\tname=Pulse Emitter;\r\n\t}\r\n",
                     {"H VEL_PULSE@0", "{@1", "A ID=41@2:1", "A name=Pulse Emitter@3:1", "}@4"}},
-        ReadingCase{"BlanksBeforeEqualsGoAndAfterItStay",
+        ReadingCase{"BlanksBeforeEqualsAndTheSemicolonGoAndAfterEqualsStay",
                     "\tSide = VEL ;\r\n  Build Cost\tMetal= 44;\r\n",
-                    {"A Side= VEL @0", "A BuildCostMetal= 44@1"}},
-        ReadingCase{"EverySemicolonGoes", "a=1;;\r\n;\r\nname=a;b;\r\n", {"A a=1@0", "A name=ab@2"}},
+                    {"A Side= VEL@0", "A BuildCostMetal= 44@1"}},
+        // A value ends at its ";"; what follows is the next statement.
+        ReadingCase{"ASemicolonEndsTheStatement", "a=1;;\r\n;\r\nname=a;b;\r\n", {"A a=1@0", "A name=a@2", "O b@2"}},
+        ReadingCase{"BlanksAfterTheSemicolonAreNothing",
+                    "\tBuilder=0;" + std::string(40, ' ') + "\r\n\t\tdefault=155;\t\t\r\n\tID=3; ;\t; \r\n",
+                    {"A Builder=0@0", "A default=155@1", "A ID=3@2"}},
+        ReadingCase{"TwoStatementsOnALine", "a=1; b=2;\r\n\tID=3;name=Arc Mortar ; // both\r\nc=4;d=\r\n",
+                    {"A a=1@0", "A b=2@0", "A ID=3@1", "A name=Arc Mortar@1", "A c=4@2", "A d=@2"}},
+        ReadingCase{"AValueWithoutSemicolonEndsAtTheLineEnd", "Range=230  \r\nName=Arc Mortar\t\r\nSide=\t \r\n",
+                    {"A Range=230@0", "A Name=Arc Mortar@1", "A Side=@2"}},
+        ReadingCase{"TheFirstEqualsSignEndsTheKey", "a = b = c ;\r\n", {"A a= b = c@0"}},
         ReadingCase{"KeysKeepTheirCase", "BUILDCOSTENERGY=5;\r\nbuildcostenergy=6;\r\n",
                     {"A BUILDCOSTENERGY=5@0", "A buildcostenergy=6@1"}},
         ReadingCase{"HeaderLosesItsBlanks", "[Light Laser]\r\n [X] \r\n", {"H LightLaser@0", "H X@1"}},
         ReadingCase{"Latin1BytesStayBytes", "Name=Sp\xE4hwagen \xA9;\r\n", {"A Name=Sp\xE4hwagen \xA9@0"}},
-        ReadingCase{"LoneCrAndLfStayInTheLine", "a=1\n2;\r\nb=3\r", {"A a=1\n2@0", "A b=3\r@1"}},
+        // CR LF, LF and CR each end a line, mixed in one file too.
+        ReadingCase{"EveryLineEndEndsALine", "a=1\n2;\r\nb=3\r", {"A a=1@0", "O 2@1", "A b=3@2"}},
+        ReadingCase{"MixedLineEnds", "[VEL_PULSE]\r\n{\nID=41;\rname=Pulse;\n\r\n}\n",
+                    {"H VEL_PULSE@0", "{@1", "A ID=41@2:1", "A name=Pulse@3:1", "}@5"}},
+        ReadingCase{"LfThenCrAreTwoLineEnds", "a=1;\n\rb=2;\n", {"A a=1@0", "A b=2@2"}},
         // Comments belong to nothing.
         ReadingCase{"TrailingLineComment", "BuildCostEnergy=21684;//14456//15050\r\n",
                     {"A BuildCostEnergy=21684@0"}},
@@ -156,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"H ADVBOMB@0", "H VEL_X@1"}},
         ReadingCase{"HeaderWithABrace", "[VELHUT_HEAP]{\r\nID=1;}\r\n", {"H VELHUT_HEAP@0", "{@0", "A ID=1@1:1", "}@1"}},
         ReadingCase{"HeaderWithBracesAndAComment", "[A] { } // empty\r\n", {"H A@0", "{@0", "}@0"}},
+        ReadingCase{"ASectionOnOneLine", "[VEL_X] { ID=4; range=300; } // short\r\n[VEL_Y]{ID=5;}\r\n",
+                    {"H VEL_X@0", "{@0", "A ID=4@0:1", "A range=300@0:1", "}@0", "H VEL_Y@1", "{@1", "A ID=5@1:1",
+                     "}@1"}},
         ReadingCase{"HeaderFollowedByTextIsNoHeader", "[X] junk\r\n[Y]=3;\r\n", {"O [X]junk@0", "A [Y]=3@1"}},
         // Braces that share a line with a value.
         ReadingCase{"BraceAfterAValue", "\t{ ID=3;\r\n\tdefault=42;}\r\n\tVTOL=6 } // end\r\n",
@@ -171,11 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "}@8", "H W2@9"}},
         ReadingCase{"EmptyEntry", "", {}},
         ReadingCase{"ShapesNearTheCommonOnes",
-                    "a=1; \r\na=1;x\r\n=5;\r\n[]\r\n[A=B]\r\n[A];{ ;\r\na= //x\r\na=\r\nk =v\r\n\t;\r\n",
-                    {"A a=1 @0", "A a=1x@1", "A =5@2", "H @3", "H A=B@4", "H A@5", "{@5", "A a=@6:1", "A a=@7:1",
-                     "A k=v@8:1"}},
-        ReadingCase{"CrAtTheEndStaysInTheLastLine", "a=1;\r\nb=2;\r", {"A a=1@0", "A b=2\r@1"}},
-        ReadingCase{"CommentRunsToTheLineEndPastALoneCr", "a=1; // x\ry\r\nb=2;\r\n", {"A a=1@0", "A b=2@1"}},
+                    "a=1; \r\na=1;x\r\n=5;\r\n[]\r\n[A=B]\r\n[A];{ ;\r\na= //x\r\na=\r\nk =v\r\n\t;\r\n"
+                    "a=1 ;b\r\n[B] ; {\r\n",
+                    {"A a=1@0", "A a=1@1", "O x@1", "A =5@2", "H @3", "H A=B@4", "H A@5", "{@5", "A a=@6:1",
+                     "A a=@7:1", "A k=v@8:1", "A a=1@10:1", "O b@10:1", "H B@11:1", "{@11:1"}},
+        ReadingCase{"CrAtTheEndEndsTheLastLine", "a=1;\r\nb=2;\r", {"A a=1@0", "A b=2@1"}},
+        ReadingCase{"ACommentEndsAtALoneCr", "a=1; // x\ry\r\nb=2;\r\n", {"A a=1@0", "O y@1", "A b=2@2"}},
+        ReadingCase{"ACommentEndsAtALoneLf", "a=1;// x\nb=2;\r\n", {"A a=1@0", "A b=2@1"}},
+        ReadingCase{"ABlockCommentRunsAcrossEveryLineEnd", "a=1; /* x\ny=5;\rz=6; */ b=2;\r\n", {"A a=1@0", "A b=2@2"}},
         ReadingCase{"LastLineWithoutItsEnd", "[A]\r\n{\r\nID=1; // one", {"H A@0", "{@1", "A ID=1@2:1"}},
         ReadingCase{"ZeroByteCutsItsLine", std::string("a=1\0b=2;\r\nc=3;\r\n", 16), {"A a=1@0", "A c=3@1"}}),
     CaseName());

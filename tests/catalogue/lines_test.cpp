@@ -63,10 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"FinalCrLfGivesNoExtraLine", "x\r\n", {"x"}, {"x"}},
         SplitCase{"BlankLines", "\r\n\r\n", {"", ""}, {"", ""}},
         SplitCase{"BlankLineBetween", "a\r\n\r\nb", {"a", "", "b"}, {"a", "", "b"}},
-        SplitCase{"LoneLfStaysInLine", "a\nb", {"a\nb"}, {"a\nb"}},
-        SplitCase{"LoneCrAtEndStaysInLine", "a\r", {"a\r"}, {"a\r"}},
-        SplitCase{"LfCrDoesNotEndLine", "a\n\rb", {"a\n\rb"}, {"a\n\rb"}},
-        SplitCase{"CrAsLastByteBeforeNothing", "a\r\n\r", {"a", "\r"}, {"a", "\r"}},
+        SplitCase{"LfEndsALine", "a\nb", {"a", "b"}, {"a", "b"}},
+        SplitCase{"CrEndsALine", "a\rb\r", {"a", "b"}, {"a", "b"}},
+        SplitCase{"FinalLfGivesNoExtraLine", "x=1;\n", {"x=1;"}, {"x=1"}},
+        SplitCase{"LfThenCrAreTwoLineEnds", "a\n\rb", {"a", "", "b"}, {"a", "", "b"}},
+        SplitCase{"CrBeforeCrLfEndsAnEmptyLine", "a\r\r\nb", {"a", "", "b"}, {"a", "", "b"}},
+        SplitCase{"MixedLineEnds", "a=1;\r\nb=2;\nc=3;\rd=4;", {"a=1;", "b=2;", "c=3;", "d=4;"},
+                  {"a=1", "b=2", "c=3", "d=4"}},
+        SplitCase{"BlankLinesOfLf", "\n\n", {"", ""}, {"", ""}},
         SplitCase{"SingleSemicolon", ";", {";"}, {""}},
         SplitCase{"TrailingBlankIsLastByte", "a ", {"a "}, {"a "}},
         SplitCase{"TrailingTabIsLastByte", "a\t", {"a\t"}, {"a\t"}},
@@ -129,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      LengthCase{"Last65536", 65536, "", false},
                                      LengthCase{"Ended65535", 65535, "\r\nnext", true},
                                      LengthCase{"Ended65536", 65536, "\r\nnext", false},
+                                     LengthCase{"EndedByLf65535", 65535, "\nnext", true},
+                                     LengthCase{"EndedByCr65536", 65536, "\rnext", false},
                                      LengthCase{"Far", 200000, "", false}),
                      testing::Bool()),
     [](const auto& p) {
@@ -142,10 +148,15 @@ TEST(SplitLines, DroppedCharactersDoNotCountTowardsTheLimit) {
   EXPECT_THROW(SplitLines(entry, false), RangeError);
 }
 
-TEST(SplitLines, LfOnlyFileOverTheLimitIsOneLongLine) {
+// A large file whose lines end in LF alone is many short lines, not one too long.
+TEST(SplitLines, LargeLfOnlyFileIsItsLines) {
   std::string bytes;
   while (bytes.size() < 80000) bytes += "Key=Value;\n";
-  EXPECT_THROW(SplitLines(EntryOf(bytes), true), RangeError);
+  for (const bool compact : {false, true}) {
+    const LineList lines = SplitLines(EntryOf(bytes), compact);
+    EXPECT_EQ(lines.size(), bytes.size() / 11);
+    EXPECT_EQ(lines.back(), compact ? "Key=Value" : "Key=Value;");
+  }
 }
 
 struct SectionCase {

@@ -386,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Units, "A", "units\\U.FBI", "UnitNumber=1;\r\nWeapon1= ;\r\nWeapon2=\t;\r\nCorpse=;"},
                    {Menus, "A", "download\\M.TDF", "[M]\r\n{\r\nUNITMENU= ;\r\nUNITNAME=;\r\n}\r\n"},
                    {Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\nfeaturedead=  ;\r\n}\r\n"}},
-                  {}},
+                  // A blank is no value: the menu without a UnitMenu is not listed.
+                  {"Not listed | M | UnitMenu |  | download\\M.TDF | A"}},
         CheckCase{"ReferencesIgnoreCaseAndBlanks",
                   {{Units, "A", "units\\U.FBI", "UnitName=Velu;\r\nUnitNumber=1;\r\n"
                     "Weapon1 =\tvel_gun ;\r\nCorpse=VELU_DEAD;"},
@@ -427,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Weapons, "A", "weapons\\W.TDF",
                     "[VEL_A]\r\n{\r\nID=213;\r\n}\r\n[VEL_B]\r\n{\r\nID=214;//not the real one\r\n}\r\n"
                     "[VEL_C]\r\n{\r\nID = 214 ;\r\n}\r\n"}},
-                  {"Duplicate weapon ID | VEL_C | ID |  214  | weapons\\W.TDF | A"}},
+                  {"Duplicate weapon ID | VEL_C | ID |  214 | weapons\\W.TDF | A"}},
         CheckCase{"NameOfAnUnlistedDefinitionClashes",
                   {{Weapons, "A", "weapons\\W.TDF", "[VEL_A]\r\n{\r\nID=1;\r\n}\r\n"},
                    {Weapons, "B", "weapons\\X.TDF", "[VEL_A]\r\n{\r\nname=again;\r\n}\r\n"}},

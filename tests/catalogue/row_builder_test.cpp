@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Kind::Units,
                 {{"units\\ALPHA.FBI", UnitText}},
                 {{0, {{"UnitNumber", "12"}, {"Name", " Alpha Tank"}, {"firestandorders", "1"},
-                      {"Weapon1", "\tPULSE "}}}}},
+                      {"Weapon1", "\tPULSE"}}}}},
         RowCase{"UnitWithoutUnitNumberIsHeldBack",
                 Kind::Units,
                 {{"units\\A.FBI", "[UNITINFO]\r\n{\r\nName=A;\r\n}\r\n"}},

@@ -13,6 +13,7 @@
 #include "case_name.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/row_builder.h"
+#include "tests/support/line_end_variants.h"
 
 namespace marrowick {
 namespace {
@@ -67,6 +68,19 @@ const std::string Beams =
     "\trange=1150;\r\n"
     "\t}\r\n";
 
+// A weapon whose values are followed by blanks and by a second statement after their ";".
+const std::string Tabbed =
+    "[VEL_SHARD]\r\n"
+    "\t{\r\n"
+    "\tID=43;\r\n"
+    "\trange=400;\t\r\n"
+    "\tburst=3; reloadtime=2; // two\r\n"
+    "\t[DAMAGE]\r\n"
+    "\t\t{\r\n"
+    "\t\tdefault=155;\t\t\r\n"
+    "\t\t}\r\n"
+    "\t}\r\n";
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -99,27 +113,34 @@ std::optional<std::string> CellOf(const std::string& text, int section, const st
   return std::nullopt;
 }
 
+// Each case as written (CR LF, and whatever else it holds) and with each CR LF turned
+// into LF and into CR: the change is the same, and a line it adds ends as the file's
+// first line does.
 TEST_P(ValueEditTest, ChangesOnlyTheValueTheTableShows) {
   const EditCase& c = GetParam();
-  const UnPacked entry = EntryOf(c.text);
+  for (const fixtures::LineEndVariant& lineEnd : fixtures::LineEndVariants) {
+    SCOPED_TRACE(lineEnd.Name);
+    const std::string text = fixtures::WithLineEnd(c.text, lineEnd.Bytes);
+    const UnPacked entry = EntryOf(text);
 
-  const ValueEditResult result = ReplaceValue(entry, c.section, c.key, c.value);
+    const ValueEditResult result = ReplaceValue(entry, c.section, c.key, c.value);
 
-  ASSERT_EQ(result.Outcome, c.outcome) << result.Message;
-  if (c.outcome == ValueEditOutcome::Refused) {
-    EXPECT_NE(result.Message.find(c.expected), std::string::npos) << result.Message;
-    EXPECT_TRUE(result.Bytes.empty());
-    return;
+    ASSERT_EQ(result.Outcome, c.outcome) << result.Message;
+    if (c.outcome == ValueEditOutcome::Refused) {
+      EXPECT_NE(result.Message.find(c.expected), std::string::npos) << result.Message;
+      EXPECT_TRUE(result.Bytes.empty());
+      continue;
+    }
+    EXPECT_EQ(result.OldValue, c.oldValue);
+    if (c.outcome == ValueEditOutcome::Unchanged) {
+      EXPECT_TRUE(result.Bytes.empty());
+      continue;
+    }
+    EXPECT_EQ(result.Bytes, fixtures::WithLineEnd(c.expected, lineEnd.Bytes));
+    const std::optional<std::string> cell = CellOf(result.Bytes, c.section, c.key);
+    ASSERT_TRUE(cell.has_value()) << "the definition got no row";
+    EXPECT_EQ(TrimBlanks(*cell), TrimBlanks(c.value)) << "the table shows another value";
   }
-  EXPECT_EQ(result.OldValue, c.oldValue);
-  if (c.outcome == ValueEditOutcome::Unchanged) {
-    EXPECT_TRUE(result.Bytes.empty());
-    return;
-  }
-  EXPECT_EQ(result.Bytes, c.expected);
-  const std::optional<std::string> cell = CellOf(result.Bytes, c.section, c.key);
-  ASSERT_TRUE(cell.has_value()) << "the definition got no row";
-  EXPECT_EQ(TrimBlanks(*cell), TrimBlanks(c.value)) << "the table shows another value";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +152,25 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Scout, "BuildCostMetal = 44;", "BuildCostMetal = 48;"), " 44"},
         EditCase{"BlanksAroundAValueWithoutCommentStay", Scout, -1, "BuildCostEnergy", " 130 ",
                  ValueEditOutcome::Replaced, Replaced(Scout, "buildcostenergy= 120 ;", "buildcostenergy= 130 ;"),
-                 " 120 "},
+                 " 120"},
+        // The ";" and whatever follows it on the line stay.
+        EditCase{"TheSemicolonAndATabAfterItStay", Tabbed, 0, "range", "440", ValueEditOutcome::Replaced,
+                 Replaced(Tabbed, "\trange=400;\t\r\n", "\trange=440;\t\r\n"), "400"},
+        EditCase{"BlanksAfterTheSemicolonStay", Tabbed, 0, "default", "160", ValueEditOutcome::Replaced,
+                 Replaced(Tabbed, "default=155;\t\t", "default=160;\t\t"), "155"},
+        EditCase{"TheSecondStatementOfALine", Tabbed, 0, "reloadtime", "2.5", ValueEditOutcome::Replaced,
+                 Replaced(Tabbed, "\tburst=3; reloadtime=2; // two", "\tburst=3; reloadtime=2.5; // two"), "2"},
+        EditCase{"TheFirstStatementOfALine", Tabbed, 0, "Burst", "4", ValueEditOutcome::Replaced,
+                 Replaced(Tabbed, "\tburst=3; reloadtime=2; // two", "\tburst=4; reloadtime=2; // two"), "3"},
+        EditCase{"AValueWithoutSemicolonKeepsTheBlanksAfterIt", "UnitNumber=5;\r\nName=Post  \r\n", -1, "Name",
+                 "Gate", ValueEditOutcome::Replaced, "UnitNumber=5;\r\nName=Gate  \r\n", "Post"},
+        EditCase{"AnEmptyValueIsWrittenAtTheEndOfItsEqualsSign", "[U]\r\n{\r\n\tRange= ;\r\n}\r\n", -1,
+                 "Range", "600", ValueEditOutcome::Replaced, "[U]\r\n{\r\n\tRange=600 ;\r\n}\r\n", ""},
+        // A line added to a file that mixes line ends ends as its first line does.
+        EditCase{"AMixedFileGivesAnAddedLineItsFirstLineEnd", "[VEL_X]\r\n{\nID=1;\n}\n", 0, "range", "300",
+                 ValueEditOutcome::Added, "[VEL_X]\r\n{\nID=1;\n\trange=300;\r\n}\n"},
+        EditCase{"AFileEndingInAnotherLineEndGetsNoEmptyLine", "UnitNumber=5;\r\nName=Post\n", -1, "Side", "VEL",
+                 ValueEditOutcome::Added, "UnitNumber=5;\r\nName=Post\nSide=VEL;\r\n"},
         EditCase{"KeyInOtherLetterCaseKeepsItsSpelling", Scout, -1, "UnitNumber", "102", ValueEditOutcome::Replaced,
                  Replaced(Scout, "unitnumber=101;", "unitnumber=102;"), "101"},
         EditCase{"TheFirstOfTwoLinesIsTheOneRead", Scout, -1, "maxdamage", "320", ValueEditOutcome::Replaced,
@@ -197,9 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                  ValueEditOutcome::Refused, "would not read back"},
         EditCase{"BracesOnTheLineOfTheKeys", "[VEL]\r\n{ ID=1; }\r\n", 0, "Range", "5", ValueEditOutcome::Refused,
                  "share a line"},
-        // Only CR LF ends a line: a file of LF alone is one line, whose values are no keys.
-        EditCase{"LineEndsOfLFAlone", "[VEL]\n{\nID=1;\n}\n", -1, "ID", "2", ValueEditOutcome::Refused,
-                 "lines end in LF alone"},
         EditCase{"AKeyThatIsNoName", Scout, -1, "Build Cost", "5", ValueEditOutcome::Refused, "no key"},
         EditCase{"NoSuchSection", Beams, 5, "ID", "5", ValueEditOutcome::Refused, "no such definition"},
         EditCase{"ALineTooLong", "[U]\r\n{\r\nName=" + std::string(70000, 'x') + ";\r\n}\r\n", -1, "ID", "5",

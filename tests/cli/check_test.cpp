@@ -80,6 +80,30 @@ TEST_F(Check, FindsEachProblemOnceAndEndsWithCodeThree) {
                    {{"<base>", base}, {"<patch>", patch}}));
 }
 
+// The same mod with its lines ending in LF alone, or in CR alone: every key is read, so
+// the clean mod stays clean (no unit "has no UnitNumber") and the other holds the same
+// problems, neither more nor fewer.
+TEST_F(Check, FindsTheSameProblemsWhateverTheLineEnds) {
+  const std::string base = Base();
+  const std::string patch = Patch();
+  const std::string withCrLf = RunCli({"check", base, patch}).Out;
+  for (const auto& [name, lineEnd] : {std::pair{"lf", "\n"}, std::pair{"cr", "\r"}}) {
+    SCOPED_TRACE(name);
+    const std::string prefix = name;
+    const std::string otherBase =
+        PackFolder(CopyWithLineEnd(CheckFixture("base"), prefix + "-base", lineEnd), prefix + "-base.ufo");
+    const std::string otherPatch =
+        PackFolder(CopyWithLineEnd(CheckFixture("patch"), prefix + "-patch", lineEnd), prefix + "-patch.ufo");
+    const CliRun clean = RunCli({"check", otherBase});
+    EXPECT_EQ(clean.ExitCode, 0) << clean.Out;
+    EXPECT_EQ(clean.Out, TsvHeader);
+    const CliRun run = RunCli({"check", otherBase, otherPatch});
+    EXPECT_EQ(run.ExitCode, 3) << run.Err;
+    EXPECT_EQ(Filled(run.Out, {{otherBase, "<base>"}, {otherPatch, "<patch>"}}),
+              Filled(withCrLf, {{base, "<base>"}, {patch, "<patch>"}}));
+  }
+}
+
 // The archives are opened in the order given: the later one holds the duplicates.
 TEST_F(Check, NamesTheArchiveGivenLaterForADuplicate) {
   const std::string base = Base();

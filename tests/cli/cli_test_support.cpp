@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/line_end_variants.h"
+
 namespace marrowick::clitest {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
@@ -47,6 +49,17 @@ std::string CliTest::PackFolder(const std::filesystem::path& folder, const std::
   const CliRun run = RunCli(args);
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   return archive;
+}
+
+std::filesystem::path CliTest::CopyWithLineEnd(const std::filesystem::path& folder, const std::string& name,
+                                               const std::string& lineEnd) const {
+  const std::filesystem::path copy = Scratch(name);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    WriteFileBytes(copy / std::filesystem::relative(entry.path(), folder),
+                   fixtures::WithLineEnd(ReadFileBytes(entry.path()), lineEnd));
+  }
+  return copy;
 }
 
 }  // namespace marrowick::clitest

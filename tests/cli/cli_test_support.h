@@ -35,6 +35,11 @@ class CliTest : public ::testing::Test {
   std::string PackFolder(const std::filesystem::path& folder, const std::string& archiveName,
                    const std::vector<std::string>& options = {}) const;
 
+  // A copy of every file below folder in Scratch(name), with each CR LF turned into
+  // lineEnd: a mod as version control or a Linux editor keeps it.
+  std::filesystem::path CopyWithLineEnd(const std::filesystem::path& folder, const std::string& name,
+                                        const std::string& lineEnd) const;
+
   // The fixture mod, packed once per test.
   std::string PackedMod() const { return PackFolder(FixtureMod(), "mod.ufo"); }
 

@@ -18,6 +18,7 @@
 #include "archive/archive_lock.h"
 #include "archive/writer.h"
 #include "cli_test_support.h"
+#include "tests/support/line_end_variants.h"
 #include "tests/support/rename_watch.h"
 
 namespace marrowick::clitest {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t48\tunits\\VELSCOUT.FBI\t{base}\n"
                                   "VelScout\tBuildCostMetal\t50\t55\tunits\\VELSCOUT.FBI\t{patch}\n"
-                                  "VELWARDN\tBuildCostMetal\t 120 \t132\tunits\\VELWARDN.FBI\t{base}\n",
+                                  "VELWARDN\tBuildCostMetal\t 120\t132\tunits\\VELWARDN.FBI\t{base}\n",
                    "",
                    {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=48;"}})},
                     {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"= 120 ;", "= 132 ;"}})},
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t48\tunits\\VELSCOUT.FBI\t{base}\n"
                                   "VelScout\tBuildCostMetal\t50\t55\tunits\\VELSCOUT.FBI\t{patch}\n"
-                                  "VELWARDN\tBuildCostMetal\t 120 \t132\tunits\\VELWARDN.FBI\t{base}\n",
+                                  "VELWARDN\tBuildCostMetal\t 120\t132\tunits\\VELWARDN.FBI\t{base}\n",
                    ""},
         ChangeCase{"SeveralAssignmentsInOrder",
                    {"set", "{base}", "--filter", "Side=ARM", "MaxDamage-=100", "maxdamage*=2", "Name=Grunt",
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ChangedCellsAreTheChanges",
                    {"apply", "{base}", "{patch}", "{csv}"},
                    CsvWith({{"VELSCOUT,Wayfinder,,,,VEL,,,,44,310", "VELSCOUT,Wayfinder,,,,VEL,,,,46,310"},
-                            {"VELWARDN,Warden,,,,vel,,,, 120 ,1450.5", "VELWARDN,Warden,,,,vel,,,,120,1500"}}),
+                            {"VELWARDN,Warden,,,,vel,,,, 120,1450.5", "VELWARDN,Warden,,,,vel,,,,120,1500"}}),
                    0,
                    ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t46\tunits\\VELSCOUT.FBI\t{base}\n"
                                   "VELWARDN\tMaxDamage\t1450.5\t1500\tunits\\VELWARDN.FBI\t{base}\n",
@@ -252,6 +253,53 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ACsvThatCannotBeRead", {"apply", "{base}", "{base}x.csv"}, nullptr, 1, "",
                    "marrowick-cli: cannot open {base}x.csv: No such file or directory\n"}),
     [](const auto& test) { return test.param.name; });
+
+// A mod whose lines end in LF alone, or in CR alone, changes as the same mod with CR LF
+// does: the same values, the same new line for a key a unit lacks, and every line end of
+// every file as it was.
+TEST_F(CliTest, SetKeepsTheLineEndsOfEachFile) {
+  for (const auto& [name, lineEnd] : {std::pair{"lf", "\n"}, std::pair{"cr", "\r"}}) {
+    SCOPED_TRACE(name);
+    const std::string archive =
+        PackFolder(CopyWithLineEnd(BalanceFixture("base"), name, lineEnd), std::string(name) + ".ufo");
+    const CliRun run = RunCli({"set", archive, "--filter", "Side=VEL", "BuildCostMetal*=1.1"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t48\tunits\\VELSCOUT.FBI\t" + archive + "\n" +
+                           "VELWARDN\tBuildCostMetal\t 120\t132\tunits\\VELWARDN.FBI\t" + archive + "\n");
+    const CliRun added = RunCli({"set", archive, "--filter", "UnitName=ARMPEON", "MaxDamage=400"});
+    EXPECT_EQ(added.ExitCode, 0) << added.Err;
+
+    const auto expected = [&](const std::string& path, const std::vector<std::pair<std::string, std::string>>& to) {
+      return fixtures::WithLineEnd(FixtureWith("base", path, to), lineEnd);
+    };
+    EXPECT_EQ(RunCli({"cat", archive, "units/VELSCOUT.FBI"}).Out, expected("units/VELSCOUT.FBI", {{"=44;", "=48;"}}));
+    EXPECT_EQ(RunCli({"cat", archive, "units/VELWARDN.FBI"}).Out,
+              expected("units/VELWARDN.FBI", {{"= 120 ;", "= 132 ;"}}));
+    EXPECT_EQ(RunCli({"cat", archive, "units/ARMPEON.FBI"}).Out,
+              expected("units/ARMPEON.FBI", {{"=55;\r\n}", "=55;\r\n\tMaxDamage=400;\r\n}"}}));
+    EXPECT_EQ(RunCli({"cat", archive, "units/ARMBRUTE.FBI"}).Out, expected("units/ARMBRUTE.FBI", {}));
+  }
+}
+
+// A value ends at its ";": what follows it on the line, blanks or another statement, is
+// no part of the value, and a change keeps the ";" and all of it.
+TEST_F(CliTest, SetKeepsTheSemicolonAfterAValueAndWhatFollowsIt) {
+  const std::string before =
+      "[VEL_SHARD]\r\n\t{\r\n\tID=43;\r\n\trange=400;\t\r\n\tburst=3; reloadtime=2; // two\r\n"
+      "\t[DAMAGE]\r\n\t\t{\r\n\t\tdefault=155;\t\t\r\n\t\t}\r\n\t}\r\n";
+  WriteFileBytes(Scratch("tabbed/weapons/VELSHARD.TDF"), before);
+  const std::string archive = PackFolder(Scratch("tabbed"), "tabbed.ufo");
+
+  const CliRun run = RunCli({"set", archive, "--table", "weapons", "range*=1.1", "reloadtime+=1", "default=160"});
+
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, ChangeHeader + "VEL_SHARD\tRange\t400\t440\tweapons\\VELSHARD.TDF\t" + archive + "\n" +
+                         "VEL_SHARD\treloadtime\t2\t3\tweapons\\VELSHARD.TDF\t" + archive + "\n" +
+                         "VEL_SHARD\tdefault\t155\t160\tweapons\\VELSHARD.TDF\t" + archive + "\n");
+  EXPECT_EQ(RunCli({"cat", archive, "weapons/VELSHARD.TDF"}).Out,
+            "[VEL_SHARD]\r\n\t{\r\n\tID=43;\r\n\trange=440;\t\r\n\tburst=3; reloadtime=3; // two\r\n"
+            "\t[DAMAGE]\r\n\t\t{\r\n\t\tdefault=160;\t\t\r\n\t\t}\r\n\t}\r\n");
+}
 
 // Another program changes a unit after set read the archive and before it writes: set
 // waits for that writer, finds the unit changed, names it and leaves the archive as the
