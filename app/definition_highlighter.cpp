@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_text.h"
-
 #include <QPalette>
 
 namespace marrowick {
@@ -42,13 +40,7 @@ void DefinitionHighlighter::highlightBlock(const QString& text) {
   std::string bytes(static_cast<std::size_t>(size), '?');
   for (qsizetype i = 0; i < size; ++i) {
     const char16_t c = text[i].unicode();
-    if (c <= 0xFF) {
-      bytes[static_cast<std::size_t>(i)] = static_cast<char>(c);
-    } else if (c == LoneCrSymbol) {
-      bytes[static_cast<std::size_t>(i)] = '\r';
-    } else if (c == LoneLfSymbol) {
-      bytes[static_cast<std::size_t>(i)] = '\n';
-    }
+    if (c <= 0xFF) bytes[static_cast<std::size_t>(i)] = static_cast<char>(c);
   }
   statements_.clear();
   comments_.clear();

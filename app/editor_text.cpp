@@ -10,13 +10,7 @@ namespace marrowick {
 QString EditorLineText(const std::string& line) {
   QString text;
   text.reserve(static_cast<qsizetype>(line.size()));
-  for (const char byte : line) {
-    switch (byte) {
-      case '\r': text += QChar(LoneCrSymbol); break;
-      case '\n': text += QChar(LoneLfSymbol); break;
-      default: text += QChar(static_cast<unsigned char>(byte)); break;
-    }
-  }
+  for (const char byte : line) text += QChar(static_cast<unsigned char>(byte));
   return text;
 }
 
@@ -42,8 +36,6 @@ namespace {
 
 // The byte a character of the editor stands for, or nothing.
 std::optional<char> ByteOf(char32_t code) {
-  if (code == LoneCrSymbol) return '\r';
-  if (code == LoneLfSymbol) return '\n';
   if (code <= 0xFF) return static_cast<char>(static_cast<unsigned char>(code));
   return std::nullopt;
 }

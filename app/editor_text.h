@@ -1,7 +1,7 @@
 // The editor's text and a definition file's bytes, converted both ways without loss.
-// Each byte is the one character of the same number (Latin-1). The editor would take
-// a lone CR or LF inside a line for a line break, so those two bytes are shown as the
-// visible symbols below, which no byte maps to, and turn back into their bytes on save.
+// Each byte is the one character of the same number (Latin-1). The editor shows lines:
+// CR LF, LF and CR all end a line (catalogue/line_ends.h), so no line holds a CR or LF,
+// and the line end a save writes after each line is the file's own (SavedBytesOf).
 #pragma once
 
 #include <optional>
@@ -14,9 +14,6 @@ class QPlainTextEdit;
 class QTextDocument;
 
 namespace marrowick {
-
-inline constexpr char16_t LoneCrSymbol = u'\u240D';  // SYMBOL FOR CARRIAGE RETURN
-inline constexpr char16_t LoneLfSymbol = u'\u240A';  // SYMBOL FOR LINE FEED
 
 // One line of bytes as the editor shows it.
 QString EditorLineText(const std::string& line);

@@ -44,13 +44,17 @@ void EditSession::Leave() { page_ = EditPageState::Locked; }
 
 bool EditSession::HoldsUnsavedText(const LineList& lines) const {
   if (page_ != EditPageState::Editing || !textChanged_ || entry_ == nullptr) return false;
-  // Lines, not bytes: a file whose last line lacks its CR LF reads back as the same
-  // lines, and is no change.
+  return DiffersFromEntry(lines);
+}
+
+bool EditSession::DiffersFromEntry(const LineList& lines) const {
+  // Lines, not bytes: a file whose last line lacks its line end, or whose lines end in
+  // more than one way, reads back as the same lines, and is no change.
   try {
     return lines != SplitLines(*entry_, false);
   } catch (const RangeError&) {
     // The entry holds a line too long to split: what a save of this text stored.
-    return SavedBytes(lines) != entry_->Data;
+    return SavedBytesOf(*entry_, lines) != entry_->Data;
   }
 }
 
@@ -68,6 +72,13 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
     return {};
   }
   UnPacked& entry = *entry_;
+  // Text typed and taken back keeps the file's bytes as they are, whatever line ends
+  // they mix; only a changed text is stored, with the file's first line end after
+  // each line.
+  if (textChanged_ && !DiffersFromEntry(lines)) {
+    textChanged_ = false;
+    if (!IsNotOnDisk(entry)) return {};
+  }
   std::string rowsProblem;
   if (textChanged_) {
     try {

@@ -94,9 +94,10 @@ class EditSession {
   bool HoldsUnsavedText(const LineList& lines) const;
 
   // What "Save" does on an unlocked page with the editor's lines: stores them in the
-  // entry (when the text changed), lists the entry's rows anew and writes it into its
-  // archive, unless the archive was changed on disk since this run last read or wrote
-  // it. An entry not yet on disk is written again though its text did not change.
+  // entry (when they differ from its lines, each followed by the file's own line end,
+  // SavedBytesOf), lists the entry's rows anew and writes it into its archive, unless
+  // the archive was changed on disk since this run last read or wrote it. An entry not
+  // yet on disk is written again though its text did not change.
   // lock tells how to wait for another writer of the archive.
   EditSaveResult Save(const LineList& lines, const archive::LockOptions& lock = {});
   // Writes entry into its archive over whatever the archive holds for it now: the answer
@@ -120,6 +121,8 @@ class EditSession {
   void FollowMoves(const EntryMoves& moves);
 
  private:
+  // Whether lines differ from the lines of the entry shown.
+  bool DiffersFromEntry(const LineList& lines) const;
   // Writes entry and says what happened; remembers what the disk now holds.
   EditSaveResult Write(UnPacked& entry, std::optional<archive::ContentHash> expected,
                        const archive::LockOptions& lock, std::string rowsProblem);

@@ -3,14 +3,13 @@
 #include <limits>
 #include <string>
 
+#include "catalogue/line_ends.h"
+#include "catalogue/value_edit.h"
 #include "store/errors.h"
 #include "store/number_text.h"
 
 namespace marrowick {
 namespace {
-
-constexpr char LineEnd[] = "\r\n";
-constexpr std::size_t LineEndLength = 2;
 
 // a + b, or OverflowError when the sum passes the largest 32-bit signed value.
 std::int32_t CheckedAdd(std::int32_t a, std::size_t b) {
@@ -21,34 +20,39 @@ std::int32_t CheckedAdd(std::int32_t a, std::size_t b) {
 
 }  // namespace
 
-std::int32_t AddLineSize(std::int32_t size, std::size_t lineLength) {
-  return CheckedAdd(CheckedAdd(size, lineLength), LineEndLength);
+std::int32_t AddLineSize(std::int32_t size, std::size_t lineLength, std::size_t lineEndLength) {
+  return CheckedAdd(CheckedAdd(size, lineLength), lineEndLength);
 }
 
-std::int32_t SavedSize(const LineList& lines) {
+std::int32_t SavedSize(const LineList& lines, std::string_view lineEnd) {
   std::int32_t size = 0;
-  for (const std::string& line : lines) size = AddLineSize(size, line.size());
+  for (const std::string& line : lines) size = AddLineSize(size, line.size(), lineEnd.size());
   return size;
 }
 
-std::string SavedBytes(const LineList& lines) {
+std::string SavedBytes(const LineList& lines, std::string_view lineEnd) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(SavedSize(lines)));
+  bytes.reserve(static_cast<std::size_t>(SavedSize(lines, lineEnd)));
   for (const std::string& line : lines) {
     bytes += line;
-    bytes += LineEnd;
+    bytes += lineEnd;
   }
   return bytes;
 }
 
+std::string SavedBytesOf(const UnPacked& entry, const LineList& lines) {
+  return SavedBytes(lines, FirstLineEnd(EntryBytes(entry)));
+}
+
 void StoreLines(UnPacked& entry, const LineList& lines) {
-  if (const std::int32_t size = SavedSize(lines); size > MaxDefinitionFileSize) {
+  const std::string_view lineEnd = FirstLineEnd(EntryBytes(entry));
+  if (const std::int32_t size = SavedSize(lines, lineEnd); size > MaxDefinitionFileSize) {
     static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
     throw TooLargeError("The text is " + GroupedDigits(size) +
                         " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold. "
                         "Nothing was saved.");
   }
-  std::string bytes = SavedBytes(lines);
+  std::string bytes = SavedBytes(lines, lineEnd);
   // Only now, with the new bytes in hand, does the entry give up its old ones.
   entry.PFileSize = static_cast<std::int32_t>(bytes.size());
   entry.Data = std::move(bytes);

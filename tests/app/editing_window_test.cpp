@@ -107,6 +107,8 @@ class EditingWindowTest : public QObject {
   void deletingAllTextSavesAnEmptyFile();
   void savedRowCanBeOpenedAndSavedAgain();
   void undoneChangeGivesTheFileBackByteForByte();
+  void fileKeepsItsLineEndsThroughAnEdit_data();
+  void fileKeepsItsLineEndsThroughAnEdit();
   void typedTabAndLongLineAreSavedAsTyped();
   void characterWithoutAByteIsRefused();
   void archiveLeftAsItWasIsReported();
@@ -505,18 +507,62 @@ void EditingWindowTest::undoneChangeGivesTheFileBackByteForByte() {
   OpenMod();
   SelectRow(ui_->WeaponView, "9");
   form_->WeaponViewDblClick();
-  // The lone CR and LF inside the name line are shown as symbols, not as line breaks.
-  QCOMPARE(EditorText(), (LineList{"[ODD]", "{", "\tID=9;", "\tname=a\rb\nc\xE9;", "}"}));
+  // The lone CR and LF inside the name line end lines as CR LF does.
+  QCOMPARE(EditorText(), (LineList{"[ODD]", "{", "\tID=9;", "\tname=a", "b", "c\xE9;", "}"}));
   form_->EditSaveClick();
   ReplaceInEditor("ID=9;", "ID=8;");
   ui_->EditMemo->undo();
   QVERIFY(form_->Edit().MemoChanged());
   form_->EditSaveClick();
 
+  // The text reads as the file's lines again: the file keeps its bytes, the three kinds
+  // of line end it mixes included, and nothing is written.
+  VerifyPageClosed();
   const UnPacked& odd = Slot(workspace_->WeaponFiles, "weapons\\odd.tdf");
   QCOMPARE(odd.Data, OddText);
-  QCOMPARE(odd.Changed, 1);
+  QCOMPARE(odd.Changed, 0);
   QVERIFY(ReadArchive(archive_) == ModEntries());
+}
+
+void EditingWindowTest::fileKeepsItsLineEndsThroughAnEdit_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("saved");
+  QTest::newRow("LF") << QByteArray("[VEL_ENDS]\n{\n\tID=71;\n\trange=400;\n}\n")
+                      << QByteArray("[VEL_ENDS]\n{\n\tID=71;\n\trange=440;\n}\n");
+  QTest::newRow("CR") << QByteArray("[VEL_ENDS]\r{\r\tID=71;\r\trange=400;\r}\r")
+                      << QByteArray("[VEL_ENDS]\r{\r\tID=71;\r\trange=440;\r}\r");
+  QTest::newRow("CR LF") << QByteArray("[VEL_ENDS]\r\n{\r\n\tID=71;\r\n\trange=400;\r\n}\r\n")
+                         << QByteArray("[VEL_ENDS]\r\n{\r\n\tID=71;\r\n\trange=440;\r\n}\r\n");
+  // Mixed: every line gets the first line end, the last line too.
+  QTest::newRow("LF first, then CR LF and CR") << QByteArray("[VEL_ENDS]\n{\r\n\tID=71;\r\n\trange=400;\r}")
+                                                << QByteArray("[VEL_ENDS]\n{\n\tID=71;\n\trange=440;\n}\n");
+}
+
+void EditingWindowTest::fileKeepsItsLineEndsThroughAnEdit() {
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, saved);
+  const std::string path = (*folder_ / "ends.ufo").string();
+  WriteArchive(path, {Directory("weapons"), File("weapons\\ends.tdf", text.toStdString())});
+  dialogs_->Picks.push_back(QStringList{QString::fromStdString(path)});
+  form_->Open1Click();
+
+  SelectRow(ui_->WeaponView, "71");
+  form_->WeaponViewDblClick();
+  QCOMPARE(EditorText(), (LineList{"[VEL_ENDS]", "{", "\tID=71;", "\trange=400;", "}"}));
+  form_->EditSaveClick();
+  ReplaceInEditor("range=400;", "range=440;");
+  form_->EditSaveClick();
+
+  VerifyPageClosed();
+  QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\ends.tdf").Data, saved.toStdString());
+  QVERIFY(ReadArchive(path) ==
+          (std::vector<FixtureEntry>{Directory("weapons"), File("weapons\\ends.tdf", saved.toStdString())}));
+  // The table reads the saved text: the row and its new value.
+  const int row = RowWithCaption(ui_->WeaponView, "71");
+  QVERIFY(row >= 0);
+  const std::optional<int> range = ColumnCaptioned(workspace_->WeaponView, "Range");
+  QVERIFY(range.has_value());
+  QCOMPARE(workspace_->WeaponView.Row(row).Text(*range), std::string("440"));
 }
 
 void EditingWindowTest::typedTabAndLongLineAreSavedAsTyped() {
@@ -532,8 +578,9 @@ void EditingWindowTest::typedTabAndLongLineAreSavedAsTyped() {
   QCOMPARE(ui_->EditMemo->document()->lastBlock().text(), "\t" + longLine);
   form_->EditSaveClick();
 
+  // A file that mixes line ends gets its first one, CR LF, after every line.
   QCOMPARE(Slot(workspace_->WeaponFiles, "weapons\\odd.tdf").Data,
-           OddText + "\t" + longLine.toStdString() + "\r\n");
+           "[ODD]\r\n{\r\n\tID=9;\r\n\tname=a\r\nb\r\nc\xE9;\r\n}\r\n\t" + longLine.toStdString() + "\r\n");
 }
 
 void EditingWindowTest::characterWithoutAByteIsRefused() {

@@ -9,7 +9,6 @@
 
 using marrowick::AppendEditorLines;
 using marrowick::EditorLines;
-using marrowick::EditorLineText;
 using marrowick::LineList;
 using marrowick::UnholdableCharacter;
 
@@ -21,7 +20,6 @@ class EditorTextTest : public QObject {
  private slots:
   void linesComeBackByteForByte_data();
   void linesComeBackByteForByte();
-  void loneCrAndLfAreShownAsSymbols();
   void linesGoAfterWhatTheEditorHolds();
   void appendsCannotBeUndone();
   void typedLinesAreTheTextCutAtLineBreaks_data();
@@ -34,9 +32,12 @@ namespace {
 
 QString Utf16(const char16_t* text) { return QString::fromUtf16(text); }
 
-std::string EveryByteButZero() {
+// Every byte a line can hold: all but zero, which cuts a line short, and CR and LF,
+// which end it.
+std::string EveryByteOfALine() {
   std::string bytes;
-  for (int b = 1; b <= 255; ++b) bytes += static_cast<char>(b);
+  for (int b = 1; b <= 255; ++b)
+    if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
   return bytes;
 }
 
@@ -48,8 +49,7 @@ void EditorTextTest::linesComeBackByteForByte_data() {
   QTest::newRow("one empty line") << LineList{""};
   QTest::newRow("two empty lines") << LineList{"", ""};
   QTest::newRow("definition") << LineList{"[VEL_PULSE]", "{", "\tID=1;", "}"};
-  QTest::newRow("lone CR and LF") << LineList{"a\rb", "c\nd", "\r", "\n", "\n\r"};
-  QTest::newRow("every byte but zero") << LineList{EveryByteButZero(), "x"};
+  QTest::newRow("every byte of a line") << LineList{EveryByteOfALine(), "x"};
   QTest::newRow("no-break space and soft hyphen") << LineList{"a\xA0" "b\xAD" "c"};
 }
 
@@ -60,14 +60,6 @@ void EditorTextTest::linesComeBackByteForByte() {
   const marrowick::EditorBytes back = EditorLines(*editor.document());
   QVERIFY(!back.Refused);
   QCOMPARE(back.Lines, lines);
-}
-
-void EditorTextTest::loneCrAndLfAreShownAsSymbols() {
-  QCOMPARE(EditorLineText("a\rb\nc\xE9"), Utf16(u"a\u240Db\u240Ac\u00E9"));
-  QPlainTextEdit editor;
-  AppendEditorLines(editor, {"a\rb\nc"});
-  QCOMPARE(editor.document()->blockCount(), 2);  // the line and the place after it
-  QCOMPARE(editor.document()->firstBlock().text(), Utf16(u"a\u240Db\u240Ac"));
 }
 
 void EditorTextTest::linesGoAfterWhatTheEditorHolds() {
@@ -101,7 +93,6 @@ void EditorTextTest::typedLinesAreTheTextCutAtLineBreaks_data() {
   QTest::newRow("one line with break") << QString("a\n") << LineList{"a"};
   QTest::newRow("empty line kept") << QString("a\n\n") << LineList{"a", ""};
   QTest::newRow("tab") << QString("a\tb") << LineList{"a\tb"};
-  QTest::newRow("symbols back to bytes") << Utf16(u"a\u240D\u240Ab") << LineList{"a\r\nb"};
 }
 
 void EditorTextTest::typedLinesAreTheTextCutAtLineBreaks() {
@@ -120,6 +111,9 @@ void EditorTextTest::characterWithoutAByteIsRefusedWithItsLine_data() {
                                  << Utf16(u"U+4E2D \"\u4E2D\"");
   QTest::newRow("euro sign") << Utf16(u"Price=5\u20AC;") << 0x20ACu << 1
                              << Utf16(u"U+20AC \"\u20AC\"");
+  // No line holds a CR or LF, so the signs that stand for them are characters as any other.
+  QTest::newRow("sign for a carriage return") << Utf16(u"a=1;\nb=\u240D;") << 0x240Du << 2
+                                              << Utf16(u"U+240D \"\u240D\"");
   QTest::newRow("outside the basic plane") << Utf16(u"a\nb\nc\U0001F600") << 0x1F600u << 3
                                            << Utf16(u"U+1F600 \"\U0001F600\"");
 }

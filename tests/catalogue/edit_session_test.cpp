@@ -184,7 +184,7 @@ TEST_F(EditSessionTest, TextThatTheTablesCannotReadIsSavedWithoutRows) {
                                 archive_ + "\nThe text was saved, but the tables do not list it.");
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
   std::vector<FixtureEntry> expected = original_;
-  expected[3].Bytes = SavedBytes(lines);
+  expected[3].Bytes = SavedBytes(lines, "\r\n");
   EXPECT_EQ(ReadArchive(archive_), expected);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/line_ends.h"
 #include "store/errors.h"
 
 namespace marrowick {
@@ -18,6 +19,7 @@ namespace {
 
 struct SavedBytesCase {
   const char* Name;
+  std::string Before;  // the file's bytes before the save
   LineList Lines;
   std::string Bytes;
 };
@@ -27,39 +29,46 @@ void PrintTo(const SavedBytesCase& c, std::ostream* out) { *out << c.Name; }
 
 class SavedBytesTest : public ::testing::TestWithParam<SavedBytesCase> {};
 
-TEST_P(SavedBytesTest, EveryLineEndsInCrLf) {
+TEST_P(SavedBytesTest, EveryLineEndsInTheFilesOwnLineEnd) {
   const SavedBytesCase& c = GetParam();
-  EXPECT_EQ(SavedBytes(c.Lines), c.Bytes);
-  EXPECT_EQ(SavedSize(c.Lines), static_cast<std::int32_t>(c.Bytes.size()));
+  const UnPacked entry{"weapons\\a.tdf", static_cast<std::int32_t>(c.Before.size()), c.Before, 0, "mod.ufo", 0, {}};
+  EXPECT_EQ(SavedBytesOf(entry, c.Lines), c.Bytes);
+  EXPECT_EQ(SavedSize(c.Lines, FirstLineEnd(c.Before)), static_cast<std::int32_t>(c.Bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SavedBytesTest,
     ::testing::Values(
-        SavedBytesCase{"NoLinesNoBytes", {}, ""},
-        SavedBytesCase{"OneEmptyLine", {""}, "\r\n"},
-        SavedBytesCase{"LastLineGainsCrLf", {"a=3;", "b=2;"}, "a=3;\r\nb=2;\r\n"},
-        SavedBytesCase{"LoneCrLfTabAndHighBytesStay",
-                       {std::string("a\rb\nc\td"), "\xE9\xFF\x80"},
-                       std::string("a\rb\nc\td\r\n\xE9\xFF\x80\r\n")}),
+        SavedBytesCase{"NoLinesNoBytes", "a=1;\r\n", {}, ""},
+        SavedBytesCase{"OneEmptyLineOfANewFile", "", {""}, "\r\n"},
+        SavedBytesCase{"NoLineEndYetGivesCrLf", "a=1;", {"a=3;"}, "a=3;\r\n"},
+        SavedBytesCase{"LastLineGainsCrLf", "a=1;\r\nb=2;", {"a=3;", "b=2;"}, "a=3;\r\nb=2;\r\n"},
+        SavedBytesCase{"LfStaysLf", "a=1;\nb=2;\n", {"a=3;", "b=2;"}, "a=3;\nb=2;\n"},
+        SavedBytesCase{"CrStaysCr", "a=1;\rb=2;", {"a=3;", "b=2;"}, "a=3;\rb=2;\r"},
+        SavedBytesCase{"MixedGetsItsFirstLf", "a=1;\nb=2;\r\n", {"a=3;", "b=2;"}, "a=3;\nb=2;\n"},
+        SavedBytesCase{"MixedGetsItsFirstCrLf", "a=1;\r\nb=2;\n\r", {"a=3;", "b=2;", ""},
+                       "a=3;\r\nb=2;\r\n\r\n"},
+        SavedBytesCase{"TabAndHighBytesStay", "", {"c\td", "\xE9\xFF\x80"}, "c\td\r\n\xE9\xFF\x80\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
 
-TEST(AddLineSizeTest, CountsLineAndCrLfUpToTheLargestSize) {
-  EXPECT_EQ(AddLineSize(0, 0), 2);
-  EXPECT_EQ(AddLineSize(10, 4), 16);
-  EXPECT_EQ(AddLineSize(0, Largest - 2), Largest);
-  EXPECT_EQ(AddLineSize(Largest - 2, 0), Largest);
+TEST(AddLineSizeTest, CountsLineAndLineEndUpToTheLargestSize) {
+  EXPECT_EQ(AddLineSize(0, 0, 2), 2);
+  EXPECT_EQ(AddLineSize(10, 4, 2), 16);
+  EXPECT_EQ(AddLineSize(10, 4, 1), 15);
+  EXPECT_EQ(AddLineSize(0, Largest - 2, 2), Largest);
+  EXPECT_EQ(AddLineSize(Largest - 2, 0, 2), Largest);
+  EXPECT_EQ(AddLineSize(Largest - 1, 0, 1), Largest);
 }
 
 TEST(AddLineSizeTest, RaisesIntegerOverflowBeyondTheLargestSize) {
-  EXPECT_THROW(AddLineSize(0, Largest - 1), OverflowError);
-  EXPECT_THROW(AddLineSize(Largest - 1, 0), OverflowError);
-  EXPECT_THROW(AddLineSize(Largest, 0), OverflowError);
-  EXPECT_THROW(AddLineSize(0, std::numeric_limits<std::size_t>::max()), OverflowError);
+  EXPECT_THROW(AddLineSize(0, Largest - 1, 2), OverflowError);
+  EXPECT_THROW(AddLineSize(Largest - 1, 0, 2), OverflowError);
+  EXPECT_THROW(AddLineSize(Largest, 0, 1), OverflowError);
+  EXPECT_THROW(AddLineSize(0, std::numeric_limits<std::size_t>::max(), 2), OverflowError);
   try {
-    AddLineSize(Largest - 1, 0);
+    AddLineSize(Largest - 1, 0, 2);
   } catch (const OverflowError& error) {
     EXPECT_EQ(ErrorText(error), "Integer overflow");
   }
@@ -73,6 +82,13 @@ TEST(StoreLinesTest, ReplacesBytesSizeAndMarksTheEntryChanged) {
   EXPECT_EQ(entry.Changed, 1);
   EXPECT_EQ(entry.UnpackedFile, "weapons\\a.tdf");
   EXPECT_EQ(entry.ParentFile, "mod.ufo");
+}
+
+TEST(StoreLinesTest, AFileWithLfKeepsLf) {
+  UnPacked entry{"weapons\\a.tdf", 9, "a=1;\nb=2;", 0, "mod.ufo", 0, {}};
+  StoreLines(entry, {"a=3;", "b=2;", "c=4;"});
+  EXPECT_EQ(entry.Data, "a=3;\nb=2;\nc=4;\n");
+  EXPECT_EQ(entry.PFileSize, 15);
 }
 
 TEST(StoreLinesTest, NoLinesLeaveAnEmptyFile) {
