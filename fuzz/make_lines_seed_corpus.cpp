@@ -1,7 +1,11 @@
 // Writes the line fuzzer's seed corpus: every definition file under the folder given
-// first (the sample mod's text), copied into the folder given second, plus a few
-// shapes the samples lack: values at the longest line the character buffer holds and
-// one byte over it, a zero byte, lone CR and LF, blanks and ";" around keys.
+// first (the sample mod's text), copied into the folder given second as it is and with
+// its lines ending in LF alone and in CR alone, plus a few shapes the samples lack:
+// values at the longest line the character buffer holds and one byte over it, a zero
+// byte, mixed line ends, blanks and ";" around keys, two statements on a line. With
+// "value-edit" third, each seed starts with what the value change fuzzer reads first:
+// the bytes that choose a definition, its line ends, a key and an operation, then an
+// operand and the byte 1 before the text.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,11 +33,26 @@ std::string LongLine(std::size_t length) {
   return "[VEL_PULSE]\r\n{\r\n" + key + std::string(length - key.size(), 'x') + ";\r\n\tRange=380;\r\n}\r\n";
 }
 
+// text with each CR LF turned into lineEnd.
+std::string WithLineEnd(const std::string& text, const std::string& lineEnd) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 2, "\r\n") == 0) {
+      out += lineEnd;
+      at += 2;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s TEXT_FOLDER CORPUS_FOLDER\n", argv[0]);
+  const bool valueEdit = argc == 4 && std::string(argv[3]) == "value-edit";
+  if (argc != 3 && !valueEdit) {
+    std::fprintf(stderr, "usage: %s TEXT_FOLDER CORPUS_FOLDER [value-edit]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path source = argv[1];
@@ -41,18 +60,35 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
 
   int written = 0;
+  // The value change fuzzer's choices, one set a seed: each definition place, line end,
+  // key and operation in turn, with an operand that suits most of them.
+  const char* const operands[] = {"440", "1.1", "VEL_PULSE", ""};
   auto save = [&](const std::string& name, const std::string& bytes) {
-    if (Save(folder / name, bytes)) ++written;
+    std::string seed = bytes;
+    if (valueEdit) {
+      const int n = written;
+      seed = std::string{static_cast<char>(n % 20), static_cast<char>(n % 8), static_cast<char>(n % 3)} +
+             operands[n % 4] + "\1" + bytes;
+    }
+    if (Save(folder / name, seed)) ++written;
   };
   std::error_code error;
   for (const auto& file : std::filesystem::recursive_directory_iterator(source, error)) {
     if (!file.is_regular_file()) continue;
-    save("sample-" + file.path().filename().string(), Read(file.path()));
+    const std::string name = file.path().filename().string();
+    const std::string text = Read(file.path());
+    save("sample-" + name, text);
+    save("sample-lf-" + name, WithLineEnd(text, "\n"));
+    save("sample-cr-" + name, WithLineEnd(text, "\r"));
   }
   save("longest-line.tdf", LongLine(65535));
   save("line-too-long.tdf", LongLine(65536));
   save("odd-bytes.fbi", "[UNITINFO]\r\n{\r\n\tName=ab\0cd;\r\n\tSide\r= ARM\n;;\r\n  Range = 4 ; 5;\r\n}"s);
   save("nested.tdf", "[A]\r\n{\r\n\t[B]\r\n\t{\r\n\t\tName=inner;\r\n\t}\r\n\tName=outer;\r\n}\r\nName=after;");
+  save("mixed-line-ends.tdf", "[VEL_PULSE]\n{\r\n\tID=41;\r\trange=400;\t\n\tburst=3; reloadtime=2; // two\r\n"
+                              "\t[DAMAGE]{ default=155;\t\t}\n}");
+  save("after-semicolons.fbi", "[UNITINFO]\r\n{\r\n\tUnitNumber=5;   \r\n\tBuilder=0;\t\t;x\r\n"
+                               "\tName = Vel Strider ; Side=VEL;}\r\n");
   std::printf("%d line seeds in %s\n", written, folder.c_str());
   return written > 0 ? 0 : 1;
 }

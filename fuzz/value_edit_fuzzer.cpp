@@ -1,20 +1,29 @@
 // libFuzzer target: a value changed in a definition's text, a batch operation on a
 // value, and a CSV read and compared with a table. The input's first bytes choose the
-// definition (a unit file or a section), the key and the operation; the bytes up to the
-// next byte 1 are the operand, and the rest is the definition's text (and, whole, the
-// CSV). Whatever the input: no crash, and a change that ReplaceValue makes reads back in
-// the row builder's table as exactly the value written; a number an operation gives is
-// a number.
+// definition (a unit file or a section), the line ends the text gets (as it is, or each
+// CR LF turned into LF, into CR, or into LF and CR by turns), the key and the
+// operation; the bytes up to the next byte 1 are the operand, and the rest is the
+// definition's text (and, whole, the CSV). Whatever the input: no crash; a change that
+// ReplaceValue makes reads back in the row builder's table as exactly the value
+// written, every other statement of the file reads as it did, and every byte outside
+// the value (or outside the line added for a key the definition lacked, which ends as
+// the file's first line does) is as it was; a number an operation gives is a number.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "archive/path.h"
 #include "catalogue/batch_change.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/csv_import.h"
+#include "catalogue/definition_text.h"
 #include "catalogue/fields.h"
+#include "catalogue/line_ends.h"
 #include "catalogue/report_view.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/value_edit.h"
@@ -35,6 +44,23 @@ UnPacked EntryOf(std::string_view text) {
   return entry;
 }
 
+// text with each CR LF turned into what choice picks: kept, LF, CR, or LF and CR by turns.
+std::string WithLineEnds(std::string_view text, int choice) {
+  if (choice == 0) return std::string(text);
+  std::string out;
+  bool lf = true;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 2, "\r\n") != 0) {
+      out += text[at++];
+      continue;
+    }
+    out += choice == 1 || (choice == 3 && lf) ? '\n' : '\r';
+    lf = !lf;
+    at += 2;
+  }
+  return out;
+}
+
 // The cell that the row builder shows for key in the definition at section, or nothing
 // when the definition gets no row.
 const ReportRow* RowOf(const EntryRows& rows, int section) {
@@ -43,18 +69,116 @@ const ReportRow* RowOf(const EntryRows& rows, int section) {
   return nullptr;
 }
 
+// The index of the statement whose value the change replaces: the definition's first
+// key=value statement of key (sections end at each "}"; -1 is the whole file).
+std::optional<std::size_t> StatementOfKey(std::span<const Statement> statements, int section, std::string_view key) {
+  int place = 0;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const Statement& statement = statements[i];
+    const bool inDefinition = section < 0 || place == section;
+    if (inDefinition && statement.Kind == StatementKind::Assignment && archive::NamesEqual(statement.Key, key)) return i;
+    if (statement.Kind == StatementKind::Close) {
+      if (section >= 0 && place == section) break;
+      ++place;
+    }
+  }
+  return std::nullopt;
+}
+
+bool SameStatement(const Statement& a, const Statement& b) {
+  return a.Kind == b.Kind && a.Depth == b.Depth && a.Key == b.Key && a.Value == b.Value;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A replaced value: the new bytes are the old ones with the value's bytes (without the
+// blanks at their ends) in place of the old value's, and every other statement, on
+// the same line, reads as before.
+void CheckReplaced(const UnPacked& entry, std::string_view before, const ValueEditResult& edit, int section,
+                   std::string_view key) {
+  DefinitionText old, now;
+  if (!ReadDefinitionText(entry, before, old).ok() || !ReadDefinitionText(entry, edit.Bytes, now).ok()) __builtin_trap();
+  const std::optional<std::size_t> changed = StatementOfKey(old.Statements(), section, key);
+  if (!changed || now.Statements().size() != old.Statements().size()) __builtin_trap();
+  const Statement& statement = old.Statements()[*changed];
+  const std::size_t lineStart = LineStarts(before)[static_cast<std::size_t>(statement.Line)];
+  std::size_t begin = lineStart + statement.ValueSpan.Begin;
+  std::size_t end = lineStart + statement.ValueSpan.End;
+  while (begin < end && IsBlank(before[begin])) ++begin;
+  while (end > begin && IsBlank(before[end - 1])) --end;
+  const std::string expected =
+      std::string(before.substr(0, begin)) + edit.NewValue + std::string(before.substr(end));
+  if (edit.Bytes != expected) __builtin_trap();
+  for (std::size_t i = 0; i < old.Statements().size(); ++i) {
+    const Statement& a = old.Statements()[i];
+    const Statement& b = now.Statements()[i];
+    if (a.Line != b.Line) __builtin_trap();
+    if (i == *changed) {
+      if (b.Kind != StatementKind::Assignment || b.Key != a.Key || TrimBlanks(b.Value) != edit.NewValue) __builtin_trap();
+    } else if (!SameStatement(a, b)) {
+      __builtin_trap();
+    }
+  }
+}
+
+// An added key: the new bytes are the old ones with one stretch put in, which holds the
+// statement "key=value;" and the file's first line end (and a tab before the key, and
+// a line end before it for a last line without one) and nothing else; the statements
+// are the old ones and the added one.
+void CheckAdded(const UnPacked& entry, std::string_view before, const ValueEditResult& edit, std::string_view key) {
+  const std::string_view after = edit.Bytes;
+  if (after.size() <= before.size()) __builtin_trap();
+  const std::size_t added = after.size() - before.size();
+  std::size_t prefix = 0;
+  while (prefix < before.size() && before[prefix] == after[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < before.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  if (prefix + suffix != before.size()) __builtin_trap();  // more than one stretch differs
+  std::string stretch(after.substr(prefix, added));
+  const std::string_view lineEnd = FirstLineEnd(before);
+  const std::string statement = std::string(key) + "=" + edit.NewValue + ";";
+  bool fits = false;
+  for (const bool tab : {false, true}) {
+    for (const bool lineEndFirst : {false, true}) {
+      std::string line = std::string(lineEndFirst ? lineEnd : "") + (tab ? "\t" : "") + statement + std::string(lineEnd);
+      std::sort(line.begin(), line.end());
+      std::string sorted = stretch;
+      std::sort(sorted.begin(), sorted.end());
+      fits = fits || line == sorted;
+    }
+  }
+  if (!fits) __builtin_trap();
+
+  DefinitionText old, now;
+  if (!ReadDefinitionText(entry, before, old).ok() || !ReadDefinitionText(entry, after, now).ok()) __builtin_trap();
+  if (now.Statements().size() != old.Statements().size() + 1) __builtin_trap();
+  std::size_t skipped = 0;
+  for (std::size_t i = 0; i < now.Statements().size(); ++i) {
+    const Statement& b = now.Statements()[i];
+    if (skipped == 0 && (i == old.Statements().size() || !SameStatement(old.Statements()[i], b))) {
+      if (b.Kind != StatementKind::Assignment || b.Key != key || b.Value != edit.NewValue) __builtin_trap();
+      skipped = 1;
+      continue;
+    }
+    if (!SameStatement(old.Statements()[i - skipped], b)) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const int section = static_cast<int>(data[0] % 5) - 1;  // -1: a unit file
+  const int lineEnds = (data[0] / 5) % 4;
   const std::string_view key = Keys[data[1] % std::size(Keys)];
   const auto operation = static_cast<BatchOperation>(data[2] % 3);
   std::string_view rest = input.substr(3);
   const std::size_t split = rest.find('\1');
   const std::string_view operand = rest.substr(0, std::min<std::size_t>(split, 40));
-  const std::string_view text = split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
+  const std::string text =
+      split == std::string_view::npos ? std::string() : WithLineEnds(rest.substr(split + 1), lineEnds);
   const UnPacked entry = EntryOf(text);
 
   const ValueEditResult edit = ReplaceValue(entry, section, key, operand);
@@ -65,10 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReportRow* row = RowOf(rows, section);
     if (row == nullptr || TrimBlanks(row->Caption) != edit.NewValue) __builtin_trap();
   }
+  if (edit.Outcome == ValueEditOutcome::Replaced) CheckReplaced(entry, text, edit, section, key);
+  if (edit.Outcome == ValueEditOutcome::Added) CheckAdded(entry, text, edit, key);
+  if (!edit.Changed() && !edit.Bytes.empty()) __builtin_trap();
   (void)CellNotEditable(entry, section, key);
 
   const BatchRequest request{std::string(key), operation, std::string(operand)};
-  const ComputedValue computed = ApplyOperation(request, text.substr(0, 40), true);
+  const ComputedValue computed = ApplyOperation(request, std::string_view(text).substr(0, 40), true);
   if (operation != BatchOperation::SetTo && computed.Value && !ReadNumber(*computed.Value)) __builtin_trap();
 
   // The whole input as a CSV, against a weapons table of the definition's text.
