@@ -2,7 +2,8 @@
 // sections each. Compare FullPass with SplitLinesOnly (the same entries, split only),
 // and read the sorts' times as the wait after a header click. The filters and the
 // value sort of the unit rows report their time as a ratio to the textual sort of the
-// same rows by the same column.
+// same rows by the same column. ListAndSortLfAgainstCrLf lists and sorts the mod with
+// LF alone against the same mod with CR LF (ratio; goal <= 1.05).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
@@ -131,6 +134,12 @@ double CpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double Median(std::vector<double> runs) {
+  const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+  std::nth_element(runs.begin(), middle, runs.end());
+  return *middle;
+}
+
 // The textual sort's time in seconds: the median of many timed runs after a few
 // untimed ones that warm the caches.
 double TextSortSeconds() {
@@ -145,9 +154,7 @@ double TextSortSeconds() {
       units.view.Sort();
       if (run >= WarmRuns) runs.push_back(CpuSeconds() - start);
     }
-    const auto middle = runs.begin() + TimedRuns / 2;
-    std::nth_element(runs.begin(), middle, runs.end());
-    return *middle;
+    return Median(std::move(runs));
   }();
   return seconds;
 }
@@ -204,6 +211,37 @@ BENCHMARK(FilterUnitsByNumber)->Unit(benchmark::kMillisecond);
 // A word that no cell holds, so that every cell of every row is searched.
 void FilterUnitsByWord(benchmark::State& state) { FilterUnits(state, "velscout"); }
 BENCHMARK(FilterUnitsByWord)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------
+// The mod whose lines end in LF alone against the same mod with CR LF: both views
+// listed and each sorted by its second column, the two by turns so that both meet the
+// same load of the machine. ratio_lf_to_crlf is the median time of the LF runs over
+// that of the CR LF runs.
+
+double ListAndSortSeconds(LineEnds lineEnds) {
+  auto units = Units(lineEnds);
+  auto weapons = Weapons(lineEnds);
+  const double start = CpuSeconds();
+  for (BenchListing* listing : {units.get(), weapons.get()}) {
+    listing->Fill();
+    listing->sortColumn = 1;
+    listing->view.Sort();
+  }
+  return CpuSeconds() - start;
+}
+
+void ListAndSortLfAgainstCrLf(benchmark::State& state) {
+  std::vector<double> crLf;
+  std::vector<double> lf;
+  for (auto _ : state) {
+    crLf.push_back(ListAndSortSeconds(LineEnds::CrLf));
+    lf.push_back(ListAndSortSeconds(LineEnds::Lf));
+  }
+  state.counters["crlf_ms"] = Median(crLf) * 1e3;
+  state.counters["lf_ms"] = Median(lf) * 1e3;
+  state.counters["ratio_lf_to_crlf"] = Median(lf) / Median(crLf);
+}
+BENCHMARK(ListAndSortLfAgainstCrLf)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace marrowick::bench

@@ -69,6 +69,17 @@ std::string WeaponText(int file) {
   return text;
 }
 
+// text with each CR LF turned into LF.
+std::string WithLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    out += text[at];
+  }
+  return out;
+}
+
 void Add(AllUnpacked& table, const std::string& path, std::string text) {
   UnPacked& slot = SlotAt(table, table.Count);
   slot.UnpackedFile = path;
@@ -78,20 +89,25 @@ void Add(AllUnpacked& table, const std::string& path, std::string text) {
   IncrementCounter(table.Count);
 }
 
-GeneratedMod Generate() {
+GeneratedMod Generate(LineEnds lineEnds) {
+  const auto ended = [lineEnds](std::string text) { return lineEnds == LineEnds::Lf ? WithLf(text) : text; };
   GeneratedMod mod;
-  for (int n = 0; n < UnitFileCount; ++n) Add(*mod.Units, "units\\VELU" + std::to_string(n) + ".FBI", UnitText(n));
+  for (int n = 0; n < UnitFileCount; ++n) {
+    Add(*mod.Units, "units\\VELU" + std::to_string(n) + ".FBI", ended(UnitText(n)));
+  }
   for (int n = 0; n < WeaponFileCount; ++n) {
-    Add(*mod.Weapons, "weapons\\VELW" + std::to_string(n) + ".TDF", WeaponText(n));
+    Add(*mod.Weapons, "weapons\\VELW" + std::to_string(n) + ".TDF", ended(WeaponText(n)));
   }
   return mod;
 }
 
 }  // namespace
 
-GeneratedMod& TheGeneratedMod() {
-  static GeneratedMod mod = Generate();
-  return mod;
+GeneratedMod& TheGeneratedMod(LineEnds lineEnds) {
+  static GeneratedMod withCrLf = Generate(LineEnds::CrLf);
+  if (lineEnds == LineEnds::CrLf) return withCrLf;
+  static GeneratedMod withLf = Generate(LineEnds::Lf);
+  return withLf;
 }
 
 BenchListing::BenchListing(AllUnpacked& listed, std::span<const std::string_view> ownKeys, bool isSectioned)
@@ -109,12 +125,12 @@ BenchListing::BenchListing(AllUnpacked& listed, std::span<const std::string_view
 
 void BenchListing::Fill() { FillView(view, table, sectioned, NewEntriesPass, nullptr); }
 
-std::unique_ptr<BenchListing> Units() {
-  return std::make_unique<BenchListing>(*TheGeneratedMod().Units, UnitFields, false);
+std::unique_ptr<BenchListing> Units(LineEnds lineEnds) {
+  return std::make_unique<BenchListing>(*TheGeneratedMod(lineEnds).Units, UnitFields, false);
 }
 
-std::unique_ptr<BenchListing> Weapons() {
-  return std::make_unique<BenchListing>(*TheGeneratedMod().Weapons, WeaponFields, true);
+std::unique_ptr<BenchListing> Weapons(LineEnds lineEnds) {
+  return std::make_unique<BenchListing>(*TheGeneratedMod(lineEnds).Weapons, WeaponFields, true);
 }
 
 BenchListing& FilledUnits() {

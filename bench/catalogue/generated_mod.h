@@ -1,5 +1,6 @@
 // A generated mod for the catalogue benchmarks: 2,048 unit files and 300 weapon
-// files of 20 sections each, loaded into tables as an archive load would.
+// files of 20 sections each, loaded into tables as an archive load would, with its
+// lines ending in CR LF or, the same mod as version control keeps it, in LF alone.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,11 @@ struct GeneratedMod {
   std::unique_ptr<AllUnpacked> Weapons = std::make_unique<AllUnpacked>();
 };
 
-// Built once and shared by every benchmark; the tables' Fields are empty and Listed is 0.
-GeneratedMod& TheGeneratedMod();
+enum class LineEnds { CrLf, Lf };
+
+// Built once for each kind of line end and shared by every benchmark; the tables'
+// Fields are empty and Listed is 0.
+GeneratedMod& TheGeneratedMod(LineEnds lineEnds = LineEnds::CrLf);
 
 // A list view over one of the generated tables with the columns of the window's set-up,
 // sorting through CompareItems, or through CompareItemsByValue when byValue is set.
@@ -40,8 +44,8 @@ struct BenchListing {
   bool byValue = false;
 };
 
-std::unique_ptr<BenchListing> Units();
-std::unique_ptr<BenchListing> Weapons();
+std::unique_ptr<BenchListing> Units(LineEnds lineEnds = LineEnds::CrLf);
+std::unique_ptr<BenchListing> Weapons(LineEnds lineEnds = LineEnds::CrLf);
 
 // The units listed once and kept for the run (benchmarks may sort them).
 BenchListing& FilledUnits();

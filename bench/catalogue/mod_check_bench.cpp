@@ -6,8 +6,9 @@
 // and the check's time against the load's (ratio; goal <= 0.5). Both archive forms
 // are measured: LZ77, which the window writes, and zlib. Then the same mod with a
 // trailing comment on every line, as hand-written mods have them: listing, sorting and
-// checking it against the mod without comments (ratio; goal <= 1.10). Each figure is
-// the median of several repetitions.
+// checking it against the mod without comments (ratio; goal <= 1.10), and the same
+// mod with its lines ending in LF alone against CR LF (ratio; goal <= 1.05). Each
+// figure is the median of several repetitions; the two of a ratio are taken by turns.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/hpi.h"
@@ -153,6 +155,22 @@ std::vector<ModFile> GenerateMod() {
   return files;
 }
 
+// The same files with their lines ending in LF alone, as version control and Linux
+// editors keep them.
+std::vector<ModFile> WithLf(std::vector<ModFile> files) {
+  for (ModFile& file : files) {
+    std::string text;
+    for (std::size_t start = 0, end; start < file.text.size(); start = end + 2) {
+      end = file.text.find("\r\n", start);
+      if (end == std::string::npos) end = file.text.size();
+      text.append(file.text, start, end - start);
+      if (end < file.text.size()) text += '\n';
+    }
+    file.text = std::move(text);
+  }
+  return files;
+}
+
 // The same files with a trailing comment on every line, in the forms modders write:
 // after the ";" with and without a blank, old values, notes after headers and braces.
 std::vector<ModFile> WithComments(std::vector<ModFile> files) {
@@ -196,6 +214,11 @@ void Pack(const fs::path& path, const std::vector<ModFile>& files, std::int32_t 
   Require(hpi::HPIPackArchive(pack, compress) != 0, "pack archive");
 }
 
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 // Median wall time of work; prepare runs before each repetition, outside the timing.
 double Seconds(const std::function<void()>& prepare, const std::function<void()>& work) {
   std::vector<double> times;
@@ -205,8 +228,7 @@ double Seconds(const std::function<void()>& prepare, const std::function<void()>
     work();
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return Median(std::move(times));
 }
 
 std::unique_ptr<Workspace> SetUpWorkspace() {
@@ -229,27 +251,42 @@ void ListAll(Workspace& workspace) {
   }
 }
 
-// Listing the four views, sorting each by its second column and checking the mod.
-double ListSortCheck(const fs::path& archive) {
-  std::unique_ptr<Workspace> workspace;
-  return Seconds(
-      [&] {
-        workspace = SetUpWorkspace();
-        LoadAll(*workspace, archive.string());
-      },
-      [&] {
-        ListAll(*workspace);
-        for (const Listing& listing : workspace->Listings()) workspace->ColumnClick(listing, listing.View.Column(1));
-        Require(!CheckMod(*workspace).empty(), "check");
-      });
+// Listing the four views, sorting each by its second column and checking the mod,
+// timed; the load before it is not.
+double ListSortCheckOnce(const fs::path& archive) {
+  std::unique_ptr<Workspace> workspace = SetUpWorkspace();
+  LoadAll(*workspace, archive.string());
+  const auto start = std::chrono::steady_clock::now();
+  ListAll(*workspace);
+  for (const Listing& listing : workspace->Listings()) workspace->ColumnClick(listing, listing.View.Column(1));
+  Require(!CheckMod(*workspace).empty(), "check");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median times of listing, sorting and checking two archives, measured by turns so
+// that both meet the same load of the machine.
+std::pair<double, double> ListSortCheckByTurns(const fs::path& first, const fs::path& second) {
+  std::vector<double> firstTimes;
+  std::vector<double> secondTimes;
+  for (int i = 0; i < Repetitions; ++i) {
+    firstTimes.push_back(ListSortCheckOnce(first));
+    secondTimes.push_back(ListSortCheckOnce(second));
+  }
+  return {Median(std::move(firstTimes)), Median(std::move(secondTimes))};
 }
 
 void MeasureComments(const fs::path& plain, const fs::path& commented) {
-  const double without = ListSortCheck(plain);
-  const double with = ListSortCheck(commented);
+  const auto [without, with] = ListSortCheckByTurns(plain, commented);
   std::printf("comments: list, sort and check %7.2f ms without, %7.2f ms with a comment on every line\n",
               without * 1e3, with * 1e3);
   std::printf("      with / without = %.3f (goal <= 1.10)\n", with / without);
+}
+
+void MeasureLineEnds(const fs::path& crLf, const fs::path& lf) {
+  const auto [withCrLf, withLf] = ListSortCheckByTurns(crLf, lf);
+  std::printf("line ends: list, sort and check %7.2f ms with CR LF, %7.2f ms with LF alone\n", withCrLf * 1e3,
+              withLf * 1e3);
+  std::printf("      LF / CR LF = %.3f (goal <= 1.05)\n", withLf / withCrLf);
 }
 
 void Measure(const char* form, const fs::path& archive) {
@@ -292,6 +329,9 @@ int main() {
   const fs::path commented = root / "generated-commented.ufo";
   Pack(commented, WithComments(files), hpi::CompressLz77);
   MeasureComments(lz77, commented);
+  const fs::path lf = root / "generated-lf.ufo";
+  Pack(lf, WithLf(files), hpi::CompressLz77);
+  MeasureLineEnds(lz77, lf);
   fs::remove_all(root);
   return 0;
 }
