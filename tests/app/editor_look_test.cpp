@@ -140,6 +140,11 @@ void EditorLookTest::highlighterColoursEachPart_data() {
   QTest::newRow("header with a brace") << "[VELHUT_HEAP]{" << QStringList{"HHHHHHHHHHHHHB"};
   QTest::newRow("brace after a value") << "\tdefault=42;}" << QStringList{".KKKKKKK.VV.B"};
   QTest::newRow("header followed by text") << "[X] junk" << QStringList{"........"};
+  // A value ends at its ";": what follows is the next statement, or nothing.
+  QTest::newRow("two statements on a line") << "\tID=3; range=400; // two"
+                                            << QStringList{".KK.V..KKKKK.VVV..CCCCCC"};
+  QTest::newRow("blanks after the semicolon") << "Builder=0;   " << QStringList{"KKKKKKK.V...."};
+  QTest::newRow("a section on one line") << "[VEL_X] { ID=4; }" << QStringList{"HHHHHHH.B.KK.V..B"};
 }
 
 void EditorLookTest::highlighterColoursEachPart() {

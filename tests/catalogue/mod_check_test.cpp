@@ -388,6 +388,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\nfeaturedead=  ;\r\n}\r\n"}},
                   // A blank is no value: the menu without a UnitMenu is not listed.
                   {"Not listed | M | UnitMenu |  | download\\M.TDF | A"}},
+        // Files whose lines end in LF alone, in CR alone, or mix them hold every key
+        // they hold with CR LF: no "has no UnitNumber", no broken reference.
+        CheckCase{"EveryLineEndHoldsItsKeys",
+                  {{Units, "A", "units\\U.FBI",
+                    "[UNITINFO]\n{\n\tUnitName=VELU;\n\tUnitNumber=1;\n\tWeapon1=VEL_GUN;\n\tCorpse=velu_dead;\n}\n"},
+                   {Units, "A", "units\\V.FBI", "[UNITINFO]\r{\r\tUnitName=VELV;\r\tUnitNumber=2; Builder=0;\r}\r"},
+                   {Weapons, "A", "weapons\\W.TDF", "[VEL_GUN]\n{\r\n\tID=1;\t\n\t[DAMAGE]\r{ default=5; }\n}\n"},
+                   {Menus, "A", "download\\M.TDF",
+                    "[MENUENTRY1]\n{\n\tUNITMENU=VELU;\n\tMENU=2;\n\tBUTTON=0;\n\tUNITNAME=VELV;\n}\n"},
+                   {Corpses, "A", "features\\corpses\\C.TDF", "[velu_dead]\r{\r\tworld=all;\r}\r"}},
+                  {}},
         CheckCase{"ReferencesIgnoreCaseAndBlanks",
                   {{Units, "A", "units\\U.FBI", "UnitName=Velu;\r\nUnitNumber=1;\r\n"
                     "Weapon1 =\tvel_gun ;\r\nCorpse=VELU_DEAD;"},
