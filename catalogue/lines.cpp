@@ -1,6 +1,7 @@
 #include "catalogue/lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -26,38 +27,76 @@ bool IsBlank(char c) { return c == ' ' || c == TAB; }
 
 [[noreturn]] void LineTooLong(const UnPacked& entry) { throw LineTooLongError(entry); }
 
-// The text of a line: cut short at its first zero byte.
-std::string_view CutAtZero(const char* begin, const char* end) {
-  const void* const zero = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin));
-  return {begin, static_cast<std::size_t>((zero != nullptr ? static_cast<const char*>(zero) : end) - begin)};
+// For each byte value, where a scan of a line must stop: at a line end and a zero byte
+// (which cuts the line's text) always; in the key part of a compact line also at the
+// blanks, ";" and "=", and in its value at ";".
+struct StopBytes {
+  std::array<bool, 256> plain{};
+  std::array<bool, 256> key{};
+  std::array<bool, 256> value{};
+
+  constexpr StopBytes() {
+    for (const char c : {'\r', '\n', '\0'}) plain[static_cast<unsigned char>(c)] = true;
+    for (const char c : {'\r', '\n', '\0', ' ', TAB, ';', '='}) key[static_cast<unsigned char>(c)] = true;
+    for (const char c : {'\r', '\n', '\0', ';'}) value[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr StopBytes stopBytes;
+
+const char* ScanTo(const std::array<bool, 256>& stops, const char* p, const char* end) {
+  while (p != end && !stops[static_cast<unsigned char>(*p)]) ++p;
+  return p;
 }
 
-// The compact form of the line [begin, end): without the blanks before its first "="
-// and without every ";", but for its last byte when the line is the entry's last and
-// has no line end (that byte stays, unless it is ";"). A view into the bytes when that
-// is a plain stretch of them (blanks, a name, maybe "=" and a value, then only ";"),
-// else written at out.
-std::string_view CompactLine(const UnPacked& entry, const char* begin, const char* end, bool lastKept, char*& out) {
-  const char* p = begin;
-  while (p != end && IsBlank(*p)) ++p;
-  const char* const text = p;
-  while (p != end && !IsBlank(*p) && *p != ';' && *p != '=') ++p;
-  if (p != end && *p == '=') {
-    while (p != end && *p != ';') ++p;
-  }
-  const char* const textEnd = p;
-  while (p != end && *p == ';') ++p;
-  // The last byte kept whatever it is must be inside the text, or a ";" (dropped anyway).
-  const bool lastByteAsRead = !lastKept || end[-1] == ';' || (textEnd == end && text != end);
-  if (p == end && lastByteAsRead) {
+// The text of the line [begin, lineEnd): cut short at its first zero byte.
+std::string_view CutAtZero(const char* begin, const char* lineEnd) {
+  const void* const zero = std::memchr(begin, '\0', static_cast<std::size_t>(lineEnd - begin));
+  return {begin, static_cast<std::size_t>((zero != nullptr ? static_cast<const char*>(zero) : lineEnd) - begin)};
+}
+
+// The plain line from p: its text, a view into the bytes, and where it ends.
+std::string_view PlainLine(const UnPacked& entry, const char* p, const char* end, const char*& lineEnd) {
+  const char* q = ScanTo(stopBytes.plain, p, end);
+  const char* const textEnd = q;
+  if (q != end && *q == '\0') q = FindLineEnd(q, end);
+  if (static_cast<std::size_t>(q - p) > LongestLine) LineTooLong(entry);
+  lineEnd = q;
+  return {p, static_cast<std::size_t>(textEnd - p)};
+}
+
+// The compact line from p: without the blanks before its first "=" and without every
+// ";", but for its last byte when the line is the entry's last and has no line end
+// (that byte stays, unless it is ";"); and where it ends. A view into the bytes when
+// that is a plain stretch of them (blanks, a name, maybe "=" and a value, then only
+// ";"), else written at out.
+std::string_view CompactLine(const UnPacked& entry, const char* p, const char* end, const char*& lineEnd,
+                             char*& out) {
+  const char* q = p;
+  while (q != end && IsBlank(*q)) ++q;
+  const char* const text = q;
+  q = ScanTo(stopBytes.key, q, end);
+  if (q != end && *q == '=') q = ScanTo(stopBytes.value, q + 1, end);
+  const char* const textEnd = q;
+  while (q != end && *q == ';') ++q;
+  if (q != end && IsLineEndByte(*q)) {
     if (static_cast<std::size_t>(textEnd - text) > LongestLine) LineTooLong(entry);
-    return CutAtZero(text, textEnd);
+    lineEnd = q;
+    return {text, static_cast<std::size_t>(textEnd - text)};
   }
+  // The entry's last line: its last byte is kept whatever it is, so it must be inside
+  // the text, or a ";" (dropped anyway).
+  if (q == end && (end[-1] == ';' || (textEnd == end && text != end))) {
+    if (static_cast<std::size_t>(textEnd - text) > LongestLine) LineTooLong(entry);
+    lineEnd = end;
+    return {text, static_cast<std::size_t>(textEnd - text)};
+  }
+  lineEnd = FindLineEnd(q, end);
+  const bool lastKept = lineEnd == end;
   char* const start = out;
   bool keyPart = true;
-  for (p = begin; p != end; ++p) {
-    const char c = *p;
-    const bool kept = (p == end - 1 && lastKept) ? c != ';' : c != ';' && !(keyPart && IsBlank(c));
+  for (q = p; q != lineEnd; ++q) {
+    const char c = *q;
+    const bool kept = (q == end - 1 && lastKept) ? c != ';' : c != ';' && !(keyPart && IsBlank(c));
     if (c == '=') keyPart = false;
     if (!kept) continue;
     if (static_cast<std::size_t>(out - start) == LongestLine) LineTooLong(entry);
@@ -96,13 +135,8 @@ void SplitLines(const UnPacked& entry, bool compact, LineViews& lines) {
   const char* const end = p + size;
   char* out = lines.text_.get();
   while (p != end) {
-    const char* const lineEnd = FindLineEnd(p, end);
-    if (compact) {
-      lines.lines_.push_back(CompactLine(entry, p, lineEnd, lineEnd == end, out));
-    } else {
-      if (static_cast<std::size_t>(lineEnd - p) > LongestLine) LineTooLong(entry);
-      lines.lines_.push_back(CutAtZero(p, lineEnd));
-    }
+    const char* lineEnd = nullptr;
+    lines.lines_.push_back(compact ? CompactLine(entry, p, end, lineEnd, out) : PlainLine(entry, p, end, lineEnd));
     p = lineEnd == end ? end : AfterLineEnd(lineEnd, end);
   }
 }
