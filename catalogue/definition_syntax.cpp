@@ -189,9 +189,9 @@ struct LineBounds {
 // The lines most files are made of, read without a copy: blanks, then a brace, a header
 // "[NAME]" (a name without blanks or ";", maybe followed by "{"), or "Key=value" (a key
 // without blanks, a value without braces up to its ";"), each followed by nothing but
-// blanks and ";", perhaps then a "//" comment. Gives exactly what the general reading gives such a line
-// and returns where the next line starts; nullptr, with nothing added, for any other
-// line (and for one too long to hold).
+// blanks and ";", perhaps then a "//" comment. Gives exactly what the general reading
+// gives such a line and returns where the next line starts; nullptr, with nothing
+// added, for any other line (and for one too long to hold).
 const char* ReadCommonLine(const LineBounds& bounds, std::int32_t lineNumber, std::vector<Statement>& statements,
                            std::vector<LineSpan>* comments) {
   const char* const begin = bounds.begin;
