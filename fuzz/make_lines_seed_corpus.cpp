@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/line_end_variants.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -31,20 +33,6 @@ std::string Read(const std::filesystem::path& path) {
 std::string LongLine(std::size_t length) {
   const std::string key = "\tName=";
   return "[VEL_PULSE]\r\n{\r\n" + key + std::string(length - key.size(), 'x') + ";\r\n\tRange=380;\r\n}\r\n";
-}
-
-// text with each CR LF turned into lineEnd.
-std::string WithLineEnd(const std::string& text, const std::string& lineEnd) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    if (text.compare(at, 2, "\r\n") == 0) {
-      out += lineEnd;
-      at += 2;
-    } else {
-      out += text[at++];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -78,8 +66,8 @@ int main(int argc, char** argv) {
     const std::string name = file.path().filename().string();
     const std::string text = Read(file.path());
     save("sample-" + name, text);
-    save("sample-lf-" + name, WithLineEnd(text, "\n"));
-    save("sample-cr-" + name, WithLineEnd(text, "\r"));
+    save("sample-lf-" + name, marrowick::fixtures::WithLineEnd(text, "\n"));
+    save("sample-cr-" + name, marrowick::fixtures::WithLineEnd(text, "\r"));
   }
   save("longest-line.tdf", LongLine(65535));
   save("line-too-long.tdf", LongLine(65536));
