@@ -216,18 +216,25 @@ BENCHMARK(FilterUnitsByWord)->Unit(benchmark::kMillisecond);
 // The mod whose lines end in LF alone against the same mod with CR LF: both views
 // listed and each sorted by its second column, the two by turns so that both meet the
 // same load of the machine. ratio_lf_to_crlf is the median time of the LF runs over
-// that of the CR LF runs.
+// that of the CR LF runs, in processor time of the whole process, since a listing
+// builds its rows on several threads.
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double ListAndSortSeconds(LineEnds lineEnds) {
   auto units = Units(lineEnds);
   auto weapons = Weapons(lineEnds);
-  const double start = CpuSeconds();
+  const double start = ProcessCpuSeconds();
   for (BenchListing* listing : {units.get(), weapons.get()}) {
     listing->Fill();
     listing->sortColumn = 1;
     listing->view.Sort();
   }
-  return CpuSeconds() - start;
+  return ProcessCpuSeconds() - start;
 }
 
 void ListAndSortLfAgainstCrLf(benchmark::State& state) {
