@@ -112,11 +112,7 @@ ChangeCommand& CommandAt(const QUndoStack& stack, int index) {
   return *const_cast<ChangeCommand*>(static_cast<const ChangeCommand*>(stack.command(index)));
 }
 
-bool InTable(const AllUnpacked& table, const UnPacked& entry) {
-  const UnPacked* first = table.Files.data();
-  return std::less_equal<const UnPacked*>()(first, &entry) &&
-         std::less<const UnPacked*>()(&entry, first + AllUnpacked::Capacity);
-}
+bool InTable(const AllUnpacked& table, const UnPacked& entry) { return SlotIndexOf(table, &entry).has_value(); }
 
 }  // namespace
 

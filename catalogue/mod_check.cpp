@@ -39,10 +39,7 @@ int ColumnOf(const ReportView& view, std::string_view caption) {
 }
 
 std::size_t SlotOf(const AllUnpacked& table, const UnPacked* entry) {
-  const UnPacked* first = table.Files.data();
-  const UnPacked* end = first + table.Files.size();
-  if (std::less<>()(entry, first) || !std::less<>()(entry, end)) return table.Files.size();
-  return static_cast<std::size_t>(entry - first);
+  return SlotIndexOf(table, entry).value_or(table.Files.size());
 }
 
 // Where a listing's definitions take their names from.

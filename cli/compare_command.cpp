@@ -38,7 +38,7 @@ std::vector<int> RowsNamed(const Listing& listing, const std::string& name) {
   // Slots fill in load order, so a slot's place is its archive's and its file's.
   const auto placeOf = [&listing](int row) {
     const ReportRow& item = listing.View.Row(row);
-    const std::ptrdiff_t slot = item.Data != nullptr ? item.Data - listing.Table.Files.data() : AllUnpacked::Capacity;
+    const std::size_t slot = SlotIndexOf(listing.Table, item.Data).value_or(listing.Table.Files.size());
     return std::tuple(slot, item.Section);
   };
   std::sort(rows.begin(), rows.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });

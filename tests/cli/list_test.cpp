@@ -199,17 +199,48 @@ TEST_F(List, ListsEverythingButAFileThatCannotBeRead) {
                          bad + "; not listed\n");
 }
 
-TEST_F(List, EndsWithTheRangeErrorWhenAFolderHoldsMoreUnitsThanATable) {
-  // A table has 2049 slots; a load that fills them all fails on its next step.
-  for (int unit = 0; unit < 2049; ++unit) {
-    WriteFileBytes(Scratch("big/units/U" + std::to_string(unit) + ".FBI"), "UnitNumber=" + std::to_string(unit) + ";\r\n");
+// Writes count unit files, VELU<first> and on, into folder's units.
+void WriteUnits(const fs::path& folder, int first, int count) {
+  for (int unit = first; unit < first + count; ++unit) {
+    const std::string n = std::to_string(unit);
+    WriteFileBytes(folder / "units" / ("VELU" + n + ".FBI"),
+                   "[UNITINFO]\r\n{\r\n\tUnitName=VELU" + n + ";\r\n\tUnitNumber=" + n + "; // generated\r\n}\r\n");
   }
-  const std::string archive = PackFolder(Scratch("big"), "big.ufo", {"--compression", "none"});
-  const CliRun run = RunCli({"list", archive});
+}
+
+// No table has a fixed size: 1,500 units of one archive and 700 of another are all
+// listed.
+TEST_F(List, ListsTheUnitsOfArchivesLargerTogetherThanAnyFixedTable) {
+  WriteUnits(Scratch("a"), 0, 1500);
+  WriteUnits(Scratch("b"), 1500, 700);
+  const std::string a = PackFolder(Scratch("a"), "a.ufo", {"--compression", "none"});
+  const std::string b = PackFolder(Scratch("b"), "b.hpi", {"--compression", "none"});
+  const CliRun run = RunCli({"list", a, b, "--format", "json"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const CliRun tsv = RunCli({"list", a, b, "--numeric"});
+  const std::vector<std::string> numbers = ColumnOf(ParseTsv(tsv.Out), "UnitNumber");
+  ASSERT_EQ(numbers.size(), 2200u);
+  EXPECT_EQ(numbers.front(), "0");
+  EXPECT_EQ(numbers[1499], "1499");
+  EXPECT_EQ(numbers.back(), "2199");
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2202) << "one line a row between the brackets";
+}
+
+// An archive that cannot be read costs only itself: the archives before and after it
+// are listed, it is named on standard error, and the command ends with code 1.
+TEST_F(List, ListsTheArchivesBesideOneThatCannotBeRead) {
+  WriteUnits(Scratch("a"), 0, 3);
+  WriteUnits(Scratch("b"), 3, 2);
+  const std::string a = PackFolder(Scratch("a"), "a.ufo");
+  const std::string b = PackFolder(Scratch("b"), "b.hpi");
+  const fs::path bad = Scratch("bad.ufo");
+  WriteFileBytes(bad, "PK\x03\x04 a zip file, not an archive of the game");
+  const CliRun run = RunCli({"list", a, bad.string(), b, "--numeric"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "marrowick-cli: Range check error: more than 2,048 entries in the units table while loading " +
-                         archive + "\n");
+  EXPECT_EQ(ColumnOf(ParseTsv(run.Out), "UnitName"),
+            (std::vector<std::string>{"VELU0", "VELU1", "VELU2", "VELU3", "VELU4"}));
+  EXPECT_EQ(run.Err, "marrowick-cli: Could not open " + bad.string() + ": the file is not a Veldrane archive\n");
 }
 
 }  // namespace
