@@ -398,6 +398,8 @@ void BalanceCommands::Refresh(const std::vector<UnPacked*>& entries) {
           RefreshEntries(listing.View, listing.Table, listing.Sectioned, mine, workspace_.HeldBackFor(listing.View));
       for (const UnreadDefinition& file : report.Unread) unread.push_back(file.Message);
     }
+    // A changed name may hide a copy elsewhere, or no longer hide one.
+    workspace_.RankCopies();
   }
   if (table != nullptr) {
     table->SelectPlaces(chosen);

@@ -8,8 +8,10 @@
 #include "archive/content_hash.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
+#include "catalogue/game_copies.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/rows_ahead.h"
+#include "store/archive_rank.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
 #include "store/open_failure.h"
@@ -148,6 +150,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // Each entry is of the load whose path it records (each archive is loaded once).
     for (ArchiveLoad& load : loads) NoteUnread(load, filled);
   }
+  RankCopies();
   // Told once the views show what did load, so the user sees both together.
   if (problems == LoadProblems::Show) {
     for (const ArchiveLoad& load : loads) {
@@ -255,6 +258,7 @@ void Workspace::SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* f
                                           listUnnumbered_ ? &listing.View : &listing.Unlisted);
     NoteUnread(change.Load, filled);
   }
+  RankCopies();
 }
 
 ArchiveChange Workspace::CloseArchive(const std::string& path) {
@@ -315,6 +319,17 @@ LineList Workspace::ArchivesChangedOnDisk() const {
 
 void Workspace::NoteWritten(const std::string& path) {
   if (stamps_.contains(path)) stamps_[path] = StampOf(path);
+}
+
+LineList Workspace::ArchivesByRank() const {
+  return OpenedArchives ? marrowick::ArchivesByRank(*OpenedArchives) : LineList();
+}
+
+void Workspace::RankCopies() {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+    MarkHiddenCopies(ListingOf(kind), kind);
+  }
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {

@@ -98,8 +98,9 @@ class Workspace {
   // path that names an archive opened before, or one picked earlier in the same pick,
   // by the file it is (ArchiveIdentities: another spelling or a link is the same
   // archive); loads each remaining one's four directories in order, recording it as
-  // opened once it loaded; then lists the new entries of the four views once. Each
-  // archive is read once for its four directories; the tables grow as they need. An archive that could not be
+  // opened once it loaded; then lists the new entries of the four views once, and marks
+  // the copies that the game does not use (RankCopies). Each archive is read once for
+  // its four directories; the tables grow as they need. An archive that could not be
   // opened, or not loaded whole (no memory for its entries: they leave the tables
   // again), is not recorded, so a later pick tries it again, and the archives before
   // and after it load as they would without it. Such archives, and files that could
@@ -173,6 +174,15 @@ class Workspace {
   // columns; nothing happens when it already is so. Switching it off sets every
   // direction back to ascending.
   void SetNumericSort(bool on);
+
+  // The opened archives from the one whose copies the game uses first to the last, as
+  // the game ranks them (store/archive_rank.h).
+  LineList ArchivesByRank() const;
+  // Marks the rows of the four listings whose definitions the game does not use, since
+  // a higher-ranked archive holds a copy (ReportRow::HiddenBy, MarkHiddenCopies).
+  // Opening, closing and reloading archives do it; whatever builds rows anew (a save, a
+  // change of values) must do it again after.
+  void RankCopies();
 
   // The order of two rows of one listing's view under the current sort column,
   // direction and choice of sort: what each view's compare handler answers.
