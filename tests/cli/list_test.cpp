@@ -74,11 +74,11 @@ const std::vector<FormatCase> FormatCases = {
     {"json",
      "[\n"
      R"({"UnitMenu":"CAMP","Menu":"3","Button":"0","UnitName":"Alpha\tScout","ParentFile":"ARCHIVE",)"
-     R"("UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE"},)"
+     R"("UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE","hiddenBy":null},)"
      "\n"
      R"({"UnitMenu":"FORGE","Menu":"2","Button":"1","UnitName":"Brute, \"Mk2\" )"
      "\xC3\xA9"
-     R"(","ParentFile":"ARCHIVE","UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE"})"
+     R"(","ParentFile":"ARCHIVE","UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE","hiddenBy":null})"
      "\n]\n"},
 };
 
@@ -209,7 +209,7 @@ void WriteUnits(const fs::path& folder, int first, int count) {
 }
 
 // No table has a fixed size: 1,500 units of one archive and 700 of another are all
-// listed.
+// listed, none hidden (no two share a path or a name).
 TEST_F(List, ListsTheUnitsOfArchivesLargerTogetherThanAnyFixedTable) {
   WriteUnits(Scratch("a"), 0, 1500);
   WriteUnits(Scratch("b"), 1500, 700);
@@ -225,6 +225,7 @@ TEST_F(List, ListsTheUnitsOfArchivesLargerTogetherThanAnyFixedTable) {
   EXPECT_EQ(numbers[1499], "1499");
   EXPECT_EQ(numbers.back(), "2199");
   EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2202) << "one line a row between the brackets";
+  EXPECT_EQ(run.Out.find("\"hiddenBy\":\""), std::string::npos);
 }
 
 // An archive that cannot be read costs only itself: the archives before and after it
@@ -241,6 +242,45 @@ TEST_F(List, ListsTheArchivesBesideOneThatCannotBeRead) {
   EXPECT_EQ(ColumnOf(ParseTsv(run.Out), "UnitName"),
             (std::vector<std::string>{"VELU0", "VELU1", "VELU2", "VELU3", "VELU4"}));
   EXPECT_EQ(run.Err, "marrowick-cli: Could not open " + bad.string() + ": the file is not a Veldrane archive\n");
+}
+
+// json gives each row "hiddenBy": the archive whose copy the game uses instead (by
+// kind, .ufo over .hpi, whatever the order given; the same path, or the same name in
+// another file), or null. tsv and csv stay as they were.
+TEST_F(List, TellsWhichArchiveHidesEachRowInJsonOnly) {
+  WriteFileBytes(Scratch("base/units/VELSCOUT.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=1;\r\n}\r\n");
+  WriteFileBytes(Scratch("base/units/VELWARDN.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n\tUnitNumber=2;\r\n}\r\n");
+  WriteFileBytes(Scratch("base/units/VELLONE.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELLONE;\r\n\tUnitNumber=3;\r\n}\r\n");
+  WriteFileBytes(Scratch("mod/units/velscout.fbi"),  // the same path, in other letter case
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=5;\r\n}\r\n");
+  WriteFileBytes(Scratch("mod/units/WARDEN2.FBI"),          // the same name in another file
+                 "[UNITINFO]\r\n{\r\n\tUnitName=velwardn ;\r\n\tUnitNumber=4;\r\n}\r\n");
+  const std::string mod = PackFolder(Scratch("mod"), "mod.ufo");
+  const std::string base = PackFolder(Scratch("base"), "base.hpi");
+  const auto hiddenBy = [](const std::string& json) {
+    std::vector<std::string> found;
+    for (std::size_t at = json.find("\"UnitName\":\""); at != std::string::npos;
+         at = json.find("\"UnitName\":\"", at + 1)) {
+      const std::size_t name = at + 12;
+      const std::size_t hidden = json.find("\"hiddenBy\":", name) + 11;
+      found.push_back(json.substr(name, json.find('"', name) - name) + " " +
+                      json.substr(hidden, json.find('}', hidden) - hidden));
+    }
+    return found;
+  };
+  const std::vector<std::string> expected = {"VELSCOUT \"" + mod + "\"", "VELWARDN \"" + mod + "\"", "VELLONE null",
+                                             "velwardn  null", "VELSCOUT null"};
+  for (const auto& archives : {std::vector<std::string>{base, mod}, std::vector<std::string>{mod, base}}) {
+    const CliRun run = RunCli({"list", archives[0], archives[1], "--format", "json", "--numeric"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(hiddenBy(run.Out), expected) << run.Out;
+  }
+  for (const char* format : {"tsv", "csv"}) {
+    EXPECT_EQ(RunCli({"list", base, mod, "--format", format}).Out.find("hidden"), std::string::npos) << format;
+  }
 }
 
 }  // namespace
