@@ -31,7 +31,9 @@ void RowsAhead::Forget(const std::function<bool(const UnPacked*)>& forget) {
   if (!worker_.joinable()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   std::erase_if(waiting_, [&forget](const std::pair<std::size_t, UnPacked*>& next) { return forget(next.second); });
+  forgetting_ = true;
   built_one_.wait(lock, [&] { return building_ == nullptr || !forget(building_); });
+  forgetting_ = false;
   for (BuiltRows& rows : built_) std::erase_if(rows, [&forget](const auto& built) { return forget(built.first); });
 }
 
@@ -65,12 +67,15 @@ void RowsAhead::Work() {
       std::unique_ptr<RowBuilder>& builder = builders[listing];
       if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
       EntryRows rows = builder->Build(*entry);
+      bool wake = false;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         built_[listing].emplace(entry, std::move(rows));
         building_ = nullptr;
+        wake = forgetting_;
       }
-      built_one_.notify_all();
+      // Only a Forget waits for it; waking nobody would cost a system call an entry.
+      if (wake) built_one_.notify_all();
     }
   } catch (...) {
     failure_ = std::current_exception();

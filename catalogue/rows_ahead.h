@@ -55,6 +55,7 @@ class RowsAhead {
   std::condition_variable built_one_;  // told each time the worker is done with an entry
   std::deque<std::pair<std::size_t, UnPacked*>> waiting_;
   const UnPacked* building_ = nullptr;  // the entry the worker is building, read under mutex_
+  bool forgetting_ = false;             // a Forget waits for the worker, under mutex_
   bool finishing_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;
