@@ -15,18 +15,36 @@
 namespace marrowick {
 namespace {
 
-// Each archive of the table's entries by its rank: a higher number ranks higher.
-std::unordered_map<std::string_view, int> RanksOf(const AllUnpacked& table) {
-  std::unordered_map<std::string_view, int> ranks;
-  for (std::int32_t i = 0; i < table.Count; ++i) ranks.try_emplace(SlotAt(table, i).ParentFile, 0);
-  std::vector<std::string_view> archives;
-  archives.reserve(ranks.size());
-  for (const auto& [archive, rank] : ranks) archives.push_back(archive);
-  std::sort(archives.begin(), archives.end(),
-            [](std::string_view a, std::string_view b) { return CompareArchiveRanks(a, b) < 0; });
-  for (std::size_t i = 0; i < archives.size(); ++i) ranks[archives[i]] = static_cast<int>(i);
-  return ranks;
-}
+// Each archive of a table's entries by its rank: a higher number ranks higher.
+class ArchiveRanks {
+ public:
+  explicit ArchiveRanks(const AllUnpacked& table) {
+    std::vector<std::string_view> archives;
+    for (std::int32_t i = 0; i < table.Count; ++i) {
+      const std::string& archive = SlotAt(table, i).ParentFile;
+      if (ranks_.try_emplace(archive, 0).second) archives.push_back(archive);
+    }
+    std::sort(archives.begin(), archives.end(),
+              [](std::string_view a, std::string_view b) { return CompareArchiveRanks(a, b) < 0; });
+    for (std::size_t i = 0; i < archives.size(); ++i) ranks_[archives[i]] = static_cast<int>(i);
+  }
+
+  // The entries of one archive stand together, so the archive asked for last is
+  // tried first.
+  int Of(const UnPacked& entry) const {
+    if (last_ == nullptr || *last_ != entry.ParentFile) {
+      const auto found = ranks_.find(entry.ParentFile);
+      last_ = &found->first;
+      lastRank_ = found->second;
+    }
+    return lastRank_;
+  }
+
+ private:
+  std::unordered_map<std::string_view, int> ranks_;
+  mutable const std::string_view* last_ = nullptr;
+  mutable int lastRank_ = 0;
+};
 
 // A row that may hide others by its name, and where it stands.
 struct NamedCopy {
@@ -57,8 +75,8 @@ const char* CopyNameColumn(ListingKind kind) {
 
 void MarkHiddenCopies(const Listing& listing, ListingKind kind) {
   const AllUnpacked& table = listing.Table;
-  const std::unordered_map<std::string_view, int> ranks = RanksOf(table);
-  const auto rankOf = [&ranks](const UnPacked& entry) { return ranks.at(entry.ParentFile); };
+  const ArchiveRanks ranks(table);
+  const auto rankOf = [&ranks](const UnPacked& entry) { return ranks.Of(entry); };
 
   // The entry of each path that the game reads: the highest-ranked archive's, and in
   // one archive the first of that path.
@@ -73,6 +91,7 @@ void MarkHiddenCopies(const Listing& listing, ListingKind kind) {
   const std::optional<int> nameColumn =
       CopyNameColumn(kind) != nullptr ? ColumnCaptioned(listing.View, CopyNameColumn(kind)) : std::nullopt;
   std::vector<NamedCopy> named;
+  named.reserve(static_cast<std::size_t>(listing.View.RowCount() + listing.Unlisted.RowCount()));
   for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
     for (const auto& row : view->Rows()) {
       row->HiddenBy = nullptr;
