@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "placed_files.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/workspace.h"
 
@@ -18,12 +19,7 @@ namespace {
 
 using testing_support::CaseName;
 
-struct SourceFile {
-  ListingKind table;
-  const char* archive;
-  const char* path;
-  std::string text;
-};
+using SourceFile = testing_support::PlacedFile;
 
 struct CopiesCase {
   const char* name;
@@ -55,20 +51,7 @@ constexpr ListingKind Menus = ListingKind::Download;
 class GameCopiesTest : public testing::TestWithParam<CopiesCase> {};
 
 TEST_P(GameCopiesTest, MarksTheRowsThatAHigherRankedCopyHides) {
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
-  for (const SourceFile& file : GetParam().files) {
-    AllUnpacked& table = workspace->ListingOf(file.table).Table;
-    UnPacked& slot = SlotAt(table, table.Count);
-    slot.UnpackedFile = file.path;
-    slot.ParentFile = file.archive;
-    slot.Data = file.text;
-    slot.PFileSize = static_cast<std::int32_t>(file.text.size());
-    IncrementCounter(table.Count);
-  }
-  for (const Listing& listing : workspace->Listings()) {
-    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr, &listing.Unlisted);
-  }
+  const std::unique_ptr<Workspace> workspace = testing_support::WorkspaceWith(GetParam().files);
   workspace->RankCopies();
 
   std::vector<std::string> rows;

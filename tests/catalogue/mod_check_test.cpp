@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "placed_files.h"
 #include "catalogue/lines.h"
 #include "catalogue/problem_view.h"
 #include "catalogue/row_builder.h"
@@ -323,12 +324,7 @@ TEST_F(ModCheckTest, ProblemViewListsTheProblemsAndLeadsToTheirLines) {
 // ---------------------------------------------------------------------------------
 // The rules, one case each, on definitions put straight into the tables.
 
-struct SourceFile {
-  ListingKind table;
-  const char* archive;
-  const char* path;
-  std::string text;
-};
+using SourceFile = testing_support::PlacedFile;
 
 struct CheckCase {
   const char* name;
@@ -343,20 +339,7 @@ class CheckRulesTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckRulesTest, ReportsWhatTheRuleFinds) {
   const CheckCase& c = GetParam();
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
-  for (const SourceFile& file : c.files) {
-    AllUnpacked& table = workspace->ListingOf(file.table).Table;
-    UnPacked& slot = SlotAt(table, table.Count);
-    slot.UnpackedFile = file.path;
-    slot.ParentFile = file.archive;
-    slot.Data = file.text;
-    slot.PFileSize = static_cast<std::int32_t>(file.text.size());
-    IncrementCounter(table.Count);
-  }
-  for (const Listing& listing : workspace->Listings()) {
-    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr, &listing.Unlisted);
-  }
+  const std::unique_ptr<Workspace> workspace = testing_support::WorkspaceWith(c.files);
   const std::vector<Problem> problems = CheckMod(*workspace);
   EXPECT_EQ(Briefs(problems), c.problems);
   // The count that the Problems tab's caption shows before the list is built.
