@@ -112,11 +112,7 @@ ChangeCommand& CommandAt(const QUndoStack& stack, int index) {
   return *const_cast<ChangeCommand*>(static_cast<const ChangeCommand*>(stack.command(index)));
 }
 
-bool InTable(const AllUnpacked& table, const UnPacked& entry) {
-  const UnPacked* first = table.Files.data();
-  return std::less_equal<const UnPacked*>()(first, &entry) &&
-         std::less<const UnPacked*>()(&entry, first + AllUnpacked::Capacity);
-}
+bool InTable(const AllUnpacked& table, const UnPacked& entry) { return SlotIndexOf(table, &entry).has_value(); }
 
 }  // namespace
 
@@ -402,6 +398,8 @@ void BalanceCommands::Refresh(const std::vector<UnPacked*>& entries) {
           RefreshEntries(listing.View, listing.Table, listing.Sectioned, mine, workspace_.HeldBackFor(listing.View));
       for (const UnreadDefinition& file : report.Unread) unread.push_back(file.Message);
     }
+    // A changed name may hide a copy elsewhere, or no longer hide one.
+    workspace_.RankCopies();
   }
   if (table != nullptr) {
     table->SelectPlaces(chosen);

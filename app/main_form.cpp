@@ -698,6 +698,8 @@ void TMainForm::ListProblems() {
 // ---- The Edit Page ------------------------------------------------------------------
 
 void TMainForm::TablesChanged() {
+  // Which copies are hidden may change with any row (a save that renames a unit).
+  for (ReportTableModel* model : ListingModels()) model->MarksChanged();
   ShowProblems();
   docks_->TablesChanged();
 }

@@ -2,9 +2,13 @@
 
 #include <unordered_map>
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include "app/message_text.h"
+#include "store/archive_rank.h"
 
 namespace marrowick {
 
@@ -70,12 +74,22 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
       bold.setBold(true);
       return bold;
     }
+    case Qt::ForegroundRole:
+      // A copy that the game does not use, since a higher-ranked archive holds one, is
+      // greyed as disabled text is.
+      if (view_.Row(index.row()).HiddenBy == nullptr) return {};
+      return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
     case Qt::ToolTipRole: {
+      const ReportRow& row = view_.Row(index.row());
+      if (row.HiddenBy != nullptr) {
+        return QCoreApplication::translate("ReportTableModel", "hidden by %1")
+            .arg(MessageText(std::string(ArchiveFileName(row.HiddenBy->ParentFile))));
+      }
       // The whole text of a cell that a narrow column cuts short, or of the column that
       // tells each row in words.
-      const std::string& text = view_.Row(index.row()).Text(toolTipColumn_ >= 0 ? toolTipColumn_ : index.column());
+      const std::string& text = row.Text(toolTipColumn_ >= 0 ? toolTipColumn_ : index.column());
       return text.empty() ? QVariant() : QVariant(Latin1(text));
     }
     default:
@@ -104,7 +118,7 @@ Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
 void ReportTableModel::MarksChanged() {
   if (bulkDepth_ > 0 || view_.RowCount() == 0 || view_.ColumnCount() == 0) return;
   emit dataChanged(index(0, 0), index(view_.RowCount() - 1, view_.ColumnCount() - 1),
-                   {Qt::DisplayRole, Qt::FontRole});
+                   {Qt::DisplayRole, Qt::FontRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 // Inside a bulk change the reset at its end stands for every change in between.

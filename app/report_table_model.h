@@ -38,8 +38,10 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   // start no edit of their own). The editor starts from the cell's text (EditRole).
   void SetCellsEditable(bool editable) { cellsEditable_ = editable; }
   // Rows for which marked is true show in bold, their first cell after ChangedMark: the
-  // definitions changed since their archive was saved. MarksChanged shows the marks
-  // again after they changed without a change of the rows.
+  // definitions changed since their archive was saved. A row whose definition a copy in
+  // a higher-ranked archive hides (ReportRow::HiddenBy) is greyed, and every cell's
+  // tooltip says "hidden by B.ufo" (that archive's file name). MarksChanged shows the
+  // marks again after they changed without a change of the rows.
   using RowMark = std::function<bool(const ReportRow&)>;
   void SetRowMark(RowMark marked) { marked_ = std::move(marked); }
   void MarksChanged();

@@ -34,9 +34,8 @@ class EntryMoves {
 // (rank: the place of an archive in the order of opening). The other entries keep their
 // order. An old entry of the archive moves to the fresh entry of the same path, or to
 // nullptr. Count shrinks or grows to fit, and Listed with it: the caller builds the rows
-// of the fresh entries, whose places are returned in order. The rows of the archive's
-// old entries must be gone first. Raises a RangeError when the fresh entries do not fit
-// the table, before anything moves.
+// of the fresh entries, whose places are returned in order; the table grows as the
+// fresh entries need. The rows of the archive's old entries must be gone first.
 std::vector<UnPacked*> SpliceArchive(AllUnpacked& table, const std::string& archive, AllUnpacked* fresh,
                                      const std::function<int(const std::string&)>& rank, EntryMoves& moves);
 

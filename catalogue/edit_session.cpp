@@ -89,6 +89,8 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
     // The rows show the new text whether or not it reaches the disk.
     const FillReport filled =
         FillView(*view_, *table_, sectioned_, EntryRefresh, &entry, workspace_.HeldBackFor(*view_));
+    // A new name may hide a copy elsewhere, or no longer hide one.
+    workspace_.RankCopies();
     if (!filled.Unread.empty()) {
       rowsProblem = filled.Unread.front().Message + "\nThe text was saved, but the tables do not list it.";
     }

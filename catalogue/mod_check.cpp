@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "archive/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/folded_name_table.h"
+#include "store/archive_rank.h"
 
 namespace marrowick {
 
@@ -18,11 +20,20 @@ namespace {
 
 using archive::NamesEqual;
 
-// One listed definition and its place in the order of opening.
+// Where a definition stands in the order the check reads them: archives as the game
+// ranks them, the highest first; in one archive, its files in their order.
+struct Place {
+  int Archive = 0;        // the archive's place by rank, 0 for the highest
+  std::size_t Slot = 0;   // its entry's slot in the table: files in load order
+  int Section = -1;
+
+  auto operator<=>(const Place&) const = default;
+};
+
+// One listed definition and its place.
 struct Definition {
   const ReportRow* Row = nullptr;
-  std::size_t Slot = 0;  // its entry's slot in the table: archives and files in load order
-  int Section = -1;
+  Place At;
   std::string_view Name;  // its name, without blanks around it; empty when it has none
   bool Unlisted = false;  // held back from its listing's view
 
@@ -38,11 +49,16 @@ int ColumnOf(const ReportView& view, std::string_view caption) {
   return -1;
 }
 
-std::size_t SlotOf(const AllUnpacked& table, const UnPacked* entry) {
-  const UnPacked* first = table.Files.data();
-  const UnPacked* end = first + table.Files.size();
-  if (std::less<>()(entry, first) || !std::less<>()(entry, end)) return table.Files.size();
-  return static_cast<std::size_t>(entry - first);
+// Each archive that the table's entries come from, by its place in the game's rank.
+std::unordered_map<std::string_view, int> RankPlacesOf(const AllUnpacked& table) {
+  LineList archives;
+  std::unordered_map<std::string_view, int> places;
+  for (std::int32_t i = 0; i < table.Count; ++i) {
+    if (places.try_emplace(SlotAt(table, i).ParentFile, 0).second) archives.push_back(SlotAt(table, i).ParentFile);
+  }
+  archives = ArchivesByRank(std::move(archives));
+  for (std::size_t i = 0; i < archives.size(); ++i) places[archives[i]] = static_cast<int>(i);
+  return places;
 }
 
 // Where a listing's definitions take their names from.
@@ -51,22 +67,25 @@ struct NameSource {
                        // the name in the section's header (ReportRow::SectionName)
 };
 
-// Every definition of a listing, listed or not, in the order of opening.
+// Every definition of a listing, listed or not, in the order of their places.
 std::vector<Definition> DefinitionsOf(const Listing& listing, NameSource names) {
   const int nameColumn = names.Column != nullptr ? ColumnOf(listing.View, names.Column) : -1;
+  const std::unordered_map<std::string_view, int> ranks = RankPlacesOf(listing.Table);
+  const std::size_t unknownSlot = listing.Table.Files.size();
   std::vector<Definition> definitions;
   definitions.reserve(static_cast<std::size_t>(listing.View.RowCount() + listing.Unlisted.RowCount()));
   for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
     for (const auto& row : view->Rows()) {
       if (row->Data == nullptr) continue;
       const std::string& name = names.Column != nullptr ? row->Text(nameColumn) : row->SectionName;
-      definitions.push_back(
-          {row.get(), SlotOf(listing.Table, row->Data), row->Section, TrimBlanks(name), view == &listing.Unlisted});
+      const auto rank = ranks.find(row->Data->ParentFile);
+      const Place place{rank != ranks.end() ? rank->second : static_cast<int>(ranks.size()),
+                        SlotIndexOf(listing.Table, row->Data).value_or(unknownSlot), row->Section};
+      definitions.push_back({row.get(), place, TrimBlanks(name), view == &listing.Unlisted});
     }
   }
-  std::sort(definitions.begin(), definitions.end(), [](const Definition& a, const Definition& b) {
-    return std::tie(a.Slot, a.Section) < std::tie(b.Slot, b.Section);
-  });
+  std::sort(definitions.begin(), definitions.end(),
+            [](const Definition& a, const Definition& b) { return a.At < b.At; });
   return definitions;
 }
 
@@ -77,21 +96,28 @@ using FirstByName = FoldedNameTable<const Definition*>;
 struct Placement {
   std::string Later;  // after the later definition's subject
   std::string First;  // after the first definition's subject
-  std::string Tail;   // which of the two comes later
+  std::string Tail;   // which of the two comes first, and why
 };
 
-Placement PlacementOf(const Definition& first, const Definition& later) {
+// What the clash of two definitions is: one name given twice, or one value (an ID, a
+// unit number) of two names.
+enum class Clash { Name, Value };
+
+// first comes before later: in one file, one archive, or an archive that ranks higher.
+Placement PlacementOf(const Definition& first, const Definition& later, Clash clash) {
   const UnPacked& f = first.Entry();
   const UnPacked& l = later.Entry();
   if (&f == &l) {
     return {{}, {}, ", both in " + l.UnpackedFile + " of " + l.ParentFile + "; this one comes later in the file."};
   }
-  if (f.ParentFile == l.ParentFile && f.UnpackedFile != l.UnpackedFile) {
+  if (f.ParentFile == l.ParentFile) {
     return {" in " + l.UnpackedFile, " in " + f.UnpackedFile,
             ", both of " + l.ParentFile + "; " + l.UnpackedFile + " comes later in that archive."};
   }
+  const std::string reason = " (" + RankReason(f.ParentFile, l.ParentFile) + ").";
   return {" in " + l.UnpackedFile + " of " + l.ParentFile, " in " + f.UnpackedFile + " of " + f.ParentFile,
-          "; " + l.ParentFile + " comes later in the order of opening."};
+          clash == Clash::Name ? "; " + f.ParentFile + "'s copy is the one the game uses" + reason
+                               : "; " + f.ParentFile + " ranks above " + l.ParentFile + reason};
 }
 
 std::string Capitalised(std::string text) {
@@ -151,7 +177,7 @@ class ModChecker {
  private:
   struct Found {
     Problem problem;
-    std::size_t slot;
+    Place place;
   };
 
   // The table as its tab is captioned.
@@ -196,9 +222,9 @@ class ModChecker {
     if (countOnly_) return;
     const UnPacked& entry = definition.Entry();
     found_.push_back({Problem{kind, table, std::string(definition.Name), std::string(key), std::string(value),
-                              definition.Row->Data, definition.Section, entry.UnpackedFile, entry.ParentFile,
+                              definition.Row->Data, definition.At.Section, entry.UnpackedFile, entry.ParentFile,
                               sentence()},
-                      definition.Slot});
+                      definition.At});
   }
 
   // Each definition's value of key must be one of known, unless it is empty.
@@ -260,7 +286,7 @@ class ModChecker {
       if (emplaced.second) continue;
       const auto earlier = emplaced.first;
       Report(ProblemKind::DuplicateName, table, definition, key, definition.Name, [&] {
-        const Placement placement = PlacementOf(**earlier, definition);
+        const Placement placement = PlacementOf(**earlier, definition, Clash::Name);
         return Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
                " of that name" + placement.First + placement.Tail;
       });
@@ -299,7 +325,7 @@ class ModChecker {
       }
       if (earlier == nullptr) continue;
       Report(kind, table, definition, key, listed, [&] {
-        const Placement placement = PlacementOf(*earlier, definition);
+        const Placement placement = PlacementOf(*earlier, definition, Clash::Value);
         return Subject(table, definition, true) + placement.Later + " has the same " + std::string(what) + " " +
                std::string(value) + " as " + Subject(table, *earlier, false) + placement.First + placement.Tail;
       });
@@ -318,7 +344,7 @@ class ModChecker {
       if (p.Table != q.Table) return p.Table < q.Table;
       if (p.Kind != q.Kind) return p.Kind < q.Kind;
       if (const int names = archive::CompareNamesThenBytes(p.Definition, q.Definition); names != 0) return names < 0;
-      return std::tie(a->slot, p.Section, p.Key) < std::tie(b->slot, q.Section, q.Key);
+      return std::tie(a->place, p.Key) < std::tie(b->place, q.Key);
     });
     std::vector<Problem> problems;
     problems.reserve(found_.size());

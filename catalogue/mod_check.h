@@ -29,9 +29,11 @@ enum class ProblemKind {
 // "Duplicate name", "Duplicate weapon ID", "Duplicate unit number", "Not listed".
 std::string_view ProblemKindCaption(ProblemKind kind);
 
-// One problem, reported on the definition at fault: for a duplicate, the definition
-// that comes later in the order of opening (archive by archive, file by file, section
-// by section).
+// One problem, reported on the definition at fault: for a duplicate, the one that comes
+// later in the order the check reads definitions: archives as the game ranks them
+// (store/archive_rank.h), the highest first, so that of two copies in two archives the
+// one the game does not use is reported; in one archive file by file, section by
+// section.
 struct Problem {
   ProblemKind Kind = ProblemKind::UnknownWeapon;
   ListingKind Table = ListingKind::Units;  // the listing that shows the definition
@@ -49,7 +51,7 @@ struct Problem {
 
 // Every problem of the mod that the workspace's four listings show, ordered by
 // listing (units, weapons, build menus, corpses), then kind, then definition name
-// (ignoring letter case), then place in the order of opening, then key. Names and
+// (ignoring letter case), then place in that order, then key. Names and
 // values compare ignoring ASCII letter case and the blanks around them, as the game
 // reads them; an empty value refers to nothing.
 //   - Units: Weapon1 to Weapon3 must name a weapon (the weapons' "SName"), Corpse a
@@ -57,7 +59,8 @@ struct Problem {
 //   - Weapons: section names and IDs must be unique.
 //   - Build menus: UnitMenu and UnitName must name a unit (the units' "UnitName").
 //     Their section names are local to a file: two clash only within one file, or in
-//     files of the same path in two archives, where the later file hides the earlier.
+//     files of the same path in two archives, where the file of the archive that ranks
+//     higher hides the other.
 //   - Corpses: featuredead must name a corpse; section names must be unique.
 //   - Every listing: a definition without a value in the first column, which the view
 //     holds back (Listing::Unlisted), is "not listed".

@@ -22,10 +22,7 @@ void AddProblemColumns(ReportView& view) {
   }
 }
 
-bool Holds(const AllUnpacked& table, const UnPacked* entry) {
-  const UnPacked* first = table.Files.data();
-  return !std::less<>()(entry, first) && std::less<>()(entry, first + table.Files.size());
-}
+bool Holds(const AllUnpacked& table, const UnPacked* entry) { return SlotIndexOf(table, entry).has_value(); }
 
 }  // namespace
 

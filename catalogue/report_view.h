@@ -37,6 +37,9 @@ struct ReportRow {
   // A definition without a value in the first column (a unit without UnitNumber, a
   // weapon without ID), which the view lists only when asked to.
   bool Unnumbered = false;
+  // The entry of the copy that the game uses instead of this row's definition, from an
+  // archive that ranks higher (catalogue/game_copies.h); nullptr while none hides it.
+  const UnPacked* HiddenBy = nullptr;
 
   // The text of column `column`, or an empty string where the row has no such cell.
   const std::string& Text(int column) const {

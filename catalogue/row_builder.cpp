@@ -313,7 +313,7 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
   if (mode == NewEntriesPass) {
     // The entries whose rows were not built before.
     std::vector<UnPacked*> entries;
-    for (std::uint16_t slot = table.Listed; slot < table.Count; ++slot) {
+    for (std::int32_t slot = table.Listed; slot < table.Count; ++slot) {
       UnPacked& unpacked = SlotAt(table, slot);
       if (!unpacked.Data.empty() && (builtBefore == nullptr || !builtBefore->contains(&unpacked))) {
         entries.push_back(&unpacked);
@@ -322,7 +322,7 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
     std::vector<EntryRows> built =
         BuildRowsOf(entries, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
     std::size_t next = 0;
-    for (std::uint16_t slot = table.Listed; slot < table.Count; ++slot) {
+    for (std::int32_t slot = table.Listed; slot < table.Count; ++slot) {
       UnPacked& unpacked = SlotAt(table, slot);
       if (unpacked.Data.empty()) continue;
       if (next < entries.size() && entries[next] == &unpacked) {

@@ -27,6 +27,16 @@ void RowsAhead::Add(std::size_t listing, UnPacked& entry) {
   added_.notify_one();
 }
 
+void RowsAhead::Forget(const std::function<bool(const UnPacked*)>& forget) {
+  if (!worker_.joinable()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::erase_if(waiting_, [&forget](const std::pair<std::size_t, UnPacked*>& next) { return forget(next.second); });
+  forgetting_ = true;
+  built_one_.wait(lock, [&] { return building_ == nullptr || !forget(building_); });
+  forgetting_ = false;
+  for (BuiltRows& rows : built_) std::erase_if(rows, [&forget](const auto& built) { return forget(built.first); });
+}
+
 std::array<BuiltRows, RowsAhead::Listings> RowsAhead::Finish() {
   if (worker_.joinable()) {
     {
@@ -51,16 +61,29 @@ void RowsAhead::Work() {
         if (stopping_ || waiting_.empty()) return;
         next = waiting_.front();
         waiting_.pop_front();
+        building_ = next.second;
       }
       const auto [listing, entry] = next;
       std::unique_ptr<RowBuilder>& builder = builders[listing];
       if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
       EntryRows rows = builder->Build(*entry);
-      // Only this thread touches built_ until Finish has joined it.
-      built_[listing].emplace(entry, std::move(rows));
+      bool wake = false;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        built_[listing].emplace(entry, std::move(rows));
+        building_ = nullptr;
+        wake = forgetting_;
+      }
+      // Only a Forget waits for it; waking nobody would cost a system call an entry.
+      if (wake) built_one_.notify_all();
     }
   } catch (...) {
     failure_ = std::current_exception();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      building_ = nullptr;
+    }
+    built_one_.notify_all();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -36,6 +37,11 @@ class RowsAhead {
   // An entry of listing that holds its file and will not change while this runs.
   void Add(std::size_t listing, UnPacked& entry);
 
+  // Takes back every entry added before for which forget is true: it is built no more,
+  // its rows built so far are dropped, and once this returns no thread reads it, so its
+  // slot may change (an archive that could not be loaded gives its slots back).
+  void Forget(const std::function<bool(const UnPacked*)>& forget);
+
   // Waits for every entry added and gives the rows built, by listing; raises what the
   // building raised (Out of memory).
   std::array<BuiltRows, Listings> Finish();
@@ -46,11 +52,14 @@ class RowsAhead {
   std::array<Table, Listings> tables_;
   std::mutex mutex_;
   std::condition_variable added_;
+  std::condition_variable built_one_;  // told each time the worker is done with an entry
   std::deque<std::pair<std::size_t, UnPacked*>> waiting_;
+  const UnPacked* building_ = nullptr;  // the entry the worker is building, read under mutex_
+  bool forgetting_ = false;             // a Forget waits for the worker, under mutex_
   bool finishing_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;
-  std::array<BuiltRows, Listings> built_;
+  std::array<BuiltRows, Listings> built_;  // under mutex_ until Finish has joined the worker
   std::thread worker_;
 };
 

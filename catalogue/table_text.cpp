@@ -73,7 +73,8 @@ void AppendSeparatedLine(std::string& out, TableFormat format,
   out += format == TableFormat::Csv ? "\r\n" : "\n";
 }
 
-std::string FormatJson(const ReportView& view, std::span<const int> rows, std::span<const int> columns) {
+std::string FormatJson(const ReportView& view, std::span<const int> rows, std::span<const int> columns,
+                       JsonHiddenBy hiddenBy) {
   if (rows.empty()) return "[]\n";
   std::string out = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -85,6 +86,15 @@ std::string FormatJson(const ReportView& view, std::span<const int> rows, std::s
       AppendJsonString(out, view.Column(column).Caption);
       out += ':';
       AppendJsonString(out, item.Text(column));
+    }
+    if (hiddenBy == JsonHiddenBy::Included) {
+      if (!columns.empty()) out += ',';
+      out += "\"hiddenBy\":";
+      if (item.HiddenBy != nullptr) {
+        AppendJsonString(out, item.HiddenBy->ParentFile);
+      } else {
+        out += "null";
+      }
     }
     out += i + 1 < rows.size() ? "},\n" : "}\n";
   }
@@ -100,18 +110,19 @@ std::string FormatTable(const ReportView& view, TableFormat format) {
   return FormatTable(view, format, rows);
 }
 
-std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows) {
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
+                        JsonHiddenBy hiddenBy) {
   std::vector<int> columns(static_cast<std::size_t>(view.ColumnCount()));
   std::iota(columns.begin(), columns.end(), 0);
-  return FormatTable(view, format, rows, columns);
+  return FormatTable(view, format, rows, columns, hiddenBy);
 }
 
 std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
-                        std::span<const int> columns) {
+                        std::span<const int> columns, JsonHiddenBy hiddenBy) {
   for (const int column : columns) {
     if (column < 0 || column >= view.ColumnCount()) throw RangeError();
   }
-  if (format == TableFormat::Json) return FormatJson(view, rows, columns);
+  if (format == TableFormat::Json) return FormatJson(view, rows, columns, hiddenBy);
   std::string out;
   AppendSeparatedLine(out, format, columns,
                       [&view](int column) -> const std::string& { return view.Column(column).Caption; });

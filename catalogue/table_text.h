@@ -12,6 +12,11 @@ namespace marrowick {
 
 enum class TableFormat { Tsv, Csv, Json };
 
+// Whether each object of a JSON table ends with "hiddenBy": the path of the archive whose
+// copy the game uses instead of the row's definition (the ParentFile of
+// ReportRow::HiddenBy, catalogue/game_copies.h), or null. TSV and CSV never have it.
+enum class JsonHiddenBy { Omitted, Included };
+
 // TSV: cells as their bytes, a tab between cells, LF after each line; a tab, CR or LF
 // inside a cell becomes a blank, since TSV has no quoting. This is also the text that
 // a copy of selected rows puts on the clipboard: spreadsheets and editors paste it as
@@ -25,11 +30,12 @@ std::string FormatTable(const ReportView& view, TableFormat format);
 // given), e.g. the rows that a filter shows or the rows a user selected. The header
 // line is written even when no row is given. An index outside the view is a
 // RangeError.
-std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows);
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
+                        JsonHiddenBy hiddenBy = JsonHiddenBy::Omitted);
 
 // The same text with only the given columns (view column indexes, in the order given),
 // e.g. the columns shown on screen.
 std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
-                        std::span<const int> columns);
+                        std::span<const int> columns, JsonHiddenBy hiddenBy = JsonHiddenBy::Omitted);
 
 }  // namespace marrowick

@@ -8,12 +8,14 @@
 #include "archive/content_hash.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
+#include "catalogue/game_copies.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/rows_ahead.h"
-#include "store/unpacked.h"
+#include "store/archive_rank.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
 #include "store/open_failure.h"
+#include "store/unpacked.h"
 #include "store/user_interface.h"
 
 namespace marrowick {
@@ -97,47 +99,48 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     if (beforeLoad) beforeLoad(path);
     ArchiveLoad& load = loads.emplace_back();
     load.Path = path;
-    bool recorded = false;
-    // Recorded as soon as it opened, so that an error that ends the load part way
-    // still keeps the archive's entries from being loaded a second time.
-    auto record = [&] {
-      if (recorded) return;
-      recorded = true;
-      opened_.Record(path);
-      OpenedArchives->push_back(path);
-    };
     // One read of the archive serves the loads of all four directories. Its stamp is
     // taken first: a change made while it is read is then noticed later.
     stamps_[path] = StampOf(path);
     const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
     load.Opened = read.ok();
     if (!load.Opened) load.OpenFailure = read.error();
-    for (std::size_t i = 0; load.Opened && i < listings.size(); ++i) {
-      const Listing& listing = listings[i];
-      const std::uint16_t countBefore = listing.Table.Count;
-      LoadReport report;
-      try {
-        report = LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
-                             [&ahead, i](UnPacked& slot) {
-                               NoteDiskContent(slot);
-                               ahead.Add(i, slot);
-                             });
-      } catch (const RangeError&) {
-        if (listing.Table.Count != countBefore) record();
-        // The only range a load can leave is the table's: say which and where.
-        static_assert(AllUnpacked::Capacity - 1 == 2048, "the message counts the entries a table holds");
-        throw RangeError("more than 2,048 entries in the " + std::string(listing.Name) + " table while loading " +
-                         path);
-      } catch (...) {
-        if (listing.Table.Count != countBefore) record();
-        throw;
+    std::array<std::int32_t, 4> countsBefore{};
+    for (std::size_t i = 0; i < listings.size(); ++i) countsBefore[i] = listings[i].Table.Count;
+    try {
+      for (std::size_t i = 0; load.Opened && i < listings.size(); ++i) {
+        const Listing& listing = listings[i];
+        const LoadReport report =
+            LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
+                        [&ahead, i](UnPacked& slot) {
+                          NoteDiskContent(slot);
+                          ahead.Add(i, slot);
+                        });
+        load.UnreadableFiles.insert(load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
+                                    report.UnreadableFiles.end());
       }
-      if (report.Opened) record();
-      load.UnreadableFiles.insert(load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
-                                  report.UnreadableFiles.end());
+    } catch (const std::exception& error) {
+      // An archive that cannot be loaded whole (no memory for its entries) is refused
+      // alone: its entries leave the tables, and the archives before and after it stay.
+      ahead.Forget([&](const UnPacked* entry) {
+        for (std::size_t i = 0; i < listings.size(); ++i) {
+          const std::optional<std::size_t> slot = SlotIndexOf(listings[i].Table, entry);
+          if (slot && *slot >= static_cast<std::size_t>(countsBefore[i])) return true;
+        }
+        return false;
+      });
+      for (std::size_t i = 0; i < listings.size(); ++i) TruncateTable(listings[i].Table, countsBefore[i]);
+      load.Opened = false;
+      load.OpenFailure = {ErrorText(error), archive::ErrorKind::Other};
+      load.UnreadableFiles.clear();
     }
-    if (load.Opened) ++loadedArchives_;
-    if (!recorded) stamps_.erase(path);
+    if (load.Opened) {
+      opened_.Record(path);
+      OpenedArchives->push_back(path);
+      ++loadedArchives_;
+    } else {
+      stamps_.erase(path);
+    }
   }
   std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
   for (std::size_t i = 0; i < listings.size(); ++i) {
@@ -147,6 +150,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // Each entry is of the load whose path it records (each archive is loaded once).
     for (ArchiveLoad& load : loads) NoteUnread(load, filled);
   }
+  RankCopies();
   // Told once the views show what did load, so the user sees both together.
   if (problems == LoadProblems::Show) {
     for (const ArchiveLoad& load : loads) {
@@ -231,7 +235,7 @@ std::optional<std::string> Workspace::OpenedSpellingOf(const std::string& path) 
   return std::nullopt;
 }
 
-int Workspace::RankOf(const std::string& path) const {
+int Workspace::OpeningPlaceOf(const std::string& path) const {
   if (!OpenedArchives) return 0;
   const auto found = std::find(OpenedArchives->begin(), OpenedArchives->end(), path);
   return static_cast<int>(found - OpenedArchives->begin());
@@ -239,26 +243,14 @@ int Workspace::RankOf(const std::string& path) const {
 
 void Workspace::SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* fresh, ArchiveChange& change) {
   const std::array<Listing, 4> listings = Listings();
-  // Every table must take what it is given before anything changes.
-  for (std::size_t i = 0; i < listings.size(); ++i) {
-    const AllUnpacked& table = listings[i].Table;
-    int kept = 0;
-    for (int slot = 0; slot < table.Count; ++slot) kept += SlotAt(table, slot).ParentFile == path ? 0 : 1;
-    const int added = fresh != nullptr ? (*fresh)[i].Count : 0;
-    static_assert(AllUnpacked::Capacity - 1 == 2048, "the message counts the entries a table holds");
-    if (kept + added > AllUnpacked::Capacity - 1) {
-      throw RangeError("more than 2,048 entries in the " + std::string(listings[i].Name) + " table while loading " +
-                       path);
-    }
-  }
-  const auto rank = [this](const std::string& archive) { return RankOf(archive); };
+  const auto place = [this](const std::string& archive) { return OpeningPlaceOf(archive); };
   const auto ofArchive = [&path](const ReportRow& row) { return row.Data != nullptr && row.Data->ParentFile == path; };
   for (std::size_t i = 0; i < listings.size(); ++i) {
     const Listing& listing = listings[i];
     listing.View.RemoveRowsIf(ofArchive);
     listing.Unlisted.RemoveRowsIf(ofArchive);
     const std::vector<UnPacked*> freshPlaces =
-        SpliceArchive(listing.Table, path, fresh != nullptr ? &(*fresh)[i] : nullptr, rank, change.Moves);
+        SpliceArchive(listing.Table, path, fresh != nullptr ? &(*fresh)[i] : nullptr, place, change.Moves);
     // The rows follow their entries before the fresh ones get rows of their own.
     FollowMoves(listing.View, change.Moves);
     FollowMoves(listing.Unlisted, change.Moves);
@@ -266,6 +258,7 @@ void Workspace::SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* f
                                           listUnnumbered_ ? &listing.View : &listing.Unlisted);
     NoteUnread(change.Load, filled);
   }
+  RankCopies();
 }
 
 ArchiveChange Workspace::CloseArchive(const std::string& path) {
@@ -295,16 +288,19 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   // The fresh entries are read into tables of their own, then take the old ones' place.
   auto fresh = std::make_unique<std::array<AllUnpacked, 4>>();
   const std::array<Listing, 4> listings = Listings();
-  for (std::size_t i = 0; i < listings.size(); ++i) {
-    LoadReport report;
-    try {
-      report = LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
-    } catch (const RangeError&) {
-      throw RangeError("more than 2,048 entries in the " + std::string(listings[i].Name) + " table while loading " +
-                       path);
+  try {
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+      const LoadReport report =
+          LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
+      change.Load.UnreadableFiles.insert(change.Load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
+                                         report.UnreadableFiles.end());
     }
-    change.Load.UnreadableFiles.insert(change.Load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
-                                       report.UnreadableFiles.end());
+  } catch (const std::exception& error) {
+    // Not read whole (no memory for its entries): the archive stays as it was read before.
+    change.Load.Opened = false;
+    change.Load.OpenFailure = {ErrorText(error), archive::ErrorKind::Other};
+    change.Load.UnreadableFiles.clear();
+    return change;
   }
   SpliceOut(path, fresh.get(), change);
   stamps_[path] = stamp;
@@ -323,6 +319,17 @@ LineList Workspace::ArchivesChangedOnDisk() const {
 
 void Workspace::NoteWritten(const std::string& path) {
   if (stamps_.contains(path)) stamps_[path] = StampOf(path);
+}
+
+LineList Workspace::ArchivesByRank() const {
+  return OpenedArchives ? marrowick::ArchivesByRank(*OpenedArchives) : LineList();
+}
+
+void Workspace::RankCopies() {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+    MarkHiddenCopies(ListingOf(kind), kind);
+  }
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {

@@ -98,14 +98,16 @@ class Workspace {
   // path that names an archive opened before, or one picked earlier in the same pick,
   // by the file it is (ArchiveIdentities: another spelling or a link is the same
   // archive); loads each remaining one's four directories in order, recording it as
-  // opened once the archive library opened it; then lists the new entries of the four
-  // views once. Each archive is read once for its four directories. An archive that
-  // could not be opened is not recorded, so a later pick tries it again. Such archives,
-  // and files that could not be read, are then told through the user interface unless
-  // problems is Keep; either way they are returned, one ArchiveLoad for each archive
-  // that was loaded, in order. beforeLoad, when given, hears each archive's path before
-  // that archive is read. A table that runs out of slots raises a RangeError that names
-  // the table and the archive.
+  // opened once it loaded; then lists the new entries of the four views once, and marks
+  // the copies that the game does not use (RankCopies). Each archive is read once for
+  // its four directories; the tables grow as they need. An archive that could not be
+  // opened, or not loaded whole (no memory for its entries: they leave the tables
+  // again), is not recorded, so a later pick tries it again, and the archives before
+  // and after it load as they would without it. Such archives, and files that could
+  // not be read, are then told through the user interface unless problems is Keep;
+  // either way they are returned, one ArchiveLoad for each archive that was loaded, in
+  // order. beforeLoad, when given, hears each archive's path before that archive is
+  // read.
   std::vector<ArchiveLoad> OpenArchives(LineList picked,
                                         const std::function<void(const std::string&)>& beforeLoad = {},
                                         LoadProblems problems = LoadProblems::Show);
@@ -124,8 +126,8 @@ class Workspace {
   ArchiveChange CloseArchive(const std::string& path);
   // Reads an opened archive again: its entries and rows are those of the archive as it
   // now is, in the same place of the order of opening; the views keep their sort. An
-  // archive that does not open changes nothing (the result says why). Raises a
-  // RangeError, before anything changes, when its entries no longer fit a table.
+  // archive that does not open, or cannot be read whole, changes nothing (the result
+  // says why).
   ArchiveChange ReloadArchive(const std::string& path);
   // The opened archives whose file is no longer what this run last read or wrote (another
   // program wrote, replaced or removed it), in the order of opening.
@@ -173,13 +175,22 @@ class Workspace {
   // direction back to ascending.
   void SetNumericSort(bool on);
 
+  // The opened archives from the one whose copies the game uses first to the last, as
+  // the game ranks them (store/archive_rank.h).
+  LineList ArchivesByRank() const;
+  // Marks the rows of the four listings whose definitions the game does not use, since
+  // a higher-ranked archive holds a copy (ReportRow::HiddenBy, MarkHiddenCopies).
+  // Opening, closing and reloading archives do it; whatever builds rows anew (a save, a
+  // change of values) must do it again after.
+  void RankCopies();
+
   // The order of two rows of one listing's view under the current sort column,
   // direction and choice of sort: what each view's compare handler answers.
   int CompareRows(ListingKind kind, const ReportRow& first, const ReportRow& second);
 
  private:
   // The place of an opened archive in the order of opening (or past the end).
-  int RankOf(const std::string& path) const;
+  int OpeningPlaceOf(const std::string& path) const;
   // Takes an archive's rows out of every view, and its entries out of every table (put
   // fresh's in their place, when given).
   void SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* fresh, ArchiveChange& change);

@@ -56,7 +56,10 @@ void AddCheckCommand(CommandSet& commands) {
            "Exit status: 0 no problems, 3 problems found, 1 an archive or file could not be\n"
            "read, 2 a usage error.",
            [request] { return CheckArchives(*request); })
-      .Operands("ARCHIVE", request->Archives, "the archives to check, in this order (the later of two\ndefinitions of one name is reported)")
+      .Operands("ARCHIVE", request->Archives,
+                "the archives to check (of two definitions of one name in two\n"
+                "archives, the one the game does not use is reported: archives rank\n"
+                ".gp* over .ccx over .ufo over .hpi, then by the later file name)")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 

@@ -1,5 +1,5 @@
-// compare ARCHIVE... --table T NAME... [--differing] [--format F]: definitions of one
-// table side by side, key by key, as the window's compare shows them.
+// compare ARCHIVE... --table T NAME... [--differing] [--every-copy] [--format F]:
+// definitions of one table side by side, key by key, as the window's compare shows them.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -25,20 +25,24 @@ struct CompareRequest {
   ListingKind Table = ListingKind::Units;
   LineList Names;
   bool Differing = false;
+  bool EveryCopy = false;  // also the copies of a name that the game does not use
   TableFormat Format = TableFormat::Tsv;
 };
 
-// The rows of listing's view that define name (DefinitionName, letter case ignored), in
-// the order the archives were loaded, then by file and section.
-std::vector<int> RowsNamed(const Listing& listing, const std::string& name) {
+// The rows of listing's view that define name (DefinitionName, letter case ignored): the
+// copies that the game uses, unless everyCopy asks for the hidden ones too (or every copy
+// is hidden), in the order the archives were loaded, then by file and section.
+std::vector<int> RowsNamed(const Listing& listing, const std::string& name, bool everyCopy) {
   std::vector<int> rows;
   for (int row = 0; row < listing.View.RowCount(); ++row) {
     if (archive::NamesEqual(DefinitionName(listing.View, listing.View.Row(row)), name)) rows.push_back(row);
   }
+  const auto hidden = [&listing](int row) { return listing.View.Row(row).HiddenBy != nullptr; };
+  if (!everyCopy && !std::all_of(rows.begin(), rows.end(), hidden)) std::erase_if(rows, hidden);
   // Slots fill in load order, so a slot's place is its archive's and its file's.
   const auto placeOf = [&listing](int row) {
     const ReportRow& item = listing.View.Row(row);
-    const std::ptrdiff_t slot = item.Data != nullptr ? item.Data - listing.Table.Files.data() : AllUnpacked::Capacity;
+    const std::size_t slot = SlotIndexOf(listing.Table, item.Data).value_or(listing.Table.Files.size());
     return std::tuple(slot, item.Section);
   };
   std::sort(rows.begin(), rows.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });
@@ -57,7 +61,7 @@ int CompareDefinitions(const CompareRequest& request) {
   std::vector<int> rows;
   std::string missing;
   for (const std::string& name : request.Names) {
-    const std::vector<int> named = RowsNamed(listing, name);
+    const std::vector<int> named = RowsNamed(listing, name, request.EveryCopy);
     if (named.empty()) missing += (missing.empty() ? "'" : ", '") + name + "'";
     // A name given twice, in any letter case, brings its definitions once.
     for (const int row : named) {
@@ -90,8 +94,11 @@ void AddCompareCommand(CommandSet& commands) {
            "Operands before --table are archives; the words after the table's name are the\n"
            "NAMEs of the definitions: a unit's UnitName, or the name in the header of a\n"
            "weapon's, build menu's or corpse's section, letter case ignored. A NAME that\n"
-           "several archives (or files) define brings each of its definitions, so that\n"
-           "  compare base.ufo patch.ufo --table units VELSCOUT\n"
+           "several files of one archive define brings each of its definitions; one that\n"
+           "several archives define brings the copy that the game uses (of the archive that\n"
+           "ranks highest: .gp* over .ccx over .ufo over .hpi, then the later file name),\n"
+           "and with --every-copy each of them, so that\n"
+           "  compare base.hpi patch.ufo --table units VELSCOUT --every-copy\n"
            "compares the base's unit with the patch's. 2 to 8 definitions in all.\n"
            "Cells are compared as --filter compares them: numbers by value, texts with\n"
            "letter case ignored. Where a cell and the first definition's are numbers of\n"
@@ -101,6 +108,9 @@ void AddCompareCommand(CommandSet& commands) {
       .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
                         "the table, then the names of the definitions to compare")
       .Flag("--differing", request->Differing, "print only the keys where the definitions differ")
+      .Flag("--every-copy", request->EveryCopy,
+            "a NAME brings every copy of its definition, also those that the game\n"
+            "does not use since an archive that ranks higher defines it too")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 

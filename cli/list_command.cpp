@@ -42,7 +42,7 @@ int ListTable(const ListRequest& request) {
   // What could not be read is told, and the rest is listed: the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
   workspace->SortListing(listing, static_cast<std::uint16_t>(sortColumn), SortDirection::Ascending);
-  WriteOut(FormatTable(listing.View, request.Format, filter.MatchingRows(listing.View)));
+  WriteOut(FormatTable(listing.View, request.Format, filter.MatchingRows(listing.View), JsonHiddenBy::Included));
   return complete ? 0 : 1;
 }
 
@@ -55,7 +55,8 @@ void AddListCommand(CommandSet& commands) {
            "The definitions of one table from the archives' \"units\", \"weapons\", \"download\"\n"
            "and \"features\\corpses\" folders, sorted by a column. tsv and csv print a header of\n"
            "the column keys, then one line a row; json prints an array of objects keyed by\n"
-           "column, each byte shown as the character U+00XX.\n"
+           "column, each byte shown as the character U+00XX, and with \"hiddenBy\": the path\n"
+           "of the archive whose copy of the definition the game uses instead, or null.\n"
            "--filter keeps the rows that match every term of EXPR: a word matches a row when a\n"
            "cell contains it; KEY=VALUE, !=, <, <=, >, >= compare one column's cell, as numbers\n"
            "when both sides are numbers, else as text; KEY~TEXT tests that the cell contains\n"

@@ -89,7 +89,7 @@ _marrowick_cli() {
         set) options+=" --table --filter --all --dry-run --format" ;;
         apply) options+=" --table --dry-run --format" ;;
         check) options+=" --format" ;;
-        compare) options+=" --table --format --differing" ;;
+        compare) options+=" --table --format --differing --every-copy" ;;
         plot) options+=" --table --x --y --color --filter --out" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")

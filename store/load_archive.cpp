@@ -70,11 +70,9 @@ LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive
 
   archive::ChunkDecoder decoder;
   for (std::size_t step = 0;; ++step) {
-    // Every step takes the free slot, the one after the last entry included, so a table
-    // whose 2049 slots are all in use fails here even when the listing has ended: a
-    // finished load never leaves more than 2048 entries.
-    UnPacked& slot = SlotAt(table, table.Count);
     if (step == entryCount) break;
+    // The free slot after the entries; the table makes it when it has none.
+    UnPacked& slot = SlotAt(table, table.Count);
 
     const std::uint32_t index = wholeArchive ? static_cast<std::uint32_t>(step) : children[step];
     const archive::DirectoryEntry& entry = reader.entry(index);

@@ -39,9 +39,9 @@ struct LoadReport {
 // Appends every entry of the archive directory named by directory (or of the whole
 // archive when directory is AllFiles) to table, after the entries it already holds:
 // reads the archive at archivePath once and loads from it as below. An archive that
-// cannot be read or opened adds nothing. Raises RangeError when the table runs out of
-// slots and std::bad_alloc when an entry's bytes find no memory; the entries stored
-// before stay in the table.
+// cannot be read or opened adds nothing. The table grows as the load needs; raises
+// std::bad_alloc when an entry's bytes or slot find no memory, the entries stored
+// before staying in the table.
 LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath, const std::string& directory);
 
 // Hears of each file's slot once it holds the file; the slot does not change any more

@@ -35,12 +35,11 @@ std::optional<std::string> AddEntry(archive::ArchiveWriter& writer, const UnPack
 PackReport PackArchive(const AllUnpacked& table, const std::string& archivePath) {
   PackReport report;
   if (archivePath.empty()) return report;
-  // The slots are counted with a 16-bit index up to Count - 1, which an empty table
-  // does not have.
+  // The slots are counted up to Count - 1, which an empty table does not have.
   if (table.Count == 0) throw RangeError();
 
   archive::ArchiveWriter writer;
-  for (std::uint16_t i = 0; i < table.Count; ++i) {
+  for (std::int32_t i = 0; i < table.Count; ++i) {
     if (std::optional<std::string> refused = AddEntry(writer, SlotAt(table, i), archivePath)) {
       report.Messages.push_back(std::move(*refused));
     }

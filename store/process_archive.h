@@ -31,7 +31,7 @@ struct ProcessReport {
 // extract (copy every entry into the folder named by directory: ExtractArchive; table
 // may be null). Any other mode does nothing, and so do load and pack without a table.
 // Nothing is shown: what went wrong is in the report, for the caller to tell. A pack
-// that had an entry refused keeps the old archive; a full table raises RangeError.
+// that had an entry refused keeps the old archive; a load grows the table as it needs.
 ProcessReport ProcessArchive(AllUnpacked* table, const std::string& archivePath, const std::string& directory,
                              std::uint8_t mode);
 

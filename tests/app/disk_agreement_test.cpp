@@ -211,7 +211,7 @@ void DiskAgreementTest::pickingAChangedArchiveAgainReadsItAgain() {
   fixture_->PickAndOpen({archive_});
   QCOMPARE(fixture_->Work.UnitView.RowCount(), 3);
   // Read again in its place, not loaded a second time.
-  QCOMPARE(fixture_->Work.UnitFiles.Count, std::uint16_t{3});
+  QCOMPARE(fixture_->Work.UnitFiles.Count, 3);
 }
 
 void DiskAgreementTest::close_data() {

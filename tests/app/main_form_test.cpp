@@ -1,6 +1,7 @@
 // The main window driven through its handlers, on the offscreen platform: the start
 // state, the resize rules, opening archives, sorting and the status panel.
 #include <QAbstractItemModelTester>
+#include <QDialog>
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <new>
 
 #include "app/disk_change_bar.h"
 #include "app/main_form.h"
@@ -118,6 +120,7 @@ class MainFormTest : public QObject {
   void unitViewClickShowsUnitName();
   void statusBarCountsDefinitionsAndArchives();
   void errorInHandlerReachesMessageBox();
+  void tablesGrowAsTheArchivesNeed();
   void lineTooLongSkipsOnlyItsFile();
   void ctrlSRunsHiddenSaveCommand();
   void exitEndsEventLoop();
@@ -471,7 +474,7 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
   QCOMPARE(fixture.Work.OpenedArchives, std::optional<LineList>(LineList{
                                             first.toStdString(), second.toStdString()}));
   // The first archive's entries come before the second's in the table.
-  QCOMPARE(fixture.Work.UnitFiles.Count, std::uint16_t{4});
+  QCOMPARE(fixture.Work.UnitFiles.Count, 4);
   QCOMPARE(fixture.Work.UnitFiles.Files[0].ParentFile, first.toStdString());
   QCOMPARE(fixture.Work.UnitFiles.Files[1].ParentFile, first.toStdString());
   QCOMPARE(fixture.Work.UnitFiles.Files[2].ParentFile, second.toStdString());
@@ -769,23 +772,38 @@ void MainFormTest::statusBarCountsDefinitionsAndArchives() {
 
 void MainFormTest::errorInHandlerReachesMessageBox() {
   FormFixture fixture;
-  // More corpse files than the corpses table has slots: the open fails part way.
-  std::vector<FixtureEntry> files = {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})}};
-  for (int i = 0; i < 2049; ++i) {
-    files.push_back({"features\\corpses\\C" + std::to_string(i) + ".TDF", Section("C", {{"world", "all"}})});
+  fixture.PickAndOpen({fixture.Archive("mod.ufo", UnitsNamed({"ONE"}))});
+  fixture.Controls.MainPanelControl->setCurrentWidget(fixture.Controls.UnitSheet);
+  // A handler that runs out of memory part way: its dialog raises the error.
+  fixture.Dialogs.DialogScripts.push_back([](QDialog&) -> bool { throw std::bad_alloc(); });
+  fixture.Controls.ChangeValues1->trigger();
+  QCOMPARE(fixture.Dialogs.Messages, QStringList{"Out of memory"});
+  // The program goes on and takes the next command.
+  fixture.PickAndOpen({fixture.Archive("next.ufo", UnitsNamed({"TWO"}))});
+  QCOMPARE(fixture.Dialogs.Messages.size(), 1);
+  QCOMPARE(fixture.Controls.UnitView->model()->rowCount(), 2);
+}
+
+// No fixed size of a table empties the window: 1,500 units of one archive and 700 of
+// another are all listed, and so are 2,100 corpses of one archive.
+void MainFormTest::tablesGrowAsTheArchivesNeed() {
+  FormFixture fixture;
+  const auto units = [](int first, int count) {
+    std::vector<FixtureEntry> files;
+    for (int unit = first; unit < first + count; ++unit) {
+      const std::string n = std::to_string(unit);
+      files.push_back({"units\\VELU" + n + ".FBI", UnitText({{"UnitNumber", n}, {"UnitName", "VELU" + n}})});
+    }
+    return files;
+  };
+  std::vector<FixtureEntry> first = units(0, 1500);
+  for (int i = 0; i < 2100; ++i) {
+    first.push_back({"features\\corpses\\C" + std::to_string(i) + ".TDF", Section("C" + std::to_string(i), {{"world", "all"}})});
   }
-  const QString full = fixture.Archive("full.ufo", files);
-  fixture.PickAndOpen({full});
-  QCOMPARE(fixture.Dialogs.Messages,
-           QStringList{"Range check error: more than 2,048 entries in the corpses table while loading " + full});
-  // What the handler did before the error stays: the pick is recorded; the program
-  // goes on and takes the next pick, which meets the same full table.
-  QCOMPARE(*fixture.Work.OpenedArchives, LineList{full.toStdString()});
-  const QString next = fixture.Archive("next.ufo", UnitsNamed({"TWO"}));
-  fixture.PickAndOpen({next});
-  QCOMPARE(fixture.Dialogs.Messages.size(), 2);
-  QCOMPARE(fixture.Dialogs.Messages[1],
-           "Range check error: more than 2,048 entries in the corpses table while loading " + next);
+  fixture.PickAndOpen({fixture.Archive("a.ufo", first), fixture.Archive("b.hpi", units(1500, 700))});
+  QCOMPARE(fixture.Dialogs.Messages, QStringList{});
+  QCOMPARE(fixture.Controls.UnitView->model()->rowCount(), 2200);
+  QCOMPARE(fixture.Controls.CorpseView->model()->rowCount(), 2100);
 }
 
 // A file that cannot be read as a definition is named, and everything else is listed.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "placed_files.h"
 #include "catalogue/lines.h"
 #include "catalogue/problem_view.h"
 #include "catalogue/row_builder.h"
@@ -48,8 +49,9 @@ std::vector<std::string> Sentences(const std::vector<Problem>& problems) {
 }
 
 // ---------------------------------------------------------------------------------
-// A small mod in two archives: VELCORE.hpi is clean on its own, VELWRECK.ufo, opened
-// after it, holds one problem of each kind and a repeated name in each listing.
+// A small mod in two archives: VELCORE.ufo is clean on its own, VELWRECK.hpi, which it
+// ranks above (.ufo over .hpi), holds one problem of each kind and a repeated name in
+// each listing.
 
 const std::string CoreScout = Text({
     "[UNITINFO]",
@@ -182,8 +184,8 @@ class ModCheckTest : public testing::Test {
  protected:
   void SetUp() override {
     workspace_->SetUp();
-    core_ = (folder_ / "VELCORE.hpi").string();
-    wreck_ = (folder_ / "VELWRECK.ufo").string();
+    core_ = (folder_ / "VELCORE.ufo").string();
+    wreck_ = (folder_ / "VELWRECK.hpi").string();
     WriteArchive(core_, {Directory("units"), File("units\\VELSCOUT.FBI", CoreScout),
                          File("units\\VELFORGE.FBI", CoreForge), Directory("weapons"),
                          File("weapons\\VELBEAMS.TDF", CoreWeapons), Directory("download"),
@@ -210,7 +212,7 @@ TEST_F(ModCheckTest, CleanModHasNoProblems) {
   EXPECT_EQ(Briefs(CheckMod(*workspace_)), std::vector<std::string>{});
 }
 
-TEST_F(ModCheckTest, FindsEachProblemOnceOnTheLaterDefinition) {
+TEST_F(ModCheckTest, FindsEachProblemOnceOnTheDefinitionRankedLower) {
   workspace_->OpenArchives({core_, wreck_});
   const std::vector<Problem> problems = CheckMod(*workspace_);
   EXPECT_EQ(CountModProblems(*workspace_), problems.size());
@@ -229,30 +231,26 @@ TEST_F(ModCheckTest, FindsEachProblemOnceOnTheLaterDefinition) {
                 "Unknown corpse | velghost_dead | featuredead | velghost_heap | features\\corpses\\VELGHOST.TDF | " + w,
                 "Duplicate name | VELSCOUT_HEAP | SName | VELSCOUT_HEAP | features\\corpses\\VELGHOST.TDF | " + w,
             }));
+  const std::string used = "; " + c + "'s copy is the one the game uses (a .ufo archive ranks above a .hpi archive).";
+  const std::string above = "; " + c + " ranks above " + w + " (a .ufo archive ranks above a .hpi archive).";
   EXPECT_EQ(Sentences(problems),
             (std::vector<std::string>{
                 "Unit \"VELGHOST\": Weapon1 names the weapon \"VEL_NOPE\", which no opened archive defines.",
                 "Unit \"VelScout\" in units\\VELSCOUT.FBI of " + w +
-                    " repeats the unit of that name in units\\VELSCOUT.FBI of " + c + "; " + w +
-                    " comes later in the order of opening.",
+                    " repeats the unit of that name in units\\VELSCOUT.FBI of " + c + used,
                 "Unit \"VELGHOST\" in units\\VELGHOST.FBI of " + w +
-                    " has the same unit number 103 as unit \"VELFORGE\" in units\\VELFORGE.FBI of " + c + "; " + w +
-                    " comes later in the order of opening.",
+                    " has the same unit number 103 as unit \"VELFORGE\" in units\\VELFORGE.FBI of " + c + above,
                 "Weapon \"vel_pulse\" in weapons\\VELGHOST.TDF of " + w +
-                    " repeats the weapon of that name in weapons\\VELBEAMS.TDF of " + c + "; " + w +
-                    " comes later in the order of opening.",
+                    " repeats the weapon of that name in weapons\\VELBEAMS.TDF of " + c + used,
                 "Weapon \"VEL_SHARD\" in weapons\\VELGHOST.TDF of " + w +
-                    " has the same ID 42 as weapon \"VEL_LANCE\" in weapons\\VELBEAMS.TDF of " + c + "; " + w +
-                    " comes later in the order of opening.",
+                    " has the same ID 42 as weapon \"VEL_LANCE\" in weapons\\VELBEAMS.TDF of " + c + above,
                 "Build menu \"MENUENTRY3\": UnitName names the unit \"VELWRAITH\", which no opened archive defines.",
                 "Build menu \"MENUENTRY1\" in download\\VELFORGE.TDF of " + w +
-                    " repeats the build menu of that name in download\\VELFORGE.TDF of " + c + "; " + w +
-                    " comes later in the order of opening.",
+                    " repeats the build menu of that name in download\\VELFORGE.TDF of " + c + used,
                 "Corpse \"velghost_dead\": featuredead names the corpse \"velghost_heap\", which no opened archive "
                 "defines.",
                 "Corpse \"VELSCOUT_HEAP\" in features\\corpses\\VELGHOST.TDF of " + w +
-                    " repeats the corpse of that name in features\\corpses\\VELDEAD.TDF of " + c + "; " + w +
-                    " comes later in the order of opening.",
+                    " repeats the corpse of that name in features\\corpses\\VELDEAD.TDF of " + c + used,
             }));
 
   // Each problem leads to the line that holds its key, or to the section's header.
@@ -269,18 +267,25 @@ TEST_F(ModCheckTest, FindsEachProblemOnceOnTheLaterDefinition) {
   }
 }
 
-TEST_F(ModCheckTest, DuplicatesLandOnWhatWasOpenedLaterWhateverTheViewsShow) {
-  workspace_->OpenArchives({wreck_, core_});
-  // Sorting the views by another column changes their rows' order, not the order of opening.
-  for (const Listing& listing : workspace_->Listings()) {
-    workspace_->ColumnClick(listing, listing.View.Column(listing.View.ColumnCount() - 1));
+// The copy reported is the one the game does not use, whichever archive was opened
+// first and whatever order the views show.
+TEST_F(ModCheckTest, DuplicatesLandOnTheLowerRankedArchiveWhateverTheOrderOfOpening) {
+  for (const bool coreFirst : {true, false}) {
+    SCOPED_TRACE(coreFirst ? "core opened first" : "wreck opened first");
+    auto workspace = std::make_unique<Workspace>();
+    workspace->SetUp();
+    workspace->OpenArchives(coreFirst ? LineList{core_, wreck_} : LineList{wreck_, core_});
+    // Sorting the views by another column changes their rows' order, not the rank.
+    for (const Listing& listing : workspace->Listings()) {
+      workspace->ColumnClick(listing, listing.View.Column(listing.View.ColumnCount() - 1));
+    }
+    std::vector<std::string> duplicates;
+    for (const Problem& problem : CheckMod(*workspace)) {
+      if (problem.Kind == ProblemKind::DuplicateName) duplicates.push_back(problem.Definition + " " + problem.Archive);
+    }
+    EXPECT_EQ(duplicates, (std::vector<std::string>{"VelScout " + wreck_, "vel_pulse " + wreck_,
+                                                    "MENUENTRY1 " + wreck_, "VELSCOUT_HEAP " + wreck_}));
   }
-  std::vector<std::string> duplicates;
-  for (const Problem& problem : CheckMod(*workspace_)) {
-    if (problem.Kind == ProblemKind::DuplicateName) duplicates.push_back(problem.Definition + " " + problem.Archive);
-  }
-  EXPECT_EQ(duplicates, (std::vector<std::string>{"VELSCOUT " + core_, "VEL_PULSE " + core_, "MENUENTRY1 " + core_,
-                                                  "velscout_heap " + core_}));
 }
 
 TEST_F(ModCheckTest, ProblemViewListsTheProblemsAndLeadsToTheirLines) {
@@ -319,12 +324,7 @@ TEST_F(ModCheckTest, ProblemViewListsTheProblemsAndLeadsToTheirLines) {
 // ---------------------------------------------------------------------------------
 // The rules, one case each, on definitions put straight into the tables.
 
-struct SourceFile {
-  ListingKind table;
-  const char* archive;
-  const char* path;
-  std::string text;
-};
+using SourceFile = testing_support::PlacedFile;
 
 struct CheckCase {
   const char* name;
@@ -339,20 +339,7 @@ class CheckRulesTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckRulesTest, ReportsWhatTheRuleFinds) {
   const CheckCase& c = GetParam();
-  auto workspace = std::make_unique<Workspace>();
-  workspace->SetUp();
-  for (const SourceFile& file : c.files) {
-    AllUnpacked& table = workspace->ListingOf(file.table).Table;
-    UnPacked& slot = SlotAt(table, table.Count);
-    slot.UnpackedFile = file.path;
-    slot.ParentFile = file.archive;
-    slot.Data = file.text;
-    slot.PFileSize = static_cast<std::int32_t>(file.text.size());
-    IncrementCounter(table.Count);
-  }
-  for (const Listing& listing : workspace->Listings()) {
-    FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr, &listing.Unlisted);
-  }
+  const std::unique_ptr<Workspace> workspace = testing_support::WorkspaceWith(c.files);
   const std::vector<Problem> problems = CheckMod(*workspace);
   EXPECT_EQ(Briefs(problems), c.problems);
   // The count that the Problems tab's caption shows before the list is built.
@@ -443,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NameOfAnUnlistedDefinitionClashes",
                   {{Weapons, "A", "weapons\\W.TDF", "[VEL_A]\r\n{\r\nID=1;\r\n}\r\n"},
                    {Weapons, "B", "weapons\\X.TDF", "[VEL_A]\r\n{\r\nname=again;\r\n}\r\n"}},
-                  {"Duplicate name | VEL_A | SName | VEL_A | weapons\\X.TDF | B",
+                  {"Duplicate name | VEL_A | SName | VEL_A | weapons\\W.TDF | A",
                    "Not listed | VEL_A | ID |  | weapons\\X.TDF | B"}},
         CheckCase{"NamesRepeatedWithinOneArchive",
                   {{Units, "A", "units\\U1.FBI", "UnitName=VELU;\r\nUnitNumber=1;"},
@@ -466,24 +453,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {Menus, "B", "download\\THREE.TDF",
                     "[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
                    {Units, "A", "units\\X.FBI", "UnitName=X;\r\nUnitNumber=1;"}},
-                  {"Duplicate name | m2 | SName | m2 | download\\two.tdf | B",
+                  {"Duplicate name | M2 | SName | M2 | download\\TWO.TDF | A",
                    "Duplicate name | M4 | SName | M4 | download\\THREE.TDF | B"}},
         CheckCase{"OneWeaponGivenAgainIsOneDuplicateName",
                   {{Weapons, "A", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n"},
                    {Weapons, "B", "weapons\\W.TDF", "[gun]\r\n{\r\nID=7;\r\n}\r\n"}},
-                  {"Duplicate name | gun | SName | gun | weapons\\W.TDF | B"}},
+                  {"Duplicate name | GUN | SName | GUN | weapons\\W.TDF | A"}},
         CheckCase{"ThirdHolderOfAnIdNamesTheOneOfAnotherName",
                   {{Weapons, "A", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n[LASER]\r\n{\r\nID= 7;\r\n}\r\n"},
                    {Weapons, "B", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n"}},
-                  {"Duplicate name | GUN | SName | GUN | weapons\\W.TDF | B",
-                   "Duplicate weapon ID | GUN | ID | 7 | weapons\\W.TDF | B",
+                  {"Duplicate name | GUN | SName | GUN | weapons\\W.TDF | A",
                    "Duplicate weapon ID | LASER | ID |  7 | weapons\\W.TDF | A"},
-                  {"Weapon \"GUN\" in weapons\\W.TDF of B repeats the weapon of that name in weapons\\W.TDF of A; B "
-                   "comes later in the order of opening.",
-                   "Weapon \"GUN\" in weapons\\W.TDF of B has the same ID 7 as weapon \"LASER\" in weapons\\W.TDF of "
-                   "A; B comes later in the order of opening.",
-                   "Weapon \"LASER\" has the same ID 7 as weapon \"GUN\", both in weapons\\W.TDF of A; this one "
-                   "comes later in the file."}},
+                  {"Weapon \"GUN\" in weapons\\W.TDF of A repeats the weapon of that name in weapons\\W.TDF of B; B's "
+                   "copy is the one the game uses (B comes after A in name order).",
+                   "Weapon \"LASER\" in weapons\\W.TDF of A has the same ID 7 as weapon \"GUN\" in weapons\\W.TDF of "
+                   "B; B ranks above A (B comes after A in name order)."}},
         CheckCase{"UnitNumbersOfUnnamedUnitsClash",
                   {{Units, "A", "units\\U1.FBI", "UnitNumber=5;"}, {Units, "A", "units\\U2.FBI", "UnitNumber=5;"}},
                   {"Duplicate unit number |  | UnitNumber | 5 | units\\U2.FBI | A"},
@@ -493,8 +477,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\n}\r\n"},
                    {Corpses, "A", "features\\corpses\\C.TDF", "[c]\r\n{\r\n}\r\n"}},
                   {"Duplicate name | c | SName | c | features\\corpses\\C.TDF | A"},
-                  {"Corpse \"c\" in features\\corpses\\C.TDF of A repeats the corpse of that name in "
-                   "features\\corpses\\C.TDF of A; A comes later in the order of opening."}},
+                  {"Corpse \"c\" in features\\corpses\\C.TDF repeats the corpse of that name in "
+                   "features\\corpses\\C.TDF, both of A; features\\corpses\\C.TDF comes later in that archive."}},
+        CheckCase{"CopyOfTheHigherKindIsTheOneUsedWhateverTheOrderOfOpening",
+                  {{Weapons, "/mods/zz.ufo", "weapons\\C.TDF", "[VEL_PULSE]\r\n{\r\nID=1;\r\n}\r\n"},
+                   {Weapons, "/mods/vel.CCX", "weapons\\B.TDF", "[vel_pulse]\r\n{\r\nID=1;\r\n}\r\n"},
+                   {Weapons, "/mods/vel.gp3", "weapons\\A.TDF", "[Vel_Pulse]\r\n{\r\nID=1;\r\n}\r\n"}},
+                  {"Duplicate name | VEL_PULSE | SName | VEL_PULSE | weapons\\C.TDF | /mods/zz.ufo",
+                   "Duplicate name | vel_pulse | SName | vel_pulse | weapons\\B.TDF | /mods/vel.CCX"},
+                  {"Weapon \"VEL_PULSE\" in weapons\\C.TDF of /mods/zz.ufo repeats the weapon of that name in "
+                   "weapons\\A.TDF of /mods/vel.gp3; /mods/vel.gp3's copy is the one the game uses (a .gp3 archive "
+                   "ranks above a .ufo archive).",
+                   "Weapon \"vel_pulse\" in weapons\\B.TDF of /mods/vel.CCX repeats the weapon of that name in "
+                   "weapons\\A.TDF of /mods/vel.gp3; /mods/vel.gp3's copy is the one the game uses (a .gp3 archive "
+                   "ranks above a .ccx archive)."}},
+        CheckCase{"OfTwoArchivesOfOneKindTheLaterNameLetterCaseAside",
+                  {{Units, "/mods/b.UFO", "units\\S.FBI", "UnitName=VELSCOUT;\r\nUnitNumber=1;"},
+                   {Units, "/mods/A.ufo", "units\\S.FBI", "UnitName=VELSCOUT;\r\nUnitNumber=1;"}},
+                  {"Duplicate name | VELSCOUT | UnitName | VELSCOUT | units\\S.FBI | /mods/A.ufo"},
+                  {"Unit \"VELSCOUT\" in units\\S.FBI of /mods/A.ufo repeats the unit of that name in units\\S.FBI "
+                   "of /mods/b.UFO; /mods/b.UFO's copy is the one the game uses (b.UFO comes after A.ufo in name "
+                   "order)."}},
         CheckCase{"ProblemsOrderedByListingKindAndName",
                   {{Corpses, "A", "features\\corpses\\C.TDF",
                     "[b]\r\n{\r\nfeaturedead=x;\r\n}\r\n[A]\r\n{\r\nfeaturedead=x;\r\n}\r\n"},

@@ -305,20 +305,38 @@ TEST_F(WorkspaceTest, ReadsEachArchiveOnceForItsFourDirectories) {
   EXPECT_EQ(opens.Opens("B.hpi"), 1u);
 }
 
-// A table holds 2,048 entries: the error that ends the load names the table and the
-// archive that overflowed it.
-TEST_F(WorkspaceTest, AFullTableNamesItselfAndTheArchive) {
-  std::vector<fixtures::FixtureEntry> entries = {Directory("units")};
-  for (int unit = 0; unit < 2049; ++unit) entries.push_back(File("units\\U" + std::to_string(unit) + ".FBI", "UnitNumber=1;"));
-  const std::string big = PathOf("BIG.hpi");
-  WriteArchive(big, entries);
-  try {
-    workspace_->OpenArchives({big});
-    FAIL() << "no error";
-  } catch (const RangeError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Range check error: more than 2,048 entries in the units table while loading " + big);
+// The tables grow as the archives need: past 2,048 entries of one table in one archive
+// or over several picks, every definition is listed and no entry moves.
+TEST_F(WorkspaceTest, TablesGrowAsTheArchivesNeedWithoutMovingAnEntry) {
+  const auto unitsOf = [](int first, int count) {
+    std::vector<fixtures::FixtureEntry> entries{Directory("units"), Directory("features"),
+                                                Directory("features\\corpses")};
+    for (int unit = first; unit < first + count; ++unit) {
+      const std::string n = std::to_string(unit);
+      entries.push_back(File("units\\VELU" + n + ".FBI", "[UNITINFO]\r\n{\r\n\tUnitName=VELU" + n +
+                                                               ";\r\n\tUnitNumber=" + n + ";\r\n}\r\n"));
+    }
+    return entries;
+  };
+  std::vector<fixtures::FixtureEntry> a = unitsOf(0, 1500);
+  for (int corpse = 0; corpse < 2100; ++corpse) {
+    a.push_back(File("features\\corpses\\C" + std::to_string(corpse) + ".TDF",
+                     "[VELU" + std::to_string(corpse) + "_DEAD]\r\n{\r\n\tworld=greenworld;\r\n}\r\n"));
   }
+  WriteArchive(PathOf("a.ufo"), a);
+  WriteArchive(PathOf("b.hpi"), unitsOf(1500, 700));
+  workspace_->OpenArchives({PathOf("a.ufo")});
+  const UnPacked* first = &SlotAt(workspace_->UnitFiles, 0);
+  const UnPacked* lastOfA = &SlotAt(workspace_->UnitFiles, 1499);
+
+  workspace_->OpenArchives({PathOf("b.hpi")});
+  EXPECT_EQ(workspace_->UnitView.RowCount(), 2200);
+  EXPECT_EQ(workspace_->CorpseView.RowCount(), 2100);
+  EXPECT_EQ(*workspace_->OpenedArchives, (LineList{PathOf("a.ufo"), PathOf("b.hpi")}));
+  EXPECT_EQ(&SlotAt(workspace_->UnitFiles, 0), first);
+  EXPECT_EQ(&SlotAt(workspace_->UnitFiles, 1499), lastOfA);
+  EXPECT_EQ(lastOfA->UnpackedFile, "units\\VELU1499.FBI");
+  EXPECT_EQ(SlotAt(workspace_->UnitFiles, 2199).UnpackedFile, "units\\VELU2199.FBI");
 }
 
 // A save replaces the archive by a new file at the same path; picked again under any

@@ -12,8 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The check fixture: base is clean on its own; patch, opened after it, holds one
-// problem of each kind, names in other letter case than base's.
+// The check fixture: base is clean on its own; patch holds one problem of each kind,
+// names in other letter case than base's, and copies of base's definitions. Packed as
+// base.hpi and patch.ufo, the patch ranks above the base: the game uses its copies.
 fs::path CheckFixture(const std::string& part) { return fs::path(CLI_FIXTURES) / "checkmod" / part; }
 
 // text with every mark replaced by its value.
@@ -30,7 +31,7 @@ const std::string TsvHeader = "Kind\tDefinition\tKey\tValue\tFile\tArchive\tSent
 
 class Check : public CliTest {
  protected:
-  std::string Base() const { return PackFolder(CheckFixture("base"), "base.ufo"); }
+  std::string Base() const { return PackFolder(CheckFixture("base"), "base.hpi"); }
   std::string Patch() const { return PackFolder(CheckFixture("patch"), "patch.ufo"); }
 };
 
@@ -49,34 +50,36 @@ TEST_F(Check, FindsEachProblemOnceAndEndsWithCodeThree) {
   const CliRun run = RunCli({"check", base, patch});
   EXPECT_EQ(run.ExitCode, 3) << run.Err;
   EXPECT_EQ(run.Err, "");
-  const std::string later = " of <base>; <patch> comes later in the order of opening.\n";
+  const std::string reason = " (a .ufo archive ranks above a .hpi archive).\n";
+  const std::string used = " of <patch>; <patch>'s copy is the one the game uses" + reason;
+  const std::string above = " of <patch>; <patch> ranks above <base>" + reason;
   EXPECT_EQ(run.Out,
             Filled(TsvHeader +
                        "Unknown weapon\tVELGHOST\tWeapon2\tVEL_NOPE\tunits\\VELGHOST.FBI\t<patch>\t"
                        "Unit \"VELGHOST\": Weapon2 names the weapon \"VEL_NOPE\", which no opened archive defines.\n"
                        "Unknown corpse\tVELGHOST\tCorpse\tvelghost_dead\tunits\\VELGHOST.FBI\t<patch>\t"
                        "Unit \"VELGHOST\": Corpse names the corpse \"velghost_dead\", which no opened archive defines.\n"
-                       "Duplicate name\tVelScout\tUnitName\tVelScout\tunits\\VELSCOUT.FBI\t<patch>\t"
-                       "Unit \"VelScout\" in units\\VELSCOUT.FBI of <patch> repeats the unit of that name in "
-                       "units\\VELSCOUT.FBI" + later +
-                       "Duplicate unit number\tVELGHOST\tUnitNumber\t101\tunits\\VELGHOST.FBI\t<patch>\t"
-                       "Unit \"VELGHOST\" in units\\VELGHOST.FBI of <patch> has the same unit number 101 as unit "
-                       "\"VELSCOUT\" in units\\VELSCOUT.FBI" + later +
-                       "Duplicate name\tvel_pulse\tSName\tvel_pulse\tweapons\\GHOST.TDF\t<patch>\t"
-                       "Weapon \"vel_pulse\" in weapons\\GHOST.TDF of <patch> repeats the weapon of that name in "
-                       "weapons\\VELBEAMS.TDF" + later +
-                       "Duplicate weapon ID\tVEL_SHARD\tID\t41\tweapons\\GHOST.TDF\t<patch>\t"
-                       "Weapon \"VEL_SHARD\" in weapons\\GHOST.TDF of <patch> has the same ID 41 as weapon "
-                       "\"VEL_PULSE\" in weapons\\VELBEAMS.TDF" + later +
+                       "Duplicate name\tVELSCOUT\tUnitName\tVELSCOUT\tunits\\VELSCOUT.FBI\t<base>\t"
+                       "Unit \"VELSCOUT\" in units\\VELSCOUT.FBI of <base> repeats the unit of that name in "
+                       "units\\VELSCOUT.FBI" + used +
+                       "Duplicate unit number\tVELSCOUT\tUnitNumber\t101\tunits\\VELSCOUT.FBI\t<base>\t"
+                       "Unit \"VELSCOUT\" in units\\VELSCOUT.FBI of <base> has the same unit number 101 as unit "
+                       "\"VELGHOST\" in units\\VELGHOST.FBI" + above +
+                       "Duplicate name\tVEL_PULSE\tSName\tVEL_PULSE\tweapons\\VELBEAMS.TDF\t<base>\t"
+                       "Weapon \"VEL_PULSE\" in weapons\\VELBEAMS.TDF of <base> repeats the weapon of that name in "
+                       "weapons\\GHOST.TDF" + used +
+                       "Duplicate weapon ID\tVEL_PULSE\tID\t41\tweapons\\VELBEAMS.TDF\t<base>\t"
+                       "Weapon \"VEL_PULSE\" in weapons\\VELBEAMS.TDF of <base> has the same ID 41 as weapon "
+                       "\"VEL_SHARD\" in weapons\\GHOST.TDF" + above +
                        "Unknown unit\tMENUENTRY1\tUnitName\tVELWRAITH\tdownload\\VELGHOST.TDF\t<patch>\t"
                        "Build menu \"MENUENTRY1\": UnitName names the unit \"VELWRAITH\", which no opened archive "
                        "defines.\n"
                        "Unknown corpse\tvelscout_dead\tfeaturedead\tvelscout_heap\tfeatures\\corpses\\GHOST.TDF\t<patch>\t"
                        "Corpse \"velscout_dead\": featuredead names the corpse \"velscout_heap\", which no opened "
                        "archive defines.\n"
-                       "Duplicate name\tvelscout_dead\tSName\tvelscout_dead\tfeatures\\corpses\\GHOST.TDF\t<patch>\t"
-                       "Corpse \"velscout_dead\" in features\\corpses\\GHOST.TDF of <patch> repeats the corpse of "
-                       "that name in features\\corpses\\VELDEAD.TDF" + later,
+                       "Duplicate name\tVELSCOUT_DEAD\tSName\tVELSCOUT_DEAD\tfeatures\\corpses\\VELDEAD.TDF\t<base>\t"
+                       "Corpse \"VELSCOUT_DEAD\" in features\\corpses\\VELDEAD.TDF of <base> repeats the corpse of "
+                       "that name in features\\corpses\\GHOST.TDF" + used,
                    {{"<base>", base}, {"<patch>", patch}}));
 }
 
@@ -91,7 +94,7 @@ TEST_F(Check, FindsTheSameProblemsWhateverTheLineEnds) {
     SCOPED_TRACE(name);
     const std::string prefix = name;
     const std::string otherBase =
-        PackFolder(CopyWithLineEnd(CheckFixture("base"), prefix + "-base", lineEnd), prefix + "-base.ufo");
+        PackFolder(CopyWithLineEnd(CheckFixture("base"), prefix + "-base", lineEnd), prefix + "-base.hpi");
     const std::string otherPatch =
         PackFolder(CopyWithLineEnd(CheckFixture("patch"), prefix + "-patch", lineEnd), prefix + "-patch.ufo");
     const CliRun clean = RunCli({"check", otherBase});
@@ -104,19 +107,16 @@ TEST_F(Check, FindsTheSameProblemsWhateverTheLineEnds) {
   }
 }
 
-// The archives are opened in the order given: the later one holds the duplicates.
-TEST_F(Check, NamesTheArchiveGivenLaterForADuplicate) {
+// The duplicates are on the archive that ranks lower, in whatever order the archives
+// are given.
+TEST_F(Check, NamesTheLowerRankedArchiveForADuplicateWhateverTheOrderGiven) {
   const std::string base = Base();
   const std::string patch = Patch();
-  const CliRun run = RunCli({"check", patch, base});
-  EXPECT_EQ(run.ExitCode, 3) << run.Err;
-  EXPECT_NE(run.Out.find("Duplicate name\tVELSCOUT\tUnitName\tVELSCOUT\tunits\\VELSCOUT.FBI\t" + base + "\t"),
-            std::string::npos)
-      << run.Out;
-  EXPECT_NE(run.Out.find("Duplicate name\tVEL_PULSE\tSName\tVEL_PULSE\tweapons\\VELBEAMS.TDF\t" + base + "\t"),
-            std::string::npos)
-      << run.Out;
-  EXPECT_EQ(run.Out.find("Duplicate name\tvel_pulse"), std::string::npos) << run.Out;
+  const CliRun forwards = RunCli({"check", base, patch});
+  const CliRun backwards = RunCli({"check", patch, base});
+  EXPECT_EQ(backwards.ExitCode, 3) << backwards.Err;
+  EXPECT_EQ(backwards.Out, forwards.Out);
+  EXPECT_EQ(backwards.Out.find("Duplicate name\tVelScout"), std::string::npos) << backwards.Out;
 }
 
 // One problem whose value holds a quote, a comma and the byte 0xE9, in each format.

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 // The balance fixture: a base archive and a patch that changes the scout (its name in
 // other letter case, a Latin-1 byte in its Name, no SightDistance) and defines the
-// pulse weapon twice.
+// pulse weapon twice. patch.ufo ranks above base.ufo (the later name), so the game uses
+// the patch's copies, and the patch's weapon file hides the base's of the same path.
 fs::path BalanceFixture(const std::string& part) { return fs::path(CLI_FIXTURES) / "balance" / part; }
 
 // The lines of text that start with one of the prefixes, in order.
@@ -66,9 +67,25 @@ TEST_P(Compare, PrintsTheKeysOfTheDefinitionsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Compare,
     ::testing::Values(
-        // One name that both archives define brings both definitions, base first.
+        // One name that both archives define brings the copy the game uses: the patch's.
+        CompareCase{"TheCopyTheGameUses",
+                    {"--table", "units", "VELSCOUT", "VELWARDN"},
+                    {"Key", "UnitName", "BuildCostMetal"},
+                    "Key\tDiffers\tVelScout\tVELWARDN\n"
+                    "UnitName\tyes\tVelScout\tVELWARDN\n"
+                    "BuildCostMetal\tyes\t50\t120 (+70, +140%)\n"},
+        // A name of which every copy is hidden still brings them: here the lance, whose
+        // file the patch's hides; and the patch's two sections of the pulse weapon.
+        CompareCase{"HiddenCopiesOnlyWhereNoneIsUsed",
+                    {"--table", "weapons", "VEL_LANCE", "vel_pulse"},
+                    {"Key", "Range"},
+                    "Key\tDiffers\tVEL_LANCE\tVEL_PULSE (patch.ufo: weapons\\VELBEAMS.TDF, section 1)\t"
+                    "vel_pulse (patch.ufo: weapons\\VELBEAMS.TDF, section 2)\n"
+                    "Range\tyes\t1150\t400 (-750, -65%)\t420 (-730, -63%)\n"},
+        // With --every-copy one name that both archives define brings both definitions,
+        // base first.
         CompareCase{"UnitOfBaseAndPatch",
-                    {"--table", "units", "VELSCOUT"},
+                    {"--table", "units", "VELSCOUT", "--every-copy"},
                     {"Key", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage", "SightDistance"},
                     "Key\tDiffers\tVELSCOUT (base.ufo)\tVelScout (patch.ufo)\n"
                     "UnitName\tno\tVELSCOUT\tVelScout\n"
@@ -86,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "BuildCostMetal\tyes\t120\tlots\n"
                     "MaxDamage\tyes\t1450.5\t900 (-550.5, -38%)\n"},
         CompareCase{"OnlyTheKeysThatDiffer",
-                    {"--differing", "--table", "units", "VELSCOUT"},
+                    {"--differing", "--every-copy", "--table", "units", "VELSCOUT"},
                     {"Key", "UnitNumber", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage",
                      "SightDistance", "UnPackedFile"},
                     "Key\tDiffers\tVELSCOUT (base.ufo)\tVelScout (patch.ufo)\n"
@@ -96,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "SightDistance\tyes\t560\t\n"},
         // A weapon that the patch defines twice: each section is a definition.
         CompareCase{"SectionsOfOneFile",
-                    {"--table", "weapons", "VEL_PULSE", "--format", "csv"},
+                    {"--table", "weapons", "VEL_PULSE", "--every-copy", "--format", "csv"},
                     {"Key", "Name,", "Range"},
                     "Key,Differs,VEL_PULSE (base.ufo),\"VEL_PULSE (patch.ufo: weapons\\VELBEAMS.TDF, section 1)\","
                     "\"vel_pulse (patch.ufo: weapons\\VELBEAMS.TDF, section 2)\"\r\n"
                     "Name,yes,Pulse Emitter,Pulse Emitter,Pulse Emitter Mk2\r\n"
                     "Range,yes,380,\"400 (+20, +5.3%)\",\"420 (+40, +11%)\"\r\n"},
         CompareCase{"Json",
-                    {"--table", "weapons", "VEL_LANCE", "vel_pulse", "--differing", "--format", "json"},
+                    {"--table", "weapons", "VEL_LANCE", "vel_pulse", "--differing", "--every-copy", "--format", "json"},
                     {"{\"Key\":\"Range\"", "{\"Key\":\"default\""},
                     "{\"Key\":\"Range\",\"Differs\":\"yes\",\"VEL_LANCE\":\"1150\",\"VEL_PULSE (base.ufo)\":"
                     "\"380 (-770, -67%)\",\"VEL_PULSE (patch.ufo: weapons\\\\VELBEAMS.TDF, section 1)\":"
@@ -116,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BalanceArchives, ComparePrintsThePathsOfTheArchives) {
   const std::vector<std::string> archives = Archives();
-  const CliRun run = RunCli({"compare", archives[0], archives[1], "--table", "units", "VELSCOUT"});
+  const CliRun run = RunCli({"compare", archives[0], archives[1], "--table", "units", "VELSCOUT", "--every-copy"});
   EXPECT_EQ(LinesStartingWith(run.Out, {"ParentFile"}), "ParentFile\tyes\t" + archives[0] + "\t" + archives[1] + "\n");
 }
 
@@ -163,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"UnknownTable", {"--table", "unit", "VELSCOUT"}, 2,
                     "marrowick-cli: compare: --table: unit not in {units,weapons,download,corpses}\n"},
         // Operands after "--" are archives again, whatever they are called.
-        MistakeCase{"NameAfterTheOptionsEnd", {"--table", "units", "VELSCOUT", "--", "VELWARDN"}, 1,
+        MistakeCase{"NameAfterTheOptionsEnd", {"--every-copy", "--table", "units", "VELSCOUT", "--", "VELWARDN"}, 1,
                     "marrowick-cli: Could not open VELWARDN: the file does not exist\n", true}),
     [](const auto& test) { return test.param.name; });
 

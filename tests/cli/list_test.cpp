@@ -74,11 +74,11 @@ const std::vector<FormatCase> FormatCases = {
     {"json",
      "[\n"
      R"({"UnitMenu":"CAMP","Menu":"3","Button":"0","UnitName":"Alpha\tScout","ParentFile":"ARCHIVE",)"
-     R"("UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE"},)"
+     R"("UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE","hiddenBy":null},)"
      "\n"
      R"({"UnitMenu":"FORGE","Menu":"2","Button":"1","UnitName":"Brute, \"Mk2\" )"
      "\xC3\xA9"
-     R"(","ParentFile":"ARCHIVE","UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE"})"
+     R"(","ParentFile":"ARCHIVE","UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE","hiddenBy":null})"
      "\n]\n"},
 };
 
@@ -199,17 +199,88 @@ TEST_F(List, ListsEverythingButAFileThatCannotBeRead) {
                          bad + "; not listed\n");
 }
 
-TEST_F(List, EndsWithTheRangeErrorWhenAFolderHoldsMoreUnitsThanATable) {
-  // A table has 2049 slots; a load that fills them all fails on its next step.
-  for (int unit = 0; unit < 2049; ++unit) {
-    WriteFileBytes(Scratch("big/units/U" + std::to_string(unit) + ".FBI"), "UnitNumber=" + std::to_string(unit) + ";\r\n");
+// Writes count unit files, VELU<first> and on, into folder's units.
+void WriteUnits(const fs::path& folder, int first, int count) {
+  for (int unit = first; unit < first + count; ++unit) {
+    const std::string n = std::to_string(unit);
+    WriteFileBytes(folder / "units" / ("VELU" + n + ".FBI"),
+                   "[UNITINFO]\r\n{\r\n\tUnitName=VELU" + n + ";\r\n\tUnitNumber=" + n + "; // generated\r\n}\r\n");
   }
-  const std::string archive = PackFolder(Scratch("big"), "big.ufo", {"--compression", "none"});
-  const CliRun run = RunCli({"list", archive});
+}
+
+// No table has a fixed size: 1,500 units of one archive and 700 of another are all
+// listed, none hidden (no two share a path or a name).
+TEST_F(List, ListsTheUnitsOfArchivesLargerTogetherThanAnyFixedTable) {
+  WriteUnits(Scratch("a"), 0, 1500);
+  WriteUnits(Scratch("b"), 1500, 700);
+  const std::string a = PackFolder(Scratch("a"), "a.ufo", {"--compression", "none"});
+  const std::string b = PackFolder(Scratch("b"), "b.hpi", {"--compression", "none"});
+  const CliRun run = RunCli({"list", a, b, "--format", "json"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const CliRun tsv = RunCli({"list", a, b, "--numeric"});
+  const std::vector<std::string> numbers = ColumnOf(ParseTsv(tsv.Out), "UnitNumber");
+  ASSERT_EQ(numbers.size(), 2200u);
+  EXPECT_EQ(numbers.front(), "0");
+  EXPECT_EQ(numbers[1499], "1499");
+  EXPECT_EQ(numbers.back(), "2199");
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2202) << "one line a row between the brackets";
+  EXPECT_EQ(run.Out.find("\"hiddenBy\":\""), std::string::npos);
+}
+
+// An archive that cannot be read costs only itself: the archives before and after it
+// are listed, it is named on standard error, and the command ends with code 1.
+TEST_F(List, ListsTheArchivesBesideOneThatCannotBeRead) {
+  WriteUnits(Scratch("a"), 0, 3);
+  WriteUnits(Scratch("b"), 3, 2);
+  const std::string a = PackFolder(Scratch("a"), "a.ufo");
+  const std::string b = PackFolder(Scratch("b"), "b.hpi");
+  const fs::path bad = Scratch("bad.ufo");
+  WriteFileBytes(bad, "PK\x03\x04 a zip file, not an archive of the game");
+  const CliRun run = RunCli({"list", a, bad.string(), b, "--numeric"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "marrowick-cli: Range check error: more than 2,048 entries in the units table while loading " +
-                         archive + "\n");
+  EXPECT_EQ(ColumnOf(ParseTsv(run.Out), "UnitName"),
+            (std::vector<std::string>{"VELU0", "VELU1", "VELU2", "VELU3", "VELU4"}));
+  EXPECT_EQ(run.Err, "marrowick-cli: Could not open " + bad.string() + ": the file is not a Veldrane archive\n");
+}
+
+// json gives each row "hiddenBy": the archive whose copy the game uses instead (by
+// kind, .ufo over .hpi, whatever the order given; the same path, or the same name in
+// another file), or null. tsv and csv stay as they were.
+TEST_F(List, TellsWhichArchiveHidesEachRowInJsonOnly) {
+  WriteFileBytes(Scratch("base/units/VELSCOUT.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=1;\r\n}\r\n");
+  WriteFileBytes(Scratch("base/units/VELWARDN.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n\tUnitNumber=2;\r\n}\r\n");
+  WriteFileBytes(Scratch("base/units/VELLONE.FBI"),
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELLONE;\r\n\tUnitNumber=3;\r\n}\r\n");
+  WriteFileBytes(Scratch("mod/units/velscout.fbi"),  // the same path, in other letter case
+                 "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=5;\r\n}\r\n");
+  WriteFileBytes(Scratch("mod/units/WARDEN2.FBI"),          // the same name in another file
+                 "[UNITINFO]\r\n{\r\n\tUnitName=velwardn ;\r\n\tUnitNumber=4;\r\n}\r\n");
+  const std::string mod = PackFolder(Scratch("mod"), "mod.ufo");
+  const std::string base = PackFolder(Scratch("base"), "base.hpi");
+  const auto hiddenBy = [](const std::string& json) {
+    std::vector<std::string> found;
+    for (std::size_t at = json.find("\"UnitName\":\""); at != std::string::npos;
+         at = json.find("\"UnitName\":\"", at + 1)) {
+      const std::size_t name = at + 12;
+      const std::size_t hidden = json.find("\"hiddenBy\":", name) + 11;
+      found.push_back(json.substr(name, json.find('"', name) - name) + " " +
+                      json.substr(hidden, json.find('}', hidden) - hidden));
+    }
+    return found;
+  };
+  const std::vector<std::string> expected = {"VELSCOUT \"" + mod + "\"", "VELWARDN \"" + mod + "\"", "VELLONE null",
+                                             "velwardn  null", "VELSCOUT null"};
+  for (const auto& archives : {std::vector<std::string>{base, mod}, std::vector<std::string>{mod, base}}) {
+    const CliRun run = RunCli({"list", archives[0], archives[1], "--format", "json", "--numeric"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(hiddenBy(run.Out), expected) << run.Out;
+  }
+  for (const char* format : {"tsv", "csv"}) {
+    EXPECT_EQ(RunCli({"list", base, mod, "--format", format}).Out.find("hidden"), std::string::npos) << format;
+  }
 }
 
 }  // namespace

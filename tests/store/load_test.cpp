@@ -46,7 +46,7 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
   fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n"),
                                         File("units\\EMPTY.FBI", ""), Directory("units\\extra"),
                                         File("weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n")});
-  table_->Files[0] = store_test::FileSlot("units\\OLD.FBI", "old");
+  SlotAt(*table_, 0) = store_test::FileSlot("units\\OLD.FBI", "old");
   table_->Count = 1;
   table_->Listed = 1;
   table_->Fields = {"Name"};
@@ -246,46 +246,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnopenableArchiveTest,
                                            UnopenableCase{"Extract", "", ExtractMode}),
                          [](const auto& testCase) { return testCase.param.name; });
 
-// The table's last slot: a load that ends with 2048 entries finishes, but an entry
-// that lands in slot 2048 makes the next step fail, since every step stores into the
-// free slot, the one that only reports the end included.
-struct CapacityCase {
-  std::vector<FixtureEntry> entries;
-  bool raises;
-  int countAfter;
-};
-
-void PrintTo(const CapacityCase& testCase, std::ostream* out) {
-  *out << (testCase.raises ? "OneEntryMore" : "NothingMore");
-}
-
-class LoadCapacityTest : public LoadTest, public ::testing::WithParamInterface<CapacityCase> {};
-
-TEST_P(LoadCapacityTest, StopsWithTheRangeErrorOnlyWhenSlot2048IsTaken) {
-  fixtures::WriteArchive(archivePath_, GetParam().entries);
+// A table grows as a load needs: past 2,048 entries, what a load appends takes the
+// next slots, and the entries before it stay where they were.
+TEST_F(LoadTest, AppendsPastAnyFixedSizeWithoutMovingTheEntriesBefore) {
+  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\LAST.FBI", "last"),
+                                        File("units\\MORE.FBI", "more")});
   table_->Count = 2048;
+  const UnPacked* before = &SlotAt(*table_, 2047);
   const std::size_t handlesBefore = archive::LiveHpiHandles();
-  if (GetParam().raises) {
-    EXPECT_THROW(ProcessArchive(table_.get(), archivePath_, "units", LoadMode), RangeError);
-  } else {
-    EXPECT_NO_THROW(ProcessArchive(table_.get(), archivePath_, "units", LoadMode));
-  }
-  EXPECT_EQ(table_->Count, GetParam().countAfter);
-  // The archive is closed however the load ends.
+  ProcessArchive(table_.get(), archivePath_, "units", LoadMode);
+  EXPECT_EQ(table_->Count, 2050);
+  EXPECT_EQ(&SlotAt(*table_, 2047), before);
+  EXPECT_EQ(SlotAt(*table_, 2048).UnpackedFile, "units\\LAST.FBI");
+  EXPECT_EQ(SlotAt(*table_, 2049).Data, "more");
   EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore);
-  if (GetParam().countAfter == 2049) {
-    EXPECT_EQ(table_->Files[2048].UnpackedFile, "units\\LAST.FBI");
-    EXPECT_EQ(table_->Files[2048].Data, "last");
-    // A full table takes nothing more, not even an empty directory.
-    EXPECT_THROW(ProcessArchive(table_.get(), archivePath_, "download", LoadMode), RangeError);
-    EXPECT_EQ(table_->Count, 2049);
-  }
+  // A directory the archive lacks adds nothing, however many entries the table holds.
+  ProcessArchive(table_.get(), archivePath_, "download", LoadMode);
+  EXPECT_EQ(table_->Count, 2050);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    LastSlot, LoadCapacityTest,
-    ::testing::Values(CapacityCase{{File("weapons\\W.TDF", "w")}, false, 2048},
-                      CapacityCase{{File("units\\LAST.FBI", "last")}, true, 2049}));
 
 }  // namespace
 }  // namespace marrowick

@@ -28,7 +28,10 @@ using store_test::FileSlot;
 
 std::unique_ptr<AllUnpacked> TableOf(const std::vector<UnPacked>& slots) {
   auto table = std::make_unique<AllUnpacked>();
-  for (const UnPacked& slot : slots) table->Files[table->Count++] = slot;
+  for (const UnPacked& slot : slots) {
+    SlotAt(*table, table->Count) = slot;
+    IncrementCounter(table->Count);
+  }
   return table;
 }
 

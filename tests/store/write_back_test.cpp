@@ -130,7 +130,7 @@ TEST_F(WriteBackTest, ArchiveHoldingThePathTwiceGetsTheBytesInBoth) {
 // only under other capitals is still saved, and the archive keeps its own spelling.
 TEST_F(WriteBackTest, MatchesWithoutRegardToCapitalsWhenNoPathIsExactlyTheSame) {
   fixtures::WriteArchive(archivePath_, {Directory("Units"), File("Units\\VelScout.fbi", "old")});
-  units_->Files[0] = store_test::FileSlot("units\\VELSCOUT.FBI", "new");
+  SlotAt(*units_, 0) = store_test::FileSlot("units\\VELSCOUT.FBI", "new");
   units_->Files[0].ParentFile = archivePath_;
   units_->Files[0].Changed = 1;
 
