@@ -272,7 +272,7 @@ TEST_F(List, TellsWhichArchiveHidesEachRowInJsonOnly) {
     return found;
   };
   const std::vector<std::string> expected = {"VELSCOUT \"" + mod + "\"", "VELWARDN \"" + mod + "\"", "VELLONE null",
-                                             "velwardn  null", "VELSCOUT null"};
+                                             "velwardn null", "VELSCOUT null"};
   for (const auto& archives : {std::vector<std::string>{base, mod}, std::vector<std::string>{mod, base}}) {
     const CliRun run = RunCli({"list", archives[0], archives[1], "--format", "json", "--numeric"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
