@@ -12,6 +12,11 @@ const std::string& ReportRow::NoText() {
   return empty;
 }
 
+bool KeyColumnChoice::Chooses(std::string_view key) const {
+  return EveryKey ||
+         std::any_of(Keys.begin(), Keys.end(), [key](const std::string& chosen) { return archive::NamesEqual(chosen, key); });
+}
+
 ReportView::ReportView() = default;
 ReportView::~ReportView() = default;
 

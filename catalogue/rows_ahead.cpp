@@ -54,7 +54,8 @@ void RowsAhead::Work() {
       }
       const auto [listing, entry] = next;
       std::unique_ptr<RowBuilder>& builder = builders[listing];
-      if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
+      if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned,
+                                                            tables_[listing].ReadsOtherKeys);
       EntryRows rows = builder->Build(*entry);
       // Only this thread touches built_ until Finish has joined it.
       built_[listing].emplace(entry, std::move(rows));
