@@ -3,11 +3,14 @@
 // first seen, counted, given columns on demand, and filtered on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "case_name.h"
+#include "catalogue/csv_import.h"
+#include "catalogue/definition_compare.h"
 #include "catalogue/key_columns.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/row_filter.h"
@@ -234,6 +237,63 @@ TEST_F(KeyColumns, AFilterTestsAKeyWithoutAColumn) {
   ASSERT_EQ(parse.Errors.size(), 1u);
   EXPECT_EQ(parse.Errors[0].Message, "unknown column 'MaxVelocty' in 'MaxVelocty>2'");
   EXPECT_EQ(parse.Errors[0].UnknownColumn, "MaxVelocty");
+}
+
+// ---------------------------------------------------------------------------------
+// Compare and the CSV round trip on keys beyond the columns.
+
+TEST_F(KeyColumns, ACompareShowsTheOtherKeysHeldWhenAsked) {
+  listing.Add("units\\VELSCOUT.FBI", Scout);
+  listing.Add("units\\VELWARDN.FBI", Warden);
+  Fill();
+  // A key column that neither definition holds says nothing about them.
+  listing.Add("units\\VELGHOST.FBI", Ghost);
+  Fill();
+  ColumnOfKey(listing.view, &unlisted, "CanFly");
+  const std::vector<int> both{0, 1};
+  const auto keysOf = [](const DefinitionCompare& compare) {
+    std::vector<std::string> keys;
+    for (const ComparedKey& key : compare.Keys()) keys.push_back(key.Key);
+    return keys;
+  };
+
+  const DefinitionCompare columns(listing.view, both);
+  EXPECT_EQ(columns.Keys().size(), static_cast<std::size_t>(listing.view.ColumnCount() - 1));
+  const std::vector<std::string> columnKeys = keysOf(columns);
+  EXPECT_EQ(std::count(columnKeys.begin(), columnKeys.end(), "CanFly"), 0);
+
+  const DefinitionCompare held(listing.view, both, DefinitionCompare::OtherKeys::Held);
+  const std::vector<std::string> keys = keysOf(held);
+  ASSERT_EQ(keys.size(), columns.Keys().size() + 2);
+  EXPECT_EQ(keys[keys.size() - 2], "MaxVelocity");
+  EXPECT_EQ(keys.back(), "TurnRate");
+  const ComparedKey& speed = held.Keys()[keys.size() - 2];
+  EXPECT_EQ(speed.Column, -1);
+  EXPECT_TRUE(speed.Differs);
+  ASSERT_EQ(speed.Cells.size(), 2u);
+  EXPECT_EQ(speed.Cells[1].Text(), "1.1 (-1.4, -56%)");  // VELWARDN against VELSCOUT
+  EXPECT_EQ(held.Rebuilt(listing.view).Keys().size(), keys.size());
+}
+
+TEST_F(KeyColumns, ACsvColumnOfAKeyWithoutAColumnChangesIt) {
+  listing.Add("units\\VELSCOUT.FBI", Scout);
+  listing.Add("units\\VELWARDN.FBI", Warden);
+  Fill();
+  const std::string csv =
+      "UnitNumber,MaxVelocity,turnrate,Rnage,ParentFile,UnPackedFile\r\n"
+      "101,2.5,650,1,/mods/alpha.hpi,units\\VELSCOUT.FBI\r\n"
+      "102,1.10,,,/mods/alpha.hpi,units\\VELWARDN.FBI\r\n";
+  const CsvImportPreview preview = PreviewCsvImport(csv, listing.view, &unlisted, "units");
+  EXPECT_EQ(preview.Problem, "");
+  EXPECT_EQ(preview.IgnoredColumns, std::vector<std::string>{"column 'Rnage': the units table has no such column"});
+  ASSERT_EQ(preview.Values.Changes.size(), 1u);
+  const ValueChange& change = preview.Values.Changes[0];
+  EXPECT_EQ(change.Key, "TurnRate");
+  EXPECT_EQ(change.OldValue, "600");
+  EXPECT_EQ(change.NewValue, "650");
+  ASSERT_EQ(preview.Values.Entries.size(), 1u);
+  EXPECT_EQ(preview.Values.Entries[0].After,
+            "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tMaxVelocity=2.5;\r\n\tTurnRate=650;\r\n}\r\n");
 }
 
 }  // namespace
