@@ -156,8 +156,8 @@ Located PlaceOfNewLine(std::span<const Statement> statements, std::size_t first,
 }
 
 // The place of the line to add for a key of a nested block ("DAMAGE.VTOL") that the
-// definition lacks: before the "}" that closes the block, indented one step further
-// than that brace.
+// definition lacks: before the "}" that closes the block, indented as the block's last
+// key, or one tab further than that brace in a block without keys.
 Located PlaceInNestedBlock(std::span<const Statement> statements, std::size_t first, const NestedBlockEnd& block,
                            std::string_view bytes, const std::vector<std::size_t>& lineStarts) {
   const std::size_t close = first + block.Close;
@@ -168,9 +168,14 @@ Located PlaceInNestedBlock(std::span<const Statement> statements, std::size_t fi
   EditPlace place;
   place.InsertIndex = close;
   place.InsertAt = lineStarts[static_cast<std::size_t>(line)];
-  std::size_t blanks = place.InsertAt;
-  while (blanks < bytes.size() && IsBlank(bytes[blanks])) ++blanks;
-  place.Indent = std::string(bytes.substr(place.InsertAt, blanks - place.InsertAt)) + "\t";
+  const auto indentOf = [&](std::int32_t of) {
+    const std::size_t start = lineStarts[static_cast<std::size_t>(of)];
+    std::size_t blanks = start;
+    while (blanks < bytes.size() && IsBlank(bytes[blanks])) ++blanks;
+    return std::string(bytes.substr(start, blanks - start));
+  };
+  place.Indent = statements[close - 1].Kind == StatementKind::Assignment ? indentOf(statements[close - 1].Line)
+                                                                          : indentOf(line) + "\t";
   place.Depth = statements[close].Depth + 1;
   place.Key = block.Key;
   return {place, {}};

@@ -18,8 +18,8 @@
 //     section at the nested block's "}") reads it in the definition and the game reads
 //     it as a key of the definition, not of the block. A unit file without braces gets
 //     the line "Key=value;" at its end. A key "BLOCK.key" is added as "key=value;"
-//     before the line of the block's closing brace, one tab further in than it; a
-//     definition without that block is refused. The line ends in CR LF, as definition files'
+//     before the line of the block's closing brace, indented as the block's last key;
+//     a definition without that block is refused. The line ends in CR LF, as definition files'
 //     lines do (a file whose lines end in LF alone reads as one line, since only CR LF
 //     ends a line: its values cannot be told apart, and edits of it are refused).
 //   - Setting a value the definition lacks to an empty value changes nothing: the

@@ -1,8 +1,10 @@
-// compare ARCHIVE... --table T NAME... [--differing] [--format F]: definitions of one
-// table side by side, key by key, as the window's compare shows them.
+// compare ARCHIVE... --table T NAME... [--differing] [--keys K,...] [--every-key]
+// [--format F]: definitions of one table side by side, key by key, as the window's
+// compare shows them.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,6 +27,8 @@ struct CompareRequest {
   ListingKind Table = ListingKind::Units;
   LineList Names;
   bool Differing = false;
+  std::optional<std::string> Keys;  // keys to compare after the table's columns, by commas
+  bool EveryKey = false;            // every key the definitions compared hold
   TableFormat Format = TableFormat::Tsv;
 };
 
@@ -50,6 +54,8 @@ int CompareDefinitions(const CompareRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   // A definition is found by its name, listed or not (a unit without UnitNumber too).
   workspace->SetListUnnumbered(true);
+  const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
+  workspace->SetReadsOtherKeys(!keys.empty() || request.EveryKey);
   // What cannot be read is named; what loaded is compared, and the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
   const Listing listing = workspace->ListingOf(request.Table);
@@ -65,7 +71,9 @@ int CompareDefinitions(const CompareRequest& request) {
     }
   }
   if (!missing.empty()) {
-    throw CommandFailure("no definition in the " + std::string(listing.Name) + " table is named " + missing);
+    throw CommandFailure("no definition in the " + std::string(listing.Name) + " table is named " + missing +
+                         (listing.View.RowCount() == 0 ? "; the archives hold no definition of that table at all"
+                                                       : ""));
   }
   if (rows.size() < DefinitionCompare::MinDefinitions || rows.size() > DefinitionCompare::MaxDefinitions) {
     throw UsageError("compare: the names given match " + std::to_string(rows.size()) + " definition" +
@@ -73,7 +81,9 @@ int CompareDefinitions(const CompareRequest& request) {
                      std::to_string(DefinitionCompare::MinDefinitions) + " to " +
                      std::to_string(DefinitionCompare::MaxDefinitions) + " definitions");
   }
-  DefinitionCompare compare(listing.View, rows);
+  for (const std::string& key : keys) AnyColumnNamed(listing, key, "compare: --keys");
+  DefinitionCompare compare(listing.View, rows,
+                            request.EveryKey ? DefinitionCompare::OtherKeys::Held : DefinitionCompare::OtherKeys::None);
   compare.SetHideEqual(request.Differing);
   WriteOut(compare.Format(request.Format));
   return complete ? 0 : 1;
@@ -95,12 +105,19 @@ void AddCompareCommand(CommandSet& commands) {
            "compares the base's unit with the patch's. 2 to 8 definitions in all.\n"
            "Cells are compared as --filter compares them: numbers by value, texts with\n"
            "letter case ignored. Where a cell and the first definition's are numbers of\n"
-           "different value, it shows the difference: 560 (+120, +27%).",
+           "different value, it shows the difference: 560 (+120, +27%). A key of --keys\n"
+           "that none of the definitions compared holds is left out.",
            [request] { return CompareDefinitions(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
                         "the table, then the names of the definitions to compare")
       .Flag("--differing", request->Differing, "print only the keys where the definitions differ")
+      .Option("--keys", "KEY,...", request->Keys,
+              "also compare these keys, after the table's columns (any key the definitions\n"
+              "hold; a key of a nested block as BLOCK.key, e.g. DAMAGE.VTOL)")
+      .Flag("--every-key", request->EveryKey,
+            "also compare every other key that one of the definitions holds, in the order\n"
+            "first seen")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 
