@@ -48,11 +48,18 @@ class KeyTable {
   std::size_t KeyCount() const { return names_.size(); }
   const std::vector<int>& ColumnKeys() const { return columnKeys_; }
 
-  // The number of the key equal to name without regard to letter case, or -1.
+  // The number of the key equal to name without regard to letter case, or -1; for a
+  // name added by AddOther, OtherCode of its number.
   int Find(std::string_view name) const {
     const int* number = numbers_.Find(name);
     return number != nullptr ? *number : -1;
   }
+
+  // A key beyond the columns, numbered in a registry, so that one look-up finds a
+  // column's key and another key alike; name must outlive the table.
+  void AddOther(std::string_view name, KeyNumber number) { numbers_.Emplace(name, OtherCode(number)); }
+  static constexpr int OtherCode(KeyNumber number) { return -2 - static_cast<int>(number); }
+  static constexpr KeyNumber OtherNumber(int code) { return static_cast<KeyNumber>(-2 - code); }
 
  private:
   std::vector<std::string> names_;  // each distinct key, numbered by its place
@@ -127,7 +134,8 @@ class RowFiller {
     const std::vector<int>& columnKeys = keys_.ColumnKeys();
     if (columnKeys.empty()) return;
     row.Caption.assign(Value(columnKeys[0]));
-    row.SubItems.reserve(row.SubItems.size() + columnKeys.size() - 1);
+    // Room for a cell of each other key too, should they get columns.
+    row.SubItems.reserve(row.SubItems.size() + columnKeys.size() - 1 + others_.size());
     for (std::size_t k = 1; k < columnKeys.size(); ++k) row.SubItems.emplace_back(Value(columnKeys[k]));
   }
 
@@ -150,10 +158,11 @@ class RowFiller {
     }
   }
 
-  // Records value for name's key unless an earlier line already gave one; whether the
-  // name is a column's key.
-  bool Take(std::string_view name, std::string_view value) {
-    const int key = keys_.Find(name);
+  // Records value for name's key unless an earlier line already gave one.
+  void Take(std::string_view name, std::string_view value) { TakeColumn(keys_.Find(name), value); }
+
+  // The same for the key numbered key (when it is a column's); whether it is.
+  bool TakeColumn(int key, std::string_view value) {
     if (key < 0) return false;
     if (found_[static_cast<std::size_t>(key)]) return true;
     found_[static_cast<std::size_t>(key)] = true;
@@ -165,18 +174,26 @@ class RowFiller {
   // A column's key counts wherever it stands; any other key is kept by its name, and a
   // nested key that some table reads wherever it stands by its own name as well.
   void TakeWithOthers(const Statement& statement, std::string_view name) {
-    const bool column = Take(statement.Key, statement.Value);
+    const int key = keys_.Find(statement.Key);
+    const bool column = TakeColumn(key, statement.Value);
     if (statement.Depth <= 1) {
-      if (!column) TakeOther(statement.Key, statement.Value);
+      if (!column) TakeOther(key, statement.Key, statement.Value);
       return;
     }
-    TakeOther(name, statement.Value);
-    if (!column && IsColumnKeyOfAnyTable(statement.Key)) TakeOther(statement.Key, statement.Value);
+    TakeOther(keys_.Find(name), name, statement.Value);
+    if (!column && IsColumnKeyOfAnyTable(statement.Key)) TakeOther(key, statement.Key, statement.Value);
   }
 
-  // Records value for the other key name unless the definition gave it before.
-  void TakeOther(std::string_view name, std::string_view value) {
-    const KeyNumber key = otherKeys_->Intern(name);
+  // Records value for the other key name (code: what the key table found for it)
+  // unless the definition gave it before.
+  void TakeOther(int code, std::string_view name, std::string_view value) {
+    KeyNumber key = 0;
+    if (code <= -2) {
+      key = KeyTable::OtherNumber(code);
+    } else {
+      key = otherKeys_->Intern(name);
+      keys_.AddOther(otherKeys_->Name(key), key);
+    }
     if (seenIn_.size() <= key) seenIn_.resize(key + 1, 0);
     if (seenIn_[key] == definition_) return;
     seenIn_[key] = definition_;

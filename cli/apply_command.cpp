@@ -45,6 +45,8 @@ int ApplyChanges(const ApplyRequest& request) {
 
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
+  // The CSV's columns may name any key of the definitions.
+  listing.View.SetReadsOtherKeys(true);
   // What could not be read is named; the rest is changed, and the command then fails.
   const bool complete = LoadArchives(*workspace, archives);
   const CsvImportPreview preview = PreviewCsvImport(csv, listing.View, &listing.Unlisted, listing.Name);

@@ -27,7 +27,6 @@ struct CheckRequest {
 
 int CheckArchives(const CheckRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
-  workspace->SetReadsOtherKeys(false);  // the check reads the definitions' own texts
   // What could not be read is told, and the rest is checked; the command then fails,
   // since a reference into what could not be read may be reported as broken.
   const bool incomplete = !LoadArchives(*workspace, request.Archives);

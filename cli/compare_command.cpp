@@ -55,7 +55,7 @@ int CompareDefinitions(const CompareRequest& request) {
   // A definition is found by its name, listed or not (a unit without UnitNumber too).
   workspace->SetListUnnumbered(true);
   const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
-  workspace->SetReadsOtherKeys(!keys.empty() || request.EveryKey);
+  workspace->ListingOf(request.Table).View.SetReadsOtherKeys(!keys.empty() || request.EveryKey);
   // What cannot be read is named; what loaded is compared, and the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
   const Listing listing = workspace->ListingOf(request.Table);

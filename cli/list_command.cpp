@@ -45,7 +45,7 @@ int ListTable(const ListRequest& request) {
   const FilterOption filter(listing.View, request.Filter, "list");
   const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
   // Other keys cost their reading: only when something asks for them.
-  workspace->SetReadsOtherKeys(!sortColumn || filter.NamesOtherKeys() || !keys.empty() || request.EveryKey);
+  listing.View.SetReadsOtherKeys(!sortColumn || filter.NamesOtherKeys() || !keys.empty() || request.EveryKey);
 
   // Before the load, which sorts the views as it fills them.
   workspace->SetNumericSort(request.Numeric);
@@ -63,7 +63,8 @@ int ListTable(const ListRequest& request) {
   if (request.EveryKey) {
     std::vector<KeyNumber> held;
     for (const KeyUse& use : KeysHeld(listing.View)) held.push_back(use.Key);
-    for (const int column : AddKeyColumns(listing.View, &listing.Unlisted, held)) print(column);
+    // Printed, not shown: no width to fit.
+    for (const int column : AddKeyColumns(listing.View, &listing.Unlisted, held, false)) print(column);
   }
   if (!sortColumn) sortColumn = AnyColumnNamed(listing, *request.SortColumn, "list");
   const RowFilter rows = filter.Read(listing.View);

@@ -73,7 +73,7 @@ int PlotTable(const PlotRequest& request) {
   const std::optional<int> y = request.Y ? OwnColumnNamed(listing.View, *request.Y) : std::nullopt;
   const std::optional<int> colour = request.Colour ? OwnColumnNamed(listing.View, *request.Colour) : std::nullopt;
   const FilterOption filter(listing.View, request.Filter, "plot");
-  workspace->SetReadsOtherKeys((request.X && !x) || (request.Y && !y) || (request.Colour && !colour) ||
+  listing.View.SetReadsOtherKeys((request.X && !x) || (request.Y && !y) || (request.Colour && !colour) ||
                                filter.NamesOtherKeys());
   workspace->SetListUnnumbered(request.All);
 

@@ -121,7 +121,7 @@ int SetValues(const SetRequest& request) {
   if (archives.empty()) throw UsageError("set: name the archives before the assignments");
   if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
   const FilterOption filter(listing.View, request.Filter, "set");
-  workspace->SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
+  listing.View.SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
 
   workspace->SetListUnnumbered(request.All);
   // What could not be read is named; the rest is changed, and the command then fails.

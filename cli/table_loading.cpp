@@ -29,6 +29,8 @@ const Choices<TableFormat>& FormatChoices() {
 std::unique_ptr<Workspace> SetUpWorkspace() {
   auto workspace = std::make_unique<Workspace>();
   workspace->SetUp();
+  // Other keys cost their reading: a command reads them for its table where it needs them.
+  workspace->SetReadsOtherKeys(false);
   return workspace;
 }
 

@@ -19,8 +19,10 @@ namespace marrowick::cli {
 const Choices<ListingKind>& TableChoices();
 const Choices<TableFormat>& FormatChoices();
 
-// A workspace with the four views' columns, as the window's creation leaves it. On
-// the heap: four tables of 2049 slots each are too large for the stack.
+// A workspace with the four views' columns, as the window's creation leaves it, whose
+// views read no keys beyond their columns until a command asks for them
+// (ReportView::SetReadsOtherKeys). On the heap: four tables of 2049 slots each are
+// too large for the stack.
 std::unique_ptr<Workspace> SetUpWorkspace();
 
 // Loads the archives, in order, as the window's Open command does: what cannot be read
