@@ -61,11 +61,11 @@ std::vector<int> AddKeyColumns(ReportView& view, ReportView* heldBack, std::span
     for (const auto& row : rows->Rows()) cells.Fill(*row);
   }
   for (const KeyNumber key : added) {
-    view.AddColumn().Key = key;
-    const int column = view.ColumnCount() - 1;
-    view.SetColumnCaption(column, view.Keys().Name(key));
-    view.SetColumnAlignment(column, ColumnAlignment::LeftJustify);
-    if (fit) view.FitColumn(column);
+    ReportColumn column;
+    column.Caption = view.Keys().Name(key);
+    column.Key = key;
+    view.AddColumn(std::move(column));
+    if (fit) view.FitColumn(view.ColumnCount() - 1);
   }
   return columns;
 }

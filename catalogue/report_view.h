@@ -105,6 +105,8 @@ class ReportView {
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const ReportColumn& Column(int index) const;
   ReportColumn& AddColumn();
+  // Appends column as given, so that a listener hears of it whole.
+  ReportColumn& AddColumn(ReportColumn column);
   void SetColumnCaption(int index, const std::string& caption);
   void SetColumnAlignment(int index, ColumnAlignment alignment);
   // AutoSizeWidth asks the fit hook for the width; without a hook, the fit counts
