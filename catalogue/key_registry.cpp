@@ -1,5 +1,9 @@
 #include "catalogue/key_registry.h"
 
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "store/errors.h"
 
 namespace marrowick {
@@ -22,27 +26,49 @@ const std::string& KeyRegistry::Name(KeyNumber key) const {
   return names_[key];
 }
 
+KeyValues::KeyValues(const KeyValues& other) { *this = other; }
+
+KeyValues& KeyValues::operator=(const KeyValues& other) {
+  if (this == &other) return *this;
+  std::vector<std::pair<KeyNumber, std::string_view>> values;
+  values.reserve(other.count_);
+  for (const Item& item : other.Items()) values.emplace_back(item.Key, other.ValueOf(item));
+  Assign(values);
+  return *this;
+}
+
+KeyValues::Item* KeyValues::ItemsBegin() const {
+  return block_ != nullptr ? std::launder(reinterpret_cast<Item*>(block_.get())) : nullptr;
+}
+
+const char* KeyValues::Text() const {
+  return reinterpret_cast<const char*>(block_.get() + count_ * sizeof(Item));
+}
+
 std::optional<std::string_view> KeyValues::Find(KeyNumber key) const {
-  for (const Item& item : items_) {
+  for (const Item& item : Items()) {
     if (item.Key == key) return ValueOf(item);
   }
   return std::nullopt;
 }
 
-void KeyValues::Clear() {
-  text_.clear();
-  items_.clear();
-}
-
-void KeyValues::Reserve(std::size_t items, std::size_t bytes) {
-  items_.reserve(items);
-  text_.reserve(bytes);
-}
-
-void KeyValues::Add(KeyNumber key, std::string_view value) {
+void KeyValues::Assign(std::span<const std::pair<KeyNumber, std::string_view>> values) {
   // A definition file holds at most 16 MiB, so its values' bytes fit 32 bits.
-  items_.push_back({key, static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(value.size())});
-  text_.append(value);
+  std::size_t bytes = 0;
+  for (const auto& value : values) bytes += value.second.size();
+  const std::size_t itemBytes = values.size() * sizeof(Item);
+  std::unique_ptr<std::byte[]> block =
+      values.empty() ? nullptr : std::make_unique_for_overwrite<std::byte[]>(itemBytes + bytes);
+  std::byte* text = block.get() + itemBytes;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto& [key, value] = values[i];
+    new (block.get() + i * sizeof(Item)) Item{key, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(value.size())};
+    if (!value.empty()) std::memcpy(text + at, value.data(), value.size());
+    at += value.size();
+  }
+  block_ = std::move(block);
+  count_ = static_cast<std::uint32_t>(values.size());
 }
 
 }  // namespace marrowick

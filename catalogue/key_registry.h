@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,7 +41,8 @@ class KeyRegistry {
 };
 
 // The values of one row's keys beyond its table's columns, each under its number in a
-// registry, in the order the definition gives them; one value a key (the first).
+// registry, in the order the definition gives them; one value a key (the first). They
+// are kept in one block of memory, since every row has them.
 class KeyValues {
  public:
   struct Item {
@@ -48,24 +51,33 @@ class KeyValues {
     std::uint32_t Size = 0;
   };
 
+  KeyValues() = default;
+  KeyValues(const KeyValues& other);
+  KeyValues& operator=(const KeyValues& other);
+  KeyValues(KeyValues&&) noexcept = default;
+  KeyValues& operator=(KeyValues&&) noexcept = default;
+
   // The value of key, or nothing when the row does not hold it.
   std::optional<std::string_view> Find(KeyNumber key) const;
-  std::span<const Item> Items() const { return items_; }
-  std::string_view ValueOf(const Item& item) const { return std::string_view(text_).substr(item.Begin, item.Size); }
-  bool Empty() const { return items_.empty(); }
+  std::span<const Item> Items() const { return {ItemsBegin(), count_}; }
+  std::string_view ValueOf(const Item& item) const { return std::string_view(Text() + item.Begin, item.Size); }
+  bool Empty() const { return count_ == 0; }
 
-  void Clear();
-  void Reserve(std::size_t items, std::size_t bytes);
-  void Add(KeyNumber key, std::string_view value);
+  // The values given, in order, in place of any held before.
+  void Assign(std::span<const std::pair<KeyNumber, std::string_view>> values);
   // Gives each item the number that numberOf gives its own (another registry's).
   template <typename NumberOf>
   void Renumber(NumberOf numberOf) {
-    for (Item& item : items_) item.Key = numberOf(item.Key);
+    for (Item* item = ItemsBegin(); item != ItemsBegin() + count_; ++item) item->Key = numberOf(item->Key);
   }
 
  private:
-  std::string text_;
-  std::vector<Item> items_;
+  Item* ItemsBegin() const;
+  const char* Text() const;
+
+  // The items, then the values' bytes.
+  std::unique_ptr<std::byte[]> block_;
+  std::uint32_t count_ = 0;
 };
 
 }  // namespace marrowick

@@ -127,10 +127,7 @@ class RowFiller {
   // Sets row's caption and appends one sub-item per further column, from the values
   // collected last, and gives it the other keys collected.
   void Fill(ReportRow& row) const {
-    if (!others_.empty()) {
-      row.OtherKeys.Reserve(others_.size(), otherBytes_);
-      for (const auto& [key, value] : others_) row.OtherKeys.Add(key, value);
-    }
+    if (!others_.empty()) row.OtherKeys.Assign(others_);
     const std::vector<int>& columnKeys = keys_.ColumnKeys();
     if (columnKeys.empty()) return;
     row.Caption.assign(Value(columnKeys[0]));
@@ -147,7 +144,6 @@ class RowFiller {
     std::fill(found_.begin(), found_.end(), false);
     missing_ = keys_.KeyCount();
     others_.clear();
-    otherBytes_ = 0;
     ++definition_;
   }
 
@@ -198,7 +194,6 @@ class RowFiller {
     if (seenIn_[key] == definition_) return;
     seenIn_[key] = definition_;
     others_.emplace_back(key, value);
-    otherBytes_ += value.size();
   }
 
   std::string_view Value(int key) const {
@@ -213,7 +208,6 @@ class RowFiller {
   std::shared_ptr<KeyRegistry> otherKeys_;
   NestedKeyNamer namer_;
   std::vector<std::pair<KeyNumber, std::string_view>> others_;  // of the definition read last
-  std::size_t otherBytes_ = 0;
   std::vector<std::uint64_t> seenIn_;  // by key: the definition that gave it last
   std::uint64_t definition_ = 0;       // counts the definitions read
 };
