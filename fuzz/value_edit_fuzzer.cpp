@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,8 @@ using namespace marrowick;
 
 namespace {
 
-constexpr std::string_view Keys[] = {"ID", "Range", "default", "name", "UnitName", "BuildCostMetal", "NewKey", "SName"};
+constexpr std::string_view Keys[] = {"ID",     "Range", "default", "name",        "UnitName",
+                                     "BuildCostMetal", "NewKey", "SName", "DAMAGE.VTOL", "SOUNDS.select"};
 
 UnPacked EntryOf(std::string_view text) {
   UnPacked entry;
@@ -35,12 +37,20 @@ UnPacked EntryOf(std::string_view text) {
   return entry;
 }
 
-// The cell that the row builder shows for key in the definition at section, or nothing
-// when the definition gets no row.
-const ReportRow* RowOf(const EntryRows& rows, int section) {
-  for (const auto& row : rows.Rows)
-    if (row->Section == section) return row.get();
-  return nullptr;
+// The value that the tables show for key in the definition at section (a column's
+// where some table has the key as a column, else the row's other key), or nothing when
+// the definition gets no row.
+std::optional<std::string> CellOf(UnPacked entry, int section, std::string_view key) {
+  const bool column = IsColumnKeyOfAnyTable(key);
+  RowBuilder builder(LineList{std::string(column ? key : "ParentFile")}, section >= 0, true);
+  const EntryRows rows = builder.Build(entry, true);
+  for (const auto& row : rows.Rows) {
+    if (row->Section != section) continue;
+    if (column) return row->Caption;
+    const std::optional<KeyNumber> number = rows.OtherKeys->Find(key);
+    return std::string(number ? row->OtherKeys.Find(*number).value_or("") : "");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -59,11 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ValueEditResult edit = ReplaceValue(entry, section, key, operand);
   if (edit.Changed() && !edit.NewValue.empty()) {
-    UnPacked changed = EntryOf(edit.Bytes);
-    RowBuilder builder(LineList{std::string(key)}, section >= 0);
-    const EntryRows rows = builder.Build(changed, true);
-    const ReportRow* row = RowOf(rows, section);
-    if (row == nullptr || TrimBlanks(row->Caption) != edit.NewValue) __builtin_trap();
+    const std::optional<std::string> cell = CellOf(EntryOf(edit.Bytes), section, key);
+    if (!cell || TrimBlanks(*cell) != edit.NewValue) __builtin_trap();
   }
   (void)CellNotEditable(entry, section, key);
 
