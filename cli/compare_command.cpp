@@ -113,11 +113,11 @@ void AddCompareCommand(CommandSet& commands) {
                         "the table, then the names of the definitions to compare")
       .Flag("--differing", request->Differing, "print only the keys where the definitions differ")
       .Option("--keys", "KEY,...", request->Keys,
-              "also compare these keys, after the table's columns (any key the definitions\n"
-              "hold; a key of a nested block as BLOCK.key, e.g. DAMAGE.VTOL)")
+              "also compare these keys after the table's columns (any key\n"
+              "the definitions hold; a nested block's as BLOCK.key)")
       .Flag("--every-key", request->EveryKey,
-            "also compare every other key that one of the definitions holds, in the order\n"
-            "first seen")
+            "also compare every other key that one of the definitions\n"
+            "holds, in the order first seen")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 

@@ -98,7 +98,8 @@ void AddListCommand(CommandSet& commands) {
            [request] { return ListTable(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .Choice("--table", request->Table, TableChoices(), "the table to list (default units)")
-      .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by, or any key of the definitions (default the first column)")
+      .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by, or any other key of the\n"
+                                                          "definitions (default the first column)")
       .Flag("--numeric", request->Numeric,
             "sort numbers by value, before texts (default: every cell as text)")
       .Flag("--all", request->All,
@@ -106,11 +107,11 @@ void AddListCommand(CommandSet& commands) {
             "(a unit without UnitNumber, a weapon without ID), with that cell empty")
       .Option("--filter", "EXPR", request->Filter, "list only the rows that match EXPR (see above)")
       .Option("--keys", "KEY,...", request->Keys,
-              "also print these keys, after the table's columns (any key the definitions\n"
-              "hold; a key of a nested block as BLOCK.key, e.g. DAMAGE.VTOL)")
+              "also print these keys after the table's columns (any key\n"
+              "the definitions hold; a nested block's as BLOCK.key)")
       .Flag("--every-key", request->EveryKey,
-            "also print every key that the definitions listed hold, after the table's\n"
-            "columns (and those of --keys), in the order first seen")
+            "also print every key the definitions listed hold, in the\n"
+            "order first seen, after the table's columns and --keys")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 

@@ -127,13 +127,13 @@ void AddPlotCommand(CommandSet& commands) {
            [request] { return PlotTable(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .Choice("--table", request->Table, TableChoices(), "the table to plot (default units)")
-      .Option("--x", "COLUMN", request->X, "the column key (or any key) across; it must hold numbers")
-      .Option("--y", "COLUMN", request->Y, "the column key (or any key) up; it must hold numbers")
-      .Option("--color", "COLUMN", request->Colour, "the column key (or any key) whose values colour the points")
+      .Option("--x", "COLUMN", request->X, "the column key across, or any other key (it must hold numbers)")
+      .Option("--y", "COLUMN", request->Y, "the column key up, or any other key (it must hold numbers)")
+      .Option("--color", "COLUMN", request->Colour, "the column key, or any other key, whose values colour the points")
       .Option("--filter", "EXPR", request->Filter, "plot only the rows that match EXPR (see list --help)")
       .Flag("--all", request->All,
             "also plot the definitions without a value in the first column\n"
-            "(a unit without UnitNumber, a weapon without ID), as list --all lists them")
+            "(a unit without UnitNumber, a weapon without ID), as list --all")
       .Option("--out", "FILE", request->Out,
               "the SVG file, replaced once whole (default -: standard output)");
 }
