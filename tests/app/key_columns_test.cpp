@@ -4,6 +4,8 @@
 // the others do, and Change values, F2, the plot and the compare take any key.
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
@@ -158,6 +160,14 @@ void KeyColumnsTest::moreColumnsShowsTheKeysChosenAndTheWindowRemembersThem() {
     ClickHeader(units, speed);
     QCOMPARE(UnitNames(units), (QStringList{"VELHAWK", "VELWARDN", "VELSCOUT"}));
     units->horizontalHeader()->resizeSection(speed, 123);
+
+    // Ctrl+C copies it with the columns shown.
+    units->setFocus();
+    units->selectRow(2);
+    QTest::keySequence(units, QKeySequence::Copy);
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    QVERIFY2(copied.value(0).endsWith("\tPFileSize\tMaxVelocity"), qPrintable(copied.value(0)));
+    QVERIFY2(copied.value(1).startsWith("101\tVELSCOUT") && copied.value(1).endsWith("\t2.4"), qPrintable(copied.value(1)));
 
     // Export writes it after the table's columns.
     const QString exported = folder.filePath("units.csv");
