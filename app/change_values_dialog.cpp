@@ -14,6 +14,7 @@
 #include "app/change_preview_panel.h"
 #include "app/message_text.h"
 #include "catalogue/cell_value.h"
+#include "catalogue/key_columns.h"
 #include "catalogue/value_edit.h"
 
 namespace marrowick {
@@ -42,12 +43,16 @@ ChangeValuesDialog::ChangeValuesDialog(const ReportView& view, std::vector<int> 
   auto* inputs = new QFormLayout();
   key_ = new QComboBox(this);
   key_->setObjectName("ChangeKey");
-  // Every column that is a value in the file; the one with the focus first chosen.
+  // Every column that is a value in the file, the one with the focus first chosen; then
+  // every other key that the definitions hold, in the order first seen.
   for (int i = 0; i < view.ColumnCount(); ++i) {
     const std::string& caption = view.Column(i).Caption;
     if (KeyNotEditable(caption, sectioned)) continue;
     key_->addItem(Latin1(caption));
     if (i == column) key_->setCurrentIndex(key_->count() - 1);
+  }
+  for (const KeyUse& use : KeysHeld(view)) {
+    if (!KeyColumnOf(view, use.Key)) key_->addItem(Latin1(view.Keys().Name(use.Key)));
   }
   operation_ = new QComboBox(this);
   operation_->setObjectName("ChangeOperation");

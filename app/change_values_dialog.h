@@ -1,5 +1,6 @@
 // Edit > Change values: one key of many definitions changed at once. The user picks
-// the key (a column of the table), the operation (set to, add, multiply by) and the
+// the key (a column of the table, or any other key its definitions hold), the
+// operation (set to, add, multiply by) and the
 // value; the preview under them shows each definition's old and new value, and the
 // values left out with the reason, as they are typed, before anything changes.
 #pragma once

@@ -68,7 +68,8 @@ void ComparePanel::Compare(const ReportView& view, std::span<const int> rows) {
                      std::to_string(DefinitionCompare::MinDefinitions) + " to " +
                      std::to_string(DefinitionCompare::MaxDefinitions));
   }
-  DefinitionCompare compare(view, rows);
+  // Every key the definitions hold, columns or not: the table's columns first.
+  DefinitionCompare compare(view, rows, DefinitionCompare::OtherKeys::Held);
   compare.SetHideEqual(hideEqual_->isChecked());
   view_ = &view;
   model_->SetCompare(std::move(compare));

@@ -34,6 +34,7 @@
 #include "app/column_fit.h"
 #include "app/disk_change_bar.h"
 #include "app/frozen_column_view.h"
+#include "app/key_column_choices.h"
 #include "app/message_text.h"
 #include "app/panel_docks.h"
 #include "app/report_table_model.h"
@@ -148,9 +149,7 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
-  std::vector<ShownTable*> tables;
-  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) tables.push_back(sheets_[i]->Shown());
-  memory_->Restore(*this, tables, workspace_, *SortByValue1, *ListUnnumbered1);
+  memory_->Restore(*this, RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1, *ShowEveryKey1);
   ShowSortIndicators();
   FormResize();
   ShowCounts();
@@ -159,9 +158,7 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
 }
 
 TMainForm::~TMainForm() {
-  std::vector<ShownTable*> tables;
-  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) tables.push_back(sheets_[i]->Shown());
-  memory_->Save(*this, tables, workspace_);
+  memory_->Save(*this, RememberedTables(), workspace_);
   // The store must not reach a window that is going away.
   installedInterface_.reset();
 }
@@ -220,6 +217,8 @@ void TMainForm::BuildMenu() {
   SortByValue1->setCheckable(true);
   ListUnnumbered1 = named(View1->addAction(tr("&List definitions without a number")), "ListUnnumbered1");
   ListUnnumbered1->setCheckable(true);
+  ShowEveryKey1 = named(View1->addAction(tr("Show &every key")), "ShowEveryKey1");
+  ShowEveryKey1->setCheckable(true);
   View1->addSeparator();
   Compare1 = named(View1->addAction(tr("&Compare")), "Compare1");
   Compare1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -337,6 +336,10 @@ void TMainForm::BuildControls() {
   for (const ListingKind kind : ListingKinds) {
     balance_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
   }
+  keyColumns_ = std::make_unique<KeyColumnChoices>(
+      workspace_, dialogs_, *this,
+      KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
+                              [this] { memory_->RememberKeyColumns(RememberedTables(), workspace_); }, guard});
   FitPageControl();
   MainPanelControl->setCurrentWidget(&SheetOf(ListingKind::Weapons).Sheet());
 }
@@ -365,6 +368,7 @@ void TMainForm::WireHandlers() {
   connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
   connect(SortByValue1, &QAction::toggled, this, onToggle(&TMainForm::SortByValue1Click));
   connect(ListUnnumbered1, &QAction::toggled, this, onToggle(&TMainForm::ListUnnumbered1Click));
+  connect(ShowEveryKey1, &QAction::toggled, this, onToggle(&TMainForm::ShowEveryKey1Click));
   connect(Compare1, &QAction::triggered, this, on(&TMainForm::Compare1Click));
   connect(Plot1, &QAction::triggered, this, on(&TMainForm::Plot1Click));
   connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { Guarded([&] { memory_->FillRecentMenu(); }); });
@@ -464,6 +468,12 @@ std::string TMainForm::CurrentArchive() {
   return row != nullptr && row->Data != nullptr ? row->Data->ParentFile : std::string();
 }
 
+std::vector<ShownTable*> TMainForm::RememberedTables() const {
+  std::vector<ShownTable*> tables;
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) tables.push_back(sheets_[i]->Shown());
+  return tables;
+}
+
 std::vector<ReportTableModel*> TMainForm::ListingModels() {
   std::vector<ReportTableModel*> models;
   for (const ListingKind kind : ListingKinds) models.push_back(&SheetOf(kind).Shown()->Model());
@@ -471,6 +481,8 @@ std::vector<ReportTableModel*> TMainForm::ListingModels() {
 }
 
 void TMainForm::ArchivesChanged() {
+  // A remembered sort by a key column waits for the load that brings the column.
+  if (memory_->SortByKeyColumnsLoaded(RememberedTables(), workspace_)) ShowSortIndicators();
   Guarded([this] { ShowProblems(); });
   Guarded([this] { docks_->TablesChanged(); });
   ShowCounts();
@@ -541,6 +553,7 @@ void TMainForm::CorpseViewColumnClick(int column) { ColumnClick(ListingKind::Cor
 
 void TMainForm::ColumnClick(ListingKind kind, int column) {
   const Listing listing = workspace_.ListingOf(kind);
+  memory_->ForgetWaitingSort(listing.View);
   workspace_.ColumnClick(listing, listing.View.Column(column));
   ShowSortIndicators();
 }
@@ -586,6 +599,14 @@ void TMainForm::ListUnnumbered1Click(bool on) {
   memory_->RememberToggles(workspace_);
 }
 
+void TMainForm::ShowEveryKey1Click(bool on) {
+  if (ShowEveryKey1->isChecked() != on) {
+    ShowEveryKey1->setChecked(on);  // its signal brings the choice back here
+    return;
+  }
+  keyColumns_->ShowEveryKey(on);
+}
+
 void TMainForm::ShowSortIndicators() {
   const bool shown = workspace_.NumericSort();
   const auto show = [shown](TableSheet& sheet, int column, SortDirection direction) {
@@ -618,7 +639,8 @@ void TMainForm::ExportTable1Click() {
   const std::optional<QString> picked = dialogs_.PickExportFile(this, suggested);
   if (!picked || picked->isEmpty()) return;
   exportFolder_ = QFileInfo(*picked).absolutePath();
-  const std::string text = FormatTable(table->Report(), TableFormat::Csv, table->ShownRows());
+  const std::string text =
+      FormatTable(table->Report(), TableFormat::Csv, table->ShownRows(), table->ExportedColumns());
   const archive::Status written =
       archive::ReplaceFile(PathBytes(*picked), std::as_bytes(std::span(text.data(), text.size())));
   if (!written) {

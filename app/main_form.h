@@ -44,6 +44,7 @@ class QWidget;
 
 namespace marrowick {
 
+class KeyColumnChoices;
 class PanelDocks;
 class ShownTable;
 class TableSheet;
@@ -100,6 +101,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ProblemViewColumnClick(int column);
   void SortByValue1Click(bool on);
   void ListUnnumbered1Click(bool on);
+  void ShowEveryKey1Click(bool on);
   void Close1Click();
   void CloseAll1Click();
   void Reload1Click();
@@ -195,6 +197,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
   // ArchiveCommandsHost.
   std::vector<ReportTableModel*> ListingModels() override;
+  // The tables whose looks the window remembers: the four listings' and the Problems tab's.
+  std::vector<ShownTable*> RememberedTables() const;
   void ArchivesChanged() override;
   void ArchivesPicked(const QStringList& paths) override;
   void BarChanged() override;
@@ -234,6 +238,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
+  QAction* ShowEveryKey1 = nullptr;
   QAction* Compare1 = nullptr;
   QAction* Plot1 = nullptr;
   QAction* Options1 = nullptr;
@@ -263,6 +268,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // The compare and plot docks.
   std::unique_ptr<PanelDocks> docks_;
   std::unique_ptr<BalanceCommands> balance_;
+  // More columns... and Show every key.
+  std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;

@@ -19,6 +19,7 @@
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "catalogue/definition_compare.h"
+#include "catalogue/key_columns.h"
 
 namespace marrowick {
 
@@ -75,6 +76,14 @@ PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page
     });
   });
   connect(plot_, &PlotPanel::rowsSelected, this, [this](const QList<int>& rows) { Run([&] { ChooseRows(rows); }); });
+  // A key without a column gets one in the table plotted, which the table shows only
+  // when it chooses that key.
+  plot_->SetKeyColumnMaker([this](KeyNumber key) {
+    if (!plotted_) return -1;
+    const Listing listing = workspace_.ListingOf(*plotted_);
+    const KeyNumber keys[] = {key};
+    return AddKeyColumns(listing.View, &listing.Unlisted, keys).front();
+  });
   // Shown again (its title bar's menu, the window's remembered state), the plot catches up.
   connect(plotDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     if (visible) ReplotSoon();

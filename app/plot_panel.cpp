@@ -15,6 +15,8 @@
 #include "app/scatter_chart_view.h"
 #include "app/window_dialogs.h"
 #include "archive/atomic_file.h"
+#include "catalogue/cell_value.h"
+#include "catalogue/key_columns.h"
 #include "catalogue/plot_svg.h"
 #include "store/errors.h"
 
@@ -22,6 +24,12 @@ namespace marrowick {
 namespace {
 
 constexpr int NoColumn = -1;
+
+// A list's item for a key without a column holds this code, not a column.
+int KeyCode(KeyNumber key) { return -2 - static_cast<int>(key); }
+std::optional<KeyNumber> KeyOfCode(int code) {
+  return code <= -2 ? std::optional<KeyNumber>(static_cast<KeyNumber>(-2 - code)) : std::nullopt;
+}
 
 // Writes bytes to path through the archive library's safe replacement; the failure's
 // text, or nothing.
@@ -177,16 +185,39 @@ void PlotPanel::FillColumnLists() {
   for (int column = 0; column < view_->ColumnCount(); ++column) {
     colour_->addItem(Latin1(view_->Column(column).Caption), column);
   }
+  // The keys without a column, after the columns: across and up those that hold a number
+  // among the rows; colour any of them.
+  if (makeColumn_) {
+    for (const KeyUse& use : KeysHeld(*view_, rows_)) {
+      if (KeyColumnOf(*view_, use.Key)) continue;
+      const QString name = Latin1(view_->Keys().Name(use.Key));
+      colour_->addItem(name, KeyCode(use.Key));
+      const bool holdsANumber = std::any_of(rows_.begin(), rows_.end(), [&](int row) {
+        const std::optional<std::string_view> value = view_->Row(row).OtherKeys.Find(use.Key);
+        return value && ReadNumber(*value).has_value();
+      });
+      if (!holdsANumber) continue;
+      x_->addItem(name, KeyCode(use.Key));
+      y_->addItem(name, KeyCode(use.Key));
+    }
+  }
   x_->setCurrentIndex(ItemOf(*x_, plot_.Columns.X));
   y_->setCurrentIndex(ItemOf(*y_, plot_.Columns.Y));
   colour_->setCurrentIndex(ItemOf(*colour_, plot_.Columns.Colour.value_or(NoColumn)));
 }
 
 void PlotPanel::ColumnChosen() {
+  // A key without a column gets one (which the table does not show) to be plotted by.
+  const auto columnOf = [this](const QComboBox& list) {
+    if (!list.currentData().isValid()) return NoColumn;
+    const int code = list.currentData().toInt();
+    const std::optional<KeyNumber> key = KeyOfCode(code);
+    return key && makeColumn_ ? makeColumn_(*key) : code;
+  };
   PlotColumns columns;
-  columns.X = x_->currentData().isValid() ? x_->currentData().toInt() : NoColumn;
-  columns.Y = y_->currentData().isValid() ? y_->currentData().toInt() : NoColumn;
-  const int colour = colour_->currentData().isValid() ? colour_->currentData().toInt() : NoColumn;
+  columns.X = columnOf(*x_);
+  columns.Y = columnOf(*y_);
+  const int colour = columnOf(*colour_);
   if (colour != NoColumn) columns.Colour = colour;
   SetColumns(columns);
 }

@@ -5,6 +5,7 @@
 // the rows that a click or a rubber band picks.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class PlotPanel : public QWidget {
   // Plots the same rows by other columns (view column indexes), choosing them in the
   // lists; a column outside the view is a RangeError.
   void SetColumns(const PlotColumns& columns);
+  // The lists also offer the keys of the rows that have no column (key_columns.h);
+  // choosing one asks makeColumn for the column of that key (a number of the view's
+  // Keys()) in the view plotted. Without it they offer columns only.
+  void SetKeyColumnMaker(std::function<int(KeyNumber)> makeColumn) { makeColumn_ = std::move(makeColumn); }
 
   const ScatterPlot& Plot() const { return plot_; }
   const PlotColumns& Columns() const { return plot_.Columns; }
@@ -88,6 +93,7 @@ class PlotPanel : public QWidget {
   QLabel* summary_;
   QPushButton* exportPng_;
   QPushButton* exportSvg_;
+  std::function<int(KeyNumber)> makeColumn_;
 };
 
 }  // namespace marrowick

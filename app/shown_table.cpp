@@ -15,6 +15,7 @@
 #include "app/report_table_model.h"
 #include "app/row_filter_model.h"
 #include "app/view_column_widths.h"
+#include "archive/path.h"
 #include "catalogue/row_filter.h"
 
 namespace marrowick {
@@ -52,8 +53,16 @@ ShownTable::ShownTable(ReportView& report, QTableView& view, QLineEdit& filterLi
 
   filterErrors.hide();
   connect(&filterLine, &QLineEdit::textChanged, this, [this] { ReadFilterLine(); });
-  // A column named in the line may come with the columns of a later fill.
-  connect(model_.get(), &QAbstractItemModel::columnsInserted, this, [this] { ReadFilterLine(); });
+  // A column named in the line may come with the columns of a later fill, and a key
+  // named in it with the rows of one.
+  connect(model_.get(), &QAbstractItemModel::columnsInserted, this, [this] {
+    ReadFilterLine();
+    ShowKeyColumns();
+  });
+  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+    ShowKeyColumns();
+    if (!filterErrors_.isHidden()) ReadFilterLine();
+  });
 
   QHeaderView* header = view.horizontalHeader();
   header->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -196,13 +205,15 @@ int ShownTable::FirstHideableColumn() const {
 QStringList ShownTable::HiddenColumns() const {
   QStringList captions;
   for (int column = FirstHideableColumn(); column < report_.ColumnCount(); ++column) {
-    if (view_.isColumnHidden(column)) captions.append(Latin1(report_.Column(column).Caption));
+    if (!report_.Column(column).Key && view_.isColumnHidden(column))
+      captions.append(Latin1(report_.Column(column).Caption));
   }
   return captions;
 }
 
 void ShownTable::SetHiddenColumns(const QStringList& captions) {
   for (int column = FirstHideableColumn(); column < report_.ColumnCount(); ++column) {
+    if (report_.Column(column).Key) continue;
     SetColumnShown(column, !captions.contains(Latin1(report_.Column(column).Caption)));
   }
 }
@@ -213,20 +224,64 @@ void ShownTable::SetColumnShown(int column, bool shown) {
   widths_->SetHidden(column, !shown);
 }
 
+void ShownTable::ShowKeyColumns() {
+  const KeyColumnChoice& choice = report_.ChosenKeyColumns();
+  for (int column = 1; column < report_.ColumnCount(); ++column) {
+    const ReportColumn& shown = report_.Column(column);
+    if (!shown.Key) continue;
+    const bool chosen = choice.Chooses(shown.Caption);
+    if (view_.isColumnHidden(column) == chosen) widths_->SetHidden(column, !chosen);
+  }
+}
+
+std::vector<int> ShownTable::ExportedColumns() const {
+  std::vector<int> columns;
+  for (int column = 0; column < report_.ColumnCount(); ++column) {
+    if (!report_.Column(column).Key || !view_.isColumnHidden(column)) columns.push_back(column);
+  }
+  return columns;
+}
+
+void ShownTable::SetKeyColumnCommands(std::function<void()> moreColumns, std::function<void()> keyColumnsChanged) {
+  moreColumns_ = std::move(moreColumns);
+  keyColumnsChanged_ = std::move(keyColumnsChanged);
+}
+
 QMenu* ShownTable::ColumnMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName("ColumnMenu");
+  const KeyColumnChoice& choice = report_.ChosenKeyColumns();
   for (int column = FirstHideableColumn(); column < report_.ColumnCount(); ++column) {
-    QString caption = Latin1(report_.Column(column).Caption);
+    const ReportColumn& shown = report_.Column(column);
+    // A key column shows while it is chosen; with every key shown, each stays.
+    if (shown.Key && (choice.EveryKey || view_.isColumnHidden(column))) continue;
+    QString caption = Latin1(shown.Caption);
     caption.replace(u'&', QStringLiteral("&&"));
     QAction* action = menu->addAction(caption);
     action->setCheckable(true);
     action->setChecked(!view_.isColumnHidden(column));
-    connect(action, &QAction::toggled, this, [this, column](bool shown) { SetColumnShown(column, shown); });
+    if (!shown.Key) {
+      connect(action, &QAction::toggled, this, [this, column](bool on) { SetColumnShown(column, on); });
+      continue;
+    }
+    // Unchecked, a key column leaves the choice, so that it does not come back next time.
+    const std::string key = shown.Caption;
+    connect(action, &QAction::toggled, this, [this, key] {
+      KeyColumnChoice less = report_.ChosenKeyColumns();
+      std::erase_if(less.Keys, [&key](const std::string& chosen) { return archive::NamesEqual(chosen, key); });
+      report_.SetChosenKeyColumns(std::move(less));
+      ShowKeyColumns();
+      if (keyColumnsChanged_) keyColumnsChanged_();
+    });
   }
   menu->addSeparator();
   QAction* showAll = menu->addAction(tr("Show All Columns"));
   connect(showAll, &QAction::triggered, this, [this] { SetHiddenColumns({}); });
+  if (moreColumns_) {
+    QAction* more = menu->addAction(tr("More columns..."));
+    more->setObjectName("MoreColumns");
+    connect(more, &QAction::triggered, this, [this] { moreColumns_(); });
+  }
   return menu;
 }
 

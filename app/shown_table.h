@@ -6,6 +6,7 @@
 // the report view.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -76,14 +77,23 @@ class ShownTable : public QObject {
   // Selects the rows of those definitions that are there and shown, the first current.
   void SelectPlaces(const std::vector<RowPlace>& places);
 
-  // The captions of the columns the user hid, and hiding them again (captions of no
-  // column are left out; the columns that stay in sight while the others scroll
-  // sideways always show).
+  // The captions of the table's own columns that the user hid, and hiding them again
+  // (captions of no such column are left out; the columns that stay in sight while the
+  // others scroll sideways always show). Key columns show as the report view chooses.
   QStringList HiddenColumns() const;
   void SetHiddenColumns(const QStringList& captions);
   void SetColumnShown(int column, bool shown);
-  // The header's context menu: a check for each column that may hide, and a command
-  // that shows them all. Owned by the caller.
+  // Shows the key columns (key_columns.h) that the report view chooses and hides the
+  // others; a key column added to the report view follows this by itself.
+  void ShowKeyColumns();
+  // The columns that Export table writes: the table's own, and the key columns shown.
+  std::vector<int> ExportedColumns() const;
+  // The header menu's "More columns..." runs moreColumns (no such item without one);
+  // keyColumnsChanged hears that the menu dropped a key column from the choice.
+  void SetKeyColumnCommands(std::function<void()> moreColumns, std::function<void()> keyColumnsChanged);
+  // The header's context menu: a check for each column that may hide (the key columns
+  // shown among them), a command that shows them all, and More columns. Owned by the
+  // caller.
   QMenu* ColumnMenu(QWidget* parent);
 
  private:
@@ -101,6 +111,8 @@ class ShownTable : public QObject {
   std::unique_ptr<ReportTableModel> model_;
   std::unique_ptr<RowFilterModel> shown_;
   std::unique_ptr<ViewColumnWidths> widths_;
+  std::function<void()> moreColumns_;
+  std::function<void()> keyColumnsChanged_;
 };
 
 }  // namespace marrowick

@@ -1,5 +1,7 @@
 #include "app/view_column_widths.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -25,10 +27,14 @@ ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model)
                    [this](Qt::Orientation orientation, int first, int last) {
                      if (orientation == Qt::Horizontal) Apply(first, last);
                    });
-  QObject::connect(shown, &QAbstractItemModel::columnsInserted, header,
-                   [this](const QModelIndex&, int first, int last) { Apply(first, last); });
-  QObject::connect(shown, &QAbstractItemModel::modelReset, header,
-                   [this] { Apply(0, model_.columnCount() - 1); });
+  QObject::connect(shown, &QAbstractItemModel::columnsInserted, header, [this](const QModelIndex&, int first, int last) {
+    TakeKeptWidths(first, last);
+    Apply(first, last);
+  });
+  QObject::connect(shown, &QAbstractItemModel::modelReset, header, [this] {
+    TakeKeptWidths(0, model_.columnCount() - 1);
+    Apply(0, model_.columnCount() - 1);
+  });
   QObject::connect(header, &QHeaderView::sectionResized, header,
                    [this](int column, int, int width) { Resized(column, width); });
 }
@@ -57,7 +63,7 @@ void ViewColumnWidths::Resized(int column, int width) {
 }
 
 QMap<QString, int> ViewColumnWidths::UserWidths() const {
-  QMap<QString, int> widths;
+  QMap<QString, int> widths = kept_;
   for (const auto& [column, width] : userWidths_) {
     widths.insert(Latin1(model_.View().Column(column).Caption), width);
   }
@@ -65,13 +71,22 @@ QMap<QString, int> ViewColumnWidths::UserWidths() const {
 }
 
 void ViewColumnWidths::SetUserWidths(const QMap<QString, int>& widths) {
-  const ReportView& report = model_.View();
-  for (int column = 0; column < report.ColumnCount(); ++column) {
-    const auto width = widths.find(Latin1(report.Column(column).Caption));
-    if (width == widths.end() || *width <= 0 || *width > LargestWidth) continue;
-    userWidths_[column] = *width;
+  kept_.clear();
+  for (auto width = widths.begin(); width != widths.end(); ++width) {
+    if (*width > 0 && *width <= LargestWidth) kept_.insert(width.key(), *width);
   }
+  const ReportView& report = model_.View();
+  TakeKeptWidths(0, report.ColumnCount() - 1);
   Apply(0, report.ColumnCount() - 1);
+}
+
+void ViewColumnWidths::TakeKeptWidths(int first, int last) {
+  const ReportView& report = model_.View();
+  for (int column = std::max(first, 0); column <= last && column < report.ColumnCount(); ++column) {
+    if (userWidths_.contains(column)) continue;
+    const auto width = kept_.find(Latin1(report.Column(column).Caption));
+    if (width != kept_.end()) userWidths_[column] = *width;
+  }
 }
 
 }  // namespace marrowick

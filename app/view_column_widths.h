@@ -24,10 +24,11 @@ class ViewColumnWidths {
 
   QTableView& View() const { return view_; }
 
-  // The widths the user set, by column caption.
+  // The widths the user set, by column caption (and those taken for columns that are
+  // not there yet).
   QMap<QString, int> UserWidths() const;
-  // Takes widths by column caption as if the user had set them; captions of no column
-  // and widths out of reason are left out.
+  // Takes widths by column caption as if the user had set them, also for columns that
+  // come later (a key column added after a load); widths out of reason are left out.
   void SetUserWidths(const QMap<QString, int>& widths);
   // Hides or shows a column; a column shown again has the width it had.
   void SetHidden(int column, bool hidden);
@@ -39,7 +40,12 @@ class ViewColumnWidths {
 
   QTableView& view_;
   ReportTableModel& model_;
+  // Takes the width kept for the caption of each column from first to last on that
+  // has none set.
+  void TakeKeptWidths(int first, int last);
+
   std::map<int, int> userWidths_;  // by column
+  QMap<QString, int> kept_;        // given by caption, for columns not there when given
   bool applying_ = false;          // the window itself is setting widths
 };
 

@@ -1,5 +1,6 @@
 #include "app/window_memory.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QAction>
@@ -42,7 +43,7 @@ WindowMemory::WindowMemory(WindowSettings* settings, QMenu& recentMenu, QFileDia
     : settings_(settings), recentMenu_(recentMenu), openDialog_(openDialog), openRecent_(std::move(openRecent)) {}
 
 void WindowMemory::Restore(QMainWindow& window, const std::vector<ShownTable*>& tables, Workspace& workspace,
-                           QAction& sortByValue, QAction& listUnnumbered) {
+                           QAction& sortByValue, QAction& listUnnumbered, QAction& showEveryKey) {
   if (settings_ == nullptr) return;
   // restoreGeometry keeps the window on a screen that is there now.
   const QByteArray geometry = settings_->Geometry();
@@ -56,6 +57,18 @@ void WindowMemory::Restore(QMainWindow& window, const std::vector<ShownTable*>& 
     table->Widths().SetUserWidths(settings_->ColumnWidths(view));
     table->SetHiddenColumns(settings_->HiddenColumns(view));
   }
+  // The key columns come with the loads that bring their keys.
+  const bool everyKey = settings_->EveryKey();
+  for (Listing listing : workspace.Listings()) {
+    const ShownTable* table = TableShowing(tables, listing.View);
+    if (table == nullptr) continue;
+    KeyColumnChoice choice{everyKey, {}};
+    for (const QString& key : settings_->KeyColumns(table->View().objectName())) {
+      choice.Keys.push_back(key.toLatin1().toStdString());  // keys are bytes, as Latin1 shows them
+    }
+    listing.View.SetChosenKeyColumns(std::move(choice));
+  }
+  showEveryKey.setChecked(everyKey);
   // Before the sort columns: a remembered direction holds only with the value sort.
   sortByValue.setChecked(settings_->NumericSort());
   listUnnumbered.setChecked(settings_->ListUnnumbered());
@@ -65,7 +78,10 @@ void WindowMemory::Restore(QMainWindow& window, const std::vector<ShownTable*>& 
     const std::optional<RememberedSort> sort = settings_->Sort(table->View().objectName());
     if (!sort) continue;
     const int column = ColumnCaptioned(listing.View, sort->Column);
-    if (column < 0) continue;
+    if (column < 0) {
+      waitingSorts_.emplace_back(&listing.View, *sort);
+      continue;
+    }
     workspace.SortListing(listing, static_cast<std::uint16_t>(column),
                           sort->Descending ? SortDirection::Descending : SortDirection::Ascending);
   }
@@ -88,10 +104,51 @@ void WindowMemory::Save(const QMainWindow& window, const std::vector<ShownTable*
   for (Listing listing : workspace.Listings()) {
     const ShownTable* table = TableShowing(tables, listing.View);
     if (table == nullptr || listing.SortColumn >= listing.View.ColumnCount()) continue;
-    settings_->SetSort(table->View().objectName(), {Latin1(listing.View.Column(listing.SortColumn).Caption),
-                                                    listing.Direction == SortDirection::Descending});
+    const auto waiting = std::find_if(waitingSorts_.begin(), waitingSorts_.end(),
+                                      [&listing](const auto& sort) { return sort.first == &listing.View; });
+    settings_->SetSort(table->View().objectName(),
+                       waiting != waitingSorts_.end()
+                           ? waiting->second
+                           : RememberedSort{Latin1(listing.View.Column(listing.SortColumn).Caption),
+                                            listing.Direction == SortDirection::Descending});
   }
   settings_->Sync();
+}
+
+void WindowMemory::RememberKeyColumns(const std::vector<ShownTable*>& tables, Workspace& workspace) {
+  if (settings_ == nullptr) return;
+  bool everyKey = false;
+  for (Listing listing : workspace.Listings()) {
+    const ShownTable* table = TableShowing(tables, listing.View);
+    if (table == nullptr) continue;
+    const KeyColumnChoice& choice = listing.View.ChosenKeyColumns();
+    everyKey = everyKey || choice.EveryKey;
+    QStringList keys;
+    for (const std::string& key : choice.Keys) keys.append(Latin1(key));
+    settings_->SetKeyColumns(table->View().objectName(), keys);
+  }
+  settings_->SetEveryKey(everyKey);
+  settings_->Sync();
+}
+
+bool WindowMemory::SortByKeyColumnsLoaded(const std::vector<ShownTable*>& tables, Workspace& workspace) {
+  bool sorted = false;
+  for (Listing listing : workspace.Listings()) {
+    const auto waiting = std::find_if(waitingSorts_.begin(), waitingSorts_.end(),
+                                      [&listing](const auto& sort) { return sort.first == &listing.View; });
+    if (waiting == waitingSorts_.end() || TableShowing(tables, listing.View) == nullptr) continue;
+    const int column = ColumnCaptioned(listing.View, waiting->second.Column);
+    if (column < 0) continue;
+    workspace.SortListing(listing, static_cast<std::uint16_t>(column),
+                          waiting->second.Descending ? SortDirection::Descending : SortDirection::Ascending);
+    waitingSorts_.erase(waiting);
+    sorted = true;
+  }
+  return sorted;
+}
+
+void WindowMemory::ForgetWaitingSort(const ReportView& view) {
+  std::erase_if(waitingSorts_, [&view](const auto& sort) { return sort.first == &view; });
 }
 
 void WindowMemory::RememberOpened(const QStringList& paths) {

@@ -75,6 +75,21 @@ void WindowSettings::SetHiddenColumns(const QString& view, const QStringList& ca
   settings_->setValue(ViewKey(view, "hiddenColumns"), captions);
 }
 
+QStringList WindowSettings::KeyColumns(const QString& view) const {
+  QStringList keys = settings_->value(ViewKey(view, "keyColumns")).toStringList();
+  keys.removeAll(QString());
+  keys.removeDuplicates();
+  return keys;
+}
+
+void WindowSettings::SetKeyColumns(const QString& view, const QStringList& keys) {
+  settings_->setValue(ViewKey(view, "keyColumns"), keys);
+}
+
+bool WindowSettings::EveryKey() const { return settings_->value(QStringLiteral("tables/showEveryKey"), false).toBool(); }
+
+void WindowSettings::SetEveryKey(bool on) { settings_->setValue(QStringLiteral("tables/showEveryKey"), on); }
+
 bool WindowSettings::NumericSort() const {
   return settings_->value(QStringLiteral("tables/sortNumbersByValue"), false).toBool();
 }

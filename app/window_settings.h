@@ -1,7 +1,7 @@
 // What the window remembers between runs: its size and place, its docks, each table's
-// column widths, hidden columns and sort column, whether numbers sort by value, the
-// folder of the last Open and the archives opened last. The program keeps them in the user's own
-// settings; tests give a file of their own. Everything read back is checked by the
+// column widths, hidden columns, key columns and sort column, whether numbers sort by
+// value and every key shows, the folder of the last Open and the archives opened last.
+// The program keeps them in the user's own settings; tests give a file of their own. Everything read back is checked by the
 // window before use: the file is the user's to edit.
 #pragma once
 
@@ -56,6 +56,15 @@ class WindowSettings {
   // The captions of the columns the user hid in a view.
   QStringList HiddenColumns(const QString& view) const;
   void SetHiddenColumns(const QString& view, const QStringList& captions);
+
+  // The keys beyond a view's own columns that the user chose to show as columns, in
+  // their order.
+  QStringList KeyColumns(const QString& view) const;
+  void SetKeyColumns(const QString& view, const QStringList& keys);
+
+  // Whether the tables show every key as a column; off when nothing is kept.
+  bool EveryKey() const;
+  void SetEveryKey(bool on);
 
   // Whether the tables sort numbers by value; off when nothing is kept.
   bool NumericSort() const;

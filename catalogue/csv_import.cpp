@@ -89,11 +89,20 @@ class OpenDefinitions {
   std::unordered_map<std::string, std::pair<std::optional<std::string>, std::string>> archiveOf_;
 };
 
+// A CSV column to compare: with a column of the view, or with a key of its rows that
+// has no column.
+struct ComparedColumn {
+  int Csv = 0;
+  int Column = -1;
+  KeyNumber Key = 0;  // without a column
+};
+
 // The header's column for each view column it names (-1: none), and the CSV columns
-// to compare, each with its view column.
+// to compare, each with its view column or key.
 struct HeaderColumns {
-  std::vector<int> CsvColumnOf;                // by view column
-  std::vector<std::pair<int, int>> Compared;   // (CSV column, view column)
+  std::vector<int> CsvColumnOf;          // by view column
+  std::vector<int> CsvColumnOfKey;       // by key number of view.Keys()
+  std::vector<ComparedColumn> Compared;
 };
 
 // Whether column i of every record but the header is empty.
@@ -107,22 +116,25 @@ HeaderColumns ReadHeader(const std::vector<CsvRecord>& records, const ReportView
   const CsvRecord& header = records.front();
   HeaderColumns columns;
   columns.CsvColumnOf.assign(static_cast<std::size_t>(view.ColumnCount()), -1);
+  columns.CsvColumnOfKey.assign(view.Keys().Size(), -1);
   for (std::size_t i = 0; i < header.Cells.size(); ++i) {
     const std::string& key = header.Cells[i];
     // A spreadsheet may add a column without a key or a cell: it says nothing.
     if (TrimBlanks(key).empty() && EmptyColumn(records, i)) continue;
     const std::optional<int> column = ColumnCaptioned(view, TrimBlanks(key));
-    if (!column) {
+    // A key that the rows hold without a column is compared as a column would be.
+    const std::optional<KeyNumber> otherKey = column ? std::nullopt : view.Keys().Find(TrimBlanks(key));
+    if (!column && !otherKey) {
       ignored.push_back("column " + Quoted(key) + ": the " + std::string(tableName) + " table has no such column");
       continue;
     }
-    int& csvColumn = columns.CsvColumnOf[static_cast<std::size_t>(*column)];
+    int& csvColumn = column ? columns.CsvColumnOf[static_cast<std::size_t>(*column)] : columns.CsvColumnOfKey[*otherKey];
     if (csvColumn >= 0) {
       ignored.push_back("column " + Quoted(key) + ": named before, in column " + std::to_string(csvColumn + 1));
       continue;
     }
     csvColumn = static_cast<int>(i);
-    columns.Compared.emplace_back(static_cast<int>(i), *column);
+    columns.Compared.push_back({static_cast<int>(i), column.value_or(-1), otherKey.value_or(0)});
   }
   return columns;
 }
@@ -252,12 +264,14 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
     const ReportRow& row = *matches[m].Row;
     const bool sectioned = row.Section >= 0;
     const DefinitionPlace definition{row.Data, row.Section, DefinitionName(view, row)};
-    for (const auto& [csvIndex, column] : columns.Compared) {
-      if (csvIndex == parentColumn || csvIndex == fileColumn) continue;
-      const std::string& cell = matches[m].Record->Cells[static_cast<std::size_t>(csvIndex)];
-      const std::string& current = row.Text(column);
+    for (const ComparedColumn& compared : columns.Compared) {
+      if (compared.Csv == parentColumn || compared.Csv == fileColumn) continue;
+      const std::string& cell = matches[m].Record->Cells[static_cast<std::size_t>(compared.Csv)];
+      const std::string_view current = compared.Column >= 0 ? std::string_view(row.Text(compared.Column))
+                                                            : row.OtherKeys.Find(compared.Key).value_or("");
       if (SameCellValue(cell, current)) continue;
-      const std::string& key = view.Column(column).Caption;
+      const std::string& key =
+          compared.Column >= 0 ? view.Column(compared.Column).Caption : view.Keys().Name(compared.Key);
       if (std::optional<std::string> reason = KeyNotEditable(key, sectioned)) {
         builder.LeaveOut(definition, key, current, TrimBlanks(cell), LeftOutKind::NotEditable, std::move(*reason));
         continue;

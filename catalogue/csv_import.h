@@ -22,8 +22,9 @@
 // spreadsheet that writes 0.10 as 0.1 or drops the blanks around a value changes
 // nothing; letter case counts. An unchanged export therefore applies nothing. Cells of
 // ParentFile and UnPackedFile only identify the line; a changed PFileSize or SName cell
-// is left out (not a value in the file). Columns the table lacks are named and left
-// alone.
+// is left out (not a value in the file). A column may name any key that the
+// definitions hold (the view's Keys()), column or not; columns of keys that no
+// definition holds are named and left alone.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "catalogue/decimal_text.h"
 #include "catalogue/definition_line.h"
 #include "catalogue/definition_name.h"
+#include "catalogue/key_columns.h"
 #include "store/errors.h"
 
 namespace marrowick {
@@ -20,7 +21,7 @@ constexpr int MaxDifferenceDecimals = 12;
 // A cell as the compare reads it: its text without the blanks at its ends, and the
 // number it spells, if it does.
 struct ReadCell {
-  explicit ReadCell(const std::string& text) : Trimmed(TrimBlanks(text)), Number(ReadNumber(Trimmed)) {}
+  explicit ReadCell(std::string_view text) : Trimmed(TrimBlanks(text)), Number(ReadNumber(Trimmed)) {}
 
   std::string_view Trimmed;
   std::optional<CellNumber> Number;
@@ -132,7 +133,27 @@ int FindDefinitionRow(const ReportView& view, const DefinitionSource& source) {
 
 std::string ComparedCell::Text() const { return Difference.empty() ? Value : Value + " (" + Difference + ")"; }
 
-DefinitionCompare::DefinitionCompare(const ReportView& view, std::span<const int> rows) {
+template <typename Texts>
+void DefinitionCompare::AddKey(std::string caption, int column, const Texts& texts) {
+  ComparedKey& key = keys_.emplace_back();
+  key.Key = std::move(caption);
+  key.Column = column;
+  std::vector<ReadCell> cells;
+  cells.reserve(texts.size());
+  for (const std::string_view text : texts) cells.emplace_back(text);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    ComparedCell& cell = key.Cells.emplace_back();
+    cell.Value = cells[i].Trimmed;
+    if (i == 0) continue;
+    cell.DiffersFromFirst = !SameValue(cells[0], cells[i]);
+    if (cell.DiffersFromFirst && cells[0].Number && cells[i].Number) cell.Difference = DifferenceText(cells[0], cells[i]);
+    key.Differs = key.Differs || cell.DiffersFromFirst;
+  }
+  if (key.Differs) ++differingKeys_;
+}
+
+DefinitionCompare::DefinitionCompare(const ReportView& view, std::span<const int> rows, OtherKeys others)
+    : others_(others) {
   if (rows.size() > MaxDefinitions) {
     throw RangeError("a compare of " + std::to_string(rows.size()) + " definitions; it takes at most " +
                      std::to_string(MaxDefinitions));
@@ -144,24 +165,27 @@ DefinitionCompare::DefinitionCompare(const ReportView& view, std::span<const int
   }
   NameHeaders(definitions_);
 
+  // A key that none of them holds says nothing about them.
+  const auto anyHolds = [&compared](KeyNumber key) {
+    return std::any_of(compared.begin(), compared.end(),
+                       [key](const ReportRow* row) { return row->OtherKeys.Find(key).has_value(); });
+  };
   keys_.reserve(static_cast<std::size_t>(view.ColumnCount()));
-  std::vector<ReadCell> cells;
-  cells.reserve(compared.size());
+  std::vector<std::string_view> texts;
   for (int column = 0; column < view.ColumnCount(); ++column) {
-    ComparedKey& key = keys_.emplace_back();
-    key.Key = view.Column(column).Caption;
-    key.Column = column;
-    cells.clear();
-    for (const ReportRow* row : compared) cells.emplace_back(row->Text(column));
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      ComparedCell& cell = key.Cells.emplace_back();
-      cell.Value = cells[i].Trimmed;
-      if (i == 0) continue;
-      cell.DiffersFromFirst = !SameValue(cells[0], cells[i]);
-      if (cell.DiffersFromFirst && cells[0].Number && cells[i].Number) cell.Difference = DifferenceText(cells[0], cells[i]);
-      key.Differs = key.Differs || cell.DiffersFromFirst;
+    const std::optional<KeyNumber> key = view.Column(column).Key;
+    if (key && !anyHolds(*key)) continue;
+    texts.clear();
+    for (const ReportRow* row : compared) texts.push_back(row->Text(column));
+    AddKey(view.Column(column).Caption, column, texts);
+  }
+  if (others == OtherKeys::Held) {
+    for (const KeyUse& held : KeysHeld(view, rows)) {
+      if (KeyColumnOf(view, held.Key)) continue;
+      texts.clear();
+      for (const ReportRow* row : compared) texts.push_back(row->OtherKeys.Find(held.Key).value_or(""));
+      AddKey(view.Keys().Name(held.Key), -1, texts);
     }
-    if (key.Differs) ++differingKeys_;
   }
   ShowKeys();
 }
@@ -177,7 +201,7 @@ DefinitionCompare DefinitionCompare::Rebuilt(const ReportView& view) const {
       lost.push_back(definition.Name);
     }
   }
-  DefinitionCompare rebuilt(view, rows);
+  DefinitionCompare rebuilt(view, rows, others_);
   rebuilt.lost_ = std::move(lost);
   rebuilt.SetHideEqual(hideEqual_);
   return rebuilt;

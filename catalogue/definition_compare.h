@@ -1,6 +1,8 @@
 // Definitions side by side: one column per definition and one row per key (the
-// columns of the listing's view, in its order), with the keys where they differ and,
-// for numbers, each definition's difference to the first one.
+// columns of the listing's view, in its order, but for key columns that none of the
+// definitions holds; then, when asked, every other key that one of them holds, in
+// the order first seen), with the keys where they differ and, for numbers, each
+// definition's difference to the first one.
 //
 // Cells compare as the filter and the value sort read them: without the blanks at
 // their ends; two numbers (ReadNumber) by value ("5" = "5.0" = "+5"); anything else as
@@ -79,8 +81,8 @@ struct ComparedCell {
 
 // One key's row.
 struct ComparedKey {
-  std::string Key;     // the column's caption
-  int Column = 0;      // the column in the view
+  std::string Key;     // the column's caption, or the key's name
+  int Column = 0;      // the column in the view; -1 for a key without a column
   bool Differs = false;  // whether any definition's cell differs from the first's
   std::vector<ComparedCell> Cells;  // one per definition, in the definitions' order
 };
@@ -107,17 +109,24 @@ class DefinitionCompare {
   static constexpr const char* DiffersText = "yes";
   static constexpr const char* EqualText = "no";
 
+  // Which keys beyond the view's columns are compared.
+  enum class OtherKeys {
+    None,  // the columns alone
+    Held,  // also every key of view.Keys() without a column that a definition holds
+  };
+
   // No definitions, no keys.
   DefinitionCompare() = default;
 
   // The definitions of view's rows (view row indexes, compared in this order), one key
-  // per column of view. A row index outside the view, or more than MaxDefinitions
+  // per column of view (a key column only where a definition holds its key), and the
+  // other keys asked for. A row index outside the view, or more than MaxDefinitions
   // rows, is a RangeError.
-  DefinitionCompare(const ReportView& view, std::span<const int> rows);
+  DefinitionCompare(const ReportView& view, std::span<const int> rows, OtherKeys others = OtherKeys::None);
 
   // The same definitions compared again in view, whose rows may have been built anew:
   // each found by its source (FindDefinitionRow), in the same order; those no longer
-  // listed are left out (see Lost). Keeps HideEqual.
+  // listed are left out (see Lost). Keeps HideEqual and the keys asked for.
   DefinitionCompare Rebuilt(const ReportView& view) const;
 
   const std::vector<ComparedDefinition>& Definitions() const { return definitions_; }
@@ -145,6 +154,9 @@ class DefinitionCompare {
 
  private:
   void ShowKeys();
+  // Adds the key's row from each definition's text (texts in the definitions' order).
+  template <typename Texts>
+  void AddKey(std::string caption, int column, const Texts& texts);
 
   std::vector<ComparedDefinition> definitions_;
   std::vector<ComparedKey> keys_;
@@ -152,6 +164,7 @@ class DefinitionCompare {
   std::vector<int> shownKeys_;
   int differingKeys_ = 0;
   bool hideEqual_ = false;
+  OtherKeys others_ = OtherKeys::None;
 };
 
 }  // namespace marrowick

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <span>
 
-#include "archive/path.h"
 #include "catalogue/definition_text.h"
+#include "catalogue/nested_keys.h"
 
 namespace marrowick {
 
@@ -34,11 +34,7 @@ int DefinitionLine(const UnPacked& entry, int section, std::string_view key) {
   if (statements.empty()) return -1;
 
   if (!key.empty()) {
-    for (const Statement& statement : statements) {
-      if (statement.Kind == StatementKind::Assignment && archive::NamesEqual(statement.Key, key)) {
-        return statement.Line;
-      }
-    }
+    if (const std::optional<std::size_t> found = FindKeyStatement(statements, key)) return statements[*found].Line;
   }
   if (section >= 0) {
     for (const Statement& statement : statements) {

@@ -10,7 +10,8 @@ namespace marrowick {
 
 // The 0-based number of the line of entry that gives a definition's key, read as the
 // row builder reads definitions (definition_text.h): the line of the first key=value
-// statement of the definition whose key is key, ignoring letter case. section is the
+// statement of the definition whose key is key, ignoring letter case (a key of a
+// nested block by its name, "DAMAGE.VTOL": nested_keys.h). section is the
 // definition's place in a sectioned entry (sections end at each "}"), or -1 for a unit
 // file (the whole file). When no statement gives the key (an empty key, or a value such
 // as "SName" that the row builder adds itself), the line of the section's header, or

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "catalogue/folded_name_table.h"
+
 namespace marrowick {
 
 const std::array<std::string_view, 50> UnitFields = {
@@ -38,6 +40,20 @@ const std::array<std::string_view, 16> CorpseFields = {
 const std::array<std::string_view, 3> ExtraFields = {
     "ParentFile", "UnPackedFile", "PFileSize",
 };
+
+bool IsColumnKeyOfAnyTable(std::string_view key) {
+  static const FoldedNameTable<bool> keys = [] {
+    FoldedNameTable<bool> table;
+    for (const auto fields : {std::span<const std::string_view>(UnitFields), std::span<const std::string_view>(WeaponFields),
+                              std::span<const std::string_view>(DownloadFields),
+                              std::span<const std::string_view>(CorpseFields),
+                              std::span<const std::string_view>(ExtraFields)}) {
+      for (const std::string_view field : fields) table.Emplace(field, true);
+    }
+    return table;
+  }();
+  return keys.Find(key) != nullptr;
+}
 
 void AddKeyColumn(ReportView& view, AllUnpacked& table, std::string_view key) {
   view.AddColumn();

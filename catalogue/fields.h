@@ -17,6 +17,11 @@ extern const std::array<std::string_view, 4> DownloadFields;
 extern const std::array<std::string_view, 16> CorpseFields;
 extern const std::array<std::string_view, 3> ExtraFields;
 
+// Whether key is the key of a column of any of the four tables (ExtraFields
+// included), letter case ignored: such keys are read wherever they stand in a
+// definition (nested_keys.h).
+bool IsColumnKeyOfAnyTable(std::string_view key);
+
 // The column step: a new column at the end of view captioned key, left-justified,
 // fitted, and key appended to table.Fields.
 void AddKeyColumn(ReportView& view, AllUnpacked& table, std::string_view key);

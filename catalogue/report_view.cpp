@@ -12,6 +12,11 @@ const std::string& ReportRow::NoText() {
   return empty;
 }
 
+bool KeyColumnChoice::Chooses(std::string_view key) const {
+  return EveryKey ||
+         std::any_of(Keys.begin(), Keys.end(), [key](const std::string& chosen) { return archive::NamesEqual(chosen, key); });
+}
+
 ReportView::ReportView() = default;
 ReportView::~ReportView() = default;
 
@@ -20,10 +25,12 @@ const ReportColumn& ReportView::Column(int index) const {
   return columns_[static_cast<std::size_t>(index)];
 }
 
-ReportColumn& ReportView::AddColumn() {
+ReportColumn& ReportView::AddColumn() { return AddColumn(ReportColumn()); }
+
+ReportColumn& ReportView::AddColumn(ReportColumn column) {
   const int index = ColumnCount();
   if (listener_ != nullptr) listener_->ColumnsAboutToBeAppended(index, index);
-  columns_.emplace_back();
+  columns_.push_back(std::move(column));
   if (listener_ != nullptr) listener_->ColumnsAppended();
   return columns_.back();
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/key_registry.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -23,6 +24,9 @@ struct ReportColumn {
   std::string Caption;
   ColumnAlignment Alignment = ColumnAlignment::LeftJustify;
   int Width = 50;
+  // A column of a key beyond the table's own (key_columns.h): its number in the view's
+  // Keys(); nothing for a column of the table's own.
+  std::optional<KeyNumber> Key;
 };
 
 struct ReportRow {
@@ -40,6 +44,9 @@ struct ReportRow {
   // The entry of the copy that the game uses instead of this row's definition, from an
   // archive that ranks higher (catalogue/game_copies.h); nullptr while none hides it.
   const UnPacked* HiddenBy = nullptr;
+  // The values of the definition's keys that are no column of the table's own, by
+  // their numbers in the view's Keys() (key_registry.h).
+  KeyValues OtherKeys;
 
   // The text of column `column`, or an empty string where the row has no such cell.
   const std::string& Text(int column) const {
@@ -69,6 +76,15 @@ class ReportViewListener {
   virtual void Sorted() {}
 };
 
+// Which keys beyond the table's own get a column as soon as a row holds them (see
+// key_columns.h): every key, or the keys named (letter case ignored).
+struct KeyColumnChoice {
+  bool EveryKey = false;
+  LineList Keys;
+
+  bool Chooses(std::string_view key) const;
+};
+
 class ReportView {
  public:
   // Width value that fits a column to its header and cells.
@@ -92,6 +108,8 @@ class ReportView {
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const ReportColumn& Column(int index) const;
   ReportColumn& AddColumn();
+  // Appends column as given, so that a listener hears of it whole.
+  ReportColumn& AddColumn(ReportColumn column);
   void SetColumnCaption(int index, const std::string& caption);
   void SetColumnAlignment(int index, ColumnAlignment alignment);
   // AutoSizeWidth asks the fit hook for the width; without a hook, the fit counts
@@ -131,6 +149,19 @@ class ReportView {
   void SetFitColumnsHook(FitColumnsHook hook) { fitColumns_ = std::move(hook); }
   void SetListener(ReportViewListener* listener) { listener_ = listener; }
 
+  // The keys of the view's definitions beyond the table's own columns, numbered as
+  // rows' OtherKeys number them. The rows a filling holds back for the view (its
+  // heldBack view) are numbered here too.
+  KeyRegistry& Keys() { return keys_; }
+  const KeyRegistry& Keys() const { return keys_; }
+  // Whether a filling of the view reads every key of a definition into its row's
+  // OtherKeys (on at first); off, rows hold only the table's own columns, which costs
+  // less where nothing asks for other keys.
+  bool ReadsOtherKeys() const { return readsOtherKeys_; }
+  void SetReadsOtherKeys(bool on) { readsOtherKeys_ = on; }
+  const KeyColumnChoice& ChosenKeyColumns() const { return keyColumnChoice_; }
+  void SetChosenKeyColumns(KeyColumnChoice choice) { keyColumnChoice_ = std::move(choice); }
+
  private:
   std::vector<ReportColumn> columns_;
   std::vector<std::unique_ptr<ReportRow>> rows_;
@@ -138,6 +169,9 @@ class ReportView {
   FitColumnHook fitColumn_;
   FitColumnsHook fitColumns_;
   ReportViewListener* listener_ = nullptr;
+  KeyRegistry keys_;
+  bool readsOtherKeys_ = true;
+  KeyColumnChoice keyColumnChoice_;
 };
 
 // The column of view captioned name: spelled exactly, or else the first caption that

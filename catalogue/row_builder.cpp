@@ -15,8 +15,11 @@
 
 #include "archive/path.h"
 #include "catalogue/definition_text.h"
+#include "catalogue/fields.h"
 #include "catalogue/folded_name_table.h"
+#include "catalogue/key_columns.h"
 #include "catalogue/lines.h"
+#include "catalogue/nested_keys.h"
 #include "store/errors.h"
 
 namespace marrowick {
@@ -45,11 +48,18 @@ class KeyTable {
   std::size_t KeyCount() const { return names_.size(); }
   const std::vector<int>& ColumnKeys() const { return columnKeys_; }
 
-  // The number of the key equal to name without regard to letter case, or -1.
+  // The number of the key equal to name without regard to letter case, or -1; for a
+  // name added by AddOther, OtherCode of its number.
   int Find(std::string_view name) const {
     const int* number = numbers_.Find(name);
     return number != nullptr ? *number : -1;
   }
+
+  // A key beyond the columns, numbered in a registry, so that one look-up finds a
+  // column's key and another key alike; name must outlive the table.
+  void AddOther(std::string_view name, KeyNumber number) { numbers_.Emplace(name, OtherCode(number)); }
+  static constexpr int OtherCode(KeyNumber number) { return -2 - static_cast<int>(number); }
+  static constexpr KeyNumber OtherNumber(int code) { return static_cast<KeyNumber>(-2 - code); }
 
  private:
   std::vector<std::string> names_;  // each distinct key, numbered by its place
@@ -67,10 +77,16 @@ struct EntryLine {
 // Fills rows from lines: for each key, the value after the first "=" of the first line
 // whose name (the text before that "=") equals the key without regard to ASCII case.
 // Each line's name is looked up once, and the values stay views into the lines until
-// they are copied into the row's cells.
+// they are copied into the row's cells. Reading other keys as well, it keeps every
+// other key of a definition's statements (nested_keys.h names them) for the row's
+// OtherKeys, numbered in a registry of its own in the order it meets them.
 class RowFiller {
  public:
-  explicit RowFiller(const LineList& fields) : keys_(fields), values_(keys_.KeyCount()), found_(keys_.KeyCount()) {}
+  RowFiller(const LineList& fields, bool readsOtherKeys)
+      : keys_(fields),
+        values_(keys_.KeyCount()),
+        found_(keys_.KeyCount()),
+        otherKeys_(readsOtherKeys ? std::make_shared<KeyRegistry>() : nullptr) {}
 
   // Takes each key's value from lines, then from entryLines for the keys still missing.
   template <typename Line>
@@ -88,8 +104,16 @@ class RowFiller {
   // The same from a definition's statements: each key=value statement is such a line.
   void Collect(std::span<const Statement> statements, std::initializer_list<EntryLine> entryLines) {
     Begin();
-    for (auto statement = statements.begin(); statement != statements.end() && missing_ > 0; ++statement) {
-      if (statement->Kind == StatementKind::Assignment) Take(statement->Key, statement->Value);
+    if (otherKeys_ == nullptr) {
+      for (auto statement = statements.begin(); statement != statements.end() && missing_ > 0; ++statement) {
+        if (statement->Kind == StatementKind::Assignment) Take(statement->Key, statement->Value);
+      }
+    } else {
+      namer_.Reset();
+      for (const Statement& statement : statements) {
+        const std::string_view name = namer_.Next(statement);
+        if (statement.Kind == StatementKind::Assignment) TakeWithOthers(statement, name);
+      }
     }
     End(entryLines);
   }
@@ -101,19 +125,26 @@ class RowFiller {
   }
 
   // Sets row's caption and appends one sub-item per further column, from the values
-  // collected last.
+  // collected last, and gives it the other keys collected.
   void Fill(ReportRow& row) const {
+    if (!others_.empty()) row.OtherKeys.Assign(others_);
     const std::vector<int>& columnKeys = keys_.ColumnKeys();
     if (columnKeys.empty()) return;
     row.Caption.assign(Value(columnKeys[0]));
-    row.SubItems.reserve(row.SubItems.size() + columnKeys.size() - 1);
+    // Room for a cell of each other key too, should they get columns.
+    row.SubItems.reserve(row.SubItems.size() + columnKeys.size() - 1 + others_.size());
     for (std::size_t k = 1; k < columnKeys.size(); ++k) row.SubItems.emplace_back(Value(columnKeys[k]));
   }
+
+  // The registry that numbers the rows' other keys; nothing while they are not read.
+  const std::shared_ptr<const KeyRegistry> OtherKeys() const { return otherKeys_; }
 
  private:
   void Begin() {
     std::fill(found_.begin(), found_.end(), false);
     missing_ = keys_.KeyCount();
+    others_.clear();
+    ++definition_;
   }
 
   void End(std::initializer_list<EntryLine> entryLines) {
@@ -124,12 +155,45 @@ class RowFiller {
   }
 
   // Records value for name's key unless an earlier line already gave one.
-  void Take(std::string_view name, std::string_view value) {
-    const int key = keys_.Find(name);
-    if (key < 0 || found_[static_cast<std::size_t>(key)]) return;
+  void Take(std::string_view name, std::string_view value) { TakeColumn(keys_.Find(name), value); }
+
+  // The same for the key numbered key (when it is a column's); whether it is.
+  bool TakeColumn(int key, std::string_view value) {
+    if (key < 0) return false;
+    if (found_[static_cast<std::size_t>(key)]) return true;
     found_[static_cast<std::size_t>(key)] = true;
     values_[static_cast<std::size_t>(key)] = value;
     --missing_;
+    return true;
+  }
+
+  // A column's key counts wherever it stands; any other key is kept by its name, and a
+  // nested key that some table reads wherever it stands by its own name as well.
+  void TakeWithOthers(const Statement& statement, std::string_view name) {
+    const int key = keys_.Find(statement.Key);
+    const bool column = TakeColumn(key, statement.Value);
+    if (statement.Depth <= 1) {
+      if (!column) TakeOther(key, statement.Key, statement.Value);
+      return;
+    }
+    TakeOther(keys_.Find(name), name, statement.Value);
+    if (!column && IsColumnKeyOfAnyTable(statement.Key)) TakeOther(key, statement.Key, statement.Value);
+  }
+
+  // Records value for the other key name (code: what the key table found for it)
+  // unless the definition gave it before.
+  void TakeOther(int code, std::string_view name, std::string_view value) {
+    KeyNumber key = 0;
+    if (code <= -2) {
+      key = KeyTable::OtherNumber(code);
+    } else {
+      key = otherKeys_->Intern(name);
+      keys_.AddOther(otherKeys_->Name(key), key);
+    }
+    if (seenIn_.size() <= key) seenIn_.resize(key + 1, 0);
+    if (seenIn_[key] == definition_) return;
+    seenIn_[key] = definition_;
+    others_.emplace_back(key, value);
   }
 
   std::string_view Value(int key) const {
@@ -140,6 +204,12 @@ class RowFiller {
   std::vector<std::string_view> values_;
   std::vector<char> found_;
   std::size_t missing_ = 0;
+  // Other keys, while they are read.
+  std::shared_ptr<KeyRegistry> otherKeys_;
+  NestedKeyNamer namer_;
+  std::vector<std::pair<KeyNumber, std::string_view>> others_;  // of the definition read last
+  std::vector<std::uint64_t> seenIn_;  // by key: the definition that gave it last
+  std::uint64_t definition_ = 0;       // counts the definitions read
 };
 
 // The digits of an entry's size, for its "PFilesize" line.
@@ -221,15 +291,59 @@ void BuildRows(UnPacked& entry, RowFiller& filler, bool sectioned, bool keepEmpt
   }
 }
 
-// Appends an entry's rows: the listed ones to view, the held-back ones to heldBack
-// (dropped without one), and reports an entry that could not be read.
-void AppendRows(EntryRows& rows, UnPacked& entry, ReportView& view, ReportView* heldBack, FillReport& report) {
-  for (auto& row : rows.Rows) {
-    ReportView* target = row->Unnumbered ? heldBack : &view;
-    if (target != nullptr) target->AppendRow(std::move(row));
+// Appends entries' rows as they were built apart: the listed ones to view, the
+// held-back ones to heldBack (dropped without one), each row's other keys numbered in
+// view's registry in the order they are appended and its cells of view's key columns
+// filled; and reports entries that could not be read. Finish adds the key columns
+// that view's choice asks for, now that the rows are there.
+class RowAppender {
+ public:
+  RowAppender(ReportView& view, ReportView* heldBack, FillReport& report)
+      : view_(view), heldBack_(heldBack), report_(report), cells_(view) {}
+
+  void Append(EntryRows& rows, UnPacked& entry) {
+    for (auto& row : rows.Rows) {
+      ReportView* target = row->Unnumbered ? heldBack_ : &view_;
+      if (target == nullptr) continue;
+      if (!row->OtherKeys.Empty() && rows.OtherKeys != nullptr) Renumber(*rows.OtherKeys, row->OtherKeys);
+      cells_.Fill(*row);
+      target->AppendRow(std::move(row));
+    }
+    if (!rows.Unread.empty()) report_.Unread.push_back({&entry, std::move(rows.Unread)});
   }
-  if (!rows.Unread.empty()) report.Unread.push_back({&entry, std::move(rows.Unread)});
-}
+
+  void Finish() { AddChosenKeyColumns(view_, heldBack_, false); }
+
+ private:
+  static constexpr KeyNumber NotYet = static_cast<KeyNumber>(-1);
+
+  void Renumber(const KeyRegistry& built, KeyValues& values) {
+    std::vector<KeyNumber>& numbers = NumbersOf(built);
+    values.Renumber([&](KeyNumber key) {
+      if (numbers.size() <= key) numbers.resize(built.Size(), NotYet);
+      if (numbers[key] == NotYet) numbers[key] = view_.Keys().Intern(built.Name(key));
+      return numbers[key];
+    });
+  }
+
+  // The view's number of each key of built that was met so far; one builder's rows
+  // usually follow each other.
+  std::vector<KeyNumber>& NumbersOf(const KeyRegistry& built) {
+    if (last_ < numbers_.size() && numbers_[last_].first == &built) return numbers_[last_].second;
+    for (last_ = 0; last_ < numbers_.size(); ++last_) {
+      if (numbers_[last_].first == &built) return numbers_[last_].second;
+    }
+    numbers_.emplace_back(&built, std::vector<KeyNumber>());
+    return numbers_.back().second;
+  }
+
+  ReportView& view_;
+  ReportView* heldBack_;
+  FillReport& report_;
+  KeyCellFiller cells_;
+  std::vector<std::pair<const KeyRegistry*, std::vector<KeyNumber>>> numbers_;
+  std::size_t last_ = 0;
+};
 
 // From this many entries on, a pass builds rows on more threads than one: reading a
 // file and filling its rows need nothing but the file, and the rows are then appended
@@ -240,10 +354,11 @@ constexpr std::size_t EntriesWorthAThread = 64;
 // keepEmptyUnitRow, when given, tells for each entry whether a unit without a
 // first-column value keeps its row in the view.
 std::vector<EntryRows> BuildRowsOf(const std::vector<UnPacked*>& entries, const LineList& fields, bool sectioned,
-                                   unsigned threads, const std::vector<bool>* keepEmptyUnitRow = nullptr) {
+                                   bool readsOtherKeys, unsigned threads,
+                                   const std::vector<bool>* keepEmptyUnitRow = nullptr) {
   std::vector<EntryRows> built(entries.size());
   const auto buildRange = [&](std::size_t first, std::size_t last) {
-    RowBuilder builder(fields, sectioned);  // reused for every entry of the range
+    RowBuilder builder(fields, sectioned, readsOtherKeys);  // reused for every entry of the range
     for (std::size_t i = first; i < last; ++i)
       built[i] = builder.Build(*entries[i], keepEmptyUnitRow != nullptr && (*keepEmptyUnitRow)[i]);
   };
@@ -276,18 +391,21 @@ void RemoveRowsOf(ReportView& view, const UnPacked& entry) {
 }  // namespace
 
 struct RowBuilder::State {
-  State(const LineList& fields, bool isSectioned) : filler(fields), sectioned(isSectioned) {}
+  State(const LineList& fields, bool isSectioned, bool readsOtherKeys)
+      : filler(fields, readsOtherKeys), sectioned(isSectioned) {}
   RowFiller filler;
   DefinitionText text;
   bool sectioned;
 };
 
-RowBuilder::RowBuilder(const LineList& fields, bool sectioned) : state_(std::make_unique<State>(fields, sectioned)) {}
+RowBuilder::RowBuilder(const LineList& fields, bool sectioned, bool readsOtherKeys)
+    : state_(std::make_unique<State>(fields, sectioned, readsOtherKeys)) {}
 RowBuilder::~RowBuilder() = default;
 
 EntryRows RowBuilder::Build(UnPacked& entry, bool keepEmptyUnitRow) {
   EntryRows rows;
   BuildRows(entry, state_->filler, state_->sectioned, keepEmptyUnitRow, state_->text, rows);
+  rows.OtherKeys = state_->filler.OtherKeys();
   return rows;
 }
 
@@ -302,7 +420,7 @@ std::string ValueOf(const LineList& lines, std::string_view key) {
 }
 
 void FillItem(ReportRow& row, const LineList& lines, const LineList& fields) {
-  RowFiller filler(fields);
+  RowFiller filler(fields, false);
   filler.Collect(std::span<const std::string>(lines), {});
   filler.Fill(row);
 }
@@ -319,26 +437,30 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
         entries.push_back(&unpacked);
       }
     }
-    std::vector<EntryRows> built =
-        BuildRowsOf(entries, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<EntryRows> built = BuildRowsOf(entries, table.Fields, sectioned, view.ReadsOtherKeys(),
+                                               std::max(1u, std::thread::hardware_concurrency()));
+    RowAppender appender(view, heldBack, report);
     std::size_t next = 0;
     for (std::int32_t slot = table.Listed; slot < table.Count; ++slot) {
       UnPacked& unpacked = SlotAt(table, slot);
       if (unpacked.Data.empty()) continue;
       if (next < entries.size() && entries[next] == &unpacked) {
-        AppendRows(built[next++], unpacked, view, heldBack, report);
+        appender.Append(built[next++], unpacked);
       } else {
-        AppendRows(builtBefore->at(&unpacked), unpacked, view, heldBack, report);
+        appender.Append(builtBefore->at(&unpacked), unpacked);
       }
     }
     table.Listed = table.Count;
+    appender.Finish();
   } else if (mode == EntryRefresh && entry != nullptr) {
     RemoveRowsOf(view, *entry);
     if (heldBack != nullptr && heldBack != &view) RemoveRowsOf(*heldBack, *entry);
     // A refreshed unit keeps its row even without a caption, so the edited entry stays
     // reachable from its view.
-    EntryRows rows = RowBuilder(table.Fields, sectioned).Build(*entry, true);
-    AppendRows(rows, *entry, view, heldBack, report);
+    EntryRows rows = RowBuilder(table.Fields, sectioned, view.ReadsOtherKeys()).Build(*entry, true);
+    RowAppender appender(view, heldBack, report);
+    appender.Append(rows, *entry);
+    appender.Finish();
   }
   view.FitAllColumns();
   view.Sort();
@@ -352,9 +474,11 @@ FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectione
   for (UnPacked* entry : entries) {
     if (!entry->Data.empty()) withBytes.push_back(entry);
   }
-  std::vector<EntryRows> built =
-      BuildRowsOf(withBytes, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
-  for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
+  std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned, view.ReadsOtherKeys(),
+                                             std::max(1u, std::thread::hardware_concurrency()));
+  RowAppender appender(view, heldBack, report);
+  for (std::size_t i = 0; i < withBytes.size(); ++i) appender.Append(built[i], *withBytes[i]);
+  appender.Finish();
   view.FitAllColumns();
   view.Sort();
   return report;
@@ -391,9 +515,11 @@ FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool secti
     withBytes.push_back(refreshed[i]);
     keepEmpty.push_back(inView[i]);
   }
-  std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned,
+  std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned, view.ReadsOtherKeys(),
                                              std::max(1u, std::thread::hardware_concurrency()), &keepEmpty);
-  for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
+  RowAppender appender(view, heldBack, report);
+  for (std::size_t i = 0; i < withBytes.size(); ++i) appender.Append(built[i], *withBytes[i]);
+  appender.Finish();
   view.FitAllColumns();
   view.Sort();
   return report;

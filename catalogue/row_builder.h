@@ -34,14 +34,19 @@ struct FillReport {
 struct EntryRows {
   std::vector<std::unique_ptr<ReportRow>> Rows;
   std::string Unread;
+  // The registry that numbers the rows' OtherKeys, when other keys were read: the
+  // builder's own, which a filling renumbers into the view's.
+  std::shared_ptr<const KeyRegistry> OtherKeys;
 };
 
 // Builds the rows of the entries of one table as FillView does, one entry at a time,
 // reusing its memory from entry to entry. Needs nothing but the entry, so that rows can
-// be built on another thread while more entries are loaded.
+// be built on another thread while more entries are loaded. readsOtherKeys also gives
+// each row the keys beyond fields (ReportRow::OtherKeys), numbered in the builder's
+// own registry (EntryRows::OtherKeys).
 class RowBuilder {
  public:
-  RowBuilder(const LineList& fields, bool sectioned);
+  RowBuilder(const LineList& fields, bool sectioned, bool readsOtherKeys = false);
   ~RowBuilder();
   RowBuilder(const RowBuilder&) = delete;
   RowBuilder& operator=(const RowBuilder&) = delete;
@@ -68,7 +73,11 @@ using BuiltRows = std::unordered_map<const UnPacked*, EntryRows>;
 // read (a line over 65,535 bytes) gets no row and is reported; every other entry is
 // listed, and Listed moves past it. A pass takes the rows of an entry from builtBefore
 // (when given) where they are there, and builds the others, on several threads when
-// there are many. Both modes end by fitting every column and sorting the view.
+// there are many. Where view reads other keys (ReportView::ReadsOtherKeys), each row
+// also gets its definition's keys beyond the table's columns, numbered in view's
+// Keys() in the order of the slots (whatever the threads), its cells of view's key
+// columns, and the filling adds the key columns that view chooses (key_columns.h).
+// Both modes end by fitting every column and sorting the view.
 FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry,
                     ReportView* heldBack, BuiltRows* builtBefore = nullptr);
 

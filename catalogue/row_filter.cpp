@@ -87,12 +87,18 @@ std::optional<std::pair<std::size_t, OperatorSpelling>> FindOperator(const Typed
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The term read, or the message that says why it cannot be.
-std::variant<FilterTerm, std::string> ReadTerm(const TypedTerm& typed, const ReportView& view) {
+// A term that names a column the view lacks: the message and the name.
+struct UnknownColumn {
+  std::string Message;
+  std::string Column;
+};
+
+std::variant<FilterTerm, std::string, UnknownColumn> ReadTerm(const TypedTerm& typed, const ReportView& view) {
   const std::string malformed = "malformed term " + Quoted(typed.Typed) + ": ";
   if (typed.Unclosed) return malformed + "no closing quote";
 
   const auto found = FindOperator(typed);
-  if (!found) return FilterTerm{std::nullopt, FilterOperator::Contains, typed.Text};
+  if (!found) return FilterTerm{std::nullopt, FilterOperator::Contains, typed.Text, std::nullopt};
   const auto [at, spelling] = *found;
 
   // An operator followed by more operator characters ("==", "=>", "<>") is a typo.
@@ -114,8 +120,10 @@ std::variant<FilterTerm, std::string> ReadTerm(const TypedTerm& typed, const Rep
     return malformed + "no value after " + Quoted(spelling.Text);
   }
   const std::optional<int> index = ColumnCaptioned(view, column);
-  if (!index) return "unknown column " + Quoted(column) + " in " + Quoted(typed.Typed);
-  return FilterTerm{index, spelling.Op, typed.Text.substr(valueStart)};
+  if (index) return FilterTerm{index, spelling.Op, typed.Text.substr(valueStart), std::nullopt};
+  const std::optional<KeyNumber> key = view.Keys().Find(column);
+  if (!key) return UnknownColumn{"unknown column " + Quoted(column) + " in " + Quoted(typed.Typed), column};
+  return FilterTerm{std::nullopt, spelling.Op, typed.Text.substr(valueStart), key};
 }
 
 }  // namespace
@@ -135,7 +143,7 @@ RowFilter::RowFilter(const std::vector<FilterTerm>& terms) {
   }
 }
 
-bool RowFilter::CellMatches(const CompiledTerm& compiled, const std::string& cell) {
+bool RowFilter::CellMatches(const CompiledTerm& compiled, std::string_view cell) {
   const FilterOperator op = compiled.Term.Op;
   const std::string_view text = TrimBlanks(cell);
   if (op == FilterOperator::Contains) return ContainsIgnoringCase(text, compiled.Term.Value);
@@ -165,6 +173,7 @@ bool RowFilter::CellMatches(const CompiledTerm& compiled, const std::string& cel
 bool RowFilter::Matches(const ReportRow& row) const {
   return std::all_of(terms_.begin(), terms_.end(), [&row](const CompiledTerm& compiled) {
     if (compiled.Term.Column) return CellMatches(compiled, row.Text(*compiled.Term.Column));
+    if (compiled.Term.Key) return CellMatches(compiled, row.OtherKeys.Find(*compiled.Term.Key).value_or(""));
     const std::string& word = compiled.Term.Value;
     return ContainsIgnoringCase(row.Caption, word) ||
            std::any_of(row.SubItems.begin(), row.SubItems.end(),
@@ -186,7 +195,9 @@ FilterParse ParseFilter(std::string_view expression, const ReportView& view) {
   for (const TypedTerm& typed : SplitTerms(expression)) {
     auto term = ReadTerm(typed, view);
     if (auto* message = std::get_if<std::string>(&term)) {
-      parse.Errors.push_back({std::string(typed.Typed), std::move(*message)});
+      parse.Errors.push_back({std::string(typed.Typed), std::move(*message), {}});
+    } else if (auto* unknown = std::get_if<UnknownColumn>(&term)) {
+      parse.Errors.push_back({std::string(typed.Typed), std::move(unknown->Message), std::move(unknown->Column)});
     } else {
       terms.push_back(std::move(std::get<FilterTerm>(term)));
     }

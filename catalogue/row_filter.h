@@ -8,7 +8,10 @@
 // - A plain word matches a row when any of its cells contains it, letter case ignored.
 // - Column<op>value tests the cell of one column. The column is named by its caption,
 //   letter case ignored (the exact spelling first, else the first caption that
-//   differs from it only in case). The cell is read without the blanks around it. The operators:
+//   differs from it only in case), or by any other key that the view's definitions
+//   hold (ReportView::Keys, e.g. MaxVelocity or DAMAGE.VTOL), column or not; a
+//   definition without the key has an empty cell. The cell is read without the
+//   blanks around it. The operators:
 //     ~          contains, letter case ignored;
 //     =  !=      equal / not equal: by value when the cell and the value are both
 //                numbers (see ReadNumber: "1000" = "1000.0"), otherwise as text with
@@ -19,7 +22,7 @@
 //   The value may be empty only when quoted: Name="" finds rows with an empty Name.
 //
 // A term that cannot be read is an error, and a line with any error gives no filter:
-// a column that the view lacks, an operator without a column or a value, two
+// a column or key that the view lacks, an operator without a column or a value, two
 // operators in a row ("==", "=>"), a quote that is never closed.
 #pragma once
 
@@ -36,6 +39,8 @@ namespace marrowick {
 struct FilterError {
   std::string Term;     // the term as typed
   std::string Message;  // e.g. "unknown column 'Cost' in 'Cost<5'"; starts in lower case
+  // The term names a column that the view lacks: that name; else empty.
+  std::string UnknownColumn;
 };
 
 enum class FilterOperator { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Contains };
@@ -46,6 +51,7 @@ struct FilterTerm {
   std::optional<int> Column;  // a column index of the view
   FilterOperator Op = FilterOperator::Contains;
   std::string Value;
+  std::optional<KeyNumber> Key;  // without a column: a key of the view's Keys()
 };
 
 // Terms compiled against one view's columns; valid for the rows of that view.
@@ -70,7 +76,7 @@ class RowFilter {
     bool ValueNegative = false;
     std::string ValueWhole, ValueFraction;
   };
-  static bool CellMatches(const CompiledTerm& term, const std::string& cell);
+  static bool CellMatches(const CompiledTerm& term, std::string_view cell);
 
   std::vector<CompiledTerm> terms_;
 };

@@ -65,7 +65,8 @@ void RowsAhead::Work() {
       }
       const auto [listing, entry] = next;
       std::unique_ptr<RowBuilder>& builder = builders[listing];
-      if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
+      if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned,
+                                                            tables_[listing].ReadsOtherKeys);
       EntryRows rows = builder->Build(*entry);
       bool wake = false;
       {

@@ -20,11 +20,13 @@ namespace marrowick {
 
 class RowsAhead {
  public:
-  // What each listing's rows are built from: its table's Fields and whether it is
-  // sectioned, by listing number (0 to 3). The fields must outlive this.
+  // What each listing's rows are built from: its table's Fields, whether it is
+  // sectioned and whether its rows read other keys (RowBuilder), by listing number (0
+  // to 3). The fields must outlive this.
   struct Table {
     const LineList* Fields = nullptr;
     bool Sectioned = false;
+    bool ReadsOtherKeys = false;
   };
   static constexpr std::size_t Listings = 4;
 

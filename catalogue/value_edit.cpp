@@ -9,6 +9,7 @@
 #include "catalogue/cell_value.h"
 #include "catalogue/definition_text.h"
 #include "catalogue/line_ends.h"
+#include "catalogue/nested_keys.h"
 
 namespace marrowick {
 namespace {
@@ -57,8 +58,9 @@ struct EditPlace {
   std::size_t InsertIndex = 0;
   std::size_t InsertAt = 0;
   bool AtEnd = false;  // appended after the file's last line
-  bool Indented = true;
+  std::string Indent = "\t";
   std::int32_t Depth = 0;
+  std::string_view Key;  // the key as the new line spells it ("VTOL" of "DAMAGE.VTOL")
 };
 
 struct Located {
@@ -116,7 +118,7 @@ Located PlaceOfNewLine(std::span<const Statement> statements, std::size_t first,
     place.InsertIndex = statements.size();
     place.InsertAt = bytes.size();
     place.AtEnd = true;
-    place.Indented = ownOpen.has_value();
+    place.Indent = ownOpen ? "\t" : "";
     return {place, {}};
   }
   // The line goes before the whole line of that statement, so nothing that must come
@@ -137,20 +139,55 @@ Located PlaceOfNewLine(std::span<const Statement> statements, std::size_t first,
   return {place, {}};
 }
 
-// Finds the key's statement in the definition, or the place of a line to add.
+// The place of the line to add for a key of a nested block ("DAMAGE.VTOL") that the
+// definition lacks: before the "}" that closes the block, indented as the block's last
+// key, or one tab further than that brace in a block without keys.
+Located PlaceInNestedBlock(std::span<const Statement> statements, std::size_t first, const NestedBlockEnd& block,
+                           std::string_view bytes, const std::vector<std::size_t>& lineStarts) {
+  const std::size_t close = first + block.Close;
+  const std::int32_t line = statements[close].Line;
+  if (close > first && statements[close - 1].Line >= line)
+    return Refusal("the block's closing brace shares a line with its keys, where the key would go; "
+                   "add it on the Edit Page");
+  EditPlace place;
+  place.InsertIndex = close;
+  place.InsertAt = lineStarts[static_cast<std::size_t>(line)];
+  const auto indentOf = [&](std::int32_t of) {
+    const std::size_t start = lineStarts[static_cast<std::size_t>(of)];
+    std::size_t blanks = start;
+    while (blanks < bytes.size() && IsBlank(bytes[blanks])) ++blanks;
+    return std::string(bytes.substr(start, blanks - start));
+  };
+  place.Indent = statements[close - 1].Kind == StatementKind::Assignment ? indentOf(statements[close - 1].Line)
+                                                                          : indentOf(line) + "\t";
+  place.Depth = statements[close].Depth + 1;
+  place.Key = block.Key;
+  return {place, {}};
+}
+
+// Finds the key's statement in the definition (nested_keys.h reads keys so), or the
+// place of a line to add.
 Located Locate(std::span<const Statement> statements, int section, std::string_view key, std::string_view bytes,
                const std::vector<std::size_t>& lineStarts) {
   const auto range = DefinitionRange(statements, section);
   if (!range) return Refusal("the file holds no such definition any more");
   const auto [first, last] = *range;
-  for (std::size_t i = first; i < last; ++i) {
-    if (statements[i].Kind == StatementKind::Assignment && archive::NamesEqual(statements[i].Key, key)) {
-      EditPlace place;
-      place.Statement = i;
-      return {place, {}};
-    }
+  const std::span<const Statement> definition = statements.subspan(first, last - first);
+  if (const std::optional<std::size_t> found = FindKeyStatement(definition, key)) {
+    EditPlace place;
+    place.Statement = first + *found;
+    return {place, {}};
   }
-  return PlaceOfNewLine(statements, first, last, section >= 0, bytes, lineStarts);
+  if (IsNestedKeyName(key)) {
+    if (const std::optional<NestedBlockEnd> block = FindNestedBlockEnd(definition, key))
+      return PlaceInNestedBlock(statements, first, *block, bytes, lineStarts);
+    const std::size_t dot = key.rfind('.');
+    return Refusal("the definition has no [" + std::string(key.substr(0, dot)) + "] block to hold " +
+                   std::string(key.substr(dot + 1)) + "; add it on the Edit Page");
+  }
+  Located located = PlaceOfNewLine(statements, first, last, section >= 0, bytes, lineStarts);
+  if (located.Place) located.Place->Key = key;
+  return located;
 }
 
 // The old value's bytes without the blanks at their ends: [begin, end) of bytes.
@@ -173,7 +210,7 @@ bool SameStatement(const Statement& a, const Statement& b) {
 
 // Whether the new text holds the old one's statements, with only the edit made.
 bool ReadsAsIntended(std::span<const Statement> before, std::span<const Statement> after, const EditPlace& place,
-                     std::string_view key, std::string_view value) {
+                     std::string_view value) {
   if (place.Statement) {
     if (after.size() != before.size()) return false;
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -189,7 +226,8 @@ bool ReadsAsIntended(std::span<const Statement> before, std::span<const Statemen
   }
   if (after.size() != before.size() + 1) return false;
   const Statement& added = after[place.InsertIndex];
-  if (added.Kind != StatementKind::Assignment || added.Depth != place.Depth || added.Key != key || added.Value != value)
+  if (added.Kind != StatementKind::Assignment || added.Depth != place.Depth || added.Key != place.Key ||
+      added.Value != value)
     return false;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (!SameStatement(before[i], after[i < place.InsertIndex ? i : i + 1])) return false;
@@ -291,8 +329,7 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
     const std::string_view lineEnd = FirstLineEnd(bytes);
     std::string line;
     if (place.AtEnd && !bytes.empty() && !IsLineEndByte(bytes.back())) line += lineEnd;
-    if (place.Indented) line += '\t';
-    line.append(key).append("=").append(value).append(";").append(lineEnd);
+    line.append(place.Indent).append(place.Key).append("=").append(value).append(";").append(lineEnd);
     next.reserve(bytes.size() + line.size());
     next.append(bytes.substr(0, place.InsertAt)).append(line).append(bytes.substr(place.InsertAt));
     result.Outcome = ValueEditOutcome::Added;
@@ -303,7 +340,7 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   DefinitionText after;
   if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
     return refuse("the changed file could not be read: " + read.message());
-  if (!ReadsAsIntended(statements, after.Statements(), place, key, value)) {
+  if (!ReadsAsIntended(statements, after.Statements(), place, value)) {
     return refuse("the change would not read back as that value alone (a comment or brace is in the way); "
                   "change it on the Edit Page");
   }
@@ -325,12 +362,10 @@ DefinitionValue ReadDefinitionValue(const UnPacked& entry, std::string_view byte
     return found;
   }
   found.Readable = true;
-  for (std::size_t i = range->first; i < range->second; ++i) {
-    if (statements[i].Kind == StatementKind::Assignment && archive::NamesEqual(statements[i].Key, key)) {
-      found.HadKey = true;
-      found.Value = std::string(statements[i].Value);
-      break;
-    }
+  if (const std::optional<std::size_t> at =
+          FindKeyStatement(statements.subspan(range->first, range->second - range->first), key)) {
+    found.HadKey = true;
+    found.Value = std::string(statements[range->first + *at].Value);
   }
   return found;
 }

@@ -2,7 +2,8 @@
 // CSV import do. Only the bytes of the value change: the value of the statement that
 // the row builder reads (the first key=value statement of the key in the definition,
 // letter case ignored: in the whole file for a unit, in the section for a sectioned
-// file, a nested block's statements included), with comments, blanks, the ";" after the
+// file; a key of the tables' columns also inside nested blocks, a key "BLOCK.key"
+// inside the block, as nested_keys.h tells), with comments, blanks, the ";" after the
 // value, line ends and every other byte kept as they were.
 //
 // The rules:
@@ -20,9 +21,11 @@
 //     before the line of that block's header, so that the row builder (which ends a
 //     section at the nested block's "}") reads it in the definition and the game reads
 //     it as a key of the definition, not of the block. A unit file without braces gets
-//     the line "Key=value;" at its end. The line ends in the file's own line end (the
-//     first one it uses, line_ends.h; CR LF in a file without one), and a last line
-//     without a line end gets that line end first.
+//     the line "Key=value;" at its end. A key "BLOCK.key" is added as "key=value;"
+//     before the line of the block's closing brace, indented as the block's last key;
+//     a definition without that block is refused. The line ends in the file's own line
+//     end (the first one it uses, line_ends.h; CR LF in a file without one), and a last
+//     line without a line end gets that line end first.
 //   - Setting a value the definition lacks to an empty value changes nothing: the
 //     cell reads empty already.
 //   - Refused, with a message: the keys ParentFile, UnPackedFile and PFileSize (not

@@ -9,6 +9,7 @@
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/game_copies.h"
+#include "catalogue/key_columns.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/rows_ahead.h"
 #include "store/archive_rank.h"
@@ -93,7 +94,8 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
   const std::array<Listing, 4> listings = Listings();
   // Each file's rows are built while the next files load.
   std::array<RowsAhead::Table, RowsAhead::Listings> tables;
-  for (std::size_t i = 0; i < listings.size(); ++i) tables[i] = {&listings[i].Table.Fields, listings[i].Sectioned};
+  for (std::size_t i = 0; i < listings.size(); ++i)
+    tables[i] = {&listings[i].Table.Fields, listings[i].Sectioned, listings[i].View.ReadsOtherKeys()};
   RowsAhead ahead(tables, std::thread::hardware_concurrency());
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
@@ -205,9 +207,15 @@ void Workspace::SetListUnnumbered(bool on) {
     ReportView& to = on ? listing.View : listing.Unlisted;
     from.RemoveRowsIf([](const ReportRow& row) { return row.Unnumbered; }, &moved);
     for (auto& row : moved) to.AppendRow(std::move(row));
+    // Rows listed now may hold keys that the view's choice gives a column.
+    AddChosenKeyColumns(listing.View, &listing.Unlisted, false);
     listing.View.FitAllColumns();
     listing.View.Sort();
   }
+}
+
+void Workspace::SetReadsOtherKeys(bool on) {
+  for (const Listing& listing : Listings()) listing.View.SetReadsOtherKeys(on);
 }
 
 ReportView* Workspace::HeldBackFor(const ReportView& view) {

@@ -149,6 +149,10 @@ class Workspace {
   // switching moves the rows and fits and sorts the views again.
   bool ListUnnumbered() const { return listUnnumbered_; }
   void SetListUnnumbered(bool on);
+  // Whether the four views read every key of their definitions into their rows
+  // (ReportView::ReadsOtherKeys), for filters, key columns and changes of keys beyond
+  // the tables' own columns. On until set; set it before the archives are opened.
+  void SetReadsOtherKeys(bool on);
   // How many definitions of the listing have no value in the first column, listed or not.
   int UnnumberedCount(ListingKind kind);
   // Where a filling of view (one of the four views) puts the rows of definitions

@@ -45,6 +45,8 @@ int ApplyChanges(const ApplyRequest& request) {
 
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
+  // The CSV's columns may name any key of the definitions.
+  listing.View.SetReadsOtherKeys(true);
   // What could not be read is named; the rest is changed, and the command then fails.
   const bool complete = LoadArchives(*workspace, archives);
   const CsvImportPreview preview = PreviewCsvImport(csv, listing.View, &listing.Unlisted, listing.Name);
@@ -55,8 +57,13 @@ int ApplyChanges(const ApplyRequest& request) {
   for (const CsvLineProblem& line : preview.Unmatched)
     ReportLine(csvPath + ": line " + std::to_string(line.Line) + ": " + line.Reason + "; not applied");
   const bool leftOut = ReportLeftOut(preview.Values);
-  const bool saved = request.DryRun || SaveChanges(preview.Values, "apply");
   const bool whole = preview.IgnoredColumns.empty() && preview.Unmatched.empty() && !leftOut;
+  if (preview.Values.Changes.empty() && whole) {
+    ReportLine("apply: nothing was changed: " +
+               (preview.LinesRead == 0 ? csvPath + " holds no line of a definition"
+                                       : "no cell of " + csvPath + " differs from its definition"));
+  }
+  const bool saved = request.DryRun || SaveChanges(preview.Values, "apply");
   return complete && whole && saved ? 0 : 1;
 }
 
@@ -74,11 +81,13 @@ void AddApplyCommand(CommandSet& commands) {
            "the blanks at their ends, numbers by value (0.10 is 0.1), so an unchanged\n"
            "export changes nothing. A line is found by its ParentFile (as spelled, the same\n"
            "file, or the one open archive of that file name) and UnPackedFile cells; in a\n"
-           "sectioned table also by SName, else by the first column. Lines that fit no\n"
-           "definition, or several, columns the table lacks, and cells that cannot be set\n"
-           "(PFileSize, SName) are named on standard error, and the exit status is then 1;\n"
-           "the rest is applied. Prints a line per change: Definition, Key, Old, New, File,\n"
-           "Archive.\n"
+           "sectioned table also by SName, else by the first column. A column may name any\n"
+           "key the definitions hold (list --keys and --every-key print them). Lines that fit\n"
+           "no definition, or several, columns of keys that no definition holds, and cells\n"
+           "that cannot be set (PFileSize, SName) are named on standard error, and the exit\n"
+           "status is then 1; the rest is applied. Prints a line per change: Definition,\n"
+           "Key, Old, New, File, Archive; a CSV that changes nothing says so on standard\n"
+           "error.\n"
            "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
            [request] { return ApplyChanges(*request); })
       .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")

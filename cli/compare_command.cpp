@@ -1,8 +1,10 @@
-// compare ARCHIVE... --table T NAME... [--differing] [--every-copy] [--format F]:
-// definitions of one table side by side, key by key, as the window's compare shows them.
+// compare ARCHIVE... --table T NAME... [--differing] [--every-copy] [--keys K,...]
+// [--every-key] [--format F]: definitions of one table side by side, key by key, as the
+// window's compare shows them.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +28,8 @@ struct CompareRequest {
   LineList Names;
   bool Differing = false;
   bool EveryCopy = false;  // also the copies of a name that the game does not use
+  std::optional<std::string> Keys;  // keys to compare after the table's columns, by commas
+  bool EveryKey = false;            // every key the definitions compared hold
   TableFormat Format = TableFormat::Tsv;
 };
 
@@ -54,6 +58,8 @@ int CompareDefinitions(const CompareRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   // A definition is found by its name, listed or not (a unit without UnitNumber too).
   workspace->SetListUnnumbered(true);
+  const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
+  workspace->ListingOf(request.Table).View.SetReadsOtherKeys(!keys.empty() || request.EveryKey);
   // What cannot be read is named; what loaded is compared, and the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
   const Listing listing = workspace->ListingOf(request.Table);
@@ -69,7 +75,9 @@ int CompareDefinitions(const CompareRequest& request) {
     }
   }
   if (!missing.empty()) {
-    throw CommandFailure("no definition in the " + std::string(listing.Name) + " table is named " + missing);
+    throw CommandFailure("no definition in the " + std::string(listing.Name) + " table is named " + missing +
+                         (listing.View.RowCount() == 0 ? "; the archives hold no definition of that table at all"
+                                                       : ""));
   }
   if (rows.size() < DefinitionCompare::MinDefinitions || rows.size() > DefinitionCompare::MaxDefinitions) {
     throw UsageError("compare: the names given match " + std::to_string(rows.size()) + " definition" +
@@ -77,7 +85,9 @@ int CompareDefinitions(const CompareRequest& request) {
                      std::to_string(DefinitionCompare::MinDefinitions) + " to " +
                      std::to_string(DefinitionCompare::MaxDefinitions) + " definitions");
   }
-  DefinitionCompare compare(listing.View, rows);
+  for (const std::string& key : keys) AnyColumnNamed(listing, key, "compare: --keys");
+  DefinitionCompare compare(listing.View, rows,
+                            request.EveryKey ? DefinitionCompare::OtherKeys::Held : DefinitionCompare::OtherKeys::None);
   compare.SetHideEqual(request.Differing);
   WriteOut(compare.Format(request.Format));
   return complete ? 0 : 1;
@@ -102,7 +112,8 @@ void AddCompareCommand(CommandSet& commands) {
            "compares the base's unit with the patch's. 2 to 8 definitions in all.\n"
            "Cells are compared as --filter compares them: numbers by value, texts with\n"
            "letter case ignored. Where a cell and the first definition's are numbers of\n"
-           "different value, it shows the difference: 560 (+120, +27%).",
+           "different value, it shows the difference: 560 (+120, +27%). A key of --keys\n"
+           "that none of the definitions compared holds is left out.",
            [request] { return CompareDefinitions(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
@@ -111,6 +122,12 @@ void AddCompareCommand(CommandSet& commands) {
       .Flag("--every-copy", request->EveryCopy,
             "a NAME brings every copy of its definition, also those that the game\n"
             "does not use since an archive that ranks higher defines it too")
+      .Option("--keys", "KEY,...", request->Keys,
+              "also compare these keys after the table's columns (any key\n"
+              "the definitions hold; a nested block's as BLOCK.key)")
+      .Flag("--every-key", request->EveryKey,
+            "also compare every other key that one of the definitions\n"
+            "holds, in the order first seen")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 

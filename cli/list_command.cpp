@@ -1,14 +1,17 @@
-// list ARCHIVE... [--table T] [--sort COLUMN] [--numeric] [--filter EXPR] [--format F]:
-// one table of definitions, loaded, built, sorted and filtered by the same workspace
-// and filter as the window's.
+// list ARCHIVE... [--table T] [--sort COLUMN] [--numeric] [--filter EXPR] [--keys K,...]
+// [--every-key] [--format F]: one table of definitions, loaded, built, sorted and
+// filtered by the same workspace and filter as the window's.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "catalogue/key_columns.h"
 #include "catalogue/row_filter.h"
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
@@ -26,23 +29,49 @@ struct ListRequest {
   bool Numeric = false;                   // numbers by value, before texts
   bool All = false;                       // also the definitions without a first-column value
   std::optional<std::string> Filter;      // the window's filter syntax (row_filter.h)
+  std::optional<std::string> Keys;        // keys to print after the table's columns, by commas
+  bool EveryKey = false;                  // every key the definitions hold, after those
   TableFormat Format = TableFormat::Tsv;
 };
 
 int ListTable(const ListRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
-  int sortColumn = 0;
-  if (request.SortColumn) sortColumn = ColumnNamed(listing.View, *request.SortColumn, listing.Name, "list");
-  const RowFilter filter = request.Filter ? FilterNamed(listing.View, *request.Filter, "list") : RowFilter();
+  const int ownColumns = listing.View.ColumnCount();
+  // Names of the table's columns are read before the load, so that a mistake costs no
+  // loading; other names may be keys of the definitions, known once they are read.
+  std::optional<int> sortColumn = 0;
+  if (request.SortColumn) sortColumn = OwnColumnNamed(listing.View, *request.SortColumn);
+  const FilterOption filter(listing.View, request.Filter, "list");
+  const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
+  // Other keys cost their reading: only when something asks for them.
+  listing.View.SetReadsOtherKeys(!sortColumn || filter.NamesOtherKeys() || !keys.empty() || request.EveryKey);
 
   // Before the load, which sorts the views as it fills them.
   workspace->SetNumericSort(request.Numeric);
   workspace->SetListUnnumbered(request.All);
   // What could not be read is told, and the rest is listed: the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
-  workspace->SortListing(listing, static_cast<std::uint16_t>(sortColumn), SortDirection::Ascending);
-  WriteOut(FormatTable(listing.View, request.Format, filter.MatchingRows(listing.View), JsonHiddenBy::Included));
+
+  // The table's columns, then the keys asked for, each once, in the order asked.
+  std::vector<int> columns(static_cast<std::size_t>(ownColumns));
+  std::iota(columns.begin(), columns.end(), 0);
+  const auto print = [&columns](int column) {
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+  };
+  for (const std::string& key : keys) print(AnyColumnNamed(listing, key, "list: --keys"));
+  if (request.EveryKey) {
+    std::vector<KeyNumber> held;
+    for (const KeyUse& use : KeysHeld(listing.View)) held.push_back(use.Key);
+    // Printed, not shown: no width to fit.
+    for (const int column : AddKeyColumns(listing.View, &listing.Unlisted, held, false)) print(column);
+  }
+  if (!sortColumn) sortColumn = AnyColumnNamed(listing, *request.SortColumn, "list");
+  const RowFilter rows = filter.Read(listing.View);
+
+  workspace->SortListing(listing, static_cast<std::uint16_t>(*sortColumn), SortDirection::Ascending);
+  WriteOut(FormatTable(listing.View, request.Format, rows.MatchingRows(listing.View), columns,
+                       JsonHiddenBy::Included));
   return complete ? 0 : 1;
 }
 
@@ -62,19 +91,29 @@ void AddListCommand(CommandSet& commands) {
            "when both sides are numbers, else as text; KEY~TEXT tests that the cell contains\n"
            "TEXT. Letter case is ignored; double quotes keep blanks and operators in a term.\n"
            "  e.g. --filter 'BuildCostEnergy<1000 Description~walker'\n"
+           "--sort, --filter and --keys take any key the definitions hold, not only the\n"
+           "table's columns: a key of a nested block is BLOCK.key (DAMAGE.VTOL); a filter or\n"
+           "sort on a key adds no column to what is printed.\n"
            "Values are read as the game reads them: comments (// and /* */) are no part of them.\n"
            "An archive or file that cannot be read is named on standard error and the rest is\n"
            "listed; the exit status is then 1.",
            [request] { return ListTable(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .Choice("--table", request->Table, TableChoices(), "the table to list (default units)")
-      .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by (default the first column)")
+      .Option("--sort", "COLUMN", request->SortColumn, "the column key to sort by, or any other key of the\n"
+                                                          "definitions (default the first column)")
       .Flag("--numeric", request->Numeric,
             "sort numbers by value, before texts (default: every cell as text)")
       .Flag("--all", request->All,
             "also list the definitions without a value in the first column\n"
             "(a unit without UnitNumber, a weapon without ID), with that cell empty")
       .Option("--filter", "EXPR", request->Filter, "list only the rows that match EXPR (see above)")
+      .Option("--keys", "KEY,...", request->Keys,
+              "also print these keys after the table's columns (any key\n"
+              "the definitions hold; a nested block's as BLOCK.key)")
+      .Flag("--every-key", request->EveryKey,
+            "also print every key the definitions listed hold, in the\n"
+            "order first seen, after the table's columns and --keys")
       .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 

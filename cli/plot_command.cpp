@@ -1,5 +1,5 @@
 // plot ARCHIVE... [--table T] [--x COLUMN] [--y COLUMN] [--color COLUMN] [--filter EXPR]
-// [--out FILE]: the window's scatter plot of one table, written as SVG.
+// [--all] [--out FILE]: the window's scatter plot of one table, written as SVG.
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,6 +12,7 @@
 #include "catalogue/workspace.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 #include "cli/standard_output.h"
 #include "cli/table_loading.h"
 #include "cli/usage_error.h"
@@ -26,6 +27,7 @@ struct PlotRequest {
   std::optional<std::string> Y;
   std::optional<std::string> Colour;  // absent: units by Side, the others in one colour
   std::optional<std::string> Filter;
+  bool All = false;                   // also the definitions without a first-column value
   std::optional<std::string> Out;     // absent or "-": standard output
 };
 
@@ -46,29 +48,56 @@ int PlotColumn(const Listing& listing, const char* option, const std::optional<i
   return column;
 }
 
+// Why a plot has no point, for standard error.
+std::string WhyNoPoint(Workspace& workspace, const PlotRequest& request, const ScatterPlot& plot) {
+  const Listing listing = workspace.ListingOf(request.Table);
+  const std::string table = "the " + std::string(listing.Name) + " table";
+  if (listing.View.RowCount() == 0) {
+    const int unnumbered = workspace.UnnumberedCount(request.Table);
+    return table + " lists no definition" +
+           (unnumbered > 0 ? " (" + std::to_string(unnumbered) + " without a value in its first column, " +
+                                 listing.View.Column(0).Caption + ", are listed with --all)"
+                           : "");
+  }
+  if (plot.RowCount == 0) return "no definition of " + table + " matches --filter";
+  return "none of the " + std::to_string(plot.RowCount) + " rows has a number in both " + plot.XCaption + " and " +
+         plot.YCaption + ": " + plot.LeftOutText();
+}
+
 int PlotTable(const PlotRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
-  // Every name is read before the load, so that a mistyped one costs no loading.
-  const auto named = [&](const std::optional<std::string>& name, const char* option) -> std::optional<int> {
-    if (!name) return std::nullopt;
-    return ColumnNamed(listing.View, *name, listing.Name, "plot: " + std::string(option));
-  };
-  const std::optional<int> x = named(request.X, "--x");
-  const std::optional<int> y = named(request.Y, "--y");
-  const std::optional<int> colour = named(request.Colour, "--color");
-  const RowFilter filter = request.Filter ? FilterNamed(listing.View, *request.Filter, "plot") : RowFilter();
+  // The table's columns are read before the load, so that a mistyped one costs no
+  // loading; any other name may be a key of the definitions, known once they are read.
+  const std::optional<int> x = request.X ? OwnColumnNamed(listing.View, *request.X) : std::nullopt;
+  const std::optional<int> y = request.Y ? OwnColumnNamed(listing.View, *request.Y) : std::nullopt;
+  const std::optional<int> colour = request.Colour ? OwnColumnNamed(listing.View, *request.Colour) : std::nullopt;
+  const FilterOption filter(listing.View, request.Filter, "plot");
+  listing.View.SetReadsOtherKeys((request.X && !x) || (request.Y && !y) || (request.Colour && !colour) ||
+                               filter.NamesOtherKeys());
+  workspace->SetListUnnumbered(request.All);
 
   // What cannot be read is named; what loaded is plotted, and the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
-  const std::vector<int> rows = filter.MatchingRows(listing.View);
+  const auto named = [&](const std::optional<std::string>& name, const std::optional<int>& own,
+                         const char* option) -> std::optional<int> {
+    if (!name) return std::nullopt;
+    return own ? *own : AnyColumnNamed(listing, *name, "plot: " + std::string(option));
+  };
+  const std::optional<int> xColumn = named(request.X, x, "--x");
+  const std::optional<int> yColumn = named(request.Y, y, "--y");
+  const std::optional<int> colourColumn = named(request.Colour, colour, "--color");
+  const std::vector<int> rows = filter.Read(listing.View).MatchingRows(listing.View);
   const PlotColumns defaults = DefaultPlotColumns(request.Table, listing.View, rows);
   PlotColumns columns;
-  columns.X = PlotColumn(listing, "--x", x, defaults.X, rows, request.X);
-  columns.Y = PlotColumn(listing, "--y", y, defaults.Y, rows, request.Y);
-  columns.Colour = request.Colour ? colour : defaults.Colour;
+  columns.X = PlotColumn(listing, "--x", xColumn, defaults.X, rows, request.X);
+  columns.Y = PlotColumn(listing, "--y", yColumn, defaults.Y, rows, request.Y);
+  columns.Colour = request.Colour ? colourColumn : defaults.Colour;
 
-  const std::string svg = PlotSvg(BuildScatterPlot(listing.View, rows, columns, listing.Name));
+  const ScatterPlot plot = BuildScatterPlot(listing.View, rows, columns, listing.Name);
+  // A picture without points is still written, but never without a word.
+  if (plot.Points.empty()) ReportLine("plot: no point to draw: " + WhyNoPoint(*workspace, request, plot));
+  const std::string svg = PlotSvg(plot);
   if (!request.Out || *request.Out == "-") {
     WriteOut(svg);
     return complete ? 0 : 1;
@@ -91,15 +120,20 @@ void AddPlotCommand(CommandSet& commands) {
            "value or not a number) counted under the plot. --filter keeps the rows that\n"
            "match EXPR, as in list. Without --x and --y: units BuildCostMetal and MaxDamage\n"
            "(coloured by Side), weapons Range and default, the other tables their first two\n"
-           "columns that hold numbers.\n"
+           "columns that hold numbers. --x, --y and --color take any key the definitions\n"
+           "hold (DAMAGE.VTOL for a key of a nested block). A plot without points is\n"
+           "still written, and standard error says why it has none.\n"
            "  e.g. plot mod.ufo --x BuildCostMetal --y MaxDamage --color Side --out plot.svg",
            [request] { return PlotTable(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .Choice("--table", request->Table, TableChoices(), "the table to plot (default units)")
-      .Option("--x", "COLUMN", request->X, "the column key across (it must hold numbers)")
-      .Option("--y", "COLUMN", request->Y, "the column key up (it must hold numbers)")
-      .Option("--color", "COLUMN", request->Colour, "the column key whose values colour the points")
+      .Option("--x", "COLUMN", request->X, "the column key across, or any other key (it must hold numbers)")
+      .Option("--y", "COLUMN", request->Y, "the column key up, or any other key (it must hold numbers)")
+      .Option("--color", "COLUMN", request->Colour, "the column key, or any other key, whose values colour the points")
       .Option("--filter", "EXPR", request->Filter, "plot only the rows that match EXPR (see list --help)")
+      .Flag("--all", request->All,
+            "also plot the definitions without a value in the first column\n"
+            "(a unit without UnitNumber, a weapon without ID), as list --all")
       .Option("--out", "FILE", request->Out,
               "the SVG file, replaced once whole (default -: standard output)");
 }

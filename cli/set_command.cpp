@@ -14,7 +14,9 @@
 #include "catalogue/row_filter.h"
 #include "catalogue/workspace.h"
 #include "cli/change_saving.h"
+#include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/report_line.h"
 #include "cli/table_loading.h"
 #include "cli/usage_error.h"
 
@@ -30,12 +32,14 @@ struct SetRequest {
   TableFormat Format = TableFormat::Tsv;
 };
 
+// Letters, digits, "_", and "." between the names of a nested block's key (DAMAGE.VTOL).
 bool IsKeyByte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
-// KEY=VALUE, KEY+=N, KEY-=N or KEY*=N, KEY being letters, digits and "_": the request it
-// stands for (the key as written), or nothing for an operand of any other form.
+// KEY=VALUE, KEY+=N, KEY-=N or KEY*=N, KEY being letters, digits, "_" and ".": the
+// request it stands for (the key as written), or nothing for an operand of any other
+// form.
 std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
   const std::size_t equals = operand.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
@@ -74,6 +78,18 @@ std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
   return request;
 }
 
+// Why the rows to change are none: the table lists no definition, or the filter kept none.
+std::string WhyNoRows(Workspace& workspace, const SetRequest& request) {
+  const Listing listing = workspace.ListingOf(request.Table);
+  const std::string table = "the " + std::string(listing.Name) + " table";
+  if (listing.View.RowCount() > 0) return "no definition of " + table + " matches --filter";
+  const int unnumbered = workspace.UnnumberedCount(request.Table);
+  return table + " lists no definition" +
+         (unnumbered > 0 ? " (" + std::to_string(unnumbered) + " without a value in its first column, " +
+                               listing.View.Column(0).Caption + ", are changed with --all)"
+                         : "");
+}
+
 int SetValues(const SetRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
@@ -81,6 +97,7 @@ int SetValues(const SetRequest& request) {
   // Archives come first; the first assignment and every operand after it are assignments.
   LineList archives;
   std::vector<BatchRequest> assignments;
+  std::vector<std::size_t> otherKeys;  // the assignments of keys that are no column of the table
   for (const std::string& operand : request.Operands) {
     std::optional<BatchRequest> assignment = ReadAssignment(operand);
     if (!assignment && !assignments.empty())
@@ -90,27 +107,45 @@ int SetValues(const SetRequest& request) {
       archives.push_back(operand);
       continue;
     }
-    // The key as the table spells it, which a line added for it takes.
-    const int column = ColumnNamed(listing.View, assignment->Key, listing.Name, "set");
-    assignment->Key = listing.View.Column(column).Caption;
+    // The key as the table spells it, which a line added for it takes; a key that is
+    // no column of the table is spelled as the definitions first spell it, once read.
+    if (const std::optional<int> column = OwnColumnNamed(listing.View, assignment->Key)) {
+      assignment->Key = listing.View.Column(*column).Caption;
+    } else {
+      otherKeys.push_back(assignments.size());
+    }
     if (const std::optional<std::string> problem = BatchRequestProblem(*assignment, listing.Sectioned))
       throw UsageError("set: " + operand + ": " + *problem);
     assignments.push_back(std::move(*assignment));
   }
   if (archives.empty()) throw UsageError("set: name the archives before the assignments");
   if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
-  const RowFilter filter = request.Filter ? FilterNamed(listing.View, *request.Filter, "set") : RowFilter();
+  const FilterOption filter(listing.View, request.Filter, "set");
+  listing.View.SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
 
   workspace->SetListUnnumbered(request.All);
   // What could not be read is named; the rest is changed, and the command then fails.
   const bool complete = LoadArchives(*workspace, archives);
-  const std::vector<int> rows = filter.MatchingRows(listing.View);
+  // A key that no definition holds is most likely mistyped: a line for it in every
+  // definition would help nobody, so nothing is changed at all.
+  for (const std::size_t index : otherKeys) {
+    BatchRequest& assignment = assignments[index];
+    const std::optional<KeyNumber> key = listing.View.Keys().Find(assignment.Key);
+    if (!key) {
+      throw CommandFailure("set: no definition of the " + std::string(listing.Name) + " table has the key '" +
+                           assignment.Key + "'; nothing was changed");
+    }
+    assignment.Key = listing.View.Keys().Name(*key);
+  }
+  const std::vector<int> rows = filter.Read(listing.View).MatchingRows(listing.View);
+  if (rows.empty()) throw CommandFailure("set: " + WhyNoRows(*workspace, request) + "; nothing was changed");
   std::string problem;
   const ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);
   if (!problem.empty()) throw UsageError("set: " + problem);
 
   WriteChangeTable(preview, request.Format);
   const bool leftOut = ReportLeftOut(preview);
+  if (preview.Changes.empty() && !leftOut) ReportLine("set: nothing was changed: every value already reads so");
   const bool saved = request.DryRun || SaveChanges(preview, "set");
   return complete && !leftOut && saved ? 0 : 1;
 }
@@ -129,7 +164,9 @@ void AddSetCommand(CommandSet& commands) {
            "  KEY=VALUE  the value VALUE; a definition without the key gets a line\n"
            "  KEY+=N, KEY-=N, KEY*=N  the number plus, minus or times N; a value that is\n"
            "             no number, or no value, is left as it is\n"
-           "KEY is a column key of the table, letter case ignored. A result is a whole\n"
+           "KEY is a column key of the table or any other key its definitions hold, letter\n"
+           "case ignored; a key of a nested block is BLOCK.key (DAMAGE.VTOL=40 changes VTOL\n"
+           "inside [DAMAGE], and adds it there where the block lacks it). A result is a whole\n"
            "number where the old value was one (halves rounded away from zero), else it\n"
            "keeps the old value's decimals (at most 6 more). Only each value's bytes\n"
            "change: comments, blanks and every other line stay as they are. ParentFile,\n"
@@ -137,7 +174,9 @@ void AddSetCommand(CommandSet& commands) {
            "Prints a line per change: Definition, Key, Old, New, File, Archive. Values left\n"
            "as they are are named on standard error, and the exit status is then 1, as it\n"
            "is when a file on disk was changed by another program after it was read (that\n"
-           "archive is then not written at all).\n"
+           "archive is then not written at all). A key that no definition of the table\n"
+           "holds, or a table or --filter that leaves no definition to change, changes\n"
+           "nothing, says why on standard error and ends the command with 1.\n"
            "  e.g. set base.ufo --filter 'Side=ARM' 'BuildCostMetal*=1.1' 'MaxDamage+=50'",
            [request] { return SetValues(*request); })
       .Operands("ARCHIVE... ASSIGNMENT...", request->Operands, "the archives, then the assignments")

@@ -1,9 +1,12 @@
 #include "cli/table_loading.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "archive/path.h"
+#include "catalogue/cell_value.h"
+#include "catalogue/key_columns.h"
 #include "cli/load_problems.h"
 #include "cli/usage_error.h"
 
@@ -26,6 +29,8 @@ const Choices<TableFormat>& FormatChoices() {
 std::unique_ptr<Workspace> SetUpWorkspace() {
   auto workspace = std::make_unique<Workspace>();
   workspace->SetUp();
+  // Other keys cost their reading: a command reads them for its table where it needs them.
+  workspace->SetReadsOtherKeys(false);
   return workspace;
 }
 
@@ -33,7 +38,7 @@ bool LoadArchives(Workspace& workspace, const LineList& archives) {
   return !ReportLoadProblems(workspace.OpenArchives(archives, {}, LoadProblems::Keep));
 }
 
-int ColumnNamed(const ReportView& view, const std::string& name, std::string_view table, std::string_view context) {
+std::optional<int> OwnColumnNamed(const ReportView& view, const std::string& name) {
   int caseless = -1;
   int caselessCount = 0;
   for (int column = 0; column < view.ColumnCount(); ++column) {
@@ -45,7 +50,30 @@ int ColumnNamed(const ReportView& view, const std::string& name, std::string_vie
     }
   }
   if (caselessCount == 1) return caseless;
+  return std::nullopt;
+}
+
+int ColumnNamed(const ReportView& view, const std::string& name, std::string_view table, std::string_view context) {
+  if (const std::optional<int> column = OwnColumnNamed(view, name)) return *column;
   throw UsageError(std::string(context) + ": the " + std::string(table) + " table has no column '" + name + "'");
+}
+
+int AnyColumnNamed(const Listing& listing, const std::string& name, std::string_view context) {
+  if (const std::optional<int> column = OwnColumnNamed(listing.View, name)) return *column;
+  if (const std::optional<int> column = ColumnOfKey(listing.View, &listing.Unlisted, name)) return *column;
+  return ColumnNamed(listing.View, name, listing.Name, context);
+}
+
+LineList KeysListed(const std::string& list) {
+  LineList keys;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view key = TrimBlanks(std::string_view(list).substr(start, comma - start));
+    if (!key.empty()) keys.emplace_back(key);
+    if (comma == std::string::npos) return keys;
+    start = comma + 1;
+  }
 }
 
 RowFilter FilterNamed(const ReportView& view, const std::string& expression, std::string_view context) {
@@ -54,6 +82,28 @@ RowFilter FilterNamed(const ReportView& view, const std::string& expression, std
   std::string messages;
   for (const FilterError& error : parse.Errors) messages += (messages.empty() ? "" : "; ") + error.Message;
   throw UsageError(std::string(context) + ": --filter: " + messages);
+}
+
+FilterOption::FilterOption(const ReportView& view, const std::optional<std::string>& expression, std::string context)
+    : expression_(expression), context_(std::move(context)) {
+  if (!expression_) {
+    filter_.emplace();
+    return;
+  }
+  FilterParse parse = ParseFilter(*expression_, view);
+  if (parse.Filter) {
+    filter_ = std::move(parse.Filter);
+    return;
+  }
+  // A name the table's columns lack may be a key of the definitions: known after the load.
+  const bool onlyUnknownNames = std::all_of(parse.Errors.begin(), parse.Errors.end(),
+                                            [](const FilterError& error) { return !error.UnknownColumn.empty(); });
+  if (!onlyUnknownNames) FilterNamed(view, *expression_, context_);
+}
+
+RowFilter FilterOption::Read(const ReportView& view) const {
+  if (filter_) return *filter_;
+  return FilterNamed(view, *expression_, context_);
 }
 
 }  // namespace marrowick::cli

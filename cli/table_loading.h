@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,9 @@ namespace marrowick::cli {
 const Choices<ListingKind>& TableChoices();
 const Choices<TableFormat>& FormatChoices();
 
-// A workspace with the four views' columns, as the window's creation leaves it.
+// A workspace with the four views' columns, as the window's creation leaves it, whose
+// views read no keys beyond their columns until a command asks for them
+// (ReportView::SetReadsOtherKeys).
 std::unique_ptr<Workspace> SetUpWorkspace();
 
 // Loads the archives, in order, as the window's Open command does: what cannot be read
@@ -29,12 +32,46 @@ std::unique_ptr<Workspace> SetUpWorkspace();
 bool LoadArchives(Workspace& workspace, const LineList& archives);
 
 // The column of view whose key is name: spelled exactly, or else the one key that
-// differs from it only in letter case (so "unitname" works). Any other name is a
-// UsageError "CONTEXT: the TABLE table has no column 'NAME'".
+// differs from it only in letter case (so "unitname" works); nothing for any other.
+std::optional<int> OwnColumnNamed(const ReportView& view, const std::string& name);
+
+// The same, where any other name is a UsageError "CONTEXT: the TABLE table has no
+// column 'NAME'".
 int ColumnNamed(const ReportView& view, const std::string& name, std::string_view table, std::string_view context);
+
+// Once the archives are loaded (reading other keys): the column of the listing's view
+// named name, one of its own columns (ColumnNamed) or else a key that its definitions
+// hold, which gets a column (key_columns.h). Any other name is ColumnNamed's
+// UsageError.
+int AnyColumnNamed(const Listing& listing, const std::string& name, std::string_view context);
+
+// The keys of a list of them separated by commas ("MaxVelocity, TurnRate"), each
+// without the blanks at its ends; empty items are left out.
+LineList KeysListed(const std::string& list);
 
 // The filter as the window reads it; a line it cannot read is a UsageError
 // "CONTEXT: --filter: " and every bad term's message.
 RowFilter FilterNamed(const ReportView& view, const std::string& expression, std::string_view context);
+
+// A --filter given to a command: read before the archives are loaded, so that a
+// mistake costs no loading, unless it names columns the table lacks, which may be keys
+// that the definitions hold: then it is read again once they are loaded. A line that
+// cannot be read for any other reason is FilterNamed's UsageError at once.
+class FilterOption {
+ public:
+  FilterOption(const ReportView& view, const std::optional<std::string>& expression, std::string context);
+
+  // Whether the filter names keys beyond the table's columns, so that the load must
+  // read them (Workspace::SetReadsOtherKeys).
+  bool NamesOtherKeys() const { return !filter_; }
+  // The filter for the loaded view: FilterNamed's UsageError for a key that no
+  // definition holds either.
+  RowFilter Read(const ReportView& view) const;
+
+ private:
+  std::optional<std::string> expression_;
+  std::string context_;
+  std::optional<RowFilter> filter_;  // read before the load
+};
 
 }  // namespace marrowick::cli

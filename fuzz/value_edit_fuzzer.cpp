@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +25,7 @@
 #include "catalogue/definition_text.h"
 #include "catalogue/fields.h"
 #include "catalogue/line_ends.h"
+#include "catalogue/nested_keys.h"
 #include "catalogue/report_view.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/value_edit.h"
@@ -33,7 +35,8 @@ using namespace marrowick;
 
 namespace {
 
-constexpr std::string_view Keys[] = {"ID", "Range", "default", "name", "UnitName", "BuildCostMetal", "NewKey", "SName"};
+constexpr std::string_view Keys[] = {"ID",     "Range", "default", "name",        "UnitName",
+                                     "BuildCostMetal", "NewKey", "SName", "DAMAGE.VTOL", "SOUNDS.select"};
 
 UnPacked EntryOf(std::string_view text) {
   UnPacked entry;
@@ -61,28 +64,43 @@ std::string WithLineEnds(std::string_view text, int choice) {
   return out;
 }
 
-// The cell that the row builder shows for key in the definition at section, or nothing
-// when the definition gets no row.
-const ReportRow* RowOf(const EntryRows& rows, int section) {
-  for (const auto& row : rows.Rows)
-    if (row->Section == section) return row.get();
-  return nullptr;
-}
-
-// The index of the statement whose value the change replaces: the definition's first
-// key=value statement of key (sections end at each "}"; -1 is the whole file).
-std::optional<std::size_t> StatementOfKey(std::span<const Statement> statements, int section, std::string_view key) {
-  int place = 0;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    const Statement& statement = statements[i];
-    const bool inDefinition = section < 0 || place == section;
-    if (inDefinition && statement.Kind == StatementKind::Assignment && archive::NamesEqual(statement.Key, key)) return i;
-    if (statement.Kind == StatementKind::Close) {
-      if (section >= 0 && place == section) break;
-      ++place;
-    }
+// The value that the tables show for key in the definition at section (a column's
+// where some table has the key as a column, else the row's other key), or nothing when
+// the definition gets no row.
+std::optional<std::string> CellOf(UnPacked entry, int section, std::string_view key) {
+  const bool column = IsColumnKeyOfAnyTable(key);
+  RowBuilder builder(LineList{std::string(column ? key : "ParentFile")}, section >= 0, true);
+  const EntryRows rows = builder.Build(entry, true);
+  for (const auto& row : rows.Rows) {
+    if (row->Section != section) continue;
+    if (column) return row->Caption;
+    const std::optional<KeyNumber> number = rows.OtherKeys->Find(key);
+    return std::string(number ? row->OtherKeys.Find(*number).value_or("") : "");
   }
   return std::nullopt;
+}
+
+// The index of the statement whose value the change replaces: the statement that gives
+// key in the definition at section (sections end at each "}"; -1 is the whole file), as
+// the tables read keys (nested_keys.h).
+std::optional<std::size_t> StatementOfKey(std::span<const Statement> statements, int section, std::string_view key) {
+  std::size_t first = 0;
+  std::size_t last = statements.size();
+  if (section >= 0) {
+    int place = 0;
+    std::size_t i = 0;
+    for (; i < statements.size(); ++i) {
+      if (statements[i].Kind != StatementKind::Close) continue;
+      if (place == section) break;
+      ++place;
+      first = i + 1;
+    }
+    if (i == statements.size()) return std::nullopt;
+    last = i + 1;
+  }
+  const std::optional<std::size_t> found = FindKeyStatement(statements.subspan(first, last - first), key);
+  if (!found) return std::nullopt;
+  return first + *found;
 }
 
 bool SameStatement(const Statement& a, const Statement& b) {
@@ -122,9 +140,9 @@ void CheckReplaced(const UnPacked& entry, std::string_view before, const ValueEd
 }
 
 // An added key: the new bytes are the old ones with one stretch put in, which holds the
-// statement "key=value;" and the file's first line end (and a tab before the key, and
-// a line end before it for a last line without one) and nothing else; the statements
-// are the old ones and the added one.
+// statement "key=value;" (for "BLOCK.key", "key=value;" inside the block) and the file's
+// first line end, with blanks before the key and a line end before it for a last line
+// without one, and nothing else; the statements are the old ones and the added one.
 void CheckAdded(const UnPacked& entry, std::string_view before, const ValueEditResult& edit, std::string_view key) {
   const std::string_view after = edit.Bytes;
   if (after.size() <= before.size()) __builtin_trap();
@@ -135,20 +153,25 @@ void CheckAdded(const UnPacked& entry, std::string_view before, const ValueEditR
   while (suffix < before.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
     ++suffix;
   if (prefix + suffix != before.size()) __builtin_trap();  // more than one stretch differs
-  std::string stretch(after.substr(prefix, added));
+  // Where the stretch lies is ambiguous when bytes repeat around it, so its bytes are
+  // compared as a multiset: the line's, and blanks of the indent beyond them.
   const std::string_view lineEnd = FirstLineEnd(before);
-  const std::string statement = std::string(key) + "=" + edit.NewValue + ";";
+  const std::string_view ownKey = IsNestedKeyName(key) ? key.substr(key.rfind('.') + 1) : key;
+  const std::string statement = std::string(ownKey) + "=" + edit.NewValue + ";";
   bool fits = false;
-  for (const bool tab : {false, true}) {
-    for (const bool lineEndFirst : {false, true}) {
-      std::string line = std::string(lineEndFirst ? lineEnd : "") + (tab ? "\t" : "") + statement + std::string(lineEnd);
-      std::sort(line.begin(), line.end());
-      std::string sorted = stretch;
-      std::sort(sorted.begin(), sorted.end());
-      fits = fits || line == sorted;
-    }
+  for (const bool lineEndFirst : {false, true}) {
+    std::string line = std::string(lineEndFirst ? lineEnd : "") + statement + std::string(lineEnd);
+    if (line.size() > added) continue;
+    std::string stretch(after.substr(prefix, added));
+    std::sort(line.begin(), line.end());
+    std::sort(stretch.begin(), stretch.end());
+    std::string rest;
+    std::set_difference(stretch.begin(), stretch.end(), line.begin(), line.end(), std::back_inserter(rest));
+    fits = fits || (rest.size() == added - line.size() &&
+                    std::all_of(rest.begin(), rest.end(), [](char c) { return IsBlank(c); }));
   }
   if (!fits) __builtin_trap();
+  const std::string_view addedKey = ownKey;
 
   DefinitionText old, now;
   if (!ReadDefinitionText(entry, before, old).ok() || !ReadDefinitionText(entry, after, now).ok()) __builtin_trap();
@@ -157,7 +180,7 @@ void CheckAdded(const UnPacked& entry, std::string_view before, const ValueEditR
   for (std::size_t i = 0; i < now.Statements().size(); ++i) {
     const Statement& b = now.Statements()[i];
     if (skipped == 0 && (i == old.Statements().size() || !SameStatement(old.Statements()[i], b))) {
-      if (b.Kind != StatementKind::Assignment || b.Key != key || b.Value != edit.NewValue) __builtin_trap();
+      if (b.Kind != StatementKind::Assignment || b.Key != addedKey || b.Value != edit.NewValue) __builtin_trap();
       skipped = 1;
       continue;
     }
@@ -183,11 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ValueEditResult edit = ReplaceValue(entry, section, key, operand);
   if (edit.Changed() && !edit.NewValue.empty()) {
-    UnPacked changed = EntryOf(edit.Bytes);
-    RowBuilder builder(LineList{std::string(key)}, section >= 0);
-    const EntryRows rows = builder.Build(changed, true);
-    const ReportRow* row = RowOf(rows, section);
-    if (row == nullptr || TrimBlanks(row->Caption) != edit.NewValue) __builtin_trap();
+    const std::optional<std::string> cell = CellOf(EntryOf(edit.Bytes), section, key);
+    if (!cell || TrimBlanks(*cell) != edit.NewValue) __builtin_trap();
   }
   if (edit.Outcome == ValueEditOutcome::Replaced) CheckReplaced(entry, text, edit, section, key);
   if (edit.Outcome == ValueEditOutcome::Added) CheckAdded(entry, text, edit, key);

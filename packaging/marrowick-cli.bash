@@ -1,7 +1,8 @@
 # bash completion for marrowick-cli: its commands, each command's options, the values
 # of --table, --format and --compression, and the files that each operand and --out
 # take (archives by their extensions, folders, any file). The names that compare takes
-# after its table, column keys and the assignments of set are left to the user.
+# after its table, column keys, the keys of --keys and the assignments of set are left
+# to the user.
 # Installed as share/bash-completion/completions/marrowick-cli.
 
 # _marrowick_cli_files KIND WORD: the names that complete WORD, KIND being archive
@@ -42,7 +43,7 @@ _marrowick_cli() {
   # neither options nor option values are its operands, except that compare reads the
   # words after its --table TABLE as names.
   local command= options_end= operands=0 names= index current
-  local value_options="--table --sort --format --filter --compression --if-unchanged --x --y --color --out"
+  local value_options="--table --sort --format --filter --keys --compression --if-unchanged --x --y --color --out"
   for ((index = 1; index < COMP_CWORD; index++)); do
     current=${COMP_WORDS[index]}
     if [[ -z $command ]]; then
@@ -76,21 +77,21 @@ _marrowick_cli() {
       --table) mapfile -t COMPREPLY < <(compgen -W "units weapons download corpses" -- "$word"); return 0 ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "tsv csv json" -- "$word"); return 0 ;;
       --compression) mapfile -t COMPREPLY < <(compgen -W "lz77 zlib none" -- "$word"); return 0 ;;
-      --sort | --filter | --if-unchanged | --x | --y | --color) COMPREPLY=(); return 0 ;;  # a column key, an expression, a hash
+      --sort | --filter | --keys | --if-unchanged | --x | --y | --color) COMPREPLY=(); return 0 ;;  # keys, an expression, a hash
       --out) _marrowick_cli_files file "$word"; return 0 ;;
     esac
     if [[ $word == -* ]]; then
       local options="-h --help"
       case $command in
-        list) options+=" --table --sort --format --filter --numeric --all" ;;
+        list) options+=" --table --sort --format --filter --numeric --all --keys --every-key" ;;
         ls) options+=" --hash" ;;
         pack) options+=" --compression" ;;
         put) options+=" --if-unchanged --no-wait" ;;
         set) options+=" --table --filter --all --dry-run --format" ;;
         apply) options+=" --table --dry-run --format" ;;
         check) options+=" --format" ;;
-        compare) options+=" --table --format --differing --every-copy" ;;
-        plot) options+=" --table --x --y --color --filter --out" ;;
+        compare) options+=" --table --format --differing --every-copy --keys --every-key" ;;
+        plot) options+=" --table --x --y --color --filter --all --out" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
       return 0

@@ -4,12 +4,14 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,6 +93,7 @@ Ui::Ui(const TMainForm& form) {
   MARROWICK_FIND(View1);
   MARROWICK_FIND(SortByValue1);
   MARROWICK_FIND(ListUnnumbered1);
+  MARROWICK_FIND(ShowEveryKey1);
   MARROWICK_FIND(UnitFilter);
   MARROWICK_FIND(UnitFilterErrors);
   MARROWICK_FIND(WeaponFilter);
@@ -196,6 +199,52 @@ class QuitWatcher : public QObject {
 };
 
 }  // namespace
+
+void ClickHeader(QTableView* view, int column) {
+  view->scrollTo(view->model()->index(0, column));
+  QHeaderView* header = view->horizontalHeader();
+  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+namespace {
+
+// Opens the header's context menu of view and runs onMenu on it, then closes it.
+void WithColumnMenu(QTableView* view, const std::function<void(QMenu&)>& onMenu) {
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    onMenu(*menu);
+    menu->close();
+  });
+  QHeaderView* header = view->horizontalHeader();
+  emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(1) + 2, 2));
+}
+
+}  // namespace
+
+void PickFromColumnMenu(QTableView* view, const QString& caption) {
+  bool picked = false;
+  WithColumnMenu(view, [&](QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+      if (action->text() == caption) {
+        action->trigger();
+        picked = true;
+      }
+    }
+  });
+  QVERIFY2(picked, qPrintable(caption));
+}
+
+QStringList ColumnMenuItems(QTableView* view) {
+  QStringList items;
+  WithColumnMenu(view, [&](QMenu& menu) {
+    for (const QAction* action : menu.actions()) {
+      if (!action->isSeparator()) items.append(action->text());
+    }
+  });
+  return items;
+}
 
 bool Quits(const std::function<void()>& action) {
   QuitWatcher watcher;

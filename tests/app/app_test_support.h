@@ -81,6 +81,7 @@ struct Ui {
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
+  QAction* ShowEveryKey1 = nullptr;
   QLineEdit* UnitFilter = nullptr;
   QLabel* UnitFilterErrors = nullptr;
   QLineEdit* WeaponFilter = nullptr;
@@ -153,6 +154,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // Runs action inside the event loop, as a menu command runs, and tells whether it
 // asked the application to end (the request is kept from ending the test's loop).
 bool Quits(const std::function<void()>& action);
+
+// Clicks the header of column in view, scrolling it into sight first.
+void ClickHeader(QTableView* view, int column);
+// Runs the header's context menu of view and triggers the item captioned caption (as
+// the menu spells it); the test fails when the menu has none.
+void PickFromColumnMenu(QTableView* view, const QString& caption);
+// The captions of the header menu's items of view, in order (separators left out).
+QStringList ColumnMenuItems(QTableView* view);
 
 // A main window on its own workspace and scripted dialogs, in a temporary folder.
 class FormFixture {

@@ -62,14 +62,6 @@ void ShowWithOuterSize(TMainForm& form, int outerWidth, int outerHeight) {
   QTRY_COMPARE(form.centralWidget()->size(), asked.expandedTo(least));
 }
 
-// Clicks the header of column in view, scrolling it into sight first.
-void ClickHeader(QTableView* view, int column) {
-  view->scrollTo(view->model()->index(0, column));
-  QHeaderView* header = view->horizontalHeader();
-  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-}
-
 void ClickRow(QTableView* view, int row) {
   const QRect cell = view->visualRect(view->model()->index(row, 0));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -277,13 +269,14 @@ void MainFormTest::menu() {
   QCOMPARE(bar[3], ui.Options1);
   QCOMPARE(bar[4], ui.Help1->menuAction());
   QCOMPARE(ui.View1->title(), QString("&View"));
-  // Two toggles, then the two docks' commands.
+  // Three toggles, then the two docks' commands.
   const QList<QAction*> view = ui.View1->actions();
-  QCOMPARE(view.size(), 5);
-  QCOMPARE(view.mid(0, 2), (QList<QAction*>{ui.SortByValue1, ui.ListUnnumbered1}));
-  QVERIFY(view[2]->isSeparator());
-  QCOMPARE(view.mid(3), (QList<QAction*>{ui.Compare1, ui.Plot1}));
-  for (QAction* toggle : {ui.SortByValue1, ui.ListUnnumbered1}) {
+  QCOMPARE(view.size(), 6);
+  QCOMPARE(view.mid(0, 3), (QList<QAction*>{ui.SortByValue1, ui.ListUnnumbered1, ui.ShowEveryKey1}));
+  QVERIFY(view[3]->isSeparator());
+  QCOMPARE(view.mid(4), (QList<QAction*>{ui.Compare1, ui.Plot1}));
+  QCOMPARE(ui.ShowEveryKey1->text(), QString("Show &every key"));
+  for (QAction* toggle : {ui.SortByValue1, ui.ListUnnumbered1, ui.ShowEveryKey1}) {
     QVERIFY(toggle->isCheckable());
     QVERIFY(!toggle->isChecked());
   }

@@ -72,13 +72,6 @@ std::vector<int> ReportRowsNamed(const ReportView& view, const QStringList& name
   return rows;
 }
 
-void ClickHeader(QTableView* view, int column) {
-  view->scrollTo(view->model()->index(0, column));
-  QHeaderView* header = view->horizontalHeader();
-  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-}
-
 void SelectRows(QTableView* view, const QList<int>& rows) {
   view->selectionModel()->clear();
   for (int row : rows) {
@@ -91,25 +84,6 @@ std::string ReadFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return "(unreadable)";
   return file.readAll().toStdString();
-}
-
-// Runs the header's context menu of view and triggers the item captioned caption.
-void PickFromColumnMenu(QTableView* view, const QString& caption) {
-  bool picked = false;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    for (QAction* action : menu->actions()) {
-      if (action->text() == caption) {
-        action->trigger();
-        picked = true;
-      }
-    }
-    menu->close();
-  });
-  QHeaderView* header = view->horizontalHeader();
-  emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(1) + 2, 2));
-  QVERIFY2(picked, qPrintable(caption));
 }
 
 }  // namespace

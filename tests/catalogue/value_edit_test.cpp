@@ -12,6 +12,7 @@
 
 #include "case_name.h"
 #include "catalogue/cell_value.h"
+#include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
 #include "tests/support/line_end_variants.h"
 
@@ -103,13 +104,19 @@ void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class ValueEditTest : public ::testing::TestWithParam<EditCase> {};
 
-// The cell that the row builder reads from text for the key, in the definition.
+// The cell that the row builder reads from text for the key, in the definition: as a
+// column where some table has the key as a column, else among the other keys.
 std::optional<std::string> CellOf(const std::string& text, int section, const std::string& key) {
   UnPacked entry = EntryOf(text);
-  RowBuilder builder(LineList{key}, section >= 0);
+  const bool column = IsColumnKeyOfAnyTable(key);
+  RowBuilder builder(LineList{column ? key : "ParentFile"}, section >= 0, true);
   const EntryRows rows = builder.Build(entry, true);
-  for (const auto& row : rows.Rows)
-    if (row->Section == section) return row->Caption;
+  for (const auto& row : rows.Rows) {
+    if (row->Section != section) continue;
+    if (column) return row->Caption;
+    const std::optional<KeyNumber> number = rows.OtherKeys->Find(key);
+    return std::string(number ? row->OtherKeys.Find(*number).value_or("") : "");
+  }
   return std::nullopt;
 }
 
@@ -181,12 +188,24 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Scout, "/* was VEL_LANCE */ VEL_PULSE;", "/* was VEL_LANCE */ VEL_BEAM;"), " VEL_PULSE"},
         EditCase{"Latin1BytesStayBytes", Scout, -1, "Name", "\xC9" "claireur \xDF", ValueEditOutcome::Replaced,
                  Replaced(Scout, "M\xE9" "claireur;", "\xC9" "claireur \xDF;"), "M\xE9" "claireur"},
-        EditCase{"KeyInANestedBlockOfAUnit", Scout, -1, "select", "scout2", ValueEditOutcome::Replaced,
+        EditCase{"KeyInANestedBlockOfAUnit", Scout, -1, "SOUNDS.select", "scout2", ValueEditOutcome::Replaced,
                  Replaced(Scout, "select=scout;", "select=scout2;"), "scout"},
+        // A key of no table's columns is read by its name: "select" is not "SOUNDS.select".
+        EditCase{"APlainKeyIsNotTheNestedOne", Scout, -1, "select", "all", ValueEditOutcome::Added,
+                 Replaced(Scout, "\t\t}\r\n}\r\n", "\t\t}\r\n\tselect=all;\r\n}\r\n")},
+        EditCase{"MissingKeyOfANestedBlockGoesBeforeItsBrace", Scout, -1, "sounds.Ok", "ack",
+                 ValueEditOutcome::Added, Replaced(Scout, "\t\tselect=scout;\r\n", "\t\tselect=scout;\r\n\t\tOk=ack;\r\n")},
         EditCase{"MissingKeyGoesBeforeTheUnitsOwnBrace", Scout, -1, "Side", "VEL", ValueEditOutcome::Added,
                  Replaced(Scout, "\t\t}\r\n}\r\n", "\t\t}\r\n\tSide=VEL;\r\n}\r\n")},
         EditCase{"KeyInTheNestedBlockOfASection", Beams, 0, "Default", "50", ValueEditOutcome::Replaced,
                  Replaced(Beams, "default=42;", "default=50;"), "42"},
+        EditCase{"ADamageTargetByItsBlock", Beams, 0, "DAMAGE.default", "50", ValueEditOutcome::Replaced,
+                 Replaced(Beams, "default=42;", "default=50;"), "42"},
+        EditCase{"AMissingDamageTargetGoesIntoTheBlock", Beams, 0, "DAMAGE.VTOL", "40", ValueEditOutcome::Added,
+                 Replaced(Beams, "\t\tdefault=42;\r\n", "\t\tdefault=42;\r\n\t\tVTOL=40;\r\n")},
+        EditCase{"AKeyOfAnEmptyNestedBlock", "[W]\r\n{\r\nID=1;\r\n  [DAMAGE]\r\n  {\r\n  }\r\n}\r\n", 0,
+                 "DAMAGE.VTOL", "40", ValueEditOutcome::Added,
+                 "[W]\r\n{\r\nID=1;\r\n  [DAMAGE]\r\n  {\r\n  \tVTOL=40;\r\n  }\r\n}\r\n"},
         EditCase{"MissingKeyGoesBeforeTheNestedBlock", Beams, 0, "Range", "380", ValueEditOutcome::Added,
                  Replaced(Beams, "\tname=Pulse Emitter;\r\n", "\tname=Pulse Emitter;\r\n\tRange=380;\r\n")},
         EditCase{"ALaterSectionAlone", Beams, 2, "range", "1200", ValueEditOutcome::Replaced,
@@ -238,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "share a line"},
         EditCase{"AKeyThatIsNoName", Scout, -1, "Build Cost", "5", ValueEditOutcome::Refused, "no key"},
         EditCase{"NoSuchSection", Beams, 5, "ID", "5", ValueEditOutcome::Refused, "no such definition"},
+        EditCase{"ANestedKeyWithoutItsBlock", Beams, 2, "DAMAGE.VTOL", "40", ValueEditOutcome::Refused,
+                 "no [DAMAGE] block to hold VTOL"},
+        EditCase{"ANestedBlockClosedOnTheLineOfItsKeys", "[W]\r\n{\r\nID=1;\r\n[DAMAGE]\r\n{ default=5; }\r\n}\r\n", 0,
+                 "DAMAGE.VTOL", "40", ValueEditOutcome::Refused, "shares a line"},
         EditCase{"ALineTooLong", "[U]\r\n{\r\nName=" + std::string(70000, 'x') + ";\r\n}\r\n", -1, "ID", "5",
                  ValueEditOutcome::Refused, "a line longer than 65,535 characters in units\\VELSCOUT.FBI"}),
     CaseName());

@@ -32,6 +32,7 @@ struct PlotCase {
   std::vector<std::string> options;  // after "plot BASE PATCH"
   int circles;
   std::vector<std::string> texts;    // each once in the picture
+  std::string err = {};              // what standard error says
 };
 
 void PrintTo(const PlotCase& c, std::ostream* out) { *out << c.name; }
@@ -44,7 +45,7 @@ TEST_P(Plot, WritesAWellFormedPictureWithAPointPerRowPlotted) {
   args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
   const CliRun run = RunCli(args);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Err, GetParam().err);
   const XmlCheck xml = CheckXml(run.Out);
   ASSERT_EQ(xml.Error, "");
   EXPECT_EQ(xml.Elements.front(), "svg");
@@ -84,7 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"<title>weapons: default against Range</title>",
                   "<title>VEL_LANCE: Range 1150, default 380</title>",
                   ">2 points; 2 rows left out (2 without a value)</text>"}},
-        PlotCase{"NothingMatches", {"--filter", "UnitNumber>1000"}, 0, {">0 points</text>"}}),
+        // A picture without points is written, and standard error says why.
+        PlotCase{"NothingMatches", {"--filter", "UnitNumber>1000"}, 0, {">0 points</text>"},
+                 "marrowick-cli: plot: no point to draw: no definition of the units table matches --filter\n"},
+        PlotCase{"NoRowHasNumbersInBoth", {"--filter", "UnitName~ARM"}, 0,
+                 {">0 points; 2 rows left out (1 without a value, 1 not a number)</text>"},
+                 "marrowick-cli: plot: no point to draw: none of the 2 rows has a number in both BuildCostMetal and "
+                 "MaxDamage: 2 rows left out (1 without a value, 1 not a number)\n"},
+        PlotCase{"NoDefinitionsInTheTable", {"--table", "download", "--x", "Menu", "--y", "Button"}, 0,
+                 {">0 points</text>"},
+                 "marrowick-cli: plot: no point to draw: the download table lists no definition\n"}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(PlotArchives, WritesTheSameBytesToAFileAsToStandardOutput) {

@@ -182,6 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {{"patch:weapons/VELBEAMS.TDF",
                      FixtureWith("patch", "weapons/VELBEAMS.TDF", {{"=400;", "=600;"}, {"=420;", "=600;"}})}}},
+        // Nothing to change is a failure that says why, and nothing is written.
+        ChangeCase{"AKeyNoDefinitionHolds", {"set", "{base}", "MaxDamge=5"}, nullptr, 1, "",
+                   "marrowick-cli: set: no definition of the units table has the key 'MaxDamge'; nothing was "
+                   "changed\n"},
+        ChangeCase{"AFilterThatKeepsNoDefinition", {"set", "{base}", "--filter", "Side=ARN", "MaxDamage=5"},
+                   nullptr, 1, "",
+                   "marrowick-cli: set: no definition of the units table matches --filter; nothing was changed\n"},
+        ChangeCase{"ATableWithoutDefinitions", {"set", "{base}", "--table", "corpses", "metal*=2"}, nullptr, 1, "",
+                   "marrowick-cli: set: the corpses table lists no definition; nothing was changed\n"},
+        // Values that read so already: nothing to do, and said so.
+        ChangeCase{"EveryValueReadsSoAlready", {"set", "{base}", "--filter", "UnitName=VELSCOUT", "MaxDamage=310"},
+                   nullptr, 0, ChangeHeader, "marrowick-cli: set: nothing was changed: every value already reads so\n"},
         ChangeCase{"AnArchiveThatCannotBeOpened",
                    {"set", "{base}", "none.ufo", "--filter", "UnitName=VELSCOUT", "MaxDamage=1"},
                    nullptr,
@@ -198,8 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"NotANumberToMultiplyBy", {"set", "{base}", "MaxDamage*=twice"}, nullptr, 2, "",
                    "marrowick-cli: set: MaxDamage*=twice: the value to multiply by must be a number, not 'twice'\n"
                    "Try 'marrowick-cli --help'.\n"},
-        ChangeCase{"AColumnTheTableLacks", {"set", "{base}", "MaxDamge=5"}, nullptr, 2, "",
-                   "marrowick-cli: set: the units table has no column 'MaxDamge'\nTry 'marrowick-cli --help'.\n"},
         ChangeCase{"TheArchivesPath", {"set", "{base}", "ParentFile=x.ufo"}, nullptr, 2, "",
                    "marrowick-cli: set: ParentFile=x.ufo: ParentFile is the archive's path, not a value in the "
                    "file\nTry 'marrowick-cli --help'.\n"},
@@ -225,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
     Apply, SetAndApply,
     ::testing::Values(
         ChangeCase{"AnUnchangedExportChangesNothing", {"apply", "{base}", "{patch}", "{csv}"}, CsvWith({}), 0,
-                   ChangeHeader, ""},
+                   ChangeHeader,
+                   "marrowick-cli: apply: nothing was changed: no cell of {csv} differs from its definition\n"},
         ChangeCase{"ChangedCellsAreTheChanges",
                    {"apply", "{base}", "{patch}", "{csv}"},
                    CsvWith({{"VELSCOUT,Wayfinder,,,,VEL,,,,44,310", "VELSCOUT,Wayfinder,,,,VEL,,,,46,310"},

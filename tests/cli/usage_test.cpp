@@ -97,11 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageErrorCase{{"list", "a.ufo", "--table"}, "--table"},
                       UsageErrorCase{{"list", "a.ufo", "--table", "maps"}, "maps"},
                       UsageErrorCase{{"list", "a.ufo", "--format=xml"}, "xml"},
-                      // The column is checked before any archive is read.
+                      // A name that is no column of the table and no key of its
+                      // definitions (a.ufo holds none).
                       UsageErrorCase{{"list", "a.ufo", "--sort", "NoSuchKey"}, "NoSuchKey"},
                       UsageErrorCase{{"list", "a.ufo", "--table", "download", "--sort", "ID"}, "'ID'"},
                       UsageErrorCase{{"pack", "folder", "a.ufo", "--compression", "lzma"}, "lzma"},
-                      // The filter too is read before any archive, with the window's messages.
+                      // The filter is read with the window's messages; one that cannot
+                      // be read for another reason than a name is refused before any archive.
                       UsageErrorCase{{"list", "a.ufo", "--filter"}, "--filter"},
                       UsageErrorCase{{"list", "a.ufo", "--filter", "Cost<5"},
                                      "list: --filter: unknown column 'Cost' in 'Cost<5'"},
