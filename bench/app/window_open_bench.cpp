@@ -27,50 +27,14 @@
 namespace marrowick::bench {
 namespace {
 
-constexpr int DownloadFileCount = 100;
-constexpr int MenusPerDownloadFile = 8;
-constexpr int CorpseFileCount = 200;
-
-std::string DownloadText(int file) {
-  std::string text;
-  for (int m = 0; m < MenusPerDownloadFile; ++m) {
-    const std::string n = std::to_string(file * MenusPerDownloadFile + m);
-    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=VELU" + std::to_string(file) + ";\r\n\tMENU=" +
-            std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
-            ";\r\n\tUNITNAME=VELU" + n + ";\r\n}\r\n";
-  }
-  return text;
-}
-
-std::string CorpseText(int file) {
-  std::string text;
-  for (const char* kind : {"dead", "heap"}) {
-    const std::string n = std::to_string(file);
-    text += "[velu" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
-            ";\r\n\tcategory=corpses;\r\n\tobject=velu" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
-            "\tfootprintz=2;\r\n\theight=20;\r\n\tblocking=1;\r\n\thitdensity=100;\r\n\tmetal=" +
-            std::to_string(file % 300) + ";\r\n\tdamage=" + std::to_string(500 + file) +
-            ";\r\n\treclaimable=1;\r\n}\r\n";
-  }
-  return text;
-}
-
 // The generated mod of the catalogue benchmark plus build menus and corpses, packed
 // (LZ77, as the window packs) into one archive.
 class ModArchive {
  public:
-  ModArchive() {
-    GeneratedMod& mod = TheGeneratedMod();
-    for (const AllUnpacked* table : {mod.Units.get(), mod.Weapons.get()}) {
-      for (int i = 0; i < table->Count; ++i) Add(SlotAt(*table, i).UnpackedFile, SlotAt(*table, i).Data);
-    }
-    for (int n = 0; n < DownloadFileCount; ++n) Add("download\\VELMENU" + std::to_string(n) + ".TDF", DownloadText(n));
-    for (int n = 0; n < CorpseFileCount; ++n) {
-      Add("features\\corpses\\VELDEAD" + std::to_string(n) + ".TDF", CorpseText(n));
-    }
+  ModArchive() : files_(GeneratedModFiles(UnitFileCount)) {
     archive::ArchiveWriter writer;
-    for (const auto& [path, bytes] : files_) {
-      if (!writer.AddFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())))) std::abort();
+    for (const ModFile& file : files_) {
+      if (!writer.AddFile(file.Path, std::as_bytes(std::span(file.Text.data(), file.Text.size())))) std::abort();
     }
     path_ = folder_.filePath(FileName);
     if (!writer.WriteTo(QFile::encodeName(path_).toStdString())) std::abort();
@@ -81,11 +45,9 @@ class ModArchive {
   static constexpr const char* FileName = "generated.ufo";
 
  private:
-  void Add(std::string path, std::string bytes) { files_.emplace_back(std::move(path), std::move(bytes)); }
-
+  std::vector<ModFile> files_;
   QTemporaryDir folder_;
   QString path_;
-  std::vector<std::pair<std::string, std::string>> files_;
 };
 
 ModArchive& TheArchive() {
