@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/path.h"
+#include "archive/processors.h"
 #include "catalogue/definition_text.h"
 #include "catalogue/folded_name_table.h"
 #include "catalogue/lines.h"
@@ -320,7 +321,7 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
       }
     }
     std::vector<EntryRows> built =
-        BuildRowsOf(entries, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
+        BuildRowsOf(entries, table.Fields, sectioned, archive::UsableProcessors());
     std::size_t next = 0;
     for (std::uint16_t slot = table.Listed; slot < table.Count; ++slot) {
       UnPacked& unpacked = SlotAt(table, slot);
@@ -353,7 +354,7 @@ FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectione
     if (!entry->Data.empty()) withBytes.push_back(entry);
   }
   std::vector<EntryRows> built =
-      BuildRowsOf(withBytes, table.Fields, sectioned, std::max(1u, std::thread::hardware_concurrency()));
+      BuildRowsOf(withBytes, table.Fields, sectioned, archive::UsableProcessors());
   for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
   view.FitAllColumns();
   view.Sort();
@@ -392,7 +393,7 @@ FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool secti
     keepEmpty.push_back(inView[i]);
   }
   std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned,
-                                             std::max(1u, std::thread::hardware_concurrency()), &keepEmpty);
+                                             archive::UsableProcessors(), &keepEmpty);
   for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
   view.FitAllColumns();
   view.Sort();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "archive/content_hash.h"
+#include "archive/processors.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
@@ -92,7 +93,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
   // Each file's rows are built while the next files load.
   std::array<RowsAhead::Table, RowsAhead::Listings> tables;
   for (std::size_t i = 0; i < listings.size(); ++i) tables[i] = {&listings[i].Table.Fields, listings[i].Sectioned};
-  RowsAhead ahead(tables, std::thread::hardware_concurrency());
+  RowsAhead ahead(tables, archive::UsableProcessors());
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
     ArchiveLoad& load = loads.emplace_back();
