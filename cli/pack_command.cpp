@@ -51,16 +51,29 @@ bool NameOrder(const fs::directory_entry& a, const fs::directory_entry& b) {
   throw CommandFailure(path.string() + ": " + cause);
 }
 
-bool SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
-}
+// The archive being written as the file system knows it, taken once, so that telling it
+// apart from the files of the folder takes one look at each of them, and none while it
+// does not exist yet.
+class ArchiveOnDisk {
+ public:
+  explicit ArchiveOnDisk(const fs::path& archive) : exists_(::stat(archive.c_str(), &archive_) == 0) {}
+
+  bool Is(const fs::path& path) const {
+    struct stat file {};
+    return exists_ && ::stat(path.c_str(), &file) == 0 && file.st_dev == archive_.st_dev &&
+           file.st_ino == archive_.st_ino;
+  }
+
+ private:
+  struct stat archive_ {};
+  bool exists_;
+};
 
 // Appends the entries below folder in pre-order (each directory before what it holds),
 // the names of one folder in case-insensitive order. The archive being written is
 // left out when it lies inside the folder, so that an old copy never packs itself, and
 // so are the temporary files and lock files of saves and packs.
-void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& archive,
+void CollectFolder(const fs::path& folder, const std::string& prefix, const ArchiveOnDisk& archive,
                    std::vector<PackItem>& items) {
   std::vector<fs::directory_entry> children;
   std::error_code error;
@@ -78,7 +91,7 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
     // Neither the archive being written nor what writers leave beside an archive (the
     // half-written file of a killed save or pack, the lock file of a writer at work)
     // belongs in the new one.
-    if (SameFile(path, archive) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
+    if (archive.Is(path) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
 
     PackItem item;
     item.ArchivePath = prefix + name;
@@ -105,7 +118,7 @@ int PackFolder(const PackRequest& request) {
   if (!fs::is_directory(folder, error)) ThrowFileError(folder, error ? error.message() : "not a folder");
 
   std::vector<PackItem> items;
-  CollectFolder(folder, "", archivePath, items);
+  CollectFolder(folder, "", ArchiveOnDisk(archivePath), items);
 
   // Each file is read while the archive is written, on the writer's threads, so that
   // reading overlaps compressing. A file that cannot be read ends the pack with the

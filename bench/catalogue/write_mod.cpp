@@ -1,7 +1,7 @@
 // Writes the files of a generated mod into a folder, for whole-process comparisons of
 // marrowick-cli with other programs on the same files (bench/prepare-comparison):
 //
-//   write_mod FOLDER [--units N] [--assets N]
+//   write_mod [--units N] [--assets N] FOLDER
 //
 // N units (default 2,048), 300 weapon files, 100 build-menu files and 200 corpse
 // files, as the catalogue benchmarks generate them, and N binary assets of 2 MB
@@ -37,19 +37,18 @@ void Write(const fs::path& folder, std::string path, const std::string& bytes) {
 }
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: write_mod FOLDER [--units N] [--assets N]\n");
+  std::fprintf(stderr, "usage: write_mod [--units N] [--assets N] FOLDER\n");
   std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Usage();
-  const fs::path folder = argv[1];
+  if (argc < 2 || argc % 2 != 0) Usage();
+  const fs::path folder = argv[argc - 1];
   int units = marrowick::bench::UnitFileCount;
   int assets = 0;
-  for (int i = 2; i < argc; i += 2) {
-    if (i + 1 >= argc) Usage();
+  for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const int value = std::atoi(argv[i + 1]);
     if (value < 0) Usage();
