@@ -51,20 +51,26 @@ bool NameOrder(const fs::directory_entry& a, const fs::directory_entry& b) {
   throw CommandFailure(path.string() + ": " + cause);
 }
 
-// The archive being written as the file system knows it, taken once, so that telling it
-// apart from the files of the folder takes one look at each of them, and none while it
-// does not exist yet.
+// The archive being written as the file system knows it, taken once. An entry of the
+// folder can be that file only when it is a link, or has the archive's name, or when
+// the archive has other names (hard links) that may lie anywhere: only those are looked
+// at, so that packing a folder of thousands of files costs no look at each of them.
 class ArchiveOnDisk {
  public:
-  explicit ArchiveOnDisk(const fs::path& archive) : exists_(::stat(archive.c_str(), &archive_) == 0) {}
+  explicit ArchiveOnDisk(const fs::path& archive)
+      : name_(archive.filename()), exists_(::stat(archive.c_str(), &archive_) == 0) {}
 
-  bool Is(const fs::path& path) const {
+  bool Is(const fs::directory_entry& entry) const {
+    if (!exists_) return false;
+    std::error_code error;
+    if (archive_.st_nlink < 2 && !entry.is_symlink(error) && entry.path().filename() != name_) return false;
     struct stat file {};
-    return exists_ && ::stat(path.c_str(), &file) == 0 && file.st_dev == archive_.st_dev &&
+    return ::stat(entry.path().c_str(), &file) == 0 && file.st_dev == archive_.st_dev &&
            file.st_ino == archive_.st_ino;
   }
 
  private:
+  fs::path name_;
   struct stat archive_ {};
   bool exists_;
 };
@@ -91,7 +97,7 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const Arch
     // Neither the archive being written nor what writers leave beside an archive (the
     // half-written file of a killed save or pack, the lock file of a writer at work)
     // belongs in the new one.
-    if (archive.Is(path) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
+    if (archive.Is(child) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
 
     PackItem item;
     item.ArchivePath = prefix + name;
