@@ -42,7 +42,7 @@ ChunkPipeline::ChunkPipeline(std::vector<Input> inputs, int zlibLevel, unsigned 
     : zlibLevel_(zlibLevel), aheadLimit_(aheadLimit), callerEncoder_(zlibLevel) {
   threads = ThreadsFor(KnownChunks(inputs), threads != 0 ? threads : UsableProcessors());
   files_.reserve(inputs.size());
-  for (Input& input : inputs) files_.push_back(File{std::move(input), {}, {}, 0, false});
+  for (Input& input : inputs) files_.push_back(File{std::move(input), {}, {}, {}, 0, false});
   participants_ = threads;
   workers_.reserve(threads - 1);
   try {
@@ -198,17 +198,43 @@ void ChunkPipeline::Encode(std::unique_lock<std::mutex>& lock, ChunkEncoder& enc
   tasks_.pop_front();
   lock.unlock();
   Status encoded;
+  Block made;
   try {
+    // One block for all of the task's chunks, taken at once: as much as LZ77 takes at
+    // worst, which is more than zlib does.
     std::size_t file = task.file;
     std::size_t chunk = task.chunk;
+    std::size_t bound = 0;
+    for (std::size_t n = 0; n < task.count; ++n) {
+      if (n > 0) Advance(file, chunk);
+      const std::size_t plain = std::min<std::size_t>(ChunkPlainSize, files_[file].output.content.size() - chunk * ChunkPlainSize);
+      bound += ChunkHeaderSize + plain + plain / 8 + 4;
+    }
+    auto block = std::make_shared<std::vector<std::byte>>();
+    block->reserve(bound);
+    std::vector<std::size_t> ends;
+    ends.reserve(task.count);
+    file = task.file;
+    chunk = task.chunk;
     for (std::size_t n = 0; n < task.count && encoded; ++n) {
       if (n > 0) Advance(file, chunk);
-      File& f = files_[file];
+      const File& f = files_[file];
       const std::size_t at = chunk * ChunkPlainSize;
-      const std::span<const std::byte> block =
+      const std::span<const std::byte> plain =
           f.output.content.subspan(at, std::min<std::size_t>(ChunkPlainSize, f.output.content.size() - at));
-      encoded = encoder.Encode(block, f.input.method, f.output.chunks[chunk]);
+      encoded = encoder.Encode(plain, f.input.method, *block);
+      ends.push_back(block->size());
     }
+    // The chunks' places, once the block has stopped growing.
+    file = task.file;
+    chunk = task.chunk;
+    for (std::size_t n = 0; n < ends.size() && encoded; ++n) {
+      if (n > 0) Advance(file, chunk);
+      File& f = files_[file];
+      const std::size_t begin = n == 0 ? 0 : ends[n - 1];
+      f.output.chunks[chunk] = std::span<const std::byte>(*block).subspan(begin, ends[n] - begin);
+    }
+    made = std::move(block);
   } catch (const std::exception& e) {
     encoded = Failure(e);
   }
@@ -217,13 +243,17 @@ void ChunkPipeline::Encode(std::unique_lock<std::mutex>& lock, ChunkEncoder& enc
     Fail(encoded.error());
     return;
   }
-  // No file of the task can be handed over, nor released, before its count is off.
+  // No file of the task can be handed over, nor released, before its count is off. A
+  // large file's chunks lie in the blocks of several tasks, which other threads may
+  // finish at the same time: its blocks are noted under the lock.
   std::size_t file = task.file;
   std::size_t chunk = task.chunk;
   bool callersFile = false;
   for (std::size_t n = 0; n < task.count; ++n) {
     if (n > 0) Advance(file, chunk);
-    if (--files_[file].pendingChunks == 0 && file == taken_) callersFile = true;
+    File& f = files_[file];
+    if (f.blocks.empty() || f.blocks.back() != made) f.blocks.push_back(made);
+    if (--f.pendingChunks == 0 && file == taken_) callersFile = true;
   }
   if (callersFile) WakeCaller();
 }
@@ -231,7 +261,7 @@ void ChunkPipeline::Encode(std::unique_lock<std::mutex>& lock, ChunkEncoder& enc
 void ChunkPipeline::Release(std::size_t index) {
   File& file = files_[index];
   std::vector<std::byte> loaded = std::move(file.loaded);
-  std::vector<std::vector<std::byte>> chunks = std::move(file.output.chunks);
+  std::vector<Block> blocks = std::move(file.blocks);
   std::lock_guard lock(mutex_);
   ahead_ -= file.output.content.size();
   file.output = Output{};

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -43,7 +44,7 @@ class ChunkPipeline {
   // A file ready to be written: its plain content and, unless it is stored, its chunks.
   struct Output {
     std::span<const std::byte> content;
-    std::vector<std::vector<std::byte>> chunks;
+    std::vector<std::span<const std::byte>> chunks;
   };
 
   // Works on `threads` threads (0: the processors this process may use), but on no more
@@ -65,10 +66,14 @@ class ChunkPipeline {
   Result<const Output*> Next();
 
  private:
+  // The chunks of one task, made one after the other into one block of memory, which
+  // goes back once every file that has chunks in it has been released.
+  using Block = std::shared_ptr<const std::vector<std::byte>>;
   struct File {
     Input input;
     std::vector<std::byte> loaded;  // content that `load` gave
     Output output;
+    std::vector<Block> blocks;      // where output.chunks lie
     std::size_t pendingChunks = 0;
     bool fed = false;
   };

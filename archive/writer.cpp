@@ -262,9 +262,9 @@ Status ArchiveWriter::Stream(const WriteOptions& options, PieceSink& sink) const
       pieces.push_back(file.content);
     } else {
       table.clear();
-      for (const std::vector<std::byte>& chunk : file.chunks) AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
+      for (const std::span<const std::byte> chunk : file.chunks) AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
       pieces.push_back(table);
-      for (const std::vector<std::byte>& chunk : file.chunks) pieces.push_back(chunk);
+      for (const std::span<const std::byte> chunk : file.chunks) pieces.push_back(chunk);
     }
     for (std::span<const std::byte> piece : pieces) position += piece.size();
     if (position > MaxArchiveSize) return Error{"archive would be larger than 2 GiB"};

@@ -273,7 +273,7 @@ TEST(ChunkPipelineTest, HandsOverEveryFileInOrderWithATinyReadAhead) {
     ASSERT_EQ((*file)->chunks.size(), (contents[i].size() + ChunkPlainSize - 1) / ChunkPlainSize);
     Bytes joined;
     for (std::size_t k = 0; k < (*file)->chunks.size(); ++k) {
-      Bytes chunk = (*file)->chunks[k];
+      Bytes chunk((*file)->chunks[k].begin(), (*file)->chunks[k].end());
       Bytes block(std::min<std::size_t>(ChunkPlainSize, contents[i].size() - k * ChunkPlainSize));
       ASSERT_TRUE(decoder.Decode(chunk, block).ok());
       joined.insert(joined.end(), block.begin(), block.end());
