@@ -4,7 +4,8 @@
 
 namespace marrowick {
 
-RowsAhead::RowsAhead(const std::array<Table, Listings>& tables, unsigned threads) : tables_(tables) {
+RowsAhead::RowsAhead(const std::array<Table, Listings>& tables, unsigned threads, std::optional<std::size_t> first)
+    : tables_(tables), first_(first) {
   if (threads >= 2) worker_ = std::thread([this] { Work(); });
 }
 
@@ -22,45 +23,76 @@ void RowsAhead::Add(std::size_t listing, UnPacked& entry) {
   if (!worker_.joinable() || listing >= Listings) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.emplace_back(listing, &entry);
+    (listing == first_ ? waitingFirst_ : waiting_).emplace_back(listing, &entry);
+    ++unbuilt_[listing];
   }
   added_.notify_one();
 }
 
+bool RowsAhead::BuildNext(std::unique_lock<std::mutex>& lock, Builders& builders) {
+  std::deque<std::pair<std::size_t, UnPacked*>>& from = waitingFirst_.empty() ? waiting_ : waitingFirst_;
+  if (from.empty()) return false;
+  const auto [listing, entry] = from.front();
+  from.pop_front();
+  lock.unlock();
+  std::unique_ptr<RowBuilder>& builder = builders[listing];
+  std::optional<EntryRows> rows;
+  try {
+    if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
+    rows = builder->Build(*entry);
+  } catch (...) {
+    lock.lock();
+    failure_ = std::current_exception();
+    built_.notify_all();
+    return false;
+  }
+  lock.lock();
+  rows_[listing].emplace(entry, std::move(*rows));
+  if (--unbuilt_[listing] == 0) built_.notify_all();
+  return true;
+}
+
+BuiltRows RowsAhead::Finish(std::size_t listing) {
+  if (!worker_.joinable() || listing >= Listings) return {};
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The caller builds too, rather than wait: the listing's entries come first.
+  Builders builders;
+  while (unbuilt_[listing] > 0 && failure_ == nullptr) {
+    if (!waitingFirst_.empty() || (first_ != listing && !waiting_.empty())) {
+      BuildNext(lock, builders);
+      continue;
+    }
+    built_.wait(lock, [&] { return unbuilt_[listing] == 0 || failure_ != nullptr; });
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  BuiltRows taken = std::move(rows_[listing]);
+  rows_[listing].clear();
+  return taken;
+}
+
 std::array<BuiltRows, RowsAhead::Listings> RowsAhead::Finish() {
   if (worker_.joinable()) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      finishing_ = true;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    finishing_ = true;
     added_.notify_one();
+    // The caller builds what is left beside the worker.
+    Builders builders;
+    while (failure_ == nullptr && BuildNext(lock, builders)) {
+    }
+    lock.unlock();
     worker_.join();
   }
   if (failure_) std::rethrow_exception(failure_);
-  return std::move(built_);
+  return std::move(rows_);
 }
 
 void RowsAhead::Work() {
-  std::array<std::unique_ptr<RowBuilder>, Listings> builders;  // made on first use
-  try {
-    for (;;) {
-      std::pair<std::size_t, UnPacked*> next;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        added_.wait(lock, [this] { return stopping_ || finishing_ || !waiting_.empty(); });
-        if (stopping_ || waiting_.empty()) return;
-        next = waiting_.front();
-        waiting_.pop_front();
-      }
-      const auto [listing, entry] = next;
-      std::unique_ptr<RowBuilder>& builder = builders[listing];
-      if (!builder) builder = std::make_unique<RowBuilder>(*tables_[listing].Fields, tables_[listing].Sectioned);
-      EntryRows rows = builder->Build(*entry);
-      // Only this thread touches built_ until Finish has joined it.
-      built_[listing].emplace(entry, std::move(rows));
-    }
-  } catch (...) {
-    failure_ = std::current_exception();
+  Builders builders;  // made on first use
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    added_.wait(lock, [this] { return stopping_ || finishing_ || !waitingFirst_.empty() || !waiting_.empty(); });
+    if (stopping_ || failure_ != nullptr) return;
+    if (!BuildNext(lock, builders) && finishing_) return;
   }
 }
 
