@@ -1,18 +1,25 @@
 // Opening the generated 2,048-unit mod in the window: the archive load alone against
 // the whole Open command on screen (load, listing of all four views with the column
-// fit, the sort by the first column) followed by a header click on every view.
-// RatioToLoad is the figure to watch: the window should cost at most about twice the load.
+// fit, the sort by the first column) followed by a header click on every view, and
+// against the first paint of the table in front (the Weapons tab, where the window
+// opens), which shows before the other tabs are listed. FirstPaintToLoad and RatioToLoad are the figures to watch:
+// the table in front should paint within twice the load, and the whole command cost
+// little more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
@@ -75,13 +82,39 @@ void LoadArchive(benchmark::State& state) {
 }
 BENCHMARK(LoadArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The Open command in the window (which lists, fits and sorts every view), and with the
-// argument 1 a click on the second column header of every view after it. Each iteration
-// also times a plain load, so that the ratio comes from one run.
+// Notes when a widget first paints after Reset.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget& widget) { widget.installEventFilter(this); }
+  void Reset() { painted_.reset(); }
+  std::optional<std::chrono::steady_clock::time_point> Painted() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted_) painted_ = std::chrono::steady_clock::now();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> painted_;
+};
+
+// The table of the listing on the tab in front.
+QTableView& FrontTable(const TMainForm& form) {
+  for (const char* name : {"UnitView", "WeaponView", "DownloadView", "CorpseView"}) {
+    auto* view = form.findChild<QTableView*>(name);
+    if (view != nullptr && view->isVisible()) return *view;
+  }
+  std::abort();
+}
+
+// The Open command in the window on screen (which lists, fits and sorts every view),
+// and with the argument 1 a click on the second column header of every view after it.
+// Each iteration also times a plain load, so that the ratios come from one run.
 void OpenListSortFit(benchmark::State& state) {
   const bool clickHeaders = state.range(0) != 0;
   const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
-  double window = 0, load = 0;
+  double window = 0, load = 0, firstPaint = 0;
   std::int64_t rows = 0;
   std::size_t reads = 0;
   // The archive's reads, as the opens of its file that the system reports.
@@ -91,9 +124,16 @@ void OpenListSortFit(benchmark::State& state) {
     auto work = std::make_unique<Workspace>();
     QuietDialogs dialogs;
     TMainForm form(*work, dialogs);
+    form.show();
+    QCoreApplication::processEvents();  // the empty window painted, as before a user's Open
+    FirstPaint painted(*FrontTable(form).viewport());
     const auto start = std::chrono::steady_clock::now();
     opens.Reset();
+    painted.Reset();
     form.OpenPicked({TheArchive().Path()});
+    // Whatever the Open command left to paint.
+    QCoreApplication::processEvents();
+    firstPaint += std::chrono::duration<double>(painted.Painted().value_or(std::chrono::steady_clock::now()) - start).count();
     reads += opens.Opens(ModArchive::FileName);
     if (clickHeaders) {
       form.UnitViewColumnClick(1);
@@ -110,6 +150,8 @@ void OpenListSortFit(benchmark::State& state) {
   state.counters["Rows"] = static_cast<double>(rows);
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = window / load;
+  state.counters["FirstPaintMs"] = 1000 * firstPaint / static_cast<double>(state.iterations());
+  state.counters["FirstPaintToLoad"] = firstPaint / load;
   // The Open command opens one archive: it should read it once.
   if (opens.Works()) state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
