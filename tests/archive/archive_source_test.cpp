@@ -126,9 +126,11 @@ TEST(ReaderSourceTest, ReadsOnlyTheHeadAndTheFilesItDecodes) {
 // An archive opened from disk reads as it does from memory.
 TEST(LoadedArchiveTest, ReadsAsTheBytesInMemoryRead) {
   ArchiveWriter writer;
+  const Bytes pulse = test::DefinitionText(500, 11);  // borrowed by the writer
+  const Bytes beam = test::DefinitionText(800, 12);
   ASSERT_TRUE(writer.AddFile("units\\VELSCOUT.FBI", test::DefinitionText(70000, 10)).ok());
-  ASSERT_TRUE(writer.AddFile("weapons\\VEL_PULSE.TDF", test::DefinitionText(500, 11), Compression::Stored).ok());
-  ASSERT_TRUE(writer.AddFile("weapons\\VEL_BEAM.TDF", test::DefinitionText(800, 12), Compression::Zlib).ok());
+  ASSERT_TRUE(writer.AddFile("weapons\\VEL_PULSE.TDF", pulse, Compression::Stored).ok());
+  ASSERT_TRUE(writer.AddFile("weapons\\VEL_BEAM.TDF", beam, Compression::Zlib).ok());
   WriteOptions options;
   options.headerKey = 0x7D;
   const Bytes archive = test::BuildArchive(writer, options);
