@@ -40,7 +40,7 @@ std::size_t KnownChunks(const std::vector<ChunkPipeline::Input>& inputs) {
 
 ChunkPipeline::ChunkPipeline(std::vector<Input> inputs, int zlibLevel, unsigned threads, std::size_t aheadLimit)
     : zlibLevel_(zlibLevel), aheadLimit_(aheadLimit), callerEncoder_(zlibLevel) {
-  threads = ThreadsFor(KnownChunks(inputs), threads != 0 ? threads : UsableProcessors());
+  threads = threads != 0 ? ThreadsFor(KnownChunks(inputs), threads) : ThreadsFor(KnownChunks(inputs));
   files_.reserve(inputs.size());
   for (Input& input : inputs) files_.push_back(File{std::move(input), {}, {}, {}, 0, false});
   participants_ = threads;

@@ -311,8 +311,8 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   std::vector<std::uint32_t> toHash;
   for (std::size_t r = 0; r < replacements.size(); ++r)
     if (replacements[r].expected) toHash.insert(toHash.end(), matches[r].begin(), matches[r].end());
-  const CheckedHashes hashes(file, reader, std::move(toHash),
-                             rewrite.threads != 0 ? rewrite.threads : UsableProcessors());
+  const unsigned checkThreads = rewrite.threads != 0 ? rewrite.threads : ThreadsFor(toHash.size() / ChecksWorthAThread);
+  const CheckedHashes hashes(file, reader, std::move(toHash), checkThreads);
   for (std::size_t r = 0; r < replacements.size(); ++r) {
     if (!replacements[r].expected) continue;
     if (std::optional<ChangedEntry> changed =

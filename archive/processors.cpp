@@ -1,13 +1,13 @@
 #include "archive/processors.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,10 +16,21 @@ namespace marrowick::archive {
 namespace fs = std::filesystem;
 namespace {
 
+// A file of /proc or /sys, read with the system's calls: a stream costs more than the
+// few bytes it holds.
 std::optional<std::string> ReadSmallFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -215,5 +226,7 @@ unsigned UsableProcessors() { return UsableProcessors(ReadProcessorLimits()); }
 unsigned ThreadsFor(std::size_t pieces, unsigned processors) {
   return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(processors, pieces)));
 }
+
+unsigned ThreadsFor(std::size_t pieces) { return pieces > 1 ? ThreadsFor(pieces, UsableProcessors()) : 1; }
 
 }  // namespace marrowick::archive

@@ -31,8 +31,10 @@ ProcessorLimits ReadProcessorLimits();
 unsigned UsableProcessors();
 
 // Threads for work that comes in `pieces` pieces that can be done apart: no more than
-// the processors and no more than the pieces, at least 1.
+// the processors and no more than the pieces, at least 1. Without `processors`, those
+// the process may use, read only when there is more than one piece.
 unsigned ThreadsFor(std::size_t pieces, unsigned processors);
+unsigned ThreadsFor(std::size_t pieces);
 
 // The quota of the control group of this process, below the file-system root `root`
 // ("/" on a running system; a test gives a folder that holds proc/self/cgroup,

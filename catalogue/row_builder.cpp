@@ -321,7 +321,7 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
       }
     }
     std::vector<EntryRows> built =
-        BuildRowsOf(entries, table.Fields, sectioned, archive::UsableProcessors());
+        BuildRowsOf(entries, table.Fields, sectioned, archive::ThreadsFor(entries.size() / EntriesWorthAThread));
     std::size_t next = 0;
     for (std::uint16_t slot = table.Listed; slot < table.Count; ++slot) {
       UnPacked& unpacked = SlotAt(table, slot);
@@ -354,7 +354,7 @@ FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectione
     if (!entry->Data.empty()) withBytes.push_back(entry);
   }
   std::vector<EntryRows> built =
-      BuildRowsOf(withBytes, table.Fields, sectioned, archive::UsableProcessors());
+      BuildRowsOf(withBytes, table.Fields, sectioned, archive::ThreadsFor(withBytes.size() / EntriesWorthAThread));
   for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
   view.FitAllColumns();
   view.Sort();
@@ -393,7 +393,7 @@ FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool secti
     keepEmpty.push_back(inView[i]);
   }
   std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned,
-                                             archive::UsableProcessors(), &keepEmpty);
+                                             archive::ThreadsFor(withBytes.size() / EntriesWorthAThread), &keepEmpty);
   for (std::size_t i = 0; i < withBytes.size(); ++i) AppendRows(built[i], *withBytes[i], view, heldBack, report);
   view.FitAllColumns();
   view.Sort();

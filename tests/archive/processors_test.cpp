@@ -36,6 +36,11 @@ TEST(ProcessorsTest, NoMoreThreadsThanPiecesOfWork) {
   EXPECT_EQ(ThreadsFor(0, 15), 1u);
   EXPECT_EQ(ThreadsFor(3, 15), 3u);
   EXPECT_EQ(ThreadsFor(2048, 2), 2u);
+  // With the processors of this process, whatever this machine has.
+  EXPECT_EQ(ThreadsFor(1), 1u);
+  EXPECT_EQ(ThreadsFor(0), 1u);
+  EXPECT_GE(ThreadsFor(3), 1u);
+  EXPECT_LE(ThreadsFor(3), 3u);
 }
 
 TEST(ProcessorsTest, ReadsQuotasFromTheirFiles) {
