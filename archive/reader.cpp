@@ -295,7 +295,7 @@ Status ArchiveReader::DecodeFile(std::uint32_t index, ChunkDecoder& decoder, con
   if (source_ == nullptr) return DecodeFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder, memory);
   // Nothing is read of a file that is too large to be decoded.
   if (Status size = CheckFileSize(e.file, limits_.maxFileSize); !size) return size;
-  std::vector<std::byte> stored;
+  std::vector<std::byte>& stored = decoder.StoredData();
   if (Status read = ReadStoredData(e.file, stored); !read) return read;
   FileRecord alone = e.file;
   alone.dataOffset = 0;  // the stored data on its own, as if it began the archive
