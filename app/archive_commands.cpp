@@ -99,11 +99,26 @@ void ArchiveCommands::Open(const QStringList& paths) {
   LoadProgress progress(&window_);
   // Once something is to be loaded, the views stop following each appended row and
   // re-read their models when the pick is listed (also when the listing fails).
-  BulkChangeScope bulk(host_.ListingModels());
-  workspace_.OpenArchives(std::move(picked), [&progress, &bulk](const std::string& path) {
-    bulk.Begin();
-    progress.BeforeLoad(path);
-  });
+  const std::vector<ReportTableModel*> models = host_.ListingModels();
+  BulkChangeScope bulk(models);
+  // The listing in front is listed first and shows as soon as it is, while the others
+  // are listed.
+  std::optional<FrontListing> front;
+  if (const std::optional<ListingKind> kind = host_.ListingInFront()) {
+    front = FrontListing{*kind, [&bulk, &models, kind] {
+                           bulk.End(models[static_cast<std::size_t>(*kind)]);
+                           // Let it lay out and paint now; user input waits, since the open
+                           // runs to its end first.
+                           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                         }};
+  }
+  workspace_.OpenArchives(
+      std::move(picked),
+      [&progress, &bulk](const std::string& path) {
+        bulk.Begin();
+        progress.BeforeLoad(path);
+      },
+      LoadProblems::Show, front ? &*front : nullptr);
 }
 
 bool ArchiveCommands::MayDropUnsavedOf(const LineList& archives) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class ArchiveCommandsHost {
   virtual std::vector<ReportTableModel*> ListingModels() = 0;
   // The table of the sheet in front (nullptr for none), which keeps its chosen rows.
   virtual ShownTable* CurrentTable() = 0;
+  // The listing whose sheet is in front, if one is: an open shows it first.
+  virtual std::optional<ListingKind> ListingInFront() = 0;
   // Archives were opened, closed or read again: the problems, counts and commands follow.
   virtual void ArchivesChanged() = 0;
   // These archives, picked, are open now: Open Recent offers them again.

@@ -181,7 +181,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ShowBalanceState();
   // The listing whose sheet is in front, if one is: Change values and Import work on
   // it, and the plot follows it.
-  std::optional<ListingKind> ListingInFront();
+  std::optional<ListingKind> ListingInFront() override;
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous shown tab, round the end.
   void StepTab(int step);
   void ShowError(const std::exception& error);

@@ -2,6 +2,7 @@
 // every change the view announces, bracketing each one as Qt's views expect.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -95,6 +96,14 @@ class BulkChangeScope {
     if (begun_) return;
     begun_ = true;
     for (ReportTableModel* model : models_) model->BeginBulkChange();
+  }
+
+  // Ends the change of one model now, before the others': its view may show it.
+  void End(ReportTableModel* model) {
+    const auto found = std::find(models_.begin(), models_.end(), model);
+    if (found == models_.end()) return;
+    if (begun_) model->EndBulkChange();
+    models_.erase(found);
   }
 
  private:

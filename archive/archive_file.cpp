@@ -39,6 +39,13 @@ Result<ArchiveFile> ArchiveFile::Open(const std::filesystem::path& path, std::ui
 }
 
 Status ArchiveFile::Read(std::uint64_t offset, std::span<std::byte> out) const {
+  const Result<std::size_t> filled = ReadUpTo(offset, out);
+  if (!filled) return filled.error();
+  if (*filled < out.size()) return Error{path_.string() + " became shorter while it was read"};
+  return {};
+}
+
+Result<std::size_t> ArchiveFile::ReadUpTo(std::uint64_t offset, std::span<std::byte> out) const {
   if (offset > size_ || out.size() > size_ - offset)
     return Error{"data runs past the end of the archive", ErrorKind::Damaged};
   std::size_t filled = 0;
@@ -48,15 +55,15 @@ Status ArchiveFile::Read(std::uint64_t offset, std::span<std::byte> out) const {
       if (errno == EINTR) continue;
       return Describe("cannot read", path_, errno);
     }
-    if (got == 0) return Error{path_.string() + " became shorter while it was read"};
+    if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
   // The header is never under the key layer.
-  if (keys_.active() && offset + out.size() > HeaderSize) {
+  if (keys_.active() && offset + filled > HeaderSize) {
     const std::uint64_t skip = offset < HeaderSize ? HeaderSize - offset : 0;
-    keys_.Apply(out.subspan(static_cast<std::size_t>(skip)), offset + skip);
+    keys_.Apply(out.first(filled).subspan(static_cast<std::size_t>(skip)), offset + skip);
   }
-  return {};
+  return filled;
 }
 
 Result<std::vector<std::byte>> ArchiveFile::Read(std::uint64_t offset, std::uint64_t count) const {

@@ -41,6 +41,9 @@ class ArchiveFile {
   // file or cannot be read.
   Status Read(std::uint64_t offset, std::span<std::byte> out) const;
   Result<std::vector<std::byte>> Read(std::uint64_t offset, std::uint64_t count) const;
+  // As Read, but stops where the file ends now (it may have become shorter since it was
+  // opened): how many bytes it filled.
+  Result<std::size_t> ReadUpTo(std::uint64_t offset, std::span<std::byte> out) const;
 
   // Appends `size` bytes at `offset` to the sink, key layer off, copied inside the
   // system where it can be.

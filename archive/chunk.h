@@ -46,9 +46,14 @@ class ChunkDecoder {
   // out.size() bytes, which must be the block size the file expects for this chunk.
   Status Decode(std::span<const std::byte> chunk, std::span<std::byte> out);
 
+  // Memory for a whole file's data as it is stored, for a reader that copies it out of
+  // the archive before decoding it; it serves file after file.
+  std::vector<std::byte>& StoredData() { return stored_; }
+
  private:
   Inflater inflater_;
   std::vector<std::byte> unscrambled_;  // a scrambled payload, unscrambled for its codec
+  std::vector<std::byte> stored_;
 };
 
 // Encodes one block of plain bytes as a complete chunk (header and scrambled payload)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "archive/file_content.h"
 #include "archive/format.h"
 #include "archive/path.h"
+#include "archive/processors.h"
 #include "archive/reader.h"
 #include "archive/stored_data.h"
 #include "archive/writer.h"
@@ -311,8 +311,8 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   std::vector<std::uint32_t> toHash;
   for (std::size_t r = 0; r < replacements.size(); ++r)
     if (replacements[r].expected) toHash.insert(toHash.end(), matches[r].begin(), matches[r].end());
-  const CheckedHashes hashes(file, reader, std::move(toHash),
-                             rewrite.threads != 0 ? rewrite.threads : std::thread::hardware_concurrency());
+  const unsigned checkThreads = rewrite.threads != 0 ? rewrite.threads : ThreadsFor(toHash.size() / ChecksWorthAThread);
+  const CheckedHashes hashes(file, reader, std::move(toHash), checkThreads);
   for (std::size_t r = 0; r < replacements.size(); ++r) {
     if (!replacements[r].expected) continue;
     if (std::optional<ChangedEntry> changed =

@@ -52,7 +52,7 @@ struct ExpectedEntry {
 
 struct RewriteOptions {
   MissingEntry missing = MissingEntry::Refuse;
-  unsigned threads = 0;  // compress the new content on this many threads (0: one per core)
+  unsigned threads = 0;  // compress the new content on this many threads (0: as many as may run)
   // Nothing: whatever the entry holds is replaced.
   std::optional<ExpectedEntry> expected;
   // How the rewrite waits for another writer of the archive, and who it says it is.
@@ -94,7 +94,7 @@ struct RewriteReport {
 RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
                            std::span<const std::byte> content, const RewriteOptions& options);
 // The same without a check of the entry, waiting for the lock. `threads` compresses
-// the new content (0: one per core).
+// the new content (0: as many as may run, archive/processors.h).
 RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string_view entryPath,
                            std::span<const std::byte> content, MissingEntry missing = MissingEntry::Refuse,
                            unsigned threads = 0);
@@ -113,7 +113,7 @@ struct EntryReplacement {
 
 struct EntriesRewriteOptions {
   MissingEntry missing = MissingEntry::Refuse;  // for every replacement whose path no file has
-  unsigned threads = 0;  // compress the new contents on this many threads (0: one per core)
+  unsigned threads = 0;  // compress the new contents on this many threads (0: as many as may run)
   LockOptions lock;
 };
 

@@ -78,11 +78,16 @@ Status ReadChunked(std::span<const std::byte> archive, const KeyLayer& keys, con
 
 }  // namespace
 
-Status DecodeFileContent(std::span<const std::byte> archive, const KeyLayer& keys, const FileRecord& record,
-                         std::uint32_t maxFileSize, ChunkDecoder& decoder, const ContentMemory& memory) {
+Status CheckFileSize(const FileRecord& record, std::uint32_t maxFileSize) {
   if (record.fileSize > maxFileSize)
     return Error{"file of " + std::to_string(record.fileSize) + " bytes is larger than the limit of " +
                  std::to_string(maxFileSize)};
+  return {};
+}
+
+Status DecodeFileContent(std::span<const std::byte> archive, const KeyLayer& keys, const FileRecord& record,
+                         std::uint32_t maxFileSize, ChunkDecoder& decoder, const ContentMemory& memory) {
+  if (Status size = CheckFileSize(record, maxFileSize); !size) return size;
   Status decoded = Error{"file uses unknown compression " + std::to_string(record.compression)};
   switch (record.compression) {
     case static_cast<std::uint8_t>(Compression::Stored):

@@ -27,6 +27,10 @@ struct FileRecord {
 // not be initialised; every byte of it is written.
 using ContentMemory = std::function<std::span<std::byte>(std::size_t size)>;
 
+// Refuses a file whose plain content is larger than maxFileSize, before anything is read
+// or allocated for it.
+Status CheckFileSize(const FileRecord& record, std::uint32_t maxFileSize);
+
 // `archive` is the whole archive as stored; `maxFileSize` refuses larger claims before
 // anything is allocated. `decoder` carries zlib state between calls. Chunks are decoded
 // from the archive's own bytes where no key layer is on, without a copy.

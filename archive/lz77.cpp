@@ -1,7 +1,7 @@
 #include "archive/lz77.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 namespace marrowick::archive {
 namespace {
@@ -26,9 +26,12 @@ std::uint32_t Hash3(const std::byte* p) {
 
 }  // namespace
 
+// The window holds the last 4096 bytes written, in cell (p + 1) % 4096 for output
+// position p, and starts as zeros. So a reference reads the output itself: cell c holds
+// the latest position p before the current one whose cell is c, or 0 where no position
+// has filled c yet; a copy that reaches bytes it wrote itself repeats them.
 Status Lz77Decode(std::span<const std::byte> in, std::span<std::byte> out) {
-  std::array<std::byte, WindowSize> window{};
-  std::uint32_t w = 1;
+  std::byte* const o = out.data();
   std::size_t inPos = 0;
   std::size_t outPos = 0;
   const std::size_t inSize = in.size();
@@ -40,30 +43,30 @@ Status Lz77Decode(std::span<const std::byte> in, std::span<std::byte> out) {
       if ((flags >> bit & 1) == 0) {
         if (inPos >= inSize) return Error{"LZ77 data ends inside a literal"};
         if (outPos >= outSize) return Error{"LZ77 data decodes to more than the chunk holds"};
-        const std::byte c = in[inPos++];
-        out[outPos++] = c;
-        window[w] = c;
-        w = (w + 1) & WindowMask;
+        o[outPos++] = in[inPos++];
         continue;
       }
       if (inSize - inPos < 2) return Error{"LZ77 data ends inside a reference"};
       const std::uint32_t v = static_cast<std::uint32_t>(in[inPos]) |
                               static_cast<std::uint32_t>(in[inPos + 1]) << 8;
       inPos += 2;
-      std::uint32_t source = v >> 4;
+      const std::uint32_t source = v >> 4;
       if (source == 0) {
         if (outPos != outSize) return Error{"LZ77 data ends before the chunk is complete"};
         return {};
       }
       const std::uint32_t length = (v & 0x0F) + MinLength;
       if (outSize - outPos < length) return Error{"LZ77 data decodes to more than the chunk holds"};
-      for (std::uint32_t i = 0; i < length; ++i) {
-        const std::byte c = window[source];
-        source = (source + 1) & WindowMask;
-        out[outPos++] = c;
-        window[w] = c;
-        w = (w + 1) & WindowMask;
+      // How far back the cell's byte lies: 1 to 4096.
+      const std::size_t distance = ((outPos + 1 - source) & WindowMask) == 0 ? WindowSize : (outPos + 1 - source) & WindowMask;
+      if (distance >= length && distance <= outPos) {
+        std::memcpy(o + outPos, o + outPos - distance, length);
+      } else {
+        for (std::uint32_t i = 0; i < length; ++i) {
+          o[outPos + i] = outPos + i >= distance ? o[outPos + i - distance] : std::byte{0};
+        }
       }
+      outPos += length;
     }
   }
 }

@@ -1,7 +1,7 @@
-// Memory for a whole archive read from disk: pages mapped for this buffer alone, which
-// the process does not zero-fill (the system hands them out zeroed once), and, for a
-// buffer of several MiB, asked for in huge pages, so that filling it takes one page
-// fault for every 2 MiB rather than one for every 4 KiB.
+// Memory for a large file that the archive operations decode: pages mapped for this
+// buffer alone, which the process does not zero-fill (the system hands them out zeroed
+// once), and, for a buffer of several MiB, asked for in huge pages, so that filling it
+// takes one page fault for every 2 MiB rather than one for every 4 KiB.
 #pragma once
 
 #include <cstddef>

@@ -114,34 +114,66 @@ class ArchiveReader::TreeWalker {
   std::unordered_set<std::uint32_t> visited_;
 };
 
-Result<ArchiveReader> ArchiveReader::Open(std::span<const std::byte> archive, const ReaderLimits& limits) {
-  if (archive.empty()) return Error{"the file is empty", ErrorKind::Empty};
-  if (archive.size() < HeaderSize)
+ArchiveReader::ArchiveReader(std::span<const std::byte> archive, const ArchiveSource* source,
+                             const ReaderLimits& limits, const Header& header)
+    : archive_(archive),
+      source_(source),
+      archiveSize_(source != nullptr ? source->size() : archive.size()),
+      limits_(limits),
+      headerKey_(header.headerKey),
+      keys_(header.headerKey),
+      directoryStart_(header.directoryStart),
+      directoryEnd_(header.directoryEnd) {}
+
+Result<ArchiveReader::Header> ArchiveReader::CheckHeader(std::span<const std::byte> start, std::uint64_t archiveSize) {
+  if (archiveSize == 0) return Error{"the file is empty", ErrorKind::Empty};
+  if (archiveSize < HeaderSize || start.size() < HeaderSize)
     return Error{"not an archive: shorter than its 20-byte header", ErrorKind::NotArchive};
-  const std::byte* header = archive.data();
+  const std::byte* header = start.data();
   if (LoadU32(header) != Marker) return Error{"not an archive: the HAPI marker is missing", ErrorKind::NotArchive};
   const std::uint32_t version = LoadU32(header + 4);
   if (version == Version2) return Error{"unsupported archive version 2", ErrorKind::UnsupportedVersion};
   if (version == SavedGameMarker) return Error{"saved game, not an archive", ErrorKind::SavedGame};
   if (version != Version1) return Error{"unknown archive version " + Hex(version), ErrorKind::NotArchive};
-  const std::uint32_t directoryEnd = LoadU32(header + 8);
-  const std::uint32_t headerKey = LoadU32(header + 12);
-  const std::uint32_t start = LoadU32(header + 16);
-  if (start < HeaderSize) return Error{"directory starts inside the header", ErrorKind::Damaged};
-  if (std::uint64_t{start} + DirectoryRecordSize > directoryEnd)
+  Header h;
+  h.directoryEnd = LoadU32(header + 8);
+  h.headerKey = LoadU32(header + 12);
+  h.directoryStart = LoadU32(header + 16);
+  if (h.directoryStart < HeaderSize) return Error{"directory starts inside the header", ErrorKind::Damaged};
+  if (std::uint64_t{h.directoryStart} + DirectoryRecordSize > h.directoryEnd)
     return Error{"directory block is too small to hold its root", ErrorKind::Damaged};
-  if (directoryEnd > archive.size())
+  if (h.directoryEnd > archiveSize)
     return Error{"directory block runs past the end of the archive", ErrorKind::Damaged};
+  return h;
+}
 
-  ArchiveReader reader(archive, limits, headerKey);
-  reader.directoryStart_ = start;
-  reader.directoryEnd_ = directoryEnd;
-  reader.directory_.assign(archive.begin() + start, archive.begin() + directoryEnd);
-  reader.keys_.Apply(reader.directory_, start);
-  if (Status s = TreeWalker(reader).Walk(start, RootDirectory, 0); !s)
+Result<ArchiveReader> ArchiveReader::Walked(ArchiveReader reader) {
+  reader.keys_.Apply(reader.directory_, reader.directoryStart_);
+  if (Status s = TreeWalker(reader).Walk(reader.directoryStart_, RootDirectory, 0); !s)
     return Error{s.message(), ErrorKind::Damaged};
   reader.BuildLookup();
   return reader;
+}
+
+Result<ArchiveReader> ArchiveReader::Open(std::span<const std::byte> archive, const ReaderLimits& limits) {
+  const Result<Header> header = CheckHeader(archive, archive.size());
+  if (!header) return header.error();
+  ArchiveReader reader(archive, nullptr, limits, *header);
+  reader.directory_.assign(archive.begin() + header->directoryStart, archive.begin() + header->directoryEnd);
+  return Walked(std::move(reader));
+}
+
+Result<ArchiveReader> ArchiveReader::Open(const ArchiveSource& source, const ReaderLimits& limits) {
+  std::byte start[HeaderSize] = {};
+  const std::span<std::byte> first(start, static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), HeaderSize)));
+  if (Status read = source.Read(0, first); !read) return read.error();
+  const Result<Header> header = CheckHeader(first, source.size());
+  if (!header) return header.error();
+  ArchiveReader reader({}, &source, limits, *header);
+  // The directory block lies inside the archive (CheckHeader), so the archive backs it.
+  reader.directory_.resize(header->directoryEnd - header->directoryStart);
+  if (Status read = source.Read(header->directoryStart, reader.directory_); !read) return read.error();
+  return Walked(std::move(reader));
 }
 
 void ArchiveReader::BuildLookup() {
@@ -210,6 +242,12 @@ Status ArchiveReader::CheckFile(std::uint32_t index) const {
   const DirectoryEntry& e = entries_[index];
   if (e.isDirectory) return Error{"entry is a directory"};
   const FileRecord& record = e.file;
+  if (source_ != nullptr) {
+    if (Status size = CheckFileSize(record, limits_.maxFileSize); !size) return size;
+    std::vector<std::byte> stored;
+    if (Status read = ReadStoredData(record, stored); !read) return read;
+    return CheckStoredData(stored, record, limits_.maxFileSize);
+  }
   const std::uint64_t begin = record.dataOffset;
   std::uint64_t end = begin + record.fileSize;
   if (record.compression == static_cast<std::uint8_t>(Compression::Lz77) ||
@@ -241,17 +279,55 @@ Result<std::vector<std::byte>> ArchiveReader::ReadFile(std::uint32_t index) cons
 }
 
 Result<std::vector<std::byte>> ArchiveReader::ReadFile(std::uint32_t index, ChunkDecoder& decoder) const {
-  if (index >= entries_.size()) return Error{"no such entry"};
-  const DirectoryEntry& e = entries_[index];
-  if (e.isDirectory) return Error{"entry is a directory"};
-  return ReadFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder);
+  std::vector<std::byte> content;
+  const ContentMemory memory = [&content](std::size_t size) {
+    content.resize(size);
+    return std::span<std::byte>(content);
+  };
+  if (Status decoded = DecodeFile(index, decoder, memory); !decoded) return decoded.error();
+  return content;
 }
 
 Status ArchiveReader::DecodeFile(std::uint32_t index, ChunkDecoder& decoder, const ContentMemory& memory) const {
   if (index >= entries_.size()) return Error{"no such entry"};
   const DirectoryEntry& e = entries_[index];
   if (e.isDirectory) return Error{"entry is a directory"};
-  return DecodeFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder, memory);
+  if (source_ == nullptr) return DecodeFileContent(archive_, keys_, e.file, limits_.maxFileSize, decoder, memory);
+  // Nothing is read of a file that is too large to be decoded.
+  if (Status size = CheckFileSize(e.file, limits_.maxFileSize); !size) return size;
+  std::vector<std::byte>& stored = decoder.StoredData();
+  if (Status read = ReadStoredData(e.file, stored); !read) return read;
+  FileRecord alone = e.file;
+  alone.dataOffset = 0;  // the stored data on its own, as if it began the archive
+  return DecodeFileContent(stored, KeyLayer(0), alone, limits_.maxFileSize, decoder, memory);
+}
+
+Status ArchiveReader::ReadStoredData(const FileRecord& record, std::vector<std::byte>& stored) const {
+  const std::uint64_t begin = record.dataOffset;
+  std::uint64_t end = begin + record.fileSize;
+  stored.clear();
+  if (record.compression == static_cast<std::uint8_t>(Compression::Lz77) ||
+      record.compression == static_cast<std::uint8_t>(Compression::Zlib)) {
+    const std::uint64_t count = (std::uint64_t{record.fileSize} + ChunkPlainSize - 1) / ChunkPlainSize;
+    end = begin + 4 * count;
+    if (end > archiveSize_) return Error{"chunk table runs past the end of the archive", ErrorKind::Damaged};
+    // The table and every chunk header take 23 bytes per chunk.
+    if (begin + count * (4 + ChunkHeaderSize) > archiveSize_)
+      return Error{"file claims more chunks than the archive holds", ErrorKind::Damaged};
+    stored.resize(static_cast<std::size_t>(4 * count));
+    if (Status read = source_->Read(begin, stored); !read) return read;
+    keys_.Apply(stored, begin);
+    for (std::uint64_t k = 0; k < count; ++k) end += LoadU32(stored.data() + 4 * k);
+  } else if (record.compression != static_cast<std::uint8_t>(Compression::Stored)) {
+    return Error{"file uses unknown compression " + std::to_string(record.compression), ErrorKind::Damaged};
+  }
+  if (end > archiveSize_) return Error{"file data runs past the end of the archive", ErrorKind::Damaged};
+  const std::size_t table = stored.size();
+  stored.resize(static_cast<std::size_t>(end - begin));
+  const std::span<std::byte> rest = std::span<std::byte>(stored).subspan(table);
+  if (Status read = source_->Read(begin + table, rest); !read) return read;
+  keys_.Apply(rest, begin + table);
+  return {};
 }
 
 }  // namespace marrowick::archive

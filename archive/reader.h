@@ -1,8 +1,12 @@
-// Reads a version-1 archive from a span of its bytes. Open checks the header and
-// walks the whole directory tree once, refusing anything malformed (out-of-range
+// Reads a version-1 archive from a span of its bytes, or from a source that reads them
+// where they lie (archive/archive_source.h): then only the header and the directory
+// are read when it opens, and each file's data when the file is read, so that reading
+// a few files of a large archive costs what those files take. Open checks the header
+// and walks the whole directory tree once, refusing anything malformed (out-of-range
 // offsets, cycles, too deep a tree, unterminated names, unknown kinds); file data is
-// decoded and checked only when a file is read. The reader does not own the archive
-// bytes: the caller keeps them alive while the reader is in use.
+// decoded and checked only when a file is read, every offset and size against the
+// archive's size before anything is read or allocated for it. The reader does not own
+// the archive bytes or the source: the caller keeps them alive while the reader is in use.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/archive_source.h"
 #include "archive/chunk.h"
 #include "archive/file_content.h"
 #include "archive/format.h"
@@ -48,6 +53,7 @@ class ArchiveReader {
   static constexpr std::uint32_t RootDirectory = 0xFFFFFFFF;
 
   static Result<ArchiveReader> Open(std::span<const std::byte> archive, const ReaderLimits& limits = {});
+  static Result<ArchiveReader> Open(const ArchiveSource& source, const ReaderLimits& limits = {});
 
   std::uint32_t headerKey() const { return headerKey_; }
   std::uint32_t directorySize() const { return directoryEnd_; }
@@ -79,13 +85,27 @@ class ArchiveReader {
 
  private:
   class TreeWalker;
+  struct Header {
+    std::uint32_t headerKey = 0;
+    std::uint32_t directoryStart = 0;
+    std::uint32_t directoryEnd = 0;
+  };
 
-  ArchiveReader(std::span<const std::byte> archive, const ReaderLimits& limits, std::uint32_t headerKey)
-      : archive_(archive), limits_(limits), headerKey_(headerKey), keys_(headerKey) {}
+  ArchiveReader(std::span<const std::byte> archive, const ArchiveSource* source, const ReaderLimits& limits,
+                const Header& header);
+  // Checks the header, given the archive's first bytes (all 20 where it has them).
+  static Result<Header> CheckHeader(std::span<const std::byte> start, std::uint64_t archiveSize);
+  // Walks the directory block that directory_ holds.
+  static Result<ArchiveReader> Walked(ArchiveReader reader);
   void BuildLookup();
+  // Reads a file's data as it is stored through source_, key layer off: the FileSize
+  // stored bytes, or the chunk-size table and the chunks.
+  Status ReadStoredData(const FileRecord& record, std::vector<std::byte>& stored) const;
   std::optional<std::uint32_t> FindChild(std::uint32_t directory, std::string_view name, bool wantDirectory) const;
 
-  std::span<const std::byte> archive_;
+  std::span<const std::byte> archive_;      // the whole archive, unless it is read through source_
+  const ArchiveSource* source_ = nullptr;
+  std::uint64_t archiveSize_ = 0;
   ReaderLimits limits_;
   std::uint32_t headerKey_;
   KeyLayer keys_;

@@ -43,9 +43,7 @@ Result<StoredExtent> LocateStoredData(const ArchiveFile& archive, const FileReco
 }
 
 Status CheckStoredData(std::span<const std::byte> data, const FileRecord& record, std::uint32_t maxFileSize) {
-  if (record.fileSize > maxFileSize)
-    return Error{"file of " + std::to_string(record.fileSize) + " bytes is larger than the limit of " +
-                 std::to_string(maxFileSize)};
+  if (Status size = CheckFileSize(record, maxFileSize); !size) return size;
   if (record.compression == static_cast<std::uint8_t>(Compression::Stored)) return {};
   const std::uint64_t count = ChunkCount(record.fileSize);
   std::uint64_t position = 4 * count;

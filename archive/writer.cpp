@@ -35,6 +35,8 @@ bool IsKnown(Compression compression) {
 
 // The most carried data read at once for an inspector, unless one file is larger.
 constexpr std::uint64_t InspectedBatch = 1 << 20;
+// The most bytes of new files gathered before they are written.
+constexpr std::size_t WriteBatch = 256 * 1024;
 
 }  // namespace
 
@@ -260,9 +262,9 @@ Status ArchiveWriter::Stream(const WriteOptions& options, PieceSink& sink) const
       pieces.push_back(file.content);
     } else {
       table.clear();
-      for (const std::vector<std::byte>& chunk : file.chunks) AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
+      for (const std::span<const std::byte> chunk : file.chunks) AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
       pieces.push_back(table);
-      for (const std::vector<std::byte>& chunk : file.chunks) pieces.push_back(chunk);
+      for (const std::span<const std::byte> chunk : file.chunks) pieces.push_back(chunk);
     }
     for (std::span<const std::byte> piece : pieces) position += piece.size();
     if (position > MaxArchiveSize) return Error{"archive would be larger than 2 GiB"};
@@ -305,10 +307,12 @@ class MemorySink : public PieceSink {
   const WriteOptions& options_;
 };
 
-// Writes the archive into the new file as it is made. Carried data that follows on in
-// its source is copied in one go: all of a run when nobody inspects it, else a batch
-// of whole files of up to InspectedBatch bytes (or one larger file), so that the
-// inspector sees every file whole.
+// Writes the archive into the new file as it is made. The small files that come one
+// after another are gathered into one block of up to WriteBatch bytes and written with
+// one call, rather than a call each. Carried data that follows on in its source is
+// copied in one go: all of a run when nobody inspects it, else a batch of whole files
+// of up to InspectedBatch bytes (or one larger file), so that the inspector sees every
+// file whole.
 class FileSinkWriter : public PieceSink {
  public:
   FileSinkWriter(FileSink& sink, const WriteOptions& options, std::uint64_t largestCarried)
@@ -322,18 +326,28 @@ class FileSinkWriter : public PieceSink {
   }
 
   Status Bytes(std::span<const std::span<const std::byte>> pieces) override {
-    if (Status copied = Flush(); !copied) return copied;
-    return sink_.Write(pieces);
+    if (Status copied = FlushCarried(); !copied) return copied;
+    std::size_t size = 0;
+    for (std::span<const std::byte> piece : pieces) size += piece.size();
+    if (gathered_.size() + size > WriteBatch) {
+      if (Status written = FlushGathered(); !written) return written;
+    }
+    if (size > WriteBatch) return sink_.Write(pieces);
+    // The pieces are the caller's only until its next call: they are copied.
+    if (gathered_.capacity() == 0) gathered_.reserve(WriteBatch);
+    for (std::span<const std::byte> piece : pieces) gathered_.insert(gathered_.end(), piece.begin(), piece.end());
+    return {};
   }
 
   Status Carried(const StoredFileData& data) override {
+    if (Status written = FlushGathered(); !written) return written;
     const bool follows = runSize_ > 0 && data.source == runSource_ && data.offset == runOffset_ + runSize_ &&
                          !(options_.inspectCarried && runSize_ + data.size > InspectedBatch);
     if (follows) {
       runSize_ += data.size;
       return {};
     }
-    if (Status copied = Flush(); !copied) return copied;
+    if (Status copied = FlushCarried(); !copied) return copied;
     runSource_ = data.source;
     runOffset_ = data.offset;
     runSize_ = data.size;
@@ -341,12 +355,20 @@ class FileSinkWriter : public PieceSink {
   }
 
   Status Finish(std::span<const std::byte> head) override {
-    if (Status copied = Flush(); !copied) return copied;
+    if (Status written = FlushGathered(); !written) return written;
+    if (Status copied = FlushCarried(); !copied) return copied;
     return sink_.WriteAt(0, head);
   }
 
  private:
-  Status Flush() {
+  Status FlushGathered() {
+    if (gathered_.empty()) return {};
+    const Status written = sink_.Write(gathered_);
+    gathered_.clear();
+    return written;
+  }
+
+  Status FlushCarried() {
     if (runSize_ == 0) return {};
     const std::uint64_t size = std::exchange(runSize_, 0);
     return options_.inspectCarried
@@ -357,6 +379,7 @@ class FileSinkWriter : public PieceSink {
 
   FileSink& sink_;
   const WriteOptions& options_;
+  std::vector<std::byte> gathered_;  // new files' bytes not yet written
   std::unique_ptr<std::byte[]> block_;
   std::size_t size_ = 0;
   const ArchiveFile* runSource_ = nullptr;

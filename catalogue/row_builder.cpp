@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/path.h"
+#include "archive/processors.h"
 #include "catalogue/definition_text.h"
 #include "catalogue/fields.h"
 #include "catalogue/folded_name_table.h"
@@ -438,7 +439,7 @@ FillReport FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::u
       }
     }
     std::vector<EntryRows> built = BuildRowsOf(entries, table.Fields, sectioned, view.ReadsOtherKeys(),
-                                               std::max(1u, std::thread::hardware_concurrency()));
+                                               archive::ThreadsFor(entries.size() / EntriesWorthAThread));
     RowAppender appender(view, heldBack, report);
     std::size_t next = 0;
     for (std::int32_t slot = table.Listed; slot < table.Count; ++slot) {
@@ -475,7 +476,7 @@ FillReport FillEntries(ReportView& view, const AllUnpacked& table, bool sectione
     if (!entry->Data.empty()) withBytes.push_back(entry);
   }
   std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned, view.ReadsOtherKeys(),
-                                             std::max(1u, std::thread::hardware_concurrency()));
+                                             archive::ThreadsFor(withBytes.size() / EntriesWorthAThread));
   RowAppender appender(view, heldBack, report);
   for (std::size_t i = 0; i < withBytes.size(); ++i) appender.Append(built[i], *withBytes[i]);
   appender.Finish();
@@ -516,7 +517,7 @@ FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool secti
     keepEmpty.push_back(inView[i]);
   }
   std::vector<EntryRows> built = BuildRowsOf(withBytes, table.Fields, sectioned, view.ReadsOtherKeys(),
-                                             std::max(1u, std::thread::hardware_concurrency()), &keepEmpty);
+                                             archive::ThreadsFor(withBytes.size() / EntriesWorthAThread), &keepEmpty);
   RowAppender appender(view, heldBack, report);
   for (std::size_t i = 0; i < withBytes.size(); ++i) appender.Append(built[i], *withBytes[i]);
   appender.Finish();

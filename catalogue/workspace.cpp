@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "archive/content_hash.h"
+#include "archive/processors.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/game_copies.h"
@@ -80,7 +81,7 @@ void Workspace::SetUp() {
 
 std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
                                                 const std::function<void(const std::string&)>& beforeLoad,
-                                                LoadProblems problems) {
+                                                LoadProblems problems, const FrontListing* front) {
   if (!OpenedArchives) OpenedArchives.emplace();
   ArchiveIdentities thisPick;
   std::erase_if(picked, [&](const std::string& path) {
@@ -96,7 +97,9 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
   std::array<RowsAhead::Table, RowsAhead::Listings> tables;
   for (std::size_t i = 0; i < listings.size(); ++i)
     tables[i] = {&listings[i].Table.Fields, listings[i].Sectioned, listings[i].View.ReadsOtherKeys()};
-  RowsAhead ahead(tables, std::thread::hardware_concurrency());
+  const std::optional<std::size_t> first =
+      front != nullptr ? std::optional<std::size_t>(static_cast<std::size_t>(front->Kind)) : std::nullopt;
+  RowsAhead ahead(tables, archive::UsableProcessors(), first);
   for (const std::string& path : picked) {
     if (beforeLoad) beforeLoad(path);
     ArchiveLoad& load = loads.emplace_back();
@@ -144,13 +147,22 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       stamps_.erase(path);
     }
   }
-  std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
-  for (std::size_t i = 0; i < listings.size(); ++i) {
+  const auto fill = [&](std::size_t i, BuiltRows& built) {
     const Listing& listing = listings[i];
     const FillReport filled = FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr,
-                                       listUnnumbered_ ? &listing.View : &listing.Unlisted, &built[i]);
+                                       listUnnumbered_ ? &listing.View : &listing.Unlisted, &built);
     // Each entry is of the load whose path it records (each archive is loaded once).
     for (ArchiveLoad& load : loads) NoteUnread(load, filled);
+  };
+  // The listing in front first, shown while the others' rows are still being built.
+  if (first) {
+    BuiltRows built = ahead.Finish(*first);
+    fill(*first, built);
+    if (front->Listed) front->Listed();
+  }
+  std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    if (i != first) fill(i, built[i]);
   }
   RankCopies();
   // Told once the views show what did load, so the user sees both together.

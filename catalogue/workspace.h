@@ -56,6 +56,14 @@ struct ArchiveLoad {
 // files that could not be read (Show), or only returns them (Keep).
 enum class LoadProblems { Show, Keep };
 
+// The listing that a window shows in front while it opens archives: its rows are built
+// first, and its view is filled (fitted and sorted) before the others', and then
+// Listed runs, so that the window can show it while the other views are filled.
+struct FrontListing {
+  ListingKind Kind;
+  std::function<void()> Listed;
+};
+
 // What closing or reloading an archive did: where the entries of the four tables went
 // (those of the archive to nothing, or, reloaded, to their fresh entries of the same
 // path), and what the reload's read could not take.
@@ -110,7 +118,8 @@ class Workspace {
   // read.
   std::vector<ArchiveLoad> OpenArchives(LineList picked,
                                         const std::function<void(const std::string&)>& beforeLoad = {},
-                                        LoadProblems problems = LoadProblems::Show);
+                                        LoadProblems problems = LoadProblems::Show,
+                                        const FrontListing* front = nullptr);
 
   // How OpenedArchives spells the archive that path names (any spelling, a link to it),
   // when it is open.

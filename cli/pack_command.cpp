@@ -51,16 +51,35 @@ bool NameOrder(const fs::directory_entry& a, const fs::directory_entry& b) {
   throw CommandFailure(path.string() + ": " + cause);
 }
 
-bool SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
-}
+// The archive being written as the file system knows it, taken once. An entry of the
+// folder can be that file only when it is a link, or has the archive's name, or when
+// the archive has other names (hard links) that may lie anywhere: only those are looked
+// at, so that packing a folder of thousands of files costs no look at each of them.
+class ArchiveOnDisk {
+ public:
+  explicit ArchiveOnDisk(const fs::path& archive)
+      : name_(archive.filename()), exists_(::stat(archive.c_str(), &archive_) == 0) {}
+
+  bool Is(const fs::directory_entry& entry) const {
+    if (!exists_) return false;
+    std::error_code error;
+    if (archive_.st_nlink < 2 && !entry.is_symlink(error) && entry.path().filename() != name_) return false;
+    struct stat file {};
+    return ::stat(entry.path().c_str(), &file) == 0 && file.st_dev == archive_.st_dev &&
+           file.st_ino == archive_.st_ino;
+  }
+
+ private:
+  fs::path name_;
+  struct stat archive_ {};
+  bool exists_;
+};
 
 // Appends the entries below folder in pre-order (each directory before what it holds),
 // the names of one folder in case-insensitive order. The archive being written is
 // left out when it lies inside the folder, so that an old copy never packs itself, and
 // so are the temporary files and lock files of saves and packs.
-void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& archive,
+void CollectFolder(const fs::path& folder, const std::string& prefix, const ArchiveOnDisk& archive,
                    std::vector<PackItem>& items) {
   std::vector<fs::directory_entry> children;
   std::error_code error;
@@ -78,7 +97,7 @@ void CollectFolder(const fs::path& folder, const std::string& prefix, const fs::
     // Neither the archive being written nor what writers leave beside an archive (the
     // half-written file of a killed save or pack, the lock file of a writer at work)
     // belongs in the new one.
-    if (SameFile(path, archive) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
+    if (archive.Is(child) || archive::IsTemporaryFileName(name) || archive::IsLockFileName(name)) continue;
 
     PackItem item;
     item.ArchivePath = prefix + name;
@@ -105,7 +124,7 @@ int PackFolder(const PackRequest& request) {
   if (!fs::is_directory(folder, error)) ThrowFileError(folder, error ? error.message() : "not a folder");
 
   std::vector<PackItem> items;
-  CollectFolder(folder, "", archivePath, items);
+  CollectFolder(folder, "", ArchiveOnDisk(archivePath), items);
 
   // Each file is read while the archive is written, on the writer's threads, so that
   // reading overlaps compressing. A file that cannot be read ends the pack with the

@@ -1,11 +1,14 @@
 // libFuzzer target: opens an archive from the input bytes and reads every entry, as
-// a load does (full path, lookup by that path, content), then feeds the same bytes
-// to the LZ77 decoder directly, since chunk checksums keep most mutations away from it.
+// a load does (full path, lookup by that path, content), both from the bytes in memory
+// and through a source that copies out what is asked for, as a file on disk is read:
+// the two must open alike and read the same. Then feeds the same bytes to the LZ77
+// decoder directly, since chunk checksums keep most mutations away from it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "archive/archive_source.h"
 #include "archive/lz77.h"
 #include "archive/reader.h"
 
@@ -15,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::byte> input(reinterpret_cast<const std::byte*>(data), size);
 
   Result<ArchiveReader> reader = ArchiveReader::Open(input);
+  const MemorySource source(input);
+  Result<ArchiveReader> throughSource = ArchiveReader::Open(source);
+  if (reader.ok() != throughSource.ok()) __builtin_trap();
   if (reader) {
     ChunkDecoder decoder;
     for (std::uint32_t i = 0; i < reader->entries().size(); ++i) {
@@ -27,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       Result<std::vector<std::byte>> content = reader->ReadFile(i, decoder);
       if (content && content->size() != entry.file.fileSize) __builtin_trap();
+      Result<std::vector<std::byte>> read = throughSource->ReadFile(i, decoder);
+      if (read.ok() != content.ok() || (read && *read != *content)) __builtin_trap();
+      if (throughSource->CheckFile(i).ok() != reader->CheckFile(i).ok()) __builtin_trap();
     }
   }
 

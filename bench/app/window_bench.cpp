@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include "bench/run_conditions.h"
+
 namespace marrowick::bench {
 
 void QuietDialogs::ShowMessage(QWidget* /*parent*/, const QString& text) {
@@ -19,6 +21,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 int RunWindowBenchmarks(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  benchmark::AddCustomContext("processors", ProcessorsText());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,18 +1,25 @@
 // Opening the generated 2,048-unit mod in the window: the archive load alone against
 // the whole Open command on screen (load, listing of all four views with the column
-// fit, the sort by the first column) followed by a header click on every view.
-// RatioToLoad is the figure to watch: the window should cost at most about twice the load.
+// fit, the sort by the first column) followed by a header click on every view, and
+// against the first paint of the table in front (the Weapons tab, where the window
+// opens), which shows before the other tabs are listed. FirstPaintToLoad and RatioToLoad are the figures to watch:
+// the table in front should paint within twice the load, and the whole command cost
+// little more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
@@ -27,50 +34,14 @@
 namespace marrowick::bench {
 namespace {
 
-constexpr int DownloadFileCount = 100;
-constexpr int MenusPerDownloadFile = 8;
-constexpr int CorpseFileCount = 200;
-
-std::string DownloadText(int file) {
-  std::string text;
-  for (int m = 0; m < MenusPerDownloadFile; ++m) {
-    const std::string n = std::to_string(file * MenusPerDownloadFile + m);
-    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=VELU" + std::to_string(file) + ";\r\n\tMENU=" +
-            std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
-            ";\r\n\tUNITNAME=VELU" + n + ";\r\n}\r\n";
-  }
-  return text;
-}
-
-std::string CorpseText(int file) {
-  std::string text;
-  for (const char* kind : {"dead", "heap"}) {
-    const std::string n = std::to_string(file);
-    text += "[velu" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
-            ";\r\n\tcategory=corpses;\r\n\tobject=velu" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
-            "\tfootprintz=2;\r\n\theight=20;\r\n\tblocking=1;\r\n\thitdensity=100;\r\n\tmetal=" +
-            std::to_string(file % 300) + ";\r\n\tdamage=" + std::to_string(500 + file) +
-            ";\r\n\treclaimable=1;\r\n}\r\n";
-  }
-  return text;
-}
-
 // The generated mod of the catalogue benchmark plus build menus and corpses, packed
 // (LZ77, as the window packs) into one archive.
 class ModArchive {
  public:
-  ModArchive() {
-    GeneratedMod& mod = TheGeneratedMod();
-    for (const AllUnpacked* table : {mod.Units.get(), mod.Weapons.get()}) {
-      for (int i = 0; i < table->Count; ++i) Add(SlotAt(*table, i).UnpackedFile, SlotAt(*table, i).Data);
-    }
-    for (int n = 0; n < DownloadFileCount; ++n) Add("download\\VELMENU" + std::to_string(n) + ".TDF", DownloadText(n));
-    for (int n = 0; n < CorpseFileCount; ++n) {
-      Add("features\\corpses\\VELDEAD" + std::to_string(n) + ".TDF", CorpseText(n));
-    }
+  ModArchive() : files_(GeneratedModFiles(UnitFileCount)) {
     archive::ArchiveWriter writer;
-    for (const auto& [path, bytes] : files_) {
-      if (!writer.AddFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())))) std::abort();
+    for (const ModFile& file : files_) {
+      if (!writer.AddFile(file.Path, std::as_bytes(std::span(file.Text.data(), file.Text.size())))) std::abort();
     }
     path_ = folder_.filePath(FileName);
     if (!writer.WriteTo(QFile::encodeName(path_).toStdString())) std::abort();
@@ -81,11 +52,9 @@ class ModArchive {
   static constexpr const char* FileName = "generated.ufo";
 
  private:
-  void Add(std::string path, std::string bytes) { files_.emplace_back(std::move(path), std::move(bytes)); }
-
+  std::vector<ModFile> files_;
   QTemporaryDir folder_;
   QString path_;
-  std::vector<std::pair<std::string, std::string>> files_;
 };
 
 ModArchive& TheArchive() {
@@ -113,13 +82,39 @@ void LoadArchive(benchmark::State& state) {
 }
 BENCHMARK(LoadArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The Open command in the window (which lists, fits and sorts every view), and with the
-// argument 1 a click on the second column header of every view after it. Each iteration
-// also times a plain load, so that the ratio comes from one run.
+// Notes when a widget first paints after Reset.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget& widget) { widget.installEventFilter(this); }
+  void Reset() { painted_.reset(); }
+  std::optional<std::chrono::steady_clock::time_point> Painted() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted_) painted_ = std::chrono::steady_clock::now();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> painted_;
+};
+
+// The table of the listing on the tab in front.
+QTableView& FrontTable(const TMainForm& form) {
+  for (const char* name : {"UnitView", "WeaponView", "DownloadView", "CorpseView"}) {
+    auto* view = form.findChild<QTableView*>(name);
+    if (view != nullptr && view->isVisible()) return *view;
+  }
+  std::abort();
+}
+
+// The Open command in the window on screen (which lists, fits and sorts every view),
+// and with the argument 1 a click on the second column header of every view after it.
+// Each iteration also times a plain load, so that the ratios come from one run.
 void OpenListSortFit(benchmark::State& state) {
   const bool clickHeaders = state.range(0) != 0;
   const std::string path = QFile::encodeName(TheArchive().Path()).toStdString();
-  double window = 0, load = 0;
+  double window = 0, load = 0, firstPaint = 0;
   std::int64_t rows = 0;
   std::size_t reads = 0;
   // The archive's reads, as the opens of its file that the system reports.
@@ -129,9 +124,16 @@ void OpenListSortFit(benchmark::State& state) {
     auto work = std::make_unique<Workspace>();
     QuietDialogs dialogs;
     TMainForm form(*work, dialogs);
+    form.show();
+    QCoreApplication::processEvents();  // the empty window painted, as before a user's Open
+    FirstPaint painted(*FrontTable(form).viewport());
     const auto start = std::chrono::steady_clock::now();
     opens.Reset();
+    painted.Reset();
     form.OpenPicked({TheArchive().Path()});
+    // Whatever the Open command left to paint.
+    QCoreApplication::processEvents();
+    firstPaint += std::chrono::duration<double>(painted.Painted().value_or(std::chrono::steady_clock::now()) - start).count();
     reads += opens.Opens(ModArchive::FileName);
     if (clickHeaders) {
       form.UnitViewColumnClick(1);
@@ -148,6 +150,8 @@ void OpenListSortFit(benchmark::State& state) {
   state.counters["Rows"] = static_cast<double>(rows);
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = window / load;
+  state.counters["FirstPaintMs"] = 1000 * firstPaint / static_cast<double>(state.iterations());
+  state.counters["FirstPaintToLoad"] = firstPaint / load;
   // The Open command opens one archive: it should read it once.
   if (opens.Works()) state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }

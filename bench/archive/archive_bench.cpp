@@ -29,11 +29,11 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "archive/format.h"
 #include "archive/hpi.h"
+#include "bench/run_conditions.h"
 
 namespace fs = std::filesystem;
 
@@ -210,14 +210,6 @@ std::size_t LoadEverything(const fs::path& archivePath) {
 std::string ReadDiskFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The machine's load when the run starts: figures from a busy machine are not comparable.
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one.empty() ? "unknown\n" : one + " " + five + " " + fifteen + "\n";
 }
 
 int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
@@ -397,7 +389,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = fs::temp_directory_path() / ("marrowick-archive-bench-" + std::to_string(std::random_device{}()));
-  std::printf("%u hardware threads, load average %s", std::thread::hardware_concurrency(), LoadAverage().c_str());
+  marrowick::bench::PrintRunConditions();
   MeasureMod("Text mod", GenerateMod(), root / "text", true, Repetitions);
   MeasureMod("Binary-asset mod", GenerateAssetMod(), root / "assets", false, 3);
   std::error_code ec;

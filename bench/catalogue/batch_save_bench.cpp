@@ -29,12 +29,12 @@
 #include <random>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "archive/writer.h"
 #include "bench/generated_assets.h"
+#include "bench/run_conditions.h"
 #include "catalogue/batch_change.h"
 #include "catalogue/pending_changes.h"
 #include "catalogue/workspace.h"
@@ -70,13 +70,6 @@ double Seconds(const std::function<void()>& work, double* cpu = nullptr) {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one.empty() ? "unknown" : one + " " + five + " " + fifteen;
 }
 
 // A save that says anything is a failed benchmark step.
@@ -163,7 +156,7 @@ int main() {
   const fs::path root =
       fs::temp_directory_path() / ("marrowick-batch-save-bench-" + std::to_string(std::random_device{}()));
   fs::create_directories(root);
-  std::printf("%u hardware threads, load average %s\n", std::thread::hardware_concurrency(), LoadAverage().c_str());
+  bench::PrintRunConditions();
   FailOnMessage ui;
   ScopedUserInterface installed(ui);
 

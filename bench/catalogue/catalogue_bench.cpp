@@ -20,10 +20,14 @@
 #include "catalogue/row_builder.h"
 #include "catalogue/row_filter.h"
 #include "catalogue/value_sort.h"
+#include "bench/run_conditions.h"
 #include "generated_mod.h"
 
 namespace marrowick::bench {
 namespace {
+
+// Shown in the context that the benchmark library prints before the figures.
+const bool ProcessorsShown = (benchmark::AddCustomContext("processors", ProcessorsText()), true);
 
 std::int64_t BytesOf(const AllUnpacked& table) {
   std::int64_t bytes = 0;

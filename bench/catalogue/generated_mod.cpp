@@ -1,6 +1,7 @@
 #include "generated_mod.h"
 
 #include <string>
+#include <vector>
 
 #include "archive/path.h"
 #include "catalogue/compare.h"
@@ -19,6 +20,8 @@ constexpr const char* OtherUnitKeys[] = {
     "Acceleration", "BrakeRate", "TurnRate",  "MaxVelocity", "MovementClass",
     "CanMove",      "CanPatrol", "CanGuard",  "Upright",     "Objectname",
 };
+
+}  // namespace
 
 std::string UnitText(int n) {
   std::string text = "[UNITINFO]\r\n{\r\n";
@@ -68,6 +71,44 @@ std::string WeaponText(int file) {
   }
   return text;
 }
+
+std::string DownloadText(int file) {
+  std::string text;
+  for (int m = 0; m < MenusPerDownloadFile; ++m) {
+    const std::string n = std::to_string(file * MenusPerDownloadFile + m);
+    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=VELU" + std::to_string(file) + ";\r\n\tMENU=" +
+            std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
+            ";\r\n\tUNITNAME=VELU" + n + ";\r\n}\r\n";
+  }
+  return text;
+}
+
+std::string CorpseText(int file) {
+  std::string text;
+  for (const char* kind : {"dead", "heap"}) {
+    const std::string n = std::to_string(file);
+    text += "[velu" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
+            ";\r\n\tcategory=corpses;\r\n\tobject=velu" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
+            "\tfootprintz=2;\r\n\theight=20;\r\n\tblocking=1;\r\n\thitdensity=100;\r\n\tmetal=" +
+            std::to_string(file % 300) + ";\r\n\tdamage=" + std::to_string(500 + file) +
+            ";\r\n\treclaimable=1;\r\n}\r\n";
+  }
+  return text;
+}
+
+std::vector<ModFile> GeneratedModFiles(int unitCount) {
+  std::vector<ModFile> files;
+  files.reserve(static_cast<std::size_t>(unitCount + WeaponFileCount + DownloadFileCount + CorpseFileCount));
+  for (int n = 0; n < unitCount; ++n) files.push_back({"units\\VELU" + std::to_string(n) + ".FBI", UnitText(n)});
+  for (int n = 0; n < WeaponFileCount; ++n) files.push_back({"weapons\\VELW" + std::to_string(n) + ".TDF", WeaponText(n)});
+  for (int n = 0; n < DownloadFileCount; ++n)
+    files.push_back({"download\\VELMENU" + std::to_string(n) + ".TDF", DownloadText(n)});
+  for (int n = 0; n < CorpseFileCount; ++n)
+    files.push_back({"features\\corpses\\VELDEAD" + std::to_string(n) + ".TDF", CorpseText(n)});
+  return files;
+}
+
+namespace {
 
 // text with each CR LF turned into LF.
 std::string WithLf(const std::string& text) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "archive/hpi.h"
+#include "bench/run_conditions.h"
 #include "catalogue/fields.h"
 #include "catalogue/mod_check.h"
 #include "catalogue/row_builder.h"
@@ -312,6 +313,7 @@ void Measure(const char* form, const fs::path& archive) {
 }  // namespace
 
 int main() {
+  marrowick::bench::PrintRunConditions();
   const fs::path root = fs::temp_directory_path() / ("marrowick-check-bench-" + std::to_string(std::random_device{}()));
   fs::create_directories(root);
   const std::vector<ModFile> files = GenerateMod();

@@ -26,7 +26,6 @@
 #include <random>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -36,6 +35,7 @@
 #include "archive/stored_data.h"
 #include "archive/writer.h"
 #include "bench/generated_assets.h"
+#include "bench/run_conditions.h"
 #include "store/unpacked.h"
 #include "store/user_interface.h"
 #include "store/write_back.h"
@@ -166,13 +166,6 @@ UnPacked EditedEntry(const fs::path& archivePath, const std::string& text) {
   return entry;
 }
 
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one.empty() ? "unknown" : one + " " + five + " " + fifteen;
-}
-
 double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
 
 }  // namespace
@@ -201,7 +194,8 @@ int main(int argc, char* argv[]) {
   }
   std::printf("Generated mod: %zu files (%d units, %d weapon files, %d assets of %zu MB), %.1f MB of content\n",
               files.size(), UnitCount, WeaponCount, AssetCount, AssetSize >> 20, Megabytes(plainBytes));
-  std::printf("%u hardware threads, load average %s\n\n", std::thread::hardware_concurrency(), LoadAverage().c_str());
+  bench::PrintRunConditions();
+  std::printf("\n");
 
   FailOnMessage ui;
   ScopedUserInterface installed(ui);

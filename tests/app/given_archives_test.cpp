@@ -1,9 +1,11 @@
 // Archives that reach the window without the open dialog (named on the command line,
 // dropped on the window) and the progress dialog of a long load.
 #include <algorithm>
+#include <functional>
 
 #include <QDir>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -27,6 +29,28 @@ std::vector<FixtureEntry> OneUnit(const std::string& name) {
   return {{"units\\" + name + ".FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", name}})}};
 }
 
+// Notes what a table shows when it first paints.
+class FirstPaintWatch : public QObject {
+ public:
+  FirstPaintWatch(QTableView& painted, std::function<void()> note) : note_(std::move(note)) {
+    painted.viewport()->installEventFilter(this);
+  }
+  bool Painted() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      note_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> note_;
+  bool painted_ = false;
+};
+
 QMimeData* UrlsOf(const QList<QUrl>& urls) {
   auto* data = new QMimeData;
   data->setUrls(urls);
@@ -45,6 +69,7 @@ class GivenArchivesTest : public QObject {
   void droppedFilesOpen();
   void dropOfNonLocalUrlsIsRefused();
   void archivesGivenDuringALoadWaitForIt();
+  void theTabInFrontShowsBeforeTheOthersAreListed();
   void progressShowsForLargeArchiveAtOnce();
   void progressWaitsHalfASecondForSmallArchives();
 };
@@ -136,6 +161,29 @@ void GivenArchivesTest::archivesGivenDuringALoadWaitForIt() {
   QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"AAA"});
   // The large file is no archive: it did not open, so only the dropped one counts.
   QCOMPARE(*fixture.Work.OpenedArchives, LineList{dropped.toStdString()});
+}
+
+// The window opens on its Weapons tab: an open lists and paints that table with every
+// row before it lists the units, and then lists them too.
+void GivenArchivesTest::theTabInFrontShowsBeforeTheOthersAreListed() {
+  FormFixture fixture;
+  std::vector<FixtureEntry> entries = OneUnit("VELSCOUT");
+  entries.push_back({"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}}) + Section("VEL_BEAM", {{"ID", "2"}})});
+  const QString archive = fixture.Archive("mod.ufo", entries);
+  fixture.Form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(fixture.Form.get()));
+  QCOMPARE(fixture.Controls.MainPanelControl->currentWidget(), fixture.Controls.WeaponSheet);
+  QStringList weaponsShown;
+  int unitRowsShown = -1;
+  FirstPaintWatch watch(*fixture.Controls.WeaponView, [&] {
+    weaponsShown = FormFixture::ColumnTexts(fixture.Controls.WeaponView, 1);
+    unitRowsShown = fixture.Controls.UnitView->model()->rowCount();
+  });
+  fixture.Form->OpenPicked({archive});
+  QVERIFY(watch.Painted());
+  QCOMPARE(weaponsShown, QStringList({"VEL_PULSE", "VEL_BEAM"}));
+  QCOMPARE(unitRowsShown, 0);
+  QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"VELSCOUT"});
 }
 
 void GivenArchivesTest::progressShowsForLargeArchiveAtOnce() {

@@ -2,7 +2,9 @@
 // archives either reads correctly or fails cleanly, never yielding damaged bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "archive/reader.h"
 #include "test_support.h"
@@ -34,26 +36,36 @@ SmallArchive MakeSmall(Compression compression, std::uint32_t headerKey) {
   return {test::BuildArchive(writer, options), {unit, weapon, random, empty}};
 }
 
-// Opens the damaged bytes and reads every entry; whatever reads must be one of the
-// original contents. Stored data carries no checksum: with `trustStored` false, a
-// file that the damage turned into a stored one is read but not judged.
+// Opens the damaged bytes and reads every entry, from memory and through a source
+// alike; whatever reads must be one of the original contents, and both ways must read
+// the same. Stored data carries no checksum: with `trustStored` false, a file that the
+// damage turned into a stored one is read but not judged.
 int ReadEverything(const Bytes& damaged, const SmallArchive& original, const std::string& label,
                    bool trustStored = true) {
-  Result<ArchiveReader> reader = ArchiveReader::Open(damaged);
-  if (!reader) {
-    EXPECT_FALSE(reader.message().empty()) << label;
-    return 0;
-  }
+  test::BothWays both(damaged);
+  std::vector<std::vector<std::optional<Bytes>>> contents;  // each way's, entry by entry
   int read = 0;
-  for (std::uint32_t i = 0; i < reader->entries().size(); ++i) {
-    (void)reader->FullPath(i);
-    if (reader->entry(i).isDirectory) continue;
-    Result<Bytes> content = reader->ReadFile(i);
-    if (!content) continue;
-    ++read;
-    if (!trustStored && reader->entry(i).file.compression == 0) continue;
-    EXPECT_TRUE(original.contents.contains(*content)) << label << ": entry " << reader->FullPath(i) << " read damaged bytes";
+  for (auto& [way, reader] : both.ways()) {
+    EXPECT_EQ(reader.ok(), both.ways().front().reader.ok()) << label << ", " << way;
+    std::vector<std::optional<Bytes>>& seen = contents.emplace_back();
+    if (!reader) {
+      EXPECT_FALSE(reader.message().empty()) << label;
+      continue;
+    }
+    read = 0;
+    for (std::uint32_t i = 0; i < reader->entries().size(); ++i) {
+      (void)reader->FullPath(i);
+      seen.emplace_back();
+      if (reader->entry(i).isDirectory) continue;
+      Result<Bytes> content = reader->ReadFile(i);
+      if (!content) continue;
+      ++read;
+      seen.back() = *content;
+      if (!trustStored && reader->entry(i).file.compression == 0) continue;
+      EXPECT_TRUE(original.contents.contains(*content)) << label << ": entry " << reader->FullPath(i) << " read damaged bytes";
+    }
   }
+  EXPECT_TRUE(contents.front() == contents.back()) << label << ": the two ways read differently";
   return read;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <random>
+#include <vector>
 
 #include "archive/lz77.h"
 #include "test_support.h"
@@ -61,6 +64,107 @@ TEST(Lz77DecodeTest, ReferenceRunsThroughCellZeroAfterTheWindowWraps) {
   EXPECT_EQ((*out)[4097], literals[4094]);
   EXPECT_EQ((*out)[4098], literals[4095]);
   EXPECT_EQ((*out)[4099], literals[4096]);
+}
+
+// The format as its definition states it: a ring of 4096 cells, zeros at first, the
+// write index at cell 1, each byte written to the output and to the ring. The decoder
+// reads its references from the output instead; both must agree on every stream.
+Result<Bytes> DecodeThroughTheRing(const Bytes& in, std::size_t size) {
+  std::array<std::byte, 4096> window{};
+  std::uint32_t w = 1;
+  Bytes out;
+  std::size_t at = 0;
+  for (;;) {
+    if (at >= in.size()) return Error{"ends"};
+    const auto flags = static_cast<std::uint8_t>(in[at++]);
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((flags >> bit & 1) == 0) {
+        if (at >= in.size() || out.size() >= size) return Error{"literal"};
+        out.push_back(window[w] = in[at++]);
+        w = (w + 1) & 4095;
+        continue;
+      }
+      if (in.size() - at < 2) return Error{"reference"};
+      const std::uint32_t v = static_cast<std::uint32_t>(in[at]) | static_cast<std::uint32_t>(in[at + 1]) << 8;
+      at += 2;
+      std::uint32_t source = v >> 4;
+      if (source == 0) {
+        if (out.size() != size) return Error{"short"};
+        return out;
+      }
+      const std::uint32_t length = (v & 0x0F) + 2;
+      if (size - out.size() < length) return Error{"long"};
+      for (std::uint32_t i = 0; i < length; ++i) {
+        out.push_back(window[w] = window[source]);
+        source = (source + 1) & 4095;
+        w = (w + 1) & 4095;
+      }
+    }
+  }
+}
+
+// A stream of literals (source 0 unused) and references (source 1..4095, length 2..17),
+// ended by the end marker, each group of eight items after its flag byte.
+struct Item {
+  bool reference = false;
+  std::uint32_t value = 0;  // a literal's byte, or a reference's two bytes
+};
+Bytes Stream(const std::vector<Item>& items) {
+  Bytes stream;
+  std::size_t flag = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i % 8 == 0) {
+      flag = stream.size();
+      stream.push_back(std::byte{0});
+    }
+    if (!items[i].reference) {
+      stream.push_back(static_cast<std::byte>(items[i].value));
+      continue;
+    }
+    stream[flag] |= static_cast<std::byte>(1u << (i % 8));
+    stream.push_back(static_cast<std::byte>(items[i].value));
+    stream.push_back(static_cast<std::byte>(items[i].value >> 8));
+  }
+  return stream;
+}
+
+// Streams of every kind of reference: to cells no byte has reached yet (zeros), copies
+// that overlap their own output, a whole window back, past the window's wrap.
+TEST(Lz77DecodeTest, DecodesAsTheRingOfCellsDoes) {
+  std::mt19937 random(41);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Item> items;
+    std::size_t plain = 0;
+    const std::size_t count = 1 + random() % 3000;
+    for (std::size_t n = 0; n < count; ++n) {
+      if (random() % 3 != 0) {
+        items.push_back({false, static_cast<std::uint32_t>(random() % 256)});
+        ++plain;
+        continue;
+      }
+      const auto w = static_cast<std::uint32_t>((plain + 1) & 4095);  // the cell written next
+      std::uint32_t source = 0;
+      switch (random() % 3) {
+        case 0: source = (w - 1 - random() % 20) & 4095; break;  // just behind: overlapping
+        case 1: source = (w + random() % 3) & 4095; break;       // a whole window back
+        default: source = random() % 4096;
+      }
+      if (source == 0) source = 1;
+      const std::uint32_t length = 2 + random() % 16;
+      items.push_back({true, source << 4 | (length - 2)});
+      plain += length;
+    }
+    items.push_back({true, 0});  // the end marker
+    const Bytes stream = Stream(items);
+    for (const std::size_t size : {plain, plain + 1, plain / 2}) {
+      const Result<Bytes> expected = DecodeThroughTheRing(stream, size);
+      const Result<Bytes> decoded = Decode(stream, size);
+      ASSERT_EQ(decoded.ok(), expected.ok()) << "round " << round << ", " << size << " bytes";
+      if (expected) {
+        EXPECT_TRUE(*decoded == *expected) << "round " << round;
+      }
+    }
+  }
 }
 
 struct BadStream {

@@ -29,16 +29,19 @@ std::string ReadText(const ArchiveReader& reader, std::string_view path) {
 
 TEST(ReaderVectorTest, ReadsTheEncryptedLz77Archive) {
   const Bytes archive = test::VectorArchive();
-  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
-  ASSERT_TRUE(reader.ok()) << reader.message();
-  EXPECT_EQ(reader->headerKey(), 0x7Du);
-  EXPECT_EQ(reader->directorySize(), 0x4Eu);
-  EXPECT_EQ(Paths(*reader), (std::vector<std::string>{"units", "units\\TEST.FBI"}));
-  const DirectoryEntry& file = reader->entry(1);
-  EXPECT_EQ(file.file.dataOffset, 0x4Eu);
-  EXPECT_EQ(file.file.fileSize, 35u);
-  EXPECT_EQ(file.file.compression, 1);
-  EXPECT_EQ(ReadText(*reader, "units\\TEST.FBI"), test::VectorContent);
+  test::BothWays both(archive);
+  for (auto& [way, reader] : both.ways()) {
+    ASSERT_TRUE(reader.ok()) << way << ": " << reader.message();
+    EXPECT_EQ(reader->headerKey(), 0x7Du);
+    EXPECT_EQ(reader->directorySize(), 0x4Eu);
+    EXPECT_EQ(Paths(*reader), (std::vector<std::string>{"units", "units\\TEST.FBI"}));
+    const DirectoryEntry& file = reader->entry(1);
+    EXPECT_EQ(file.file.dataOffset, 0x4Eu);
+    EXPECT_EQ(file.file.fileSize, 35u);
+    EXPECT_EQ(file.file.compression, 1);
+    EXPECT_EQ(ReadText(*reader, "units\\TEST.FBI"), test::VectorContent) << way;
+    EXPECT_TRUE(reader->CheckFile(1).ok()) << way;
+  }
 }
 
 // The same archive in other keys, and in zlib, made from the writer's output.
@@ -68,9 +71,11 @@ class HeaderRefusedTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderRefusedTest, CannotBeOpened) {
   const Bytes archive = GetParam().make();
-  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
-  ASSERT_FALSE(reader.ok());
-  EXPECT_FALSE(reader.message().empty());
+  test::BothWays both(archive);
+  for (auto& [way, reader] : both.ways()) {
+    ASSERT_FALSE(reader.ok()) << way;
+    EXPECT_EQ(reader.message(), both.ways().front().reader.message()) << way;
+  }
 }
 
 Bytes Valid() { return test::VectorArchive(); }
@@ -108,8 +113,8 @@ class TreeRefusedTest : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(TreeRefusedTest, CannotBeOpened) {
   const Bytes archive = GetParam().make();
-  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
-  EXPECT_FALSE(reader.ok());
+  test::BothWays both(archive);
+  for (auto& [way, reader] : both.ways()) EXPECT_FALSE(reader.ok()) << way;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,14 +275,18 @@ TEST(ReaderFileTest, ReadsAChunkWithAnExtraByteAfterTheEndMarker) {
 TEST(ReaderFileTest, RefusesAFileAboveTheSizeLimitBeforeAllocating) {
   // Claims 4 GiB - 1 stored at offset 48.
   const Bytes archive = RawArchive().U32(1).U32(28).U32(37).U32(39).U8(0).Text("e").U32(48).U32(0xFFFFFFFF).U8(0).Finish();
-  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
-  ASSERT_TRUE(reader.ok()) << reader.message();
-  EXPECT_FALSE(reader->ReadFile(0).ok());
+  test::BothWays both(archive);
   ReaderLimits unlimited;
   unlimited.maxFileSize = 0xFFFFFFFF;
-  Result<ArchiveReader> lenient = ArchiveReader::Open(archive, unlimited);
-  ASSERT_TRUE(lenient.ok());
-  EXPECT_FALSE(lenient->ReadFile(0).ok());  // past the end: still refused, nothing allocated
+  test::BothWays lenient(archive, unlimited);
+  for (auto* ways : {&both, &lenient}) {
+    for (auto& [way, reader] : ways->ways()) {
+      ASSERT_TRUE(reader.ok()) << way << ": " << reader.message();
+      // Past the end, whatever the limit: refused, nothing allocated.
+      EXPECT_FALSE(reader->ReadFile(0).ok()) << way;
+      EXPECT_FALSE(reader->CheckFile(0).ok()) << way;
+    }
+  }
 }
 
 struct FileCase {
@@ -290,10 +299,15 @@ class FileRefusedTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileRefusedTest, CannotBeRead) {
   const Bytes archive = GetParam().make();
-  Result<ArchiveReader> reader = ArchiveReader::Open(archive);
-  ASSERT_TRUE(reader.ok()) << reader.message();
-  ASSERT_EQ(reader->entries().size(), 1u);
-  EXPECT_FALSE(reader->ReadFile(0).ok());
+  test::BothWays both(archive);
+  for (auto& [way, reader] : both.ways()) {
+    ASSERT_TRUE(reader.ok()) << way << ": " << reader.message();
+    ASSERT_EQ(reader->entries().size(), 1u);
+    const Result<Bytes> content = reader->ReadFile(0);
+    ASSERT_FALSE(content.ok()) << way;
+    EXPECT_EQ(content.error().kind, ErrorKind::Damaged) << way << ": " << content.message();
+    EXPECT_FALSE(reader->CheckFile(0).ok()) << way;
+  }
 }
 
 // One file "e", its record at 39, data from 48 on.

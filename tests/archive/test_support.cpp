@@ -132,4 +132,10 @@ pid_t EndedProcess() {
   return child;
 }
 
+BothWays::BothWays(std::span<const std::byte> archive, const ReaderLimits& limits)
+    : source_(std::make_unique<MemorySource>(archive)) {
+  ways_.push_back({"from memory", ArchiveReader::Open(archive, limits)});
+  ways_.push_back({"through a source", ArchiveReader::Open(*source_, limits)});
+}
+
 }  // namespace marrowick::archive::test

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_source.h"
+#include "archive/reader.h"
 #include "archive/writer.h"
 
 namespace marrowick::archive::test {
@@ -62,6 +65,23 @@ Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);
+
+// An archive opened both ways the reader takes one: from the span of its bytes, and
+// through a source that copies out what is asked for, as a file on disk is read
+// (archive/archive_source.h). Both must read the same, and refuse the same.
+struct OpenedWay {
+  const char* way;  // "from memory" or "through a source", for a failed check's message
+  Result<ArchiveReader> reader;
+};
+class BothWays {
+ public:
+  explicit BothWays(std::span<const std::byte> archive, const ReaderLimits& limits = {});
+  std::vector<OpenedWay>& ways() { return ways_; }
+
+ private:
+  std::unique_ptr<MemorySource> source_;
+  std::vector<OpenedWay> ways_;
+};
 
 // The id of a process that has ended, as a save or pack killed part way leaves in the
 // name of its temporary file.

@@ -169,7 +169,7 @@ TEST(WriterLayoutTest, WritesTheVectorArchiveDirectoryAndZlibChunkExactly) {
 }
 
 // Files of every kind: big text, data that does not compress, one stored as it is,
-// an empty one and many small ones.
+// an empty one and many small ones, more than one task of them.
 struct MixedFile {
   std::string path;
   Bytes content;
@@ -181,8 +181,10 @@ std::vector<MixedFile> MixedFiles() {
                                   {"d\\noise.bin", test::RandomBytes(200000, 12), {}},
                                   {"d\\plain.txt", test::DefinitionText(70000, 13), Compression::Stored},
                                   {"d\\empty.txt", {}, {}}};
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 120; ++i) {
     files.push_back({"units\\u" + std::to_string(i) + ".fbi", test::DefinitionText(3000, static_cast<std::uint32_t>(i)), {}});
+    if (i % 30 == 0) files.push_back({"units\\s" + std::to_string(i) + ".fbi", test::DefinitionText(900, 7), Compression::Stored});
+  }
   return files;
 }
 
@@ -212,7 +214,8 @@ TEST(WriterLayoutTest, OutputDoesNotDependOnThreadsOrOnHowContentArrives) {
     options.compression = compression;
     options.threads = 1;
     const Bytes single = test::BuildArchive(inMemory, options);
-    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    // 0: as many threads as this process may run.
+    for (unsigned threads : {1u, 2u, 3u, 8u, 0u}) {
       options.threads = threads;
       EXPECT_TRUE(test::BuildArchive(inMemory, options) == single) << threads << " threads";
       loads = 0;
@@ -270,7 +273,7 @@ TEST(ChunkPipelineTest, HandsOverEveryFileInOrderWithATinyReadAhead) {
     ASSERT_EQ((*file)->chunks.size(), (contents[i].size() + ChunkPlainSize - 1) / ChunkPlainSize);
     Bytes joined;
     for (std::size_t k = 0; k < (*file)->chunks.size(); ++k) {
-      Bytes chunk = (*file)->chunks[k];
+      Bytes chunk((*file)->chunks[k].begin(), (*file)->chunks[k].end());
       Bytes block(std::min<std::size_t>(ChunkPlainSize, contents[i].size() - k * ChunkPlainSize));
       ASSERT_TRUE(decoder.Decode(chunk, block).ok());
       joined.insert(joined.end(), block.begin(), block.end());

@@ -393,6 +393,41 @@ TEST_F(WorkspaceTest, LoadsTheFourDirectoriesOfEachArchiveThenListsEachViewOnce)
   EXPECT_EQ(ColumnTexts(workspace_->CorpseView, 17), (Texts{"features\\corpses\\C.TDF"}));
 }
 
+// With a listing in front, that view is listed (fitted and sorted) first and told of
+// while the others wait; in the end every view holds what it holds without one.
+TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = WriteMod("B.hpi", "2");
+  std::map<std::string, SortCounter> sorts;
+  for (Listing listing : workspace_->Listings()) listing.View.SetListener(&sorts[listing.Directory]);
+  int listedCalls = 0;
+  std::map<std::string, int> rowsWhenListed;
+  const FrontListing front{ListingKind::Weapons, [&] {
+                             ++listedCalls;
+                             for (Listing listing : workspace_->Listings())
+                               rowsWhenListed[listing.Directory] = listing.View.RowCount();
+                             EXPECT_EQ(sorts["weapons"].sorts, 1);
+                           }};
+  workspace_->OpenArchives({a, b}, {}, LoadProblems::Keep, &front);
+
+  EXPECT_EQ(listedCalls, 1);
+  EXPECT_EQ(rowsWhenListed, (std::map<std::string, int>{
+                                {"units", 0}, {"weapons", 2}, {"download", 0}, {"features\\corpses", 0}}));
+  for (auto& [directory, counter] : sorts) EXPECT_EQ(counter.sorts, 1) << directory;
+  Workspace plain;
+  plain.SetUp();
+  plain.OpenArchives({a, b}, {}, LoadProblems::Keep);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Listing listing = workspace_->Listings()[i];
+    const Listing without = plain.Listings()[i];
+    SCOPED_TRACE(listing.Directory);
+    EXPECT_EQ(listing.Table.Listed, listing.Table.Count);
+    ASSERT_EQ(listing.View.RowCount(), without.View.RowCount());
+    for (int column = 0; column < listing.View.ColumnCount(); ++column)
+      EXPECT_EQ(ColumnTexts(listing.View, column), ColumnTexts(without.View, column)) << column;
+  }
+}
+
 TEST_F(WorkspaceTest, PickOfOpenedArchivesOnlyChangesNothing) {
   const std::string a = WriteMod("A.hpi", "1");
   workspace_->OpenArchives({a});

@@ -41,6 +41,19 @@ TEST_F(Pack, LeavesOutTheArchiveItIsWritingWhenThatLiesInTheFolder) {
   EXPECT_EQ(RunCli({"ls", archive}).Out, "f\t3\ta.txt\n");
 }
 
+// Nor when the folder reaches it under another name: a link to it, or a second name of
+// its file.
+TEST_F(Pack, LeavesOutTheArchiveItIsWritingUnderAnyNameInTheFolder) {
+  WriteFileBytes(Scratch("folder/a.txt"), "a\r\n");
+  const fs::path archive = Scratch("out.ufo");
+  ASSERT_EQ(RunCli({"pack", Scratch("folder").string(), archive.string()}).ExitCode, 0);
+  fs::create_symlink(archive, Scratch("folder/link.ufo"));
+  fs::create_hard_link(archive, Scratch("folder/second.ufo"));
+  const CliRun run = RunCli({"pack", Scratch("folder").string(), archive.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(RunCli({"ls", archive.string()}).Out, "f\t3\ta.txt\n");
+}
+
 // The id of a process that has ended.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
