@@ -23,6 +23,7 @@ constexpr int ExitFailure = 1;
 struct CheckRequest {
   LineList Archives;
   TableFormat Format = TableFormat::Tsv;
+  bool Bytes = false;  // tsv and csv as the definitions' bytes, not UTF-8
 };
 
 int CheckArchives(const CheckRequest& request) {
@@ -34,7 +35,7 @@ int CheckArchives(const CheckRequest& request) {
   const std::vector<Problem> problems = CheckMod(*workspace);
   ReportView view;
   FillProblemView(view, problems);
-  WriteOut(FormatTable(view, request.Format));
+  WriteOut(FormatTable(view, request.Format, EncodingOf(request.Bytes)));
   if (incomplete) return ExitFailure;
   return problems.empty() ? 0 : ExitProblemsFound;
 }
@@ -60,7 +61,8 @@ void AddCheckCommand(CommandSet& commands) {
                 "the archives to check (of two definitions of one name in two\n"
                 "archives, the one the game does not use is reported: archives rank\n"
                 ".gp* over .ccx over .ufo over .hpi, then by the later file name)")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
+      .Flag("--bytes", request->Bytes, BytesHelp);
 }
 
 }  // namespace marrowick::cli
