@@ -59,6 +59,8 @@ char32_t CodeAt(const unsigned char* at) {
          static_cast<char32_t>(at[3]) << 24;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -75,15 +77,6 @@ void AppendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
-}
-
-}  // namespace
-
-std::string Latin1ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
-  for (const char c : bytes) AppendLatin1AsUtf8(out, c);
-  return out;
 }
 
 DefinitionBytes DefinitionBytesOf(std::string_view text) {

@@ -15,8 +15,7 @@ namespace marrowick {
 // The UTF-8 byte order mark, which spreadsheets write before a CSV to tell its encoding.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Bytes as UTF-8 text: byte b becomes the character U+00bb.
-std::string Latin1ToUtf8(std::string_view bytes);
+// A byte as UTF-8 text: byte b is the character U+00bb.
 inline void AppendLatin1AsUtf8(std::string& out, char byte) {
   const auto code = static_cast<unsigned char>(byte);
   if (code < 0x80) {
@@ -26,6 +25,9 @@ inline void AppendLatin1AsUtf8(std::string& out, char byte) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+// A character (a code point up to U+10FFFF) in UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
 
 // A character that one byte cannot hold (above U+00FF), and where it stands: its line
 // (1-based; CR LF, LF and CR each end one) and its column (1-based, in characters).

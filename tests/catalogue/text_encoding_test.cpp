@@ -64,8 +64,11 @@ TEST(TextEncoding, NamesACharacterByItsCodePoint) {
 
 TEST(TextEncoding, EveryByteIsItsLatin1Character) {
   std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-  const std::string utf8 = Latin1ToUtf8(bytes);
+  std::string utf8;
+  for (int b = 0; b < 256; ++b) {
+    bytes += static_cast<char>(b);
+    AppendLatin1AsUtf8(utf8, static_cast<char>(b));
+  }
   EXPECT_EQ(utf8.size(), 128u + 2 * 128u);
   EXPECT_EQ(DefinitionBytesOf(utf8).Bytes, bytes);
 }
