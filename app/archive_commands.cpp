@@ -1,6 +1,8 @@
 #include "app/archive_commands.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <QCoreApplication>
@@ -33,16 +35,17 @@ ArchiveCommands::ArchiveCommands(Workspace& workspace, EditPage& page, WindowDia
 
 ArchiveCommands::~ArchiveCommands() = default;
 
-void ArchiveCommands::OpenPicked(const QStringList& paths) {
+void ArchiveCommands::OpenPicked(const LineList& paths) {
   // The dialog only returns full paths of files that exist; hold given paths to the same.
-  QStringList existing;
+  LineList existing;
   QStringList missing;
-  for (const QString& path : paths) {
-    const QFileInfo file(path);
-    if (file.isFile()) {
-      existing.append(QDir::cleanPath(file.absoluteFilePath()));
+  for (const std::string& path : paths) {
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
+      const std::filesystem::path full = std::filesystem::absolute(path, error);
+      existing.push_back(error ? path : full.lexically_normal().string());
     } else {
-      missing.append(QDir::toNativeSeparators(path));
+      missing.append(MessageText(path));
     }
   }
   if (!missing.isEmpty()) {
@@ -50,30 +53,30 @@ void ArchiveCommands::OpenPicked(const QStringList& paths) {
                                        "TMainForm", "These archives cannot be opened, since no such file exists:\n%1")
                                        .arg(missing.join('\n')));
   }
-  if (!existing.isEmpty()) Open(existing);
+  if (!existing.empty()) Open(existing);
 }
 
-void ArchiveCommands::Open(const QStringList& paths) {
+void ArchiveCommands::Open(const LineList& paths) {
   // The progress dialog lets queued events run while it paints; archives dropped just
   // before a load could then start a second load inside it. They wait for this one.
   if (opening_) {
-    waitingArchives_ += paths;
+    waitingArchives_.insert(waitingArchives_.end(), paths.begin(), paths.end());
     return;
   }
   opening_ = true;
   const auto openWaiting = qScopeGuard([this, &paths] {
     opening_ = false;
     // Open Recent offers again what is open now, in the order picked.
-    QStringList opened;
-    for (const QString& path : paths) {
-      if (workspace_.OpenedSpellingOf(PathBytes(path))) opened.append(path);
+    LineList opened;
+    for (const std::string& path : paths) {
+      if (workspace_.OpenedSpellingOf(path)) opened.push_back(path);
     }
     host_.ArchivesPicked(opened);
     // Whatever did load (all, some or nothing) is checked, counted and watched.
     AfterChange();
-    if (waitingArchives_.isEmpty()) return;
+    if (waitingArchives_.empty()) return;
     QTimer::singleShot(0, this, [this] {
-      const QStringList next = std::exchange(waitingArchives_, {});
+      const LineList next = std::exchange(waitingArchives_, {});
       host_.RunGuarded([&] { Open(next); });
     });
   });
@@ -84,11 +87,10 @@ void ArchiveCommands::Open(const QStringList& paths) {
   // changed it, it is read again as it now is.
   LineList changed;
   const LineList changedOnDisk = workspace_.ArchivesChangedOnDisk();
-  for (const QString& path : paths) {
-    const std::string bytes = PathBytes(path);
-    const std::optional<std::string> open = workspace_.OpenedSpellingOf(bytes);
+  for (const std::string& path : paths) {
+    const std::optional<std::string> open = workspace_.OpenedSpellingOf(path);
     if (!open) {
-      picked.push_back(bytes);
+      picked.push_back(path);
     } else if (std::find(changedOnDisk.begin(), changedOnDisk.end(), *open) != changedOnDisk.end() &&
                std::find(changed.begin(), changed.end(), *open) == changed.end()) {
       changed.push_back(*open);

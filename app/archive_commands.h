@@ -39,7 +39,7 @@ class ArchiveCommandsHost {
   // Archives were opened, closed or read again: the problems, counts and commands follow.
   virtual void ArchivesChanged() = 0;
   // These archives, picked, are open now: Open Recent offers them again.
-  virtual void ArchivesPicked(const QStringList& paths) = 0;
+  virtual void ArchivesPicked(const LineList& paths) = 0;
   // The bar above the tables showed or hid, or names other archives: the tabs make room
   // for it, and Reload works while it shows.
   virtual void BarChanged() = 0;
@@ -65,14 +65,15 @@ class ArchiveCommands : public QObject {
   // The bar that tells of archives changed on disk ("ChangedOnDisk").
   DiskChangeBar* Bar() const { return bar_; }
 
-  // Opens picked archives (full paths of files that exist), as the Open command does
-  // once its dialog is confirmed. An archive open already is not loaded twice; picked
-  // again after another program changed it, it is read again. Archives picked while a
-  // load runs wait for it.
-  void Open(const QStringList& paths);
+  // Opens picked archives (full paths of files that exist, as the file system's
+  // bytes), as the Open command does once its dialog is confirmed. An archive open
+  // already is not loaded twice; picked again after another program changed it, it is
+  // read again. Archives picked while a load runs wait for it.
+  void Open(const LineList& paths);
   // The same for paths named on the command line or dropped on the window: names of
-  // files that do not exist are reported and left out (the dialog would refuse them).
-  void OpenPicked(const QStringList& paths);
+  // files that do not exist are reported and left out (the dialog would refuse them),
+  // relative ones are taken from the current folder.
+  void OpenPicked(const LineList& paths);
   // Closes archives, asking first about what of them is not on disk.
   void Close(const LineList& archives);
   // Reads again the archives that changed on disk, asking first.
@@ -100,7 +101,7 @@ class ArchiveCommands : public QObject {
   DiskChangeBar* bar_;
   std::unique_ptr<ArchiveWatcher> watcher_;
   bool opening_ = false;         // an Open is loading archives
-  QStringList waitingArchives_;  // given while it loads, opened after it
+  LineList waitingArchives_;  // given while it loads, opened after it
 };
 
 }  // namespace marrowick

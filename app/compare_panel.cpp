@@ -116,7 +116,8 @@ std::optional<DefinitionLocation> ComparePanel::Location(int definition, int key
   return model_->Compare().Locate(*view_, definition, key);
 }
 
-QString ComparePanel::TableText() const { return Latin1(model_->Compare().Format(TableFormat::Tsv)); }
+// UTF-8 text, each byte the character that the dock shows for it.
+QString ComparePanel::TableText() const { return QString::fromStdString(model_->Compare().Format(TableFormat::Tsv)); }
 
 void ComparePanel::CopyTable() {
   if (model_->Compare().Definitions().empty()) return;

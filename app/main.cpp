@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/application.h"
+#include "app/given_paths.h"
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
 #include "app/window_settings.h"
@@ -36,11 +37,12 @@ int main(int argc, char** argv) {
       [&](const QString& text) { dialogs.ShowMessage(&MainForm, text); });
   MainForm.show();
 
-  const QStringList archives = arguments.positionalArguments();
-  if (!archives.isEmpty()) {
+  // As the bytes given, which need not be UTF-8 (QApplication took its own options out).
+  const marrowick::LineList archives = marrowick::PositionalArgumentBytes(argc, argv, arguments.positionalArguments());
+  if (!archives.empty()) {
     // Once the window is up, as if the archives had been picked in the open dialog.
     QTimer::singleShot(0, &MainForm, [&MainForm, archives] {
-      MainForm.Guarded([&] { MainForm.OpenPicked(archives); });
+      MainForm.Guarded([&] { MainForm.OpenGiven(archives); });
     });
   }
   return application.exec();

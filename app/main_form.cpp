@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -35,6 +36,7 @@
 #include "app/disk_change_bar.h"
 #include "app/frozen_column_view.h"
 #include "app/key_column_choices.h"
+#include "app/given_paths.h"
 #include "app/message_text.h"
 #include "app/panel_docks.h"
 #include "app/report_table_model.h"
@@ -440,10 +442,12 @@ void TMainForm::Open1Click() {
   const std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
   if (!picked) return;
   memory_->RememberOpenFolder(*picked);
-  archives_->Open(*picked);
+  archives_->Open(PathBytes(*picked));
 }
 
-void TMainForm::OpenPicked(const QStringList& paths) { archives_->OpenPicked(paths); }
+void TMainForm::OpenPicked(const QStringList& paths) { archives_->OpenPicked(PathBytes(paths)); }
+
+void TMainForm::OpenGiven(const LineList& paths) { archives_->OpenPicked(paths); }
 
 void TMainForm::Close1Click() {
   const std::string archive = CurrentArchive();
@@ -492,7 +496,16 @@ void TMainForm::ArchivesChanged() {
   CloseAll1->setEnabled(anyOpen);
 }
 
-void TMainForm::ArchivesPicked(const QStringList& paths) { memory_->RememberOpened(paths); }
+void TMainForm::ArchivesPicked(const LineList& paths) {
+  // Open Recent names a file by its text on screen, which spells only a path that is
+  // valid in the system's encoding; another one it could not open again.
+  QStringList recent;
+  for (const std::string& path : paths) {
+    const QString text = QFile::decodeName(QByteArray::fromStdString(path));
+    if (PathBytes(text) == path) recent.append(text);
+  }
+  memory_->RememberOpened(recent);
+}
 
 void TMainForm::BarChanged() {
   FitPageControl();
@@ -510,15 +523,12 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths.append(url.toLocalFile());
-  }
-  if (paths.isEmpty()) return;
+  const LineList paths = LocalFileBytes(event->mimeData()->urls());
+  if (paths.empty()) return;
   event->acceptProposedAction();
   // Load once the drop has returned, so that the program the files came from does
   // not wait for the load.
-  QTimer::singleShot(0, this, [this, paths] { Guarded([&] { OpenPicked(paths); }); });
+  QTimer::singleShot(0, this, [this, paths] { Guarded([&] { OpenGiven(paths); }); });
 }
 
 // ---- The tables ---------------------------------------------------------------------

@@ -118,7 +118,9 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // Opens archives named on the command line or dropped on the window as if they had
   // been picked in the open dialog: names of files that do not exist are reported and
   // left out (the dialog would refuse them), the rest open as Open1Click opens a pick.
+  // OpenGiven takes the paths as the file system's bytes, which need not be UTF-8.
   void OpenPicked(const QStringList& paths);
+  void OpenGiven(const LineList& paths);
   // Puts the selected rows of view (a table of the window) on the clipboard as
   // tab-separated text under a line of the column captions, in the order shown.
   void CopySelectedRows(QTableView* view);
@@ -200,7 +202,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // The tables whose looks the window remembers: the four listings' and the Problems tab's.
   std::vector<ShownTable*> RememberedTables() const;
   void ArchivesChanged() override;
-  void ArchivesPicked(const QStringList& paths) override;
+  void ArchivesPicked(const LineList& paths) override;
   void BarChanged() override;
   bool MayDropChangesOf(const std::string& archive) override { return balance_->MayDropChangesOf(archive); }
   void ArchiveLeaving(const std::string& archive) override { balance_->ArchiveLeaving(archive); }

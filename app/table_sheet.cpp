@@ -180,7 +180,9 @@ void TableSheet::CopySelectedRows() {
   for (int column = 0; column < shown_->Report().ColumnCount(); ++column) {
     if (!view_->isColumnHidden(column)) columns.push_back(column);
   }
-  QApplication::clipboard()->setText(Latin1(FormatTable(shown_->Report(), TableFormat::Tsv, rows, columns)));
+  // The table's text in UTF-8, each byte the character that the table shows for it.
+  QApplication::clipboard()->setText(
+      QString::fromStdString(FormatTable(shown_->Report(), TableFormat::Tsv, rows, columns)));
 }
 
 void TableSheet::FocusFilter() {

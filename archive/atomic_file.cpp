@@ -18,6 +18,7 @@
 
 #include "archive/file_descriptor.h"
 #include "archive/os_error.h"
+#include "archive/signal_cleanup.h"
 
 namespace marrowick::archive {
 namespace {
@@ -219,11 +220,18 @@ Status ReplaceFile(const std::filesystem::path& requested, const ContentWriter& 
   // file that nobody reads who could not read the old one.
   const mode_t createMode = exists ? (old.st_mode & 0666) : 0666;
   std::filesystem::path temporary;
+  // Pending before it is created, so that no signal finds it made and not yet known;
+  // released once it is renamed into place or removed, on every path out of here.
+  std::optional<PendingTemporaryFile> pending;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = TemporaryName(folder);
+    pending.emplace(temporary);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (fd < 0 && errno != EEXIST) return Describe("cannot create a file in", folder, errno);
+    if (fd >= 0) break;
+    const int error = errno;
+    pending.reset();  // the name is not ours
+    if (error != EEXIST) return Describe("cannot create a file in", folder, error);
   }
   if (fd < 0) return Error{"cannot find a free temporary name in " + folder.string()};
   FileDescriptor file(fd);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "archive/byte_order.h"
 #include "archive/path.h"
@@ -233,6 +234,29 @@ std::optional<std::uint32_t> ArchiveReader::Find(std::string_view path, EntryKin
     const std::optional<std::uint32_t> next = FindChild(current, parts[i], wantDirectory);
     if (!next) return std::nullopt;
     current = *next;
+  }
+  return current;
+}
+
+std::vector<std::uint32_t> ArchiveReader::FindAll(std::string_view path, EntryKind kind) const {
+  const std::vector<std::string_view> parts = SplitArchivePath(path);
+  if (parts.empty()) {
+    if (kind == EntryKind::Directory) return {RootDirectory};
+    return {};
+  }
+  // The folders found so far at each level; a folder's entries follow each other in
+  // stored order, and the folders do too, so the whole list keeps that order.
+  std::vector<std::uint32_t> current{RootDirectory};
+  for (std::size_t i = 0; i < parts.size() && !current.empty(); ++i) {
+    const bool wantDirectory = i + 1 < parts.size() || kind == EntryKind::Directory;
+    std::vector<std::uint32_t> next;
+    for (const std::uint32_t folder : current) {
+      for (const std::uint32_t child : Children(folder)) {
+        const DirectoryEntry& e = entries_[child];
+        if (e.isDirectory == wantDirectory && NamesEqual(e.name, parts[i])) next.push_back(child);
+      }
+    }
+    current = std::move(next);
   }
   return current;
 }

@@ -72,6 +72,11 @@ class ArchiveReader {
   // stored order wins. The empty path names the root directory.
   std::optional<std::uint32_t> Find(std::string_view path, EntryKind kind) const;
 
+  // Every entry whose full path is path without regard to letter case, in stored
+  // order: a folder "UNITS" beside "units", or "FEATURES\corpses" beside
+  // "features\Corpses", is found with the other. The empty path names the root.
+  std::vector<std::uint32_t> FindAll(std::string_view path, EntryKind kind) const;
+
   // Checks a file's data without decoding it (CheckStoredData): where it lies, each
   // chunk's header and checksum. What passes may still fail to decode, but rarely.
   Status CheckFile(std::uint32_t index) const;

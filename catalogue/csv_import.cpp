@@ -8,6 +8,7 @@
 #include "archive/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/definition_name.h"
+#include "catalogue/text_encoding.h"
 #include "catalogue/value_edit.h"
 #include "store/archive_identity.h"
 
@@ -167,7 +168,14 @@ bool SameCellValue(std::string_view a, std::string_view b) {
 CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, const ReportView* unlisted,
                                   std::string_view tableName) {
   CsvImportPreview preview;
-  const CsvContent content = ReadCsv(csv);
+  if (csv.starts_with(Utf8ByteOrderMark)) csv.remove_prefix(Utf8ByteOrderMark.size());
+  const DefinitionBytes bytes = DefinitionBytesOf(csv);
+  if (bytes.Unwritable) {
+    preview.Problem = "line " + std::to_string(bytes.Unwritable->Line) + ", column " +
+                      std::to_string(bytes.Unwritable->Column) + " holds " + UnwritableReason(*bytes.Unwritable);
+    return preview;
+  }
+  const CsvContent content = ReadCsv(bytes.Bytes);
   preview.Unmatched = content.Problems;
   if (content.Records.empty()) {
     preview.Problem = "the file holds no header line of column keys";

@@ -3,6 +3,13 @@
 // compared with the definitions that are open, and every cell that differs becomes a
 // value change (value_changes.h), made as a batch change makes it.
 //
+// The encoding: UTF-8, with or without a byte order mark, as Export table writes it and
+// spreadsheets save it, each character standing for the byte of its number (U+00E2 for
+// the byte 0xE2); a file that is not valid UTF-8 is bytes as they stand (as `list
+// --bytes` writes it, or a spreadsheet saves it in Latin-1). A character that one byte
+// cannot hold refuses the whole file, naming its line and column
+// (text_encoding.h).
+//
 // Which definition a line is about:
 //   - its archive: the ParentFile cell names one of the open archives, as spelled, or
 //     else the same file on disk, or else the one open archive of that file name (so a
@@ -45,8 +52,8 @@ struct CsvImportPreview {
   // The header's columns that the table lacks or that it names twice, each left alone:
   // "column 'MaxVelocity': the units table has no such column".
   std::vector<std::string> IgnoredColumns;
-  // Why nothing at all can be applied (no header, no ParentFile or UnPackedFile
-  // column); empty when the file could be read.
+  // Why nothing at all can be applied (a character that one byte cannot hold, no
+  // header, no ParentFile or UnPackedFile column); empty when the file could be read.
   std::string Problem;
   int LinesRead = 0;     // definition lines read (the header and empty lines not counted)
   int LinesMatched = 0;  // of these, lines matched to a definition

@@ -219,7 +219,7 @@ void DefinitionCompare::ShowKeys() {
   }
 }
 
-std::string DefinitionCompare::Format(TableFormat format) const {
+std::string DefinitionCompare::Format(TableFormat format, TableEncoding encoding) const {
   ReportView table;
   table.AddColumn().Caption = KeyCaption;
   table.AddColumn().Caption = DiffersCaption;
@@ -232,7 +232,7 @@ std::string DefinitionCompare::Format(TableFormat format) const {
     row.SubItems.emplace_back(key.Differs ? DiffersText : EqualText);
     for (const ComparedCell& cell : key.Cells) row.SubItems.push_back(cell.Text());
   }
-  return FormatTable(table, format);
+  return FormatTable(table, format, encoding);
 }
 
 std::optional<DefinitionLocation> DefinitionCompare::Locate(const ReportView& view, int definition, int key) const {

@@ -143,8 +143,8 @@ class DefinitionCompare {
 
   // The keys shown as a table: the columns KeyCaption, DiffersCaption (DiffersText or
   // EqualText) and one per definition, captioned with its Header, its cells the cells'
-  // Text(); written by FormatTable in format.
-  std::string Format(TableFormat format) const;
+  // Text(); written by FormatTable in format and encoding.
+  std::string Format(TableFormat format, TableEncoding encoding = TableEncoding::Utf8) const;
 
   // Where definition gives the key Keys()[key] in view (whose rows may have been built
   // anew: the definition's row is found by its source): its entry, section and line.

@@ -166,10 +166,12 @@ class ModChecker {
                          ProblemKind::DuplicateWeaponId);
     for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                    ListingKind::Corpses}) {
-      CheckUnlisted(kind, workspace_.ListingOf(kind), kind == ListingKind::Units ? units
-                                                      : kind == ListingKind::Weapons ? weapons
-                                                      : kind == ListingKind::Download ? menus
-                                                                                       : corpses);
+      const std::vector<Definition>& definitions = kind == ListingKind::Units      ? units
+                                                   : kind == ListingKind::Weapons  ? weapons
+                                                   : kind == ListingKind::Download ? menus
+                                                                                   : corpses;
+      CheckDuplicatePaths(kind, workspace_.ListingOf(kind), definitions);
+      CheckUnlisted(kind, workspace_.ListingOf(kind), definitions);
     }
     return Ordered();
   }
@@ -247,6 +249,39 @@ class ModChecker {
         sentence.append(name).append("\", which no opened archive defines.");
         return sentence;
       });
+    }
+  }
+
+  // A file whose path an earlier file of its archive has in other letter case: the game,
+  // which reads paths without regard to it, reads only one of the two.
+  void CheckDuplicatePaths(ListingKind table, const Listing& listing, const std::vector<Definition>& definitions) {
+    std::unordered_map<std::string, const UnPacked*> first;
+    std::unordered_map<const UnPacked*, const Definition*> firstDefinition;
+    for (const Definition& definition : definitions) firstDefinition.try_emplace(definition.Row->Data, &definition);
+    const std::unordered_map<std::string_view, int> ranks = RankPlacesOf(listing.Table);
+    for (std::int32_t slot = 0; slot < listing.Table.Count; ++slot) {
+      UnPacked& entry = SlotAt(listing.Table, slot);
+      if (entry.IsDir != 0) continue;
+      std::string key = entry.ParentFile + '\0';
+      for (const char c : entry.UnpackedFile) key += archive::AsciiUpper(c);
+      const auto [earlier, isFirst] = first.try_emplace(std::move(key), &entry);
+      const UnPacked& other = *earlier->second;
+      // The same path spelled alike is the same file read twice (an archive picked twice).
+      if (isFirst || other.UnpackedFile == entry.UnpackedFile) continue;
+      const auto held = firstDefinition.find(&entry);
+      const Definition* definition = held != firstDefinition.end() ? held->second : nullptr;
+      ++count_;
+      if (countOnly_) continue;
+      const Place place =
+          definition != nullptr ? definition->At : Place{ranks.at(entry.ParentFile), static_cast<std::size_t>(slot), -1};
+      found_.push_back(
+          {Problem{ProblemKind::DuplicatePath, table, definition != nullptr ? std::string(definition->Name) : "",
+                   "UnPackedFile", entry.UnpackedFile, &entry, place.Section,
+                   entry.UnpackedFile, entry.ParentFile,
+                   "File " + entry.UnpackedFile + " has the path of " + other.UnpackedFile +
+                       " in other letter case, both of " + entry.ParentFile +
+                       "; the game, which reads paths without regard to letter case, reads only one of them."},
+           place});
     }
   }
 
@@ -368,6 +403,7 @@ std::string_view ProblemKindCaption(ProblemKind kind) {
     case ProblemKind::DuplicateName: return "Duplicate name";
     case ProblemKind::DuplicateWeaponId: return "Duplicate weapon ID";
     case ProblemKind::DuplicateUnitNumber: return "Duplicate unit number";
+    case ProblemKind::DuplicatePath: return "Duplicate path";
     case ProblemKind::NotListed: return "Not listed";
   }
   return {};

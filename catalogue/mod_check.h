@@ -22,11 +22,13 @@ enum class ProblemKind {
   DuplicateName,        // a second definition of one name in one listing
   DuplicateWeaponId,    // a second weapon with one ID
   DuplicateUnitNumber,  // a second unit with one UnitNumber
+  DuplicatePath,        // a second file of one path in other letter case, in one archive
   NotListed,            // a definition that its table does not list: no value in its first column
 };
 
 // The kind as the user reads it: "Unknown weapon", "Unknown corpse", "Unknown unit",
-// "Duplicate name", "Duplicate weapon ID", "Duplicate unit number", "Not listed".
+// "Duplicate name", "Duplicate weapon ID", "Duplicate unit number", "Duplicate path",
+// "Not listed".
 std::string_view ProblemKindCaption(ProblemKind kind);
 
 // One problem, reported on the definition at fault: for a duplicate, the one that comes
@@ -63,7 +65,11 @@ struct Problem {
 //     higher hides the other.
 //   - Corpses: featuredead must name a corpse; section names must be unique.
 //   - Every listing: a definition without a value in the first column, which the view
-//     holds back (Listing::Unlisted), is "not listed".
+//     holds back (Listing::Unlisted), is "not listed"; and of two files of one archive
+//     whose paths differ only in letter case ("units\VELSCOUT.FBI" and
+//     "UNITS\velscout.fbi", of two folders whose names do), which the game takes for
+//     one file, the later one is reported, on its first definition (on none, Section -1,
+//     where it has none).
 // Two definitions that share their name and their ID (or unit number) are one
 // definition given again, reported once as a duplicate name.
 std::vector<Problem> CheckMod(Workspace& workspace);

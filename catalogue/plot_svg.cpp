@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catalogue/decimal_text.h"
+#include "catalogue/text_encoding.h"
 
 namespace marrowick {
 namespace {
@@ -23,19 +24,6 @@ constexpr std::size_t LegendNameBytes = 24;
 
 // A coordinate or length: at most two decimals, no trailing zeros.
 std::string Number(double value) { return ShortDecimalText(value, 2); }
-
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Bytes as XML character data or attribute text (see PlotSvg).
 std::string Xml(std::string_view bytes) {

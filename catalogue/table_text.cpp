@@ -5,26 +5,33 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/text_encoding.h"
 #include "store/errors.h"
 
 namespace marrowick {
 namespace {
 
-void AppendTsvCell(std::string& out, std::string_view cell) {
-  for (char c : cell) out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-}
-
-void AppendCsvCell(std::string& out, std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += cell;
-    return;
-  }
-  out += '"';
-  for (char c : cell) {
-    if (c == '"') out += '"';
+// Appends one byte of a cell in the encoding asked for.
+void AppendByte(std::string& out, char c, TableEncoding encoding) {
+  if (encoding == TableEncoding::Utf8) {
+    AppendLatin1AsUtf8(out, c);
+  } else {
     out += c;
   }
-  out += '"';
+}
+
+void AppendTsvCell(std::string& out, std::string_view cell, TableEncoding encoding) {
+  for (char c : cell) AppendByte(out, (c == '\t' || c == '\r' || c == '\n') ? ' ' : c, encoding);
+}
+
+void AppendCsvCell(std::string& out, std::string_view cell, TableEncoding encoding) {
+  const bool quoted = cell.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (quoted) out += '"';
+  for (char c : cell) {
+    if (c == '"') out += '"';
+    AppendByte(out, c, encoding);
+  }
+  if (quoted) out += '"';
 }
 
 // A JSON string of the cell, each byte read as the code point of the same value.
@@ -45,11 +52,8 @@ void AppendJsonString(std::string& out, std::string_view cell) {
           char escape[7];
           std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
           out += escape;
-        } else if (byte < 0x80) {
-          out += c;
         } else {
-          out += static_cast<char>(0xC0 | (byte >> 6));
-          out += static_cast<char>(0x80 | (byte & 0x3F));
+          AppendLatin1AsUtf8(out, c);
         }
     }
   }
@@ -58,16 +62,16 @@ void AppendJsonString(std::string& out, std::string_view cell) {
 
 // One separated line of the texts that text(column) gives for each of columns.
 template <class TextOf>
-void AppendSeparatedLine(std::string& out, TableFormat format,
+void AppendSeparatedLine(std::string& out, TableFormat format, TableEncoding encoding,
                          std::span<const int> columns, TextOf textOf) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int column = columns[i];
     if (format == TableFormat::Tsv) {
       if (i > 0) out += '\t';
-      AppendTsvCell(out, textOf(column));
+      AppendTsvCell(out, textOf(column), encoding);
     } else {
       if (i > 0) out += ',';
-      AppendCsvCell(out, textOf(column));
+      AppendCsvCell(out, textOf(column), encoding);
     }
   }
   out += format == TableFormat::Csv ? "\r\n" : "\n";
@@ -104,31 +108,32 @@ std::string FormatJson(const ReportView& view, std::span<const int> rows, std::s
 
 }  // namespace
 
-std::string FormatTable(const ReportView& view, TableFormat format) {
+std::string FormatTable(const ReportView& view, TableFormat format, TableEncoding encoding) {
   std::vector<int> rows(static_cast<std::size_t>(view.RowCount()));
   std::iota(rows.begin(), rows.end(), 0);
-  return FormatTable(view, format, rows);
+  return FormatTable(view, format, rows, JsonHiddenBy::Omitted, encoding);
 }
 
 std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
-                        JsonHiddenBy hiddenBy) {
+                        JsonHiddenBy hiddenBy, TableEncoding encoding) {
   std::vector<int> columns(static_cast<std::size_t>(view.ColumnCount()));
   std::iota(columns.begin(), columns.end(), 0);
-  return FormatTable(view, format, rows, columns, hiddenBy);
+  return FormatTable(view, format, rows, columns, hiddenBy, encoding);
 }
 
 std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
-                        std::span<const int> columns, JsonHiddenBy hiddenBy) {
+                        std::span<const int> columns, JsonHiddenBy hiddenBy, TableEncoding encoding) {
   for (const int column : columns) {
     if (column < 0 || column >= view.ColumnCount()) throw RangeError();
   }
   if (format == TableFormat::Json) return FormatJson(view, rows, columns, hiddenBy);
   std::string out;
-  AppendSeparatedLine(out, format, columns,
+  if (format == TableFormat::Csv && encoding == TableEncoding::Utf8) out += Utf8ByteOrderMark;
+  AppendSeparatedLine(out, format, encoding, columns,
                       [&view](int column) -> const std::string& { return view.Column(column).Caption; });
   for (const int row : rows) {
     const ReportRow& item = view.Row(row);
-    AppendSeparatedLine(out, format, columns,
+    AppendSeparatedLine(out, format, encoding, columns,
                         [&item](int column) -> const std::string& { return item.Text(column); });
   }
   return out;

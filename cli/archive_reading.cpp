@@ -34,10 +34,20 @@ std::vector<ListedEntry> ReadableArchive::AllEntries() const {
 std::optional<ListedEntry> ReadableArchive::Find(const std::string& path) const {
   std::string inside = path;
   std::replace(inside.begin(), inside.end(), '/', '\\');
-  auto index = Reader().Find(inside, archive::EntryKind::File);
-  if (!index) index = Reader().Find(inside, archive::EntryKind::Directory);
-  if (!index || *index == archive::ArchiveReader::RootDirectory) return std::nullopt;
-  return EntryAt(*index);
+  // Of entries whose paths differ only in letter case ("units\\A.FBI" beside
+  // "UNITS\\a.fbi", as two folders of the game's one can hold them), the one spelled as
+  // asked, else the first.
+  for (const archive::EntryKind kind : {archive::EntryKind::File, archive::EntryKind::Directory}) {
+    const std::vector<std::uint32_t> found = Reader().FindAll(inside, kind);
+    if (found.empty()) continue;
+    const auto exact = std::find_if(found.begin(), found.end(), [&](std::uint32_t index) {
+      return index != archive::ArchiveReader::RootDirectory && Reader().FullPath(index) == inside;
+    });
+    const std::uint32_t index = exact != found.end() ? *exact : found.front();
+    if (index == archive::ArchiveReader::RootDirectory) return std::nullopt;
+    return EntryAt(index);
+  }
+  return std::nullopt;
 }
 
 std::string ReadableArchive::Read(const ListedEntry& entry) const {

@@ -36,7 +36,8 @@ class ReadableArchive {
   // Every entry in the archive's order; a directory comes before what it holds.
   std::vector<ListedEntry> AllEntries() const;
 
-  // The entry at path (letter case ignored, "/" read as "\"), if there is one.
+  // The entry at path (letter case ignored, "/" read as "\"; of several that differ only
+  // in letter case, the one spelled so), if there is one.
   std::optional<ListedEntry> Find(const std::string& path) const;
 
   // The plain content of a file entry; throws CommandFailure for a damaged entry.

@@ -23,6 +23,7 @@ constexpr int ExitFailure = 1;
 struct CheckRequest {
   LineList Archives;
   TableFormat Format = TableFormat::Tsv;
+  bool Bytes = false;  // tsv and csv as the definitions' bytes, not UTF-8
 };
 
 int CheckArchives(const CheckRequest& request) {
@@ -34,7 +35,7 @@ int CheckArchives(const CheckRequest& request) {
   const std::vector<Problem> problems = CheckMod(*workspace);
   ReportView view;
   FillProblemView(view, problems);
-  WriteOut(FormatTable(view, request.Format));
+  WriteOut(FormatTable(view, request.Format, EncodingOf(request.Bytes)));
   if (incomplete) return ExitFailure;
   return problems.empty() ? 0 : ExitProblemsFound;
 }
@@ -49,7 +50,9 @@ void AddCheckCommand(CommandSet& commands) {
            "references (a unit's Weapon1-3 or Corpse, a corpse's featuredead, a build menu's\n"
            "UnitMenu or UnitName that names nothing) and clashes (one name defined twice in a\n"
            "table, two weapons with one ID, two units with one UnitNumber) and definitions\n"
-           "that the tables do not list (a unit without UnitNumber, a weapon without ID).\n"
+           "that the tables do not list (a unit without UnitNumber, a weapon without ID), and\n"
+           "two files of one archive whose paths differ only in letter case (units\\A.FBI\n"
+           "beside UNITS\\a.fbi), of which the game reads one.\n"
            "Prints one line a problem with the columns Kind, Definition, Key, Value, File,\n"
            "Archive, Sentence, in the formats of list. An archive or file that cannot be read\n"
            "is named on standard error and the rest is checked.\n"
@@ -60,7 +63,8 @@ void AddCheckCommand(CommandSet& commands) {
                 "the archives to check (of two definitions of one name in two\n"
                 "archives, the one the game does not use is reported: archives rank\n"
                 ".gp* over .ccx over .ufo over .hpi, then by the later file name)")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
+      .Flag("--bytes", request->Bytes, BytesHelp);
 }
 
 }  // namespace marrowick::cli

@@ -15,6 +15,7 @@
 #include "catalogue/workspace.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/definition_argument.h"
 #include "cli/standard_output.h"
 #include "cli/table_loading.h"
 #include "cli/usage_error.h"
@@ -31,6 +32,7 @@ struct CompareRequest {
   std::optional<std::string> Keys;  // keys to compare after the table's columns, by commas
   bool EveryKey = false;            // every key the definitions compared hold
   TableFormat Format = TableFormat::Tsv;
+  bool Bytes = false;  // tsv and csv as the definitions' bytes, not UTF-8
 };
 
 // The rows of listing's view that define name (DefinitionName, letter case ignored): the
@@ -58,7 +60,11 @@ int CompareDefinitions(const CompareRequest& request) {
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   // A definition is found by its name, listed or not (a unit without UnitNumber too).
   workspace->SetListUnnumbered(true);
-  const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
+  const LineList keys = request.Keys ? KeysListed(DefinitionArgument(*request.Keys, "compare: --keys")) : LineList();
+  // Names compare with definition bytes.
+  LineList names;
+  for (const std::string& name : request.Names)
+    names.push_back(DefinitionArgument(name, "compare: the name '" + name + "'"));
   workspace->ListingOf(request.Table).View.SetReadsOtherKeys(!keys.empty() || request.EveryKey);
   // What cannot be read is named; what loaded is compared, and the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
@@ -66,7 +72,7 @@ int CompareDefinitions(const CompareRequest& request) {
 
   std::vector<int> rows;
   std::string missing;
-  for (const std::string& name : request.Names) {
+  for (const std::string& name : names) {
     const std::vector<int> named = RowsNamed(listing, name, request.EveryCopy);
     if (named.empty()) missing += (missing.empty() ? "'" : ", '") + name + "'";
     // A name given twice, in any letter case, brings its definitions once.
@@ -89,7 +95,7 @@ int CompareDefinitions(const CompareRequest& request) {
   DefinitionCompare compare(listing.View, rows,
                             request.EveryKey ? DefinitionCompare::OtherKeys::Held : DefinitionCompare::OtherKeys::None);
   compare.SetHideEqual(request.Differing);
-  WriteOut(compare.Format(request.Format));
+  WriteOut(compare.Format(request.Format, EncodingOf(request.Bytes)));
   return complete ? 0 : 1;
 }
 
@@ -128,7 +134,8 @@ void AddCompareCommand(CommandSet& commands) {
       .Flag("--every-key", request->EveryKey,
             "also compare every other key that one of the definitions\n"
             "holds, in the order first seen")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
+      .Flag("--bytes", request->Bytes, BytesHelp);
 }
 
 }  // namespace marrowick::cli

@@ -16,6 +16,7 @@
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"
 #include "cli/commands.h"
+#include "cli/definition_argument.h"
 #include "cli/standard_output.h"
 #include "cli/table_loading.h"
 
@@ -32,6 +33,7 @@ struct ListRequest {
   std::optional<std::string> Keys;        // keys to print after the table's columns, by commas
   bool EveryKey = false;                  // every key the definitions hold, after those
   TableFormat Format = TableFormat::Tsv;
+  bool Bytes = false;  // tsv and csv as the definitions' bytes, not UTF-8
 };
 
 int ListTable(const ListRequest& request) {
@@ -40,10 +42,12 @@ int ListTable(const ListRequest& request) {
   const int ownColumns = listing.View.ColumnCount();
   // Names of the table's columns are read before the load, so that a mistake costs no
   // loading; other names may be keys of the definitions, known once they are read.
+  // Names compare with definition bytes.
+  const std::optional<std::string> sortName = DefinitionArgument(request.SortColumn, "list: --sort");
   std::optional<int> sortColumn = 0;
-  if (request.SortColumn) sortColumn = OwnColumnNamed(listing.View, *request.SortColumn);
-  const FilterOption filter(listing.View, request.Filter, "list");
-  const LineList keys = request.Keys ? KeysListed(*request.Keys) : LineList();
+  if (sortName) sortColumn = OwnColumnNamed(listing.View, *sortName);
+  const FilterOption filter(listing.View, DefinitionArgument(request.Filter, "list: --filter"), "list");
+  const LineList keys = request.Keys ? KeysListed(DefinitionArgument(*request.Keys, "list: --keys")) : LineList();
   // Other keys cost their reading: only when something asks for them.
   listing.View.SetReadsOtherKeys(!sortColumn || filter.NamesOtherKeys() || !keys.empty() || request.EveryKey);
 
@@ -66,12 +70,12 @@ int ListTable(const ListRequest& request) {
     // Printed, not shown: no width to fit.
     for (const int column : AddKeyColumns(listing.View, &listing.Unlisted, held, false)) print(column);
   }
-  if (!sortColumn) sortColumn = AnyColumnNamed(listing, *request.SortColumn, "list");
+  if (!sortColumn) sortColumn = AnyColumnNamed(listing, *sortName, "list");
   const RowFilter rows = filter.Read(listing.View);
 
   workspace->SortListing(listing, static_cast<std::uint16_t>(*sortColumn), SortDirection::Ascending);
   WriteOut(FormatTable(listing.View, request.Format, rows.MatchingRows(listing.View), columns,
-                       JsonHiddenBy::Included));
+                       JsonHiddenBy::Included, EncodingOf(request.Bytes)));
   return complete ? 0 : 1;
 }
 
@@ -84,8 +88,11 @@ void AddListCommand(CommandSet& commands) {
            "The definitions of one table from the archives' \"units\", \"weapons\", \"download\"\n"
            "and \"features\\corpses\" folders, sorted by a column. tsv and csv print a header of\n"
            "the column keys, then one line a row; json prints an array of objects keyed by\n"
-           "column, each byte shown as the character U+00XX, and with \"hiddenBy\": the path\n"
-           "of the archive whose copy of the definition the game uses instead, or null.\n"
+           "column, and with \"hiddenBy\": the path of the archive whose copy of the\n"
+           "definition the game uses instead, or null. Every format is UTF-8, each byte of\n"
+           "a definition shown as the character U+00XX, as the window shows it (csv starts\n"
+           "with the byte order mark that spreadsheets read it by); --bytes writes tsv and\n"
+           "csv as the bytes instead. Names and values given here are read as UTF-8.\n"
            "--filter keeps the rows that match every term of EXPR: a word matches a row when a\n"
            "cell contains it; KEY=VALUE, !=, <, <=, >, >= compare one column's cell, as numbers\n"
            "when both sides are numbers, else as text; KEY~TEXT tests that the cell contains\n"
@@ -114,7 +121,8 @@ void AddListCommand(CommandSet& commands) {
       .Flag("--every-key", request->EveryKey,
             "also print every key the definitions listed hold, in the\n"
             "order first seen, after the table's columns and --keys")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
+      .Flag("--bytes", request->Bytes, BytesHelp);
 }
 
 }  // namespace marrowick::cli

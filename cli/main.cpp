@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "archive/signal_cleanup.h"
 #include "cli/command_failure.h"
 #include "cli/command_line.h"
 #include "cli/report_line.h"
@@ -29,6 +30,8 @@ int ReportUsageError(const UsageError& error) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Ctrl+C or a kill part way through a write removes the file it was writing.
+  marrowick::archive::RemoveTemporaryFilesOnSignals();
   CommandLine line;
   try {
     line = ParseCommandLine(argc, argv);

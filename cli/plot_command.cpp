@@ -12,6 +12,7 @@
 #include "catalogue/workspace.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/definition_argument.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
 #include "cli/table_loading.h"
@@ -64,7 +65,13 @@ std::string WhyNoPoint(Workspace& workspace, const PlotRequest& request, const S
          plot.YCaption + ": " + plot.LeftOutText();
 }
 
-int PlotTable(const PlotRequest& request) {
+int PlotTable(const PlotRequest& given) {
+  // Names and the filter compare with definition bytes.
+  PlotRequest request = given;
+  request.X = DefinitionArgument(given.X, "plot: --x");
+  request.Y = DefinitionArgument(given.Y, "plot: --y");
+  request.Colour = DefinitionArgument(given.Colour, "plot: --color");
+  request.Filter = DefinitionArgument(given.Filter, "plot: --filter");
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
   // The table's columns are read before the load, so that a mistyped one costs no

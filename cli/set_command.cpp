@@ -16,6 +16,7 @@
 #include "cli/change_saving.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/definition_argument.h"
 #include "cli/report_line.h"
 #include "cli/table_loading.h"
 #include "cli/usage_error.h"
@@ -78,6 +79,19 @@ std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
   return request;
 }
 
+// A value that begins as an operator does ("==5", "=+5", "=*2", "=-=5") is most likely
+// an operator typed twice or the wrong way round: nothing to write into a definition.
+// A "-" before a number is a negative value.
+std::optional<std::string> MistypedOperator(const BatchRequest& request) {
+  if (request.Operation != BatchOperation::SetTo) return std::nullopt;
+  const std::string_view value = TrimBlanks(request.Operand);
+  if (value.empty()) return std::nullopt;
+  if (value.front() != '=' && value.front() != '+' && value.front() != '*' && !value.starts_with("-="))
+    return std::nullopt;
+  return "the value '" + std::string(value) + "' starts with '" + std::string(1, value.front()) +
+         "', which looks like a mistyped operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)";
+}
+
 // Why the rows to change are none: the table lists no definition, or the filter kept none.
 std::string WhyNoRows(Workspace& workspace, const SetRequest& request) {
   const Listing listing = workspace.ListingOf(request.Table);
@@ -107,6 +121,10 @@ int SetValues(const SetRequest& request) {
       archives.push_back(operand);
       continue;
     }
+    if (const std::optional<std::string> mistake = MistypedOperator(*assignment))
+      throw UsageError("set: " + operand + ": " + *mistake);
+    // The value is written into definitions: the command line's UTF-8 as their bytes.
+    assignment->Operand = DefinitionArgument(assignment->Operand, "set: " + operand + ": the value");
     // The key as the table spells it, which a line added for it takes; a key that is
     // no column of the table is spelled as the definitions first spell it, once read.
     if (const std::optional<int> column = OwnColumnNamed(listing.View, assignment->Key)) {
@@ -120,7 +138,7 @@ int SetValues(const SetRequest& request) {
   }
   if (archives.empty()) throw UsageError("set: name the archives before the assignments");
   if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
-  const FilterOption filter(listing.View, request.Filter, "set");
+  const FilterOption filter(listing.View, DefinitionArgument(request.Filter, "set: --filter"), "set");
   listing.View.SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
 
   workspace->SetListUnnumbered(request.All);
@@ -161,7 +179,8 @@ void AddSetCommand(CommandSet& commands) {
            "The operands are archives up to the first ASSIGNMENT; it and every operand\n"
            "after it are assignments, applied in order (an archive whose name has the\n"
            "form of one is given as ./NAME):\n"
-           "  KEY=VALUE  the value VALUE; a definition without the key gets a line\n"
+           "  KEY=VALUE  the value VALUE; a definition without the key gets a line (a\n"
+           "             VALUE that starts as an operator does, ==5 or =+5, is refused)\n"
            "  KEY+=N, KEY-=N, KEY*=N  the number plus, minus or times N; a value that is\n"
            "             no number, or no value, is left as it is\n"
            "KEY is a column key of the table or any other key its definitions hold, letter\n"
@@ -171,6 +190,9 @@ void AddSetCommand(CommandSet& commands) {
            "keeps the old value's decimals (at most 6 more). Only each value's bytes\n"
            "change: comments, blanks and every other line stay as they are. ParentFile,\n"
            "UnPackedFile and PFileSize, and SName in a sectioned table, cannot be set.\n"
+           "Values and --filter are read as UTF-8, each character one byte of the\n"
+           "definition (an argument that is not UTF-8 is taken as its bytes); a character\n"
+           "that one byte cannot hold is refused.\n"
            "Prints a line per change: Definition, Key, Old, New, File, Archive. Values left\n"
            "as they are are named on standard error, and the exit status is then 1, as it\n"
            "is when a file on disk was changed by another program after it was read (that\n"

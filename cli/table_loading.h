@@ -19,6 +19,14 @@ namespace marrowick::cli {
 const Choices<ListingKind>& TableChoices();
 const Choices<TableFormat>& FormatChoices();
 
+// The help of --bytes, the flag of the commands that print tables of definition text.
+inline constexpr const char* BytesHelp =
+    "write tsv and csv as the definitions' bytes, as they are, instead of\n"
+    "UTF-8 (json is UTF-8 either way)";
+
+// The encoding of tsv and csv for the value of --bytes.
+inline TableEncoding EncodingOf(bool bytes) { return bytes ? TableEncoding::Bytes : TableEncoding::Utf8; }
+
 // A workspace with the four views' columns, as the window's creation leaves it, whose
 // views read no keys beyond their columns until a command asks for them
 // (ReportView::SetReadsOtherKeys).

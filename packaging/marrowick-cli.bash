@@ -83,14 +83,14 @@ _marrowick_cli() {
     if [[ $word == -* ]]; then
       local options="-h --help"
       case $command in
-        list) options+=" --table --sort --format --filter --numeric --all --keys --every-key" ;;
+        list) options+=" --table --sort --format --filter --numeric --all --keys --every-key --bytes" ;;
         ls) options+=" --hash" ;;
         pack) options+=" --compression" ;;
         put) options+=" --if-unchanged --no-wait" ;;
         set) options+=" --table --filter --all --dry-run --format" ;;
         apply) options+=" --table --dry-run --format" ;;
-        check) options+=" --format" ;;
-        compare) options+=" --table --format --differing --every-copy --keys --every-key" ;;
+        check) options+=" --format --bytes" ;;
+        compare) options+=" --table --format --differing --every-copy --keys --every-key --bytes" ;;
         plot) options+=" --table --x --y --color --filter --all --out" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")

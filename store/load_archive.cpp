@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "archive/reader.h"
 #include "store/errors.h"
@@ -59,11 +60,18 @@ LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive
 
   const bool wholeArchive = directory == AllFiles;
   report.EnablesCloseCommands = !wholeArchive;
-  std::span<const std::uint32_t> children;
+  std::vector<std::uint32_t> children;
+  // The game finds a folder whatever its letter case, so every folder of that name is
+  // the directory ("UNITS" beside "units"); one that the archive lacks lists nothing.
+  // Of one folder, the files are named under the directory as asked; of several, each
+  // under its folder's own spelling, so that every file keeps a path of its own.
+  bool ownSpelling = false;
   if (!wholeArchive) {
-    // A directory that the archive lacks lists nothing.
-    if (const std::optional<std::uint32_t> folder = reader.Find(directory, archive::EntryKind::Directory)) {
-      children = reader.Children(*folder);
+    const std::vector<std::uint32_t> folders = reader.FindAll(directory, archive::EntryKind::Directory);
+    ownSpelling = folders.size() > 1;
+    for (const std::uint32_t folder : folders) {
+      const std::span<const std::uint32_t> files = reader.Children(folder);
+      children.insert(children.end(), files.begin(), files.end());
     }
   }
   const std::size_t entryCount = wholeArchive ? reader.entries().size() : children.size();
@@ -76,7 +84,7 @@ LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive
 
     const std::uint32_t index = wholeArchive ? static_cast<std::uint32_t>(step) : children[step];
     const archive::DirectoryEntry& entry = reader.entry(index);
-    slot.UnpackedFile = wholeArchive ? reader.FullPath(index) : directory + "\\" + std::string(entry.name);
+    slot.UnpackedFile = wholeArchive || ownSpelling ? reader.FullPath(index) : directory + "\\" + std::string(entry.name);
     slot.PFileSize = SlotSize(entry);
     slot.ParentFile = archivePath;
     if (entry.isDirectory) {

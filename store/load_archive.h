@@ -51,8 +51,11 @@ using FileLoaded = std::function<void(UnPacked&)>;
 // The same from an archive that the caller has read (LoadedArchive::Read), so that the
 // loads of several directories share one read. The directory is found as the reader
 // finds paths (letter case aside), and its entries are taken in stored order, each
-// path being directory, "\" and the entry's name; the whole archive gives every entry
-// under its full path, a directory before what it holds. Each file is decoded straight
+// path being directory, "\" and the entry's name. Where the archive holds several
+// folders of the directory's name in other letter case ("UNITS" beside "units"), the
+// entries of each are taken, folder after folder in stored order, each under its full
+// path as stored, so that no two files of different folders share a path. The whole
+// archive gives every entry under its full path, a directory before what it holds. Each file is decoded straight
 // into its slot's Data. archivePath is what the entries record as their ParentFile.
 // Every file larger than maxFileSize bytes is left unread (an UnreadableFile marked
 // TooLarge, its cause giving its size), so that no memory is taken for it.

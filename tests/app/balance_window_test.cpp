@@ -104,7 +104,9 @@ class BalanceWindowTest : public QObject {
   void changeValuesOverTheSelectedRows();
   void undoAndRedoStepThroughTheChanges();
   void ctrlZOnTheEditPageUndoesTyping();
+  void importOfAnEditedExportGivesExactlyItsChangedCells_data();
   void importOfAnEditedExportGivesExactlyItsChangedCells();
+  void importRefusesACharacterThatOneByteCannotHold();
 
  private:
   TMainForm& Form() const { return *fixture_->Form; }
@@ -465,14 +467,28 @@ void BalanceWindowTest::ctrlZOnTheEditPageUndoesTyping() {
 
 // Export the table, change two cells and add a line no definition fits, import it:
 // the preview lists those two changes and the line, and exactly those two values change.
+// The export as a spreadsheet saves it again: UTF-8 with or without the byte order
+// mark, or Latin-1. The scout's Description, "Sp\xE4her", is no change in any of them.
+void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells_data() {
+  QTest::addColumn<QString>("encoding");
+  QTest::newRow("utf-8 with the mark") << "utf-8 with the mark";
+  QTest::newRow("utf-8") << "utf-8";
+  QTest::newRow("latin-1") << "latin-1";
+}
+
 void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
+  QFETCH(QString, encoding);
   const QString exported = fixture_->PathOf("units.csv");
   fixture_->Dialogs.ExportFiles.push_back(exported);
   Controls().ExportTable1->trigger();
   QFile file(exported);
   QVERIFY(file.open(QIODevice::ReadOnly));
-  QString csv = QString::fromLatin1(file.readAll());
+  const QByteArray bytes = file.readAll();
   file.close();
+  // UTF-8 after the byte order mark, each byte of a definition the character the table shows.
+  QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+  QString csv = QString::fromUtf8(bytes.mid(3));
+  QVERIFY(csv.contains(QStringLiteral("Sp") + QChar(0xE4) + QStringLiteral("her")));
   csv = WithCell(csv, "VELSCOUT", "BuildCostMetal", "50");
   csv = WithCell(csv, "VELTANK", "MaxDamage", "2400");
   // A spreadsheet's way of writing the same number changes nothing.
@@ -482,7 +498,11 @@ void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
   const QString edited = fixture_->PathOf("units edited.csv");
   QFile out(edited);
   QVERIFY(out.open(QIODevice::WriteOnly));
-  out.write(csv.toLatin1());
+  if (encoding == "latin-1") {
+    out.write(csv.toLatin1());
+  } else {
+    out.write((encoding == "utf-8" ? QByteArray() : QByteArray("\xEF\xBB\xBF")) + csv.toUtf8());
+  }
   out.close();
 
   fixture_->Dialogs.ImportFiles.push_back(edited);
@@ -507,6 +527,26 @@ void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
   Controls().SaveAll1->trigger();
   QCOMPARE(OnDisk(), FirstWith({{"units\\VELSCOUT.FBI", Replaced(ScoutText, "= 44 ;", "= 50 ;")},
                               {"units\\VELTANK.FBI", Replaced(TankText, "=2250;", "=2400;")}}));
+}
+
+// A euro sign typed in a spreadsheet: the import names where it stands and changes nothing.
+void BalanceWindowTest::importRefusesACharacterThatOneByteCannotHold() {
+  const QString edited = fixture_->PathOf("euro.csv");
+  QFile out(edited);
+  QVERIFY(out.open(QIODevice::WriteOnly));
+  out.write(QStringLiteral("UnitName,Name,ParentFile,UnPackedFile\r\nVELSCOUT,Sp%1her %2,%3,units\\VELSCOUT.FBI\r\n")
+                .arg(QChar(0xE4), QChar(0x20AC), archive_)
+                .toUtf8());
+  out.close();
+  fixture_->Dialogs.ImportFiles.push_back(edited);
+  Controls().ImportChanges1->trigger();
+  QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList());
+  QCOMPARE(fixture_->Dialogs.Messages,
+           QStringList{QStringLiteral("No changes were imported from euro.csv: line 2, column 17 holds '%1' (U+20AC), "
+                                      "a character that a definition cannot hold: its files have one byte a character.")
+                           .arg(QChar(0x20AC))});
+  QVERIFY(!Controls().Undo1->isEnabled());
+  QCOMPARE(OnDisk(), first_);
 }
 
 QTEST_MAIN(BalanceWindowTest)

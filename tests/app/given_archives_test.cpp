@@ -1,7 +1,9 @@
 // Archives that reach the window without the open dialog (named on the command line,
 // dropped on the window) and the progress dialog of a long load.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include <QDir>
 #include <QDropEvent>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/given_paths.h"
 #include "app/load_progress.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
@@ -68,6 +71,8 @@ class GivenArchivesTest : public QObject {
   void givenPathsFollowTheDuplicateRule();
   void droppedFilesOpen();
   void dropOfNonLocalUrlsIsRefused();
+  void pathsThatAreNotUtf8Open_data();
+  void pathsThatAreNotUtf8Open();
   void archivesGivenDuringALoadWaitForIt();
   void theTabInFrontShowsBeforeTheOthersAreListed();
   void progressShowsForLargeArchiveAtOnce();
@@ -135,6 +140,46 @@ void GivenArchivesTest::dropOfNonLocalUrlsIsRefused() {
   enter.ignore();
   QCoreApplication::sendEvent(fixture.Form.get(), &enter);
   QVERIFY(!enter.isAccepted());
+}
+
+// An archive whose name holds the byte 0xE9 alone, as a name written in Latin-1 does,
+// named on the command line or dropped on the window: a QString cannot hold its name,
+// which reaches the core as its bytes.
+void GivenArchivesTest::pathsThatAreNotUtf8Open_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("command line") << "command line";
+  QTest::newRow("drop") << "drop";
+}
+
+void GivenArchivesTest::pathsThatAreNotUtf8Open() {
+  QFETCH(QString, how);
+  FormFixture fixture;
+  const std::string made = QFile::encodeName(fixture.Archive("mod.ufo", OneUnit("VELSCOUT"))).toStdString();
+  const std::string folder = QFile::encodeName(fixture.Folder.path()).toStdString();
+  const std::string archive = folder + "/caf\xE9.ufo";
+  std::error_code error;
+  std::filesystem::rename(made, archive, error);
+  if (error) QSKIP("this file system refuses a name that is not UTF-8");
+
+  if (how == "command line") {
+    // Qt's text of the argument has lost its byte; the argument itself has it.
+    const char* argv[] = {"marrowick", "--", archive.c_str()};
+    const QStringList positional{QString::fromLocal8Bit(archive.c_str())};
+    QVERIFY(QFile::encodeName(positional.front()).toStdString() != archive);
+    fixture.Form->OpenGiven(PositionalArgumentBytes(3, argv, positional));
+  } else {
+    std::unique_ptr<QMimeData> data(
+        UrlsOf({QUrl::fromEncoded("file://" + QByteArray::fromStdString(archive).toPercentEncoding("/"))}));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fixture.Form.get(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fixture.Form.get(), &drop);
+    QVERIFY(drop.isAccepted());
+  }
+
+  QTRY_COMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"VELSCOUT"});
+  QVERIFY2(fixture.Dialogs.Messages.isEmpty(), qPrintable(fixture.Dialogs.Messages.join('\n')));
+  QCOMPARE(*fixture.Work.OpenedArchives, LineList{archive});
 }
 
 void GivenArchivesTest::archivesGivenDuringALoadWaitForIt() {

@@ -39,7 +39,7 @@ std::vector<FixtureEntry> FourUnits() {
     if (!energy.empty()) keys.push_back({"BuildCostEnergy", energy});
     return FixtureEntry{"units\\" + name + ".FBI", UnitText(keys)};
   };
-  return {unit("VELSCOUT", "1", "500", "Scout walker"), unit("VELWARDN", "2", "1500", "Warden"),
+  return {unit("VELSCOUT", "1", "500", "Scout walker"), unit("VELWARDN", "2", "1500", "Warden p\xE2le"),
           unit("VELFORGE", "3", "999", "Forge"), unit("VELSPIRE", "4", "", "Spire, tall")};
 }
 
@@ -125,7 +125,7 @@ void TableFindTest::filterLine_data() {
                                             << "" << "1 of 4 units shown";
   QTest::newRow("contains") << QStringList{"Name~TALL"} << QStringList{"VELSPIRE"} << ""
                             << "1 of 4 units shown";
-  QTest::newRow("not equal as text") << QStringList{"Name!=warden"}
+  QTest::newRow("not equal as text") << QStringList{QStringLiteral("Name!=\"warden p") + QChar(0xE2) + "le\""}
                                      << QStringList{"VELSCOUT", "VELFORGE", "VELSPIRE"} << ""
                                      << "3 of 4 units shown";
   QTest::newRow("emptied again") << QStringList{"scout", ""} << all << "" << "4 units";
@@ -333,6 +333,8 @@ void TableFindTest::copySelectedRows() {
   for (int i = 0; i < names.size(); ++i) QCOMPARE(lines[i + 1].section('\t', 1, 1), names[i]);
   const std::vector<int> rows = ReportRowsNamed(fixture.Work.UnitView, names);
   QCOMPARE(text.toStdString(), FormatTable(fixture.Work.UnitView, TableFormat::Tsv, rows));
+  // The warden's Latin-1 byte is the character the table shows.
+  QCOMPARE(text.contains(QStringLiteral("Warden p") + QChar(0xE2) + QStringLiteral("le")), names.contains("VELWARDN"));
 }
 
 void TableFindTest::exportShownRows_data() {
@@ -376,8 +378,11 @@ void TableFindTest::exportShownRows() {
   QVERIFY(parse.Filter.has_value());
   const std::vector<int> rows = parse.Filter->MatchingRows(report);
   QCOMPARE(ReadFile(file), FormatTable(report, TableFormat::Csv, rows));
-  // Unfiltered, the bytes are the whole listing's CSV, as the command line writes it.
+  // Unfiltered, the bytes are the whole listing's CSV, as the command line writes it:
+  // UTF-8 after its byte order mark, the warden's byte 0xE2 as the character U+00E2.
   if (filter.isEmpty()) QCOMPARE(ReadFile(file), FormatTable(report, TableFormat::Csv));
+  QVERIFY(ReadFile(file).starts_with("\xEF\xBB\xBF"));
+  if (sheet == "UnitSheet" && filter.isEmpty()) QVERIFY(ReadFile(file).find("Warden p\xC3\xA2le,") != std::string::npos);
 }
 
 void TableFindTest::exportCancelledOrFailedWritesNothing() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "archive/atomic_file.h"
+#include "archive/signal_cleanup.h"
 #include "test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -68,6 +70,47 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReplaceModeTest, ::testing::Values(0600, 0640, 0
                          [](const auto& testCase) { return "Mode0" + std::to_string(testCase.param / 64) +
                                                            std::to_string(testCase.param / 8 % 8) +
                                                            std::to_string(testCase.param % 8); });
+
+// The temporary file of a write is known to the signal handlers from before it exists
+// until it is renamed or removed, whether the write succeeds or fails.
+TEST(ReplaceFile, TheTemporaryFileIsPendingWhileItIsWritten) {
+  fixtures::TempFolder dir;
+  for (const bool fails : {false, true}) {
+    std::size_t during = 0;
+    const Status replaced = ReplaceFile(dir / "mod.ufo", [&](FileSink& sink) -> Status {
+      during = PendingTemporaryFileCount();
+      if (fails) return Error{"the content could not be made"};
+      return sink.Write(test::ToBytes("new"));
+    });
+    EXPECT_EQ(replaced.ok(), !fails);
+    EXPECT_EQ(during, 1u);
+    EXPECT_EQ(PendingTemporaryFileCount(), 0u);
+  }
+}
+
+// A signal part way through a write: the handlers remove the temporary file, and the
+// program ends by the signal with the old file as it was.
+TEST(ReplaceFileDeathTest, ASignalPartWayRemovesTheTemporaryFile) {
+  fixtures::TempFolder dir;
+  const fs::path target = dir / "mod.ufo";
+  test::WriteFile(target, test::ToBytes("old"));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          RemoveTemporaryFilesOnSignals();
+          (void)ReplaceFile(target, [signal](FileSink& sink) -> Status {
+            if (Status written = sink.Write(test::ToBytes("half of the new")); !written) return written;
+            ::raise(signal);
+            return sink.Write(test::ToBytes(" content"));
+          });
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(signal), "");
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
+      EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
+    EXPECT_EQ(test::ReadFile(target), test::ToBytes("old"));
+  }
+}
 
 // Files whose reported size is not their content: a file under /proc reports 0, a pipe
 // has none; each is read to its end. A limit stops the reading.

@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"AQuoteNeverClosed", "a\r\n\"b,\r\nc\r\n", {{"a"}}, {1}, {2}}),
     CaseName());
 
-// What the table writes, it reads back cell for cell.
+// What the table writes as bytes, it reads back cell for cell.
 TEST(CsvReading, ReadsBackWhatTheTableWrites) {
   RowsFixture rows({"Name", "Description", "ParentFile"});
   rows.Add({"VEL,SCOUT", "says \"hi\"\r\nthen \xE9", "a.ufo"});
   rows.Add({"", " blanks ", "b.ufo"});
-  const CsvContent content = ReadCsv(FormatTable(rows.view, TableFormat::Csv));
+  const CsvContent content = ReadCsv(FormatTable(rows.view, TableFormat::Csv, TableEncoding::Bytes));
   ASSERT_TRUE(content.Problems.empty());
   ASSERT_EQ(content.Records.size(), 3u);
   for (int row = 0; row < 2; ++row)

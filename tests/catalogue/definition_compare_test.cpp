@@ -213,6 +213,10 @@ TEST(DefinitionCompare, WritesTheShownTableInEachFormat) {
   const int b = units.Add({"VELWARDN", "Warden \xE9"});
   const DefinitionCompare compare(units.view, std::vector<int>{a, b});
   EXPECT_EQ(compare.Format(TableFormat::Csv),
+            "\xEF\xBB\xBFKey,Differs,VELSCOUT,VELWARDN\r\n"
+            "UnitName,yes,VELSCOUT,VELWARDN\r\n"
+            "Name,yes,\"Wayfinder, \"\"Mk2\"\"\",Warden \xC3\xA9\r\n");
+  EXPECT_EQ(compare.Format(TableFormat::Csv, TableEncoding::Bytes),
             "Key,Differs,VELSCOUT,VELWARDN\r\n"
             "UnitName,yes,VELSCOUT,VELWARDN\r\n"
             "Name,yes,\"Wayfinder, \"\"Mk2\"\"\",Warden \xE9\r\n");

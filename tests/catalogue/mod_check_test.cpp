@@ -479,6 +479,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Duplicate name | c | SName | c | features\\corpses\\C.TDF | A"},
                   {"Corpse \"c\" in features\\corpses\\C.TDF repeats the corpse of that name in "
                    "features\\corpses\\C.TDF, both of A; features\\corpses\\C.TDF comes later in that archive."}},
+        // Two files of one archive whose paths differ only in letter case (of two folders
+        // "units" and "UNITS", or in one folder): the game reads one of them. The later
+        // one is reported, on its first definition, or on none where it has none.
+        CheckCase{"FilesOfOnePathInOtherLetterCase",
+                  {{Units, "A", "units\\VELSCOUT.FBI", "UnitName=VELSCOUT;\r\nUnitNumber=1;"},
+                   {Units, "A", "UNITS\\VELWARDN.FBI", "UnitName=VELWARDN;\r\nUnitNumber=2;"},
+                   {Units, "A", "UNITS\\velscout.fbi", "UnitName=VELRAT;\nUnitNumber=3;"},
+                   {Weapons, "A", "weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n}\r\n"},
+                   {Weapons, "A", "weapons\\velbeams.tdf", ""}},
+                  {"Duplicate path | VELRAT | UnPackedFile | UNITS\\velscout.fbi | UNITS\\velscout.fbi | A",
+                   "Duplicate path |  | UnPackedFile | weapons\\velbeams.tdf | weapons\\velbeams.tdf | A"},
+                  {"File UNITS\\velscout.fbi has the path of units\\VELSCOUT.FBI in other letter case, both of A; the "
+                   "game, which reads paths without regard to letter case, reads only one of them.",
+                   "File weapons\\velbeams.tdf has the path of weapons\\VELBEAMS.TDF in other letter case, both of A; "
+                   "the game, which reads paths without regard to letter case, reads only one of them."}},
+        // In two archives, the same path is a copy that hides another: no clash.
+        CheckCase{"OnePathInTwoArchives",
+                  {{Units, "/mods/a.ufo", "units\\VELSCOUT.FBI", "UnitName=VELSCOUT;\r\nUnitNumber=1;"},
+                   {Units, "/mods/b.hpi", "UNITS\\velscout.fbi", "UnitName=VELRAT;\r\nUnitNumber=3;"}},
+                  {}},
         CheckCase{"CopyOfTheHigherKindIsTheOneUsedWhateverTheOrderOfOpening",
                   {{Weapons, "/mods/zz.ufo", "weapons\\C.TDF", "[VEL_PULSE]\r\n{\r\nID=1;\r\n}\r\n"},
                    {Weapons, "/mods/vel.CCX", "weapons\\B.TDF", "[vel_pulse]\r\n{\r\nID=1;\r\n}\r\n"},

@@ -119,24 +119,32 @@ TEST_F(Check, NamesTheLowerRankedArchiveForADuplicateWhateverTheOrderGiven) {
   EXPECT_EQ(backwards.Out.find("Duplicate name\tVelScout"), std::string::npos) << backwards.Out;
 }
 
-// One problem whose value holds a quote, a comma and the byte 0xE9, in each format.
+// One problem whose value holds a quote, a comma and the byte 0xE9, in each format:
+// in UTF-8 (csv with its byte order mark), and as the bytes with --bytes.
 struct FormatCase {
-  std::string Format;
+  std::string Name;
+  std::vector<std::string> Options;
   std::string Expected;  // "<ghost>" stands for the archive's path
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Format; }
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Name; }
+
+std::string GhostTsv(const std::string& e) {
+  return TsvHeader + "Unknown weapon\tVELGHOST\tWeapon1\tVel \"Nope\", Mk2" + e + "\tunits\\VELGHOST.FBI\t<ghost>\t" +
+         "Unit \"VELGHOST\": Weapon1 names the weapon \"Vel \"Nope\", Mk2" + e + "\", which no opened archive defines.\n";
+}
 
 const std::vector<FormatCase> FormatCases = {
-    {"tsv", TsvHeader + "Unknown weapon\tVELGHOST\tWeapon1\tVel \"Nope\", Mk2\xE9\tunits\\VELGHOST.FBI\t<ghost>\t"
-                        "Unit \"VELGHOST\": Weapon1 names the weapon \"Vel \"Nope\", Mk2\xE9\", which no opened "
-                        "archive defines.\n"},
+    {"tsv", {"--format", "tsv"}, GhostTsv("\xC3\xA9")},
+    {"tsvBytes", {"--bytes"}, GhostTsv("\xE9")},
     {"csv",
-     "Kind,Definition,Key,Value,File,Archive,Sentence\r\n"
-     "Unknown weapon,VELGHOST,Weapon1,\"Vel \"\"Nope\"\", Mk2\xE9\",units\\VELGHOST.FBI,<ghost>,"
-     "\"Unit \"\"VELGHOST\"\": Weapon1 names the weapon \"\"Vel \"\"Nope\"\", Mk2\xE9\"\", which no opened archive "
+     {"--format", "csv"},
+     "\xEF\xBB\xBFKind,Definition,Key,Value,File,Archive,Sentence\r\n"
+     "Unknown weapon,VELGHOST,Weapon1,\"Vel \"\"Nope\"\", Mk2\xC3\xA9\",units\\VELGHOST.FBI,<ghost>,"
+     "\"Unit \"\"VELGHOST\"\": Weapon1 names the weapon \"\"Vel \"\"Nope\"\", Mk2\xC3\xA9\"\", which no opened archive "
      "defines.\"\r\n"},
     {"json",
+     {"--format", "json"},
      "[\n"
      R"({"Kind":"Unknown weapon","Definition":"VELGHOST","Key":"Weapon1","Value":"Vel \"Nope\", Mk2)"
      "\xC3\xA9"
@@ -155,14 +163,16 @@ TEST_P(CheckFormat, PrintsTheProblemsAsListPrintsATable) {
                  "\tWeapon1=Vel \"Nope\", Mk2\xE9;\r\n}\r\n");
   const std::string base = Base();
   const std::string ghost = PackFolder(Scratch("ghost"), "ghost.ufo");
-  const CliRun run = RunCli({"check", base, ghost, "--format", GetParam().Format});
+  std::vector<std::string> args{"check", base, ghost};
+  args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+  const CliRun run = RunCli(args);
   EXPECT_EQ(run.ExitCode, 3) << run.Err;
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, Filled(GetParam().Expected, {{"<ghost>", ghost}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFormat, CheckFormat, ::testing::ValuesIn(FormatCases),
-                         [](const auto& test) { return test.param.Format; });
+                         [](const auto& test) { return test.param.Name; });
 
 enum class Unreadable { MissingFile, NotAnArchive, DamagedEntry, LineTooLong };
 

@@ -113,6 +113,7 @@ CliRun CliProcess::Finish() {
   }
   if (feeder_.joinable()) feeder_.join();
   run_.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run_.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   finished_ = true;
   return run_;
 }

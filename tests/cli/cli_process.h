@@ -13,6 +13,7 @@ namespace marrowick::clitest {
 
 struct CliRun {
   int ExitCode = -1;  // the program's exit code; -1 when it did not exit normally
+  int Signal = 0;     // the signal that ended the program, when one did
   std::string Out;    // standard output, as bytes
   std::string Err;    // standard error
 };

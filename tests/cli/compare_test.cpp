@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Key", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage", "SightDistance"},
                     "Key\tDiffers\tVELSCOUT (base.ufo)\tVelScout (patch.ufo)\n"
                     "UnitName\tno\tVELSCOUT\tVelScout\n"
-                    "Name\tyes\tWayfinder\t\xC9" "claireur\n"
+                    "Name\tyes\tWayfinder\t\xC3\x89" "claireur\n"
                     "Side\tno\tVEL\tVEL\n"
                     "BuildCostMetal\tyes\t44\t50 (+6, +14%)\n"
                     "MaxDamage\tyes\t310\t280 (-30, -9.7%)\n"
@@ -107,15 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Key", "UnitNumber", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage",
                      "SightDistance", "UnPackedFile"},
                     "Key\tDiffers\tVELSCOUT (base.ufo)\tVelScout (patch.ufo)\n"
-                    "Name\tyes\tWayfinder\t\xC9" "claireur\n"
+                    "Name\tyes\tWayfinder\t\xC3\x89" "claireur\n"
                     "BuildCostMetal\tyes\t44\t50 (+6, +14%)\n"
                     "MaxDamage\tyes\t310\t280 (-30, -9.7%)\n"
                     "SightDistance\tyes\t560\t\n"},
+        // --bytes: the byte 0xC9 as it is.
+        CompareCase{"TheBytesAsTheyAre",
+                    {"--table", "units", "VELSCOUT", "--every-copy", "--bytes"},
+                    {"Name\t"},
+                    "Name\tyes\tWayfinder\t\xC9" "claireur\n"},
         // A weapon that the patch defines twice: each section is a definition.
         CompareCase{"SectionsOfOneFile",
                     {"--table", "weapons", "VEL_PULSE", "--every-copy", "--format", "csv"},
-                    {"Key", "Name,", "Range"},
-                    "Key,Differs,VEL_PULSE (base.ufo),\"VEL_PULSE (patch.ufo: weapons\\VELBEAMS.TDF, section 1)\","
+                    {"\xEF\xBB\xBFKey", "Name,", "Range"},
+                    "\xEF\xBB\xBFKey,Differs,VEL_PULSE (base.ufo),\"VEL_PULSE (patch.ufo: weapons\\VELBEAMS.TDF, section 1)\","
                     "\"vel_pulse (patch.ufo: weapons\\VELBEAMS.TDF, section 2)\"\r\n"
                     "Name,yes,Pulse Emitter,Pulse Emitter,Pulse Emitter Mk2\r\n"
                     "Range,yes,380,\"400 (+20, +5.3%)\",\"420 (+40, +11%)\"\r\n"},

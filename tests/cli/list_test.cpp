@@ -47,7 +47,8 @@ std::vector<std::string> ColumnOf(const Rows& rows, const std::string& key) {
 }
 
 struct FormatCase {
-  std::string Format;
+  std::string Name;
+  std::vector<std::string> Options;  // --format and --bytes
   std::string Expected;  // "ARCHIVE" and "SIZE" stand for the archive path and MENU.TDF's size
 };
 
@@ -61,17 +62,31 @@ std::string Filled(std::string text, const std::string& archive, const std::stri
 }
 
 // The build menus of the fixture: one cell with a comma, quotes and the byte 0xE9, one
-// with a tab.
+// with a tab. The byte is the character U+00E9 in UTF-8, and as itself with --bytes;
+// csv in UTF-8 starts with the byte order mark.
 const std::vector<FormatCase> FormatCases = {
     {"tsv",
+     {"--format", "tsv"},
+     "UnitMenu\tMenu\tButton\tUnitName\tParentFile\tUnPackedFile\tPFileSize\n"
+     "CAMP\t3\t0\tAlpha Scout\tARCHIVE\tdownload\\MENU.TDF\tSIZE\n"
+     "FORGE\t2\t1\tBrute, \"Mk2\" \xC3\xA9\tARCHIVE\tdownload\\MENU.TDF\tSIZE\n"},
+    {"tsvBytes",
+     {"--bytes"},
      "UnitMenu\tMenu\tButton\tUnitName\tParentFile\tUnPackedFile\tPFileSize\n"
      "CAMP\t3\t0\tAlpha Scout\tARCHIVE\tdownload\\MENU.TDF\tSIZE\n"
      "FORGE\t2\t1\tBrute, \"Mk2\" \xE9\tARCHIVE\tdownload\\MENU.TDF\tSIZE\n"},
     {"csv",
+     {"--format", "csv"},
+     "\xEF\xBB\xBFUnitMenu,Menu,Button,UnitName,ParentFile,UnPackedFile,PFileSize\r\n"
+     "CAMP,3,0,Alpha\tScout,ARCHIVE,download\\MENU.TDF,SIZE\r\n"
+     "FORGE,2,1,\"Brute, \"\"Mk2\"\" \xC3\xA9\",ARCHIVE,download\\MENU.TDF,SIZE\r\n"},
+    {"csvBytes",
+     {"--format", "csv", "--bytes"},
      "UnitMenu,Menu,Button,UnitName,ParentFile,UnPackedFile,PFileSize\r\n"
      "CAMP,3,0,Alpha\tScout,ARCHIVE,download\\MENU.TDF,SIZE\r\n"
      "FORGE,2,1,\"Brute, \"\"Mk2\"\" \xE9\",ARCHIVE,download\\MENU.TDF,SIZE\r\n"},
     {"json",
+     {"--format", "json", "--bytes"},
      "[\n"
      R"({"UnitMenu":"CAMP","Menu":"3","Button":"0","UnitName":"Alpha\tScout","ParentFile":"ARCHIVE",)"
      R"("UnPackedFile":"download\\MENU.TDF","PFileSize":"SIZE","hiddenBy":null},)"
@@ -82,21 +97,23 @@ const std::vector<FormatCase> FormatCases = {
      "\n]\n"},
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Format; }
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Name; }
 
 class ListFormat : public CliTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ListFormat, PrintsTheBuildMenus) {
   const std::string archive = PackedMod();
   const std::string size = std::to_string(fs::file_size(FixtureMod() / "download" / "MENU.TDF"));
-  const CliRun run = RunCli({"list", archive, "--table", "download", "--format", GetParam().Format});
+  std::vector<std::string> args{"list", archive, "--table", "download"};
+  args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+  const CliRun run = RunCli(args);
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, Filled(GetParam().Expected, archive, size));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFormat, ListFormat, ::testing::ValuesIn(FormatCases),
-                         [](const auto& test) { return test.param.Format; });
+                         [](const auto& test) { return test.param.Name; });
 
 using List = CliTest;
 
@@ -158,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{{"--filter", "Name!=\"gamma tank\" beta"}, "UnitName", {"beta"}},
         TableCase{{"--filter", "UnitNumber>1000"}, "UnitName", {}},
         TableCase{{"--filter", ""}, "UnitName", {"beta", "Gamma", "ALPHA"}},
-        TableCase{{"--table", "weapons", "--filter", "ID=7.0"}, "SName", {"GUN_A"}}));
+        TableCase{{"--table", "weapons", "--filter", "ID=7.0"}, "SName", {"GUN_A"}},
+        // The menu's byte 0xE9, given in UTF-8 as a terminal gives it, or as the byte.
+        TableCase{{"--table", "download", "--filter", "UnitName~\xC3\xA9"}, "UnitMenu", {"FORGE"}},
+        TableCase{{"--table", "download", "--filter", "UnitName~\xE9"}, "UnitMenu", {"FORGE"}}));
 
 TEST_F(List, ListsTheDefinitionsOfEveryArchiveGiven) {
   const std::string first = PackedMod();

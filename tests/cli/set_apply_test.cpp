@@ -119,6 +119,72 @@ std::function<std::string(const std::string&)> CsvWith(std::vector<std::pair<std
   };
 }
 
+// How a spreadsheet saves the CSV it opened (the export's UTF-8, byte order mark first).
+enum class Saved { Utf8WithTheMark, Utf8, Latin1 };
+
+// UTF-8 text of characters up to U+00FF as Latin-1 bytes.
+std::string Latin1Of(const std::string& utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      bytes += static_cast<char>(c);
+    }
+  }
+  return bytes;
+}
+
+// The export edited as CsvWith edits it, then saved as the spreadsheet saves it.
+std::function<std::string(const std::string&)> SavedAs(Saved saved,
+                                                       std::vector<std::pair<std::string, std::string>> replacements) {
+  return [saved, edit = CsvWith(std::move(replacements))](const std::string& exported) {
+    const std::string Mark = "\xEF\xBB\xBF";
+    EXPECT_TRUE(exported.starts_with(Mark));
+    const std::string text = edit(exported).substr(Mark.size());
+    switch (saved) {
+      case Saved::Utf8WithTheMark: return Mark + text;
+      case Saved::Utf8: return text;
+      case Saved::Latin1: return Latin1Of(text);
+    }
+    return text;
+  };
+}
+
+// A round trip through a spreadsheet, saved in each of its encodings: exactly the
+// changed cells change, a new value with a Latin-1 character among them, and the
+// names with one (the patch's "\xC9" "claireur") stay as they are.
+ChangeCase RoundTrip(const std::string& name, Saved saved) {
+  return ChangeCase{
+      name,
+      {"apply", "{base}", "{patch}", "{csv}"},
+      SavedAs(saved, {{"VELSCOUT,Wayfinder,,,,VEL,,,,44,310", "VELSCOUT,Wayfinder,,,,VEL,,,,46,310"},
+                      {"VelScout,\xC3\x89" "claireur,,,,VEL,,,,50,280", "VelScout,\xC3\x89" "claireur,,,,VEL,,,,50,290"},
+                      {"VELWARDN,Warden,", "VELWARDN,Warden p\xC3\xA2le,"}}),
+      0,
+      ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t46\tunits\\VELSCOUT.FBI\t{base}\n"
+                     "VelScout\tMaxDamage\t280\t290\tunits\\VELSCOUT.FBI\t{patch}\n"
+                     "VELWARDN\tName\tWarden\tWarden p\xC3\xA2le\tunits\\VELWARDN.FBI\t{base}\n",
+      "",
+      {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=46;"}})},
+       {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"=Warden;", "=Warden p\xE2le;"}})},
+       {"patch:units/VELSCOUT.FBI", FixtureWith("patch", "units/VELSCOUT.FBI", {{"=280;", "=290;"}})}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreadsheet, SetAndApply,
+    ::testing::Values(RoundTrip("SavedAsUtf8WithTheMark", Saved::Utf8WithTheMark), RoundTrip("SavedAsUtf8", Saved::Utf8),
+                      RoundTrip("SavedAsLatin1", Saved::Latin1),
+                      ChangeCase{"ACharacterThatOneByteCannotHold",
+                                 {"apply", "{base}", "{patch}", "{csv}"},
+                                 SavedAs(Saved::Utf8, {{"VELWARDN,Warden,", "VELWARDN,Warden \xE2\x82\xAC,"}}),
+                                 1,
+                                 "",
+                                 "marrowick-cli: {csv}: line 4, column 21 holds '\xE2\x82\xAC' (U+20AC), a character that a "
+                                 "definition cannot hold: its files have one byte a character; nothing was applied\n"}),
+    [](const auto& test) { return test.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Set, SetAndApply,
     ::testing::Values(
@@ -146,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--format", "csv"},
                    nullptr,
                    1,
-                   "Definition,Key,Old,New,File,Archive\r\n"
+                   "\xEF\xBB\xBF" "Definition,Key,Old,New,File,Archive\r\n"
                    "ARMPEON,Name,Peon,Grunt,units\\ARMPEON.FBI,{base}\r\n"
                    "ARMBRUTE,MaxDamage,900,800,units\\ARMBRUTE.FBI,{base}\r\n"
                    "ARMBRUTE,MaxDamage,800,1600,units\\ARMBRUTE.FBI,{base}\r\n"
@@ -182,6 +248,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {{"patch:weapons/VELBEAMS.TDF",
                      FixtureWith("patch", "weapons/VELBEAMS.TDF", {{"=400;", "=600;"}, {"=420;", "=600;"}})}}},
+        // Values and filters on the command line are UTF-8, each character one byte of
+        // the definition; an argument that is not UTF-8 is such bytes already.
+        ChangeCase{"AValueAndAFilterInUtf8",
+                   {"set", "{patch}", "--filter", "Name=\xC3\x89" "claireur", "Name=P\xC3\xA2le Rat"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "VelScout\tName\t\xC3\x89" "claireur\tP\xC3\xA2le Rat\tunits\\VELSCOUT.FBI\t{patch}\n",
+                   "",
+                   {{"patch:units/VELSCOUT.FBI",
+                     FixtureWith("patch", "units/VELSCOUT.FBI", {{"=\xC9" "claireur;", "=P\xE2le Rat;"}})}}},
+        ChangeCase{"AValueAndAFilterInLatin1",
+                   {"set", "{patch}", "--filter", "Name=\xC9" "claireur", "Name=P\xE2le Rat"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "VelScout\tName\t\xC3\x89" "claireur\tP\xC3\xA2le Rat\tunits\\VELSCOUT.FBI\t{patch}\n",
+                   "",
+                   {{"patch:units/VELSCOUT.FBI",
+                     FixtureWith("patch", "units/VELSCOUT.FBI", {{"=\xC9" "claireur;", "=P\xE2le Rat;"}})}}},
+        ChangeCase{"ANegativeValue",
+                   {"set", "{base}", "--filter", "UnitName=VELSCOUT", "MaxDamage=-5"},
+                   nullptr,
+                   0,
+                   ChangeHeader + "VELSCOUT\tMaxDamage\t310\t-5\tunits\\VELSCOUT.FBI\t{base}\n",
+                   "",
+                   {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=310;", "=-5;"}})}}},
         // Nothing to change is a failure that says why, and nothing is written.
         ChangeCase{"AKeyNoDefinitionHolds", {"set", "{base}", "MaxDamge=5"}, nullptr, 1, "",
                    "marrowick-cli: set: no definition of the units table has the key 'MaxDamge'; nothing was "
@@ -219,6 +310,26 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AValueWithASemicolon", {"set", "{base}", "Name=a;b"}, nullptr, 2, "",
                    "marrowick-cli: set: Name=a;b: the value holds \";\", which would end it there\n"
                    "Try 'marrowick-cli --help'.\n"},
+        ChangeCase{"ACharacterThatOneByteCannotHold", {"set", "{base}", "Name=5 \xE2\x82\xAC"}, nullptr, 2, "",
+                   "marrowick-cli: set: Name=5 \xE2\x82\xAC: the value holds '\xE2\x82\xAC' (U+20AC), a character that a "
+                   "definition cannot hold: its files have one byte a character\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"AFilterWithACharacterThatOneByteCannotHold",
+                   {"set", "{base}", "--filter", "Name~\xE2\x82\xAC", "MaxDamage=5"}, nullptr, 2, "",
+                   "marrowick-cli: set: --filter holds '\xE2\x82\xAC' (U+20AC), a character that a definition cannot hold: "
+                   "its files have one byte a character\nTry 'marrowick-cli --help'.\n"},
+        // An operator typed twice or the wrong way round.
+        ChangeCase{"AnEqualsSignTwice", {"set", "{base}", "MaxDamage==5"}, nullptr, 2, "",
+                   "marrowick-cli: set: MaxDamage==5: the value '=5' starts with '=', which looks like a mistyped "
+                   "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"APlusAfterTheEqualsSign", {"set", "{base}", "MaxDamage=+5"}, nullptr, 2, "",
+                   "marrowick-cli: set: MaxDamage=+5: the value '+5' starts with '+', which looks like a mistyped "
+                   "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"ATimesAfterTheEqualsSign", {"set", "{base}", "MaxDamage= *=2"}, nullptr, 2, "",
+                   "marrowick-cli: set: MaxDamage= *=2: the value '*=2' starts with '*', which looks like a mistyped "
+                   "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"AMinusOperatorAfterTheEqualsSign", {"set", "{base}", "MaxDamage=-=5"}, nullptr, 2, "",
+                   "marrowick-cli: set: MaxDamage=-=5: the value '-=5' starts with '-', which looks like a mistyped "
+                   "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
         ChangeCase{"AnArchiveAfterTheAssignments", {"set", "MaxDamage=5", "{base}"}, nullptr, 2, "",
                    "marrowick-cli: set: '{base}' is no assignment (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N); archives "
                    "come before the assignments\nTry 'marrowick-cli --help'.\n"},
@@ -249,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"=1450.5;", "=1500;"}})}}},
         ChangeCase{"ApplyDryRunWritesNothing",
                    {"apply", "{base}", "{patch}", "{csv}", "--dry-run"},
-                   CsvWith({{"VelScout,\xC9" "claireur,,,,VEL,,,,50", "VelScout,\xC9" "claireur,,,,ARM,,,,50"}}),
+                   CsvWith({{"VelScout,\xC3\x89" "claireur,,,,VEL,,,,50", "VelScout,\xC3\x89" "claireur,,,,ARM,,,,50"}}),
                    0,
                    ChangeHeader + "VelScout\tSide\tVEL\tARM\tunits\\VELSCOUT.FBI\t{patch}\n",
                    ""},

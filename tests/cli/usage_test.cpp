@@ -127,7 +127,7 @@ TEST_F(Operands, AfterADoubleDashNothingIsAnOption) {
 TEST_F(Operands, AnOptionGivenTwiceKeepsItsLastValue) {
   const CliRun run = RunCli({"list", PackedMod(), "--format", "json", "--format", "csv"});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Out.rfind("UnitNumber,", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Out.rfind("\xEF\xBB\xBFUnitNumber,", 0), 0u) << run.Out;
 }
 
 TEST_F(Operands, AFailingStandardOutputEndsTheCommandWithCodeOne) {
