@@ -1,0 +1,32 @@
+// The content of some files of an archive as the disk holds it now, read piece by
+// piece: the header, the directory and those files' data alone, however large the rest
+// of the archive is. Meant for a writer that holds the archive's lock (archive_lock.h)
+// and then rewrites the archive in the same turn (EntriesRewriteOptions::held), so that
+// what it read is what the rewrite replaces: a save that merges its changes with
+// changes another program made reads the other program's text here.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/result.h"
+
+namespace marrowick::archive {
+
+struct CurrentEntry {
+  bool exists = false;             // a file has the path: exactly, else ignoring ASCII letter case
+  std::string path;                // exists: that file's full path as stored
+  bool damaged = false;            // exists, but its content cannot be decoded: cause says why
+  Error cause;
+  std::vector<std::byte> content;  // exists and not damaged: the plain bytes
+};
+
+// One CurrentEntry per path ("\" between levels), in the order asked. An archive that
+// cannot be opened or read as one is an error; a file that cannot be decoded is not.
+Result<std::vector<CurrentEntry>> ReadCurrentEntries(const std::filesystem::path& archivePath,
+                                                     std::span<const std::string> paths);
+
+}  // namespace marrowick::archive
