@@ -12,6 +12,7 @@
 #include "catalogue/key_columns.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/rows_ahead.h"
+#include "catalogue/value_edit.h"
 #include "store/archive_rank.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
@@ -22,11 +23,6 @@
 namespace marrowick {
 
 namespace {
-
-// What the disk holds for an entry just read from it.
-void NoteDiskContent(UnPacked& slot) {
-  slot.DiskHash = archive::ContentHashOf(std::as_bytes(std::span(slot.Data.data(), slot.Data.size()))).value;
-}
 
 // Adds the files of load that could not be read as definitions to it.
 void NoteUnread(ArchiveLoad& load, const FillReport& filled) {
@@ -103,7 +99,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     load.Path = path;
     // One read of the archive serves the loads of all four directories. Its stamp is
     // taken first: a change made while it is read is then noticed later.
-    stamps_[path] = StampOf(path);
+    record_.NoteRead(path, StampOf(path));
     const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
     load.Opened = read.ok();
     if (!load.Opened) load.OpenFailure = read.error();
@@ -114,10 +110,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
         const Listing& listing = listings[i];
         const LoadReport report =
             LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
-                        [&ahead, i](UnPacked& slot) {
-                          NoteDiskContent(slot);
-                          ahead.Add(i, slot);
-                        });
+                        [&ahead, i](UnPacked& slot) { ahead.Add(i, slot); });
         load.UnreadableFiles.insert(load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
                                     report.UnreadableFiles.end());
       }
@@ -141,7 +134,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       OpenedArchives->push_back(path);
       ++loadedArchives_;
     } else {
-      stamps_.erase(path);
+      record_.Forget(path);
     }
   }
   std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
@@ -266,6 +259,7 @@ void Workspace::SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* f
                                           listUnnumbered_ ? &listing.View : &listing.Unlisted);
     NoteUnread(change.Load, filled);
   }
+  record_.FollowMoves(change.Moves);
   RankCopies();
 }
 
@@ -279,7 +273,7 @@ ArchiveChange Workspace::CloseArchive(const std::string& path) {
     if (OpenedArchives->size() != before) --loadedArchives_;
   }
   opened_.Forget(path);
-  stamps_.erase(path);
+  record_.Forget(path);
   return change;
 }
 
@@ -299,7 +293,7 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   try {
     for (std::size_t i = 0; i < listings.size(); ++i) {
       const LoadReport report =
-          LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
+          LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, {});
       change.Load.UnreadableFiles.insert(change.Load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
                                          report.UnreadableFiles.end());
     }
@@ -310,23 +304,66 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
     change.Load.UnreadableFiles.clear();
     return change;
   }
+  // What waited to be saved into the archive is given up with what was read of it.
+  record_.Forget(path);
   SpliceOut(path, fresh.get(), change);
-  stamps_[path] = stamp;
+  record_.NoteRead(path, stamp);
   return change;
+}
+
+std::vector<UnPacked*> Workspace::RefreshFromDisk(const std::string& path) {
+  const std::optional<FileStamp> stamp = StampOf(path);
+  const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
+  if (!read) return {};
+  const std::array<Listing, 4> listings = Listings();
+  auto fresh = std::make_unique<std::array<AllUnpacked, 4>>();
+  // Each listing's files of the archive by path, as the tables hold them and as the disk does.
+  std::array<std::unordered_map<std::string_view, UnPacked*>, 4> shown;
+  std::array<std::unordered_map<std::string_view, const UnPacked*>, 4> onDisk;
+  try {
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+      const LoadReport report = LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, {});
+      if (!report.UnreadableFiles.empty()) return {};
+      for (std::int32_t slot = 0; slot < (*fresh)[i].Count; ++slot) {
+        const UnPacked& entry = SlotAt((*fresh)[i], slot);
+        onDisk[i][entry.UnpackedFile] = &entry;
+      }
+      for (std::int32_t slot = 0; slot < listings[i].Table.Count; ++slot) {
+        UnPacked& entry = SlotAt(listings[i].Table, slot);
+        if (entry.ParentFile == path) shown[i][entry.UnpackedFile] = &entry;
+      }
+      if (shown[i].size() != onDisk[i].size()) return {};
+      for (const auto& [name, entry] : shown[i]) {
+        if (!onDisk[i].contains(name)) return {};
+      }
+    }
+  } catch (const std::exception&) {
+    return {};  // not read whole (no memory): the tables stay as they are
+  }
+  record_.NoteRead(path, stamp);
+  std::vector<UnPacked*> refreshed;
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    for (const auto& [name, entry] : shown[i]) {
+      const std::string_view now = EntryBytes(*onDisk[i].at(name));
+      if (record_.IsPending(*entry) || record_.HoldsText(*entry)) {
+        if (record_.DiskBytes(*entry) != now) record_.NoteOlderThanDisk(*entry);
+      } else if (EntryBytes(*entry) != now) {
+        entry->Data.assign(now);
+        entry->PFileSize = static_cast<std::int32_t>(now.size());
+        refreshed.push_back(entry);
+      }
+    }
+  }
+  return refreshed;
 }
 
 LineList Workspace::ArchivesChangedOnDisk() const {
   LineList changed;
   if (!OpenedArchives) return changed;
   for (const std::string& path : *OpenedArchives) {
-    const auto known = stamps_.find(path);
-    if (known == stamps_.end() || StampOf(path) != known->second) changed.push_back(path);
+    if (record_.ChangedOnDisk(path)) changed.push_back(path);
   }
   return changed;
-}
-
-void Workspace::NoteWritten(const std::string& path) {
-  if (stamps_.contains(path)) stamps_[path] = StampOf(path);
 }
 
 LineList Workspace::ArchivesByRank() const {

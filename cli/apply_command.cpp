@@ -63,8 +63,9 @@ int ApplyChanges(const ApplyRequest& request) {
                (preview.LinesRead == 0 ? csvPath + " holds no line of a definition"
                                        : "no cell of " + csvPath + " differs from its definition"));
   }
-  const bool saved = request.DryRun || SaveChanges(preview.Values, "apply");
-  return complete && whole && saved ? 0 : 1;
+  const ChangesSaved saved = request.DryRun ? ChangesSaved{!preview.Values.Changes.empty(), true}
+                                            : SaveChanges(workspace->Record(), preview.Values, "apply");
+  return ChangeExitStatus(saved.AnyWritten, complete && whole && saved.AllWritten);
 }
 
 }  // namespace
@@ -84,10 +85,12 @@ void AddApplyCommand(CommandSet& commands) {
            "sectioned table also by SName, else by the first column. A column may name any\n"
            "key the definitions hold (list --keys and --every-key print them). Lines that fit\n"
            "no definition, or several, columns of keys that no definition holds, and cells\n"
-           "that cannot be set (PFileSize, SName) are named on standard error, and the exit\n"
-           "status is then 1; the rest is applied. Prints a line per change: Definition,\n"
-           "Key, Old, New, File, Archive; a CSV that changes nothing says so on standard\n"
-           "error.\n"
+           "that cannot be set (PFileSize, SName) are named on standard error, and the rest\n"
+           "is applied, as set applies it (a value another program changed meanwhile is\n"
+           "left as it wrote it). Exit status as set's: 0 when all was applied, 3 when the\n"
+           "rest was and something was left out, 1 when nothing was written. Prints a line\n"
+           "per change: Definition, Key, Old, New, File, Archive; a CSV that changes\n"
+           "nothing says so on standard error.\n"
            "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
            [request] { return ApplyChanges(*request); })
       .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")

@@ -102,7 +102,7 @@ void ChangeAllUnitsThenSaveAll(benchmark::State& state) {
 
     form.Balance().ChangeValues();
     const double applied = Since(dialogs.Accepted);
-    changed = form.Balance().Pending().Count().Definitions;
+    changed = form.Balance().Record().Count().Definitions;
     start = std::chrono::steady_clock::now();
     if (!form.Balance().SaveAll()) std::abort();
     const double all = Since(start);
