@@ -136,6 +136,7 @@ BalanceCommands::~BalanceCommands() {
   cellEditing_.clear();
   for (ShownTable* table : attached_) {
     table->Model().SetRowMark({});
+    table->Model().SetCellMark({});
     table->Model().SetCellsEditable(false);
   }
 }
@@ -144,6 +145,10 @@ void BalanceCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Fro
   table.Model().SetCellsEditable(true);
   table.Model().SetRowMark([this](const ReportRow& row) { return IsMarked(row); });
   ShownTable* shown = &table;
+  table.Model().SetCellMark([this, shown](const ReportRow& row, int column) {
+    const ReportView& report = shown->Report();
+    return column >= 0 && column < report.ColumnCount() && IsCellMarked(row, report.Column(column).Caption);
+  });
   attached_.push_back(shown);
   cellEditing_.push_back(std::make_unique<CellEditing>(
       table, view,
@@ -241,6 +246,9 @@ void BalanceCommands::ChangeValues() {
   if (!dialogs_.RunDialog(dialog) || dialog.Preview().Changes.empty()) return;
   std::string text = dialog.StepText();
   Push(StepOf(dialog.TakePreview(), std::move(text)));
+  // The keys go back to the table, whatever had them before: Ctrl+Z then undoes the
+  // change rather than the typing in the filter line.
+  table->View().setFocus(Qt::OtherFocusReason);
 }
 
 void BalanceCommands::ImportChanges() {
