@@ -449,8 +449,14 @@ BalanceCommands::ArchiveSaved BalanceCommands::SaveArchive(const std::string& ar
     switch (result.Outcome) {
       case ArchiveSaveOutcome::Written: {
         saved = std::move(result.Saved);
-        if (!result.Rebuilt.empty()) Refresh(result.Rebuilt);
-        if (result.OtherWriter) ShowDisk(archive);
+        // The files the save merged, and those another program changed meanwhile, show
+        // what the disk holds: their rows are built again, all at once.
+        std::vector<UnPacked*> changed = std::move(result.Rebuilt);
+        if (result.OtherWriter) {
+          const std::vector<UnPacked*> read = workspace_.RefreshFromDisk(archive, result.Written);
+          changed.insert(changed.end(), read.begin(), read.end());
+        }
+        if (!changed.empty()) Refresh(changed);
         host_.DiskStateChanged();
         std::string note = Joined(result.Message, result.HardLinkWarning);
         for (const UnPacked* entry : result.NotWritten) {
@@ -520,8 +526,8 @@ bool BalanceCommands::SaveArchives(const LineList& archives) {
   return all;
 }
 
-void BalanceCommands::ShowDisk(const std::string& archive) {
-  const std::vector<UnPacked*> refreshed = workspace_.RefreshFromDisk(archive);
+void BalanceCommands::ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written) {
+  const std::vector<UnPacked*> refreshed = workspace_.RefreshFromDisk(archive, written);
   if (!refreshed.empty()) Refresh(refreshed);
   host_.DiskStateChanged();
 }
@@ -634,7 +640,7 @@ void BalanceCommands::EntriesMoved(const EntryMoves& moves) {
 
 void BalanceCommands::EntrySaved(UnPacked& entry, bool otherWriter) {
   // What the page wrote holds the file's changes: the record holds none for it now.
-  if (otherWriter) ShowDisk(entry.ParentFile);
+  if (otherWriter) ShowDisk(entry.ParentFile, {&entry});
   MarksChanged();
   host_.PendingChanged();
 }

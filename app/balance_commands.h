@@ -114,8 +114,9 @@ class BalanceCommands : public QObject {
   // another program wrote the archive too, whose other files are read again.
   void EntrySaved(UnPacked& entry, bool otherWriter);
   // After a save that found another program's write: the archive's files without
-  // changes are read again as the disk holds them, and their rows built again.
-  void ShowDisk(const std::string& archive);
+  // changes are read again as the disk holds them (but those the save just wrote),
+  // and their rows built again.
+  void ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written = {});
   // An open cell editor applies its text and closes.
   void FinishCellEdits();
 

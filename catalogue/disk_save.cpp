@@ -98,9 +98,10 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
     const archive::ContentHash diskHash = readable ? archive::ContentHashOf(disk->content) : archive::ContentHash{};
     PlannedFile plan{&entry, file.Sectioned, {}, {}, {}, false};
     if (disk == nullptr || (readable && diskHash == file.DiskHash)) {
-      // The disk holds what was read: ours is written as it is.
+      // The disk holds what was read: ours is written as it is. Where it was not read
+      // again (no other writer, as the stamp tells), the rewrite checks that it does.
       plan.Bytes = std::string(ours);
-      plan.Expected = archive::ExpectedEntry{true, file.DiskHash};
+      if (disk == nullptr) plan.Expected = archive::ExpectedEntry{true, file.DiskHash};
       plan.Written = AsWritten(entry, file.Sectioned, file.Text ? *file.Text : file.Disk, file.Values);
       planned.push_back(std::move(plan));
       continue;
@@ -113,8 +114,8 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
       } else if (!disk->exists) {
         result.NotWritten.push_back(&entry);  // a file that is gone is not put back
       } else {
+        // What was read under the lock held since is what the rewrite replaces.
         plan.Bytes = std::string(ours);
-        if (readable) plan.Expected = archive::ExpectedEntry{true, diskHash};
         planned.push_back(std::move(plan));
       }
       continue;
@@ -143,7 +144,6 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
       plan.Bytes = disk->exists && !disk->damaged ? std::string(TextOf(disk->content)) : file.Disk;
     } else {
       plan.Bytes = std::move(merged.Bytes);
-      if (readable) plan.Expected = archive::ExpectedEntry{true, diskHash};
       plan.Written = std::move(merged.Written);
     }
     planned.push_back(std::move(plan));

@@ -142,7 +142,12 @@ MergeResult MergeValues(const MergeInput& input, const ConflictAnswers& answers)
     if (read) readNames = std::move(*read);
     theirNames = std::move(*now);
   }
-  const std::string unitName = input.Sectioned ? std::string() : UnitNameOf(entry, input.Read);
+  // A unit's name is read only for a conflict, which names it.
+  std::optional<std::string> unitName;
+  const auto nameOfUnit = [&] {
+    if (!unitName) unitName = UnitNameOf(entry, input.Read);
+    return *unitName;
+  };
 
   MergeResult result;
   std::string working(theirs);
@@ -160,7 +165,7 @@ MergeResult MergeValues(const MergeInput& input, const ConflictAnswers& answers)
   };
   for (const PendingValue& value : input.Values) {
     int section = -1;
-    std::string name = unitName;
+    std::string name;
     if (input.Sectioned) {
       const bool known = value.Section >= 0 && value.Section < static_cast<int>(readNames.size());
       name = known ? readNames[static_cast<std::size_t>(value.Section)] : std::string();
@@ -173,23 +178,39 @@ MergeResult MergeValues(const MergeInput& input, const ConflictAnswers& answers)
       }
       section = *found;
     }
-    const DefinitionValue now = ReadDefinitionValue(entry, theirs, section, value.Key);
-    if (!now.Readable)
-      return WholeFileConflict(input, ConflictOf(ConflictKind::Unreadable, input, nullptr, {}, {}, now.Message),
-                               answers);
-    const KeyValue theirValue = now.HadKey ? KeyValue(now.Value) : std::nullopt;
-    if (SameValue(theirValue, value.Ours)) continue;  // the same change on both sides
-    if (!SameValue(theirValue, value.Read) &&
-        !conflict(ConflictOf(ConflictKind::SameValue, input, &value, name, theirValue, {})))
-      continue;
-    const ValueEditResult edit = value.Ours ? ReplaceValue(entry, working, section, value.Key, *value.Ours)
-                                            : RemoveValue(entry, working, section, value.Key);
+    if (!input.Sectioned) name = nameOfUnit();
+    // Whether ours is written over their value: where it is the value as read, or
+    // where both changed it and the answer is ours. Their text and the text being
+    // merged hold the same value for the key until ours is written.
+    KeyValue theirValue;
+    const auto oursOver = [&](bool hadKey, std::string_view now) -> bool {
+      theirValue = hadKey ? KeyValue(std::string(now)) : std::nullopt;
+      if (SameValue(theirValue, value.Ours)) return false;  // the same change on both sides
+      if (SameValue(theirValue, value.Read)) return true;
+      return conflict(ConflictOf(ConflictKind::SameValue, input, &value, name, theirValue, {}));
+    };
+    ValueEditResult edit;
+    if (value.Ours) {
+      edit = ChangeValue(entry, working, section, value.Key, [&](bool hadKey, std::string_view now) {
+        return oursOver(hadKey, now) ? value.Ours : std::nullopt;
+      });
+    } else {
+      const DefinitionValue now = ReadDefinitionValue(entry, working, section, value.Key);
+      if (now.Readable && !oursOver(now.HadKey, now.Value)) continue;
+      edit = RemoveValue(entry, working, section, value.Key);
+    }
+    if (edit.Outcome == ValueEditOutcome::Skipped) continue;
     if (edit.Outcome == ValueEditOutcome::Refused) {
+      // Their text cannot be read, or cannot take our value in place.
+      const DefinitionValue now = ReadDefinitionValue(entry, theirs, section, value.Key);
+      if (!now.Readable)
+        return WholeFileConflict(input, ConflictOf(ConflictKind::Unreadable, input, nullptr, {}, {}, now.Message),
+                                 answers);
       if (conflict(ConflictOf(ConflictKind::NotWritable, input, &value, name, theirValue, edit.Message)))
         wholeTextWanted = true;
       continue;
     }
-    if (edit.Changed()) working = edit.Bytes;
+    if (edit.Changed()) working = std::move(edit.Bytes);
     result.Written.push_back({section, name, value.Key, theirValue, value.Ours});
   }
   if (!result.Open.empty()) return result;

@@ -4,8 +4,11 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include "archive/content_hash.h"
+#include "archive/current_entries.h"
+#include "archive/path.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/game_copies.h"
@@ -311,47 +314,59 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   return change;
 }
 
-std::vector<UnPacked*> Workspace::RefreshFromDisk(const std::string& path) {
+std::vector<UnPacked*> Workspace::RefreshFromDisk(const std::string& path, std::span<UnPacked* const> written) {
   const std::optional<FileStamp> stamp = StampOf(path);
-  const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
-  if (!read) return {};
   const std::array<Listing, 4> listings = Listings();
-  auto fresh = std::make_unique<std::array<AllUnpacked, 4>>();
-  // Each listing's files of the archive by path, as the tables hold them and as the disk does.
-  std::array<std::unordered_map<std::string_view, UnPacked*>, 4> shown;
-  std::array<std::unordered_map<std::string_view, const UnPacked*>, 4> onDisk;
-  try {
-    for (std::size_t i = 0; i < listings.size(); ++i) {
-      const LoadReport report = LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, {});
-      if (!report.UnreadableFiles.empty()) return {};
-      for (std::int32_t slot = 0; slot < (*fresh)[i].Count; ++slot) {
-        const UnPacked& entry = SlotAt((*fresh)[i], slot);
-        onDisk[i][entry.UnpackedFile] = &entry;
+  const std::unordered_set<const UnPacked*> known(written.begin(), written.end());
+  std::vector<UnPacked*> shown;
+  std::vector<std::string> paths;
+  std::size_t writtenShown = 0;
+  for (const Listing& listing : listings) {
+    for (std::int32_t slot = 0; slot < listing.Table.Count; ++slot) {
+      UnPacked& entry = SlotAt(listing.Table, slot);
+      if (entry.ParentFile != path || entry.IsDir == DirectoryMark) continue;
+      if (known.contains(&entry)) {
+        ++writtenShown;
+        continue;
       }
-      for (std::int32_t slot = 0; slot < listings[i].Table.Count; ++slot) {
-        UnPacked& entry = SlotAt(listings[i].Table, slot);
-        if (entry.ParentFile == path) shown[i][entry.UnpackedFile] = &entry;
-      }
-      if (shown[i].size() != onDisk[i].size()) return {};
-      for (const auto& [name, entry] : shown[i]) {
-        if (!onDisk[i].contains(name)) return {};
-      }
+      shown.push_back(&entry);
+      paths.push_back(entry.UnpackedFile);
     }
-  } catch (const std::exception&) {
-    return {};  // not read whole (no memory): the tables stay as they are
+  }
+  // Only the files of the four folders are read, on all cores: not the rest of the archive.
+  std::vector<std::string> files;
+  const archive::Result<std::vector<archive::CurrentEntry>> current =
+      archive::ReadCurrentEntries(path, paths, 0, &files);
+  if (!current) return {};
+  // The files the four folders hold on disk must be those the tables show: as many, and
+  // each of those shown there.
+  std::size_t inFolders = 0;
+  for (const std::string_view file : files) {
+    for (const Listing& listing : listings) {
+      const std::string_view folder = listing.Directory;
+      if (file.size() > folder.size() && file[folder.size()] == '\\' &&
+          archive::NamesEqual(file.substr(0, folder.size()), folder) &&
+          file.find('\\', folder.size() + 1) == std::string_view::npos)
+        ++inFolders;
+    }
+  }
+  if (inFolders != shown.size() + writtenShown) return {};
+  for (const archive::CurrentEntry& entry : *current) {
+    if (!entry.exists || entry.damaged || entry.content.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
+      return {};
   }
   record_.NoteRead(path, stamp);
   std::vector<UnPacked*> refreshed;
-  for (std::size_t i = 0; i < listings.size(); ++i) {
-    for (const auto& [name, entry] : shown[i]) {
-      const std::string_view now = EntryBytes(*onDisk[i].at(name));
-      if (record_.IsPending(*entry) || record_.HoldsText(*entry)) {
-        if (record_.DiskBytes(*entry) != now) record_.NoteOlderThanDisk(*entry);
-      } else if (EntryBytes(*entry) != now) {
-        entry->Data.assign(now);
-        entry->PFileSize = static_cast<std::int32_t>(now.size());
-        refreshed.push_back(entry);
-      }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    UnPacked& entry = *shown[i];
+    const std::vector<std::byte>& content = (*current)[i].content;
+    const std::string_view now(reinterpret_cast<const char*>(content.data()), content.size());
+    if (record_.IsPending(entry) || record_.HoldsText(entry)) {
+      if (record_.DiskBytes(entry) != now) record_.NoteOlderThanDisk(entry);
+    } else if (EntryBytes(entry) != now) {
+      entry.Data.assign(now);
+      entry.PFileSize = static_cast<std::int32_t>(now.size());
+      refreshed.push_back(&entry);
     }
   }
   return refreshed;

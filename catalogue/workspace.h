@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -140,8 +141,9 @@ class Workspace {
   // where the disk's copy changed. Where the other program added or removed files of
   // those folders, or the archive cannot be read, nothing changes and the archive stays
   // changed on disk, for Reload to show. Returns the files given new bytes, whose rows
-  // are to be built again (RefreshEntries, then RankCopies).
-  std::vector<UnPacked*> RefreshFromDisk(const std::string& path);
+  // are to be built again (RefreshEntries, then RankCopies). written: files the save
+  // just wrote, which hold what the disk holds and are not read.
+  std::vector<UnPacked*> RefreshFromDisk(const std::string& path, std::span<UnPacked* const> written = {});
 
   // What this run knows of the disk and what waits to be saved (disk_record.h). The
   // opens, closes and reloads here keep it in step.

@@ -186,10 +186,11 @@ void ChangeElsewhere(Workspace& workspace, std::size_t count, int round) {
 // follows; else the save alone.
 double SaveHundred(Workspace& workspace, std::size_t elsewhere, int round, double& cpu) {
   constexpr std::size_t Changed = 100;
+  // The other program starts from what the disk holds, as this run read it.
+  if (elsewhere > 0) ChangeElsewhere(workspace, elsewhere, round);
   ValueChangePreview preview = ChangeUnits(workspace, Changed, round % 2 == 0 ? "1" : "-1", nullptr);
   DiskRecord& record = workspace.Record();
   Require(record.Apply(StepOf(std::move(preview), "hundred")).empty(), "apply");
-  if (elsewhere > 0) ChangeElsewhere(workspace, elsewhere, round);
   const std::string archive = record.PendingArchives().front();
   return Seconds(
       [&] {
@@ -198,7 +199,10 @@ double SaveHundred(Workspace& workspace, std::size_t elsewhere, int round, doubl
         const ArchiveSaveResult saved = record.Save(request);
         Require(saved.written() && saved.Conflicts.empty(), "save the hundred: " + saved.Message);
         Require(saved.OtherWriter == (elsewhere > 0), "the other program's change is seen");
-        if (saved.OtherWriter) workspace.RefreshFromDisk(archive);
+        if (saved.OtherWriter) {
+          const double r = Seconds([&] { workspace.RefreshFromDisk(archive); });
+          std::fprintf(stderr, "refresh %.1f ms\n", r * 1e3);
+        }
       },
       &cpu);
 }
