@@ -133,6 +133,7 @@ std::vector<UnPacked*> DiskRecord::Swap(const ChangeStep& step, bool forward) {
     }
   }
   if (!misfits.empty()) return misfits;
+  // A file too large is refused before any file changes (SetEntryBytes raises for it).
   for (const FilePlan& plan : plans) {
     if (plan.Bytes.size() > static_cast<std::size_t>(MaxDefinitionFileSize)) SetEntryBytes(*plan.Entry, plan.Bytes);
   }
@@ -150,7 +151,8 @@ std::vector<UnPacked*> DiskRecord::Swap(const ChangeStep& step, bool forward) {
 }
 
 void DiskRecord::StoreText(UnPacked& entry, bool sectioned, std::string_view bytes) {
-  if (bytes.size() > static_cast<std::size_t>(MaxDefinitionFileSize)) SetEntryBytes(entry, bytes);  // raises
+  // Too large a text raises before the record changes.
+  if (bytes.size() > static_cast<std::size_t>(MaxDefinitionFileSize)) SetEntryBytes(entry, bytes);
   FileRecord& file = RecordOf(entry, sectioned);
   SetEntryBytes(entry, bytes);
   // The text holds whatever values were changed before it.

@@ -278,6 +278,30 @@ TEST_F(RecordSaveTest, ChangesElsewhereToOtherValuesAreKeptWithoutAQuestion) {
   EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
 }
 
+// A file with changes of its own waiting keeps them when the archive's other files
+// are read again, but the archive stays changed on disk while that file is older than
+// the disk's copy: until its own save merges the two.
+TEST_F(RecordSaveTest, AFileWithChangesWaitingStaysOlderThanTheDiskUntilItIsSaved) {
+  Change(*workspace_, "VELHUT", "MaxDamage", "950");
+  UnPacked& scout = Unit(*workspace_, "VELSCOUT");
+  workspace_->Record().StoreText(scout, false, Replaced(UnitA, "UnitNumber=1;", "UnitNumber=5;"));
+  const std::string theirB = Replaced(UnitB, "UnitNumber=2;", "UnitNumber=20;");
+  Write(UnitA, theirB);
+  ArchiveSaveRequest page;
+  page.Archive = path_;
+  page.Files = {&scout};
+  const ArchiveSaveResult saved = workspace_->Record().Save(page);
+  ASSERT_TRUE(saved.written()) << saved.Message;
+  ASSERT_TRUE(saved.OtherWriter);
+  EXPECT_TRUE(workspace_->RefreshFromDisk(path_, saved.Written).empty());
+  EXPECT_EQ(Unit(*workspace_, "VELHUT").Data, Replaced(UnitB, "=900;", "=950;")) << "its change is kept";
+  EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{path_}));
+
+  ASSERT_TRUE(Save(*workspace_).written());
+  EXPECT_EQ(OnDisk("units\\VELHUT.FBI"), Replaced(theirB, "=900;", "=950;"));
+  EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
+}
+
 TEST_F(RecordSaveTest, TheSameValueChangedOnBothSidesIsAskedAbout) {
   const std::string theirs = Replaced(Replaced(UnitA, "=310;", "=299;"), "UnitNumber=1;", "UnitNumber=11;");
   const std::string merged = Replaced(theirs, "=44;", "=48;");
