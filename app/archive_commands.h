@@ -84,12 +84,13 @@ class ArchiveCommands : public QObject {
   void ReloadNow(const LineList& archives);
   // Whether an archive changed on disk: the bar shows and Reload works.
   bool AnyChangedOnDisk() const;
+  // The bar shows the archives that changed on disk, and goes when none did.
+  void ShowChangedOnDisk();
 
  private:
   bool MayDropUnsavedOf(const LineList& archives);
   // Closes without asking, keeping the current table's chosen rows.
   void CloseNow(const LineList& archives);
-  void ShowChangedOnDisk();
   void Watch();
   void AfterChange();
 

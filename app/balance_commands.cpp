@@ -27,7 +27,7 @@
 #include "catalogue/edit_session.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/value_edit.h"
-#include "store/entry_save.h"
+#include "store/name_list.h"
 
 namespace marrowick {
 
@@ -66,24 +66,21 @@ std::string Bytes(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// "units\VELSCOUT.FBI in mod.ufo was changed on disk after it was opened.", naming
-// up to three files, as the Edit Page names its one.
-std::string ChangedOnDiskQuestion(const std::vector<PendingEntry>& entries,
-                                  const std::vector<EntryChangedOnDisk>& changed, const std::string& archive) {
-  std::vector<std::string> names;
-  for (const EntryChangedOnDisk& entry : changed) {
-    if (entry.Index < entries.size()) names.push_back(entries[entry.Index].Entry->UnpackedFile);
+// One line of the question about a value both programs changed: "VELSCOUT MaxDamage:
+// on disk now 299, yours 333, as read 310".
+std::string ConflictLine(const ValueConflict& conflict) {
+  const std::string file = conflict.Entry != nullptr ? conflict.Entry->UnpackedFile : std::string();
+  if (conflict.Kind != ConflictKind::SameValue) {
+    const std::string what = conflict.Definition.empty() ? file : conflict.Definition + " (" + file + ")";
+    return what + ": " + ConflictPhrase(conflict);
   }
-  const bool one = names.size() == 1;
-  std::string named;
-  if (names.size() > 3) {
-    named = std::to_string(names.size()) + " files";
-  } else {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      named += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  }
-  return named + " in " + std::filesystem::path(archive).filename().string() +
-         (one ? " was changed on disk after it was opened." : " were changed on disk after they were opened.");
+  return conflict.Definition + " " + conflict.Key + ": on disk now " + ShownValue(conflict.Theirs) + ", yours " +
+         ShownValue(conflict.Ours) + ", as read " + ShownValue(conflict.Read);
+}
+
+// The answer to every conflict of a question.
+ConflictAnswers AnswerAll(Side side) {
+  return [side](const ValueConflict&) { return std::optional<Side>(side); };
 }
 
 // One step of changes on the undo stack: a cell edit, a batch change, an import.
@@ -123,11 +120,6 @@ BalanceCommands::BalanceCommands(Workspace& workspace, EditSession& editSession,
       dialogs_(dialogs),
       host_(host),
       window_(window),
-      // A file is saved against what its archive held when it was loaded or last saved.
-      pending_([](const UnPacked& entry) -> std::optional<archive::ContentHash> {
-        if (!entry.DiskHash) return std::nullopt;
-        return archive::ContentHash{*entry.DiskHash};
-      }),
       undoStack_(std::make_unique<QUndoStack>()) {
   undoStack_->setObjectName("UndoStack");
   // Each step keeps its files' bytes before and after; a batch over every unit of a
@@ -144,6 +136,7 @@ BalanceCommands::~BalanceCommands() {
   cellEditing_.clear();
   for (ShownTable* table : attached_) {
     table->Model().SetRowMark({});
+    table->Model().SetCellMark({});
     table->Model().SetCellsEditable(false);
   }
 }
@@ -152,6 +145,10 @@ void BalanceCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Fro
   table.Model().SetCellsEditable(true);
   table.Model().SetRowMark([this](const ReportRow& row) { return IsMarked(row); });
   ShownTable* shown = &table;
+  table.Model().SetCellMark([this, shown](const ReportRow& row, int column) {
+    const ReportView& report = shown->Report();
+    return column >= 0 && column < report.ColumnCount() && IsCellMarked(row, report.Column(column).Caption);
+  });
   attached_.push_back(shown);
   cellEditing_.push_back(std::make_unique<CellEditing>(
       table, view,
@@ -165,10 +162,14 @@ void BalanceCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Fro
 }
 
 bool BalanceCommands::IsMarked(const ReportRow& row) const {
-  return row.Data != nullptr && pending_.IsDefinitionChanged(*row.Data, row.Section);
+  return row.Data != nullptr && Record().IsDefinitionChanged(*row.Data, row.Section);
 }
 
-QString BalanceCommands::PendingText() const { return MessageText(marrowick::PendingText(pending_.Count())); }
+bool BalanceCommands::IsCellMarked(const ReportRow& row, const std::string& key) const {
+  return row.Data != nullptr && Record().IsValueChanged(*row.Data, row.Section, key);
+}
+
+QString BalanceCommands::PendingText() const { return MessageText(marrowick::PendingText(Record().Count())); }
 
 void BalanceCommands::FinishCellEdits() {
   for (const auto& editing : cellEditing_) editing->Finish();
@@ -245,6 +246,9 @@ void BalanceCommands::ChangeValues() {
   if (!dialogs_.RunDialog(dialog) || dialog.Preview().Changes.empty()) return;
   std::string text = dialog.StepText();
   Push(StepOf(dialog.TakePreview(), std::move(text)));
+  // The keys go back to the table, whatever had them before: Ctrl+Z then undoes the
+  // change rather than the typing in the filter line.
+  table->View().setFocus(Qt::OtherFocusReason);
 }
 
 void BalanceCommands::ImportChanges() {
@@ -312,7 +316,8 @@ bool BalanceCommands::Undo(const ChangeStep& step) { return Swap(step, false); }
 bool BalanceCommands::Swap(const ChangeStep& step, bool forward) {
   bool done = false;
   host_.RunGuarded([&] {
-    const std::vector<UnPacked*> misfits = forward ? pending_.Apply(step) : pending_.Revert(step);
+    DiskRecord& record = workspace_.Record();
+    const std::vector<UnPacked*> misfits = forward ? record.Apply(step) : record.Revert(step);
     if (!misfits.empty()) {
       const UnPacked& entry = *misfits.front();
       dialogs_.ShowMessage(&window_, MessageText(std::string(forward ? "Cannot redo" : "Cannot undo") + " \"" +
@@ -420,49 +425,72 @@ void BalanceCommands::MarksChanged() {
 
 // ---- Saving ---------------------------------------------------------------------------
 
-BalanceCommands::ArchiveSaved BalanceCommands::SaveArchive(const PendingArchive& archive,
-                                                           std::vector<SavedEntry>* saved) {
-  std::vector<PendingEntry> entries = archive.Entries;
-  SaveWait wait(&window_, archive.Archive);
+QString BalanceCommands::ConflictQuestion(const std::string& archive,
+                                          const std::vector<ValueConflict>& conflicts) const {
+  std::vector<std::string> lines;
+  lines.reserve(conflicts.size());
+  for (const ValueConflict& conflict : conflicts) lines.push_back(ConflictLine(conflict));
+  const bool one = conflicts.size() == 1;
+  return MessageText("Another program changed " + std::string(one ? "this value" : "these values") + " in " +
+                     std::filesystem::path(archive).filename().string() + " since " +
+                     (one ? "it was" : "they were") + " read, and so did you:\n\n" + ListedLines(lines) +
+                     "\n\nOverwrite saves your values over theirs. Keep theirs keeps the values on disk and gives up "
+                     "your changes to them. Cancel saves nothing; your changes stay, unsaved.");
+}
+
+BalanceCommands::ArchiveSaved BalanceCommands::SaveArchive(const std::string& archive, SavedArchive& saved) {
+  DiskRecord& record = workspace_.Record();
+  SaveWait wait(&window_, archive);
+  ArchiveSaveRequest request;
+  request.Archive = archive;
   for (;;) {
-    std::vector<EntryToSave> request;
-    request.reserve(entries.size());
-    for (const PendingEntry& entry : entries) request.push_back({entry.Entry, entry.Expected});
-    const EntriesSaveResult result = SaveEntries(archive.Archive, request, wait.Options());
-    switch (result.outcome) {
-      case SaveOutcome::Written: {
-        for (std::size_t i = 0; i < entries.size() && i < result.newHashes.size(); ++i) {
-          entries[i].Entry->DiskHash = result.newHashes[i].value;
-          editSession_.NoteOnDisk(*entries[i].Entry);
+    request.Lock = wait.Options();
+    ArchiveSaveResult result = record.Save(request);
+    switch (result.Outcome) {
+      case ArchiveSaveOutcome::Written: {
+        saved = std::move(result.Saved);
+        // The files the save merged, and those another program changed meanwhile, show
+        // what the disk holds: their rows are built again, all at once.
+        std::vector<UnPacked*> changed = std::move(result.Rebuilt);
+        if (result.OtherWriter) {
+          const std::vector<UnPacked*> read = workspace_.RefreshFromDisk(archive, result.Written);
+          changed.insert(changed.end(), read.begin(), read.end());
         }
-        workspace_.NoteWritten(archive.Archive);
-        std::vector<SavedEntry> made = pending_.MarkSaved(entries, result.newHashes);
-        if (saved != nullptr) saved->insert(saved->end(), made.begin(), made.end());
+        if (!changed.empty()) Refresh(changed);
+        host_.DiskStateChanged();
+        std::string note = Joined(result.Message, result.HardLinkWarning);
+        for (const UnPacked* entry : result.NotWritten) {
+          note = Joined(note, entry->UnpackedFile + " is no longer in " + archive +
+                                  ", and cannot be put back: its changes stay in Marrowick, unsaved.");
+        }
         // Files kept unchanged because they cannot be read, another name of the file.
-        if (const std::string note = Joined(result.message, result.hardLinkWarning); !note.empty())
-          dialogs_.ShowMessage(&window_, MessageText(note));
+        if (!note.empty()) dialogs_.ShowMessage(&window_, MessageText(note));
         return ArchiveSaved::Saved;
       }
-      case SaveOutcome::ChangedOnDisk: {
-        const std::string question =
-            ChangedOnDiskQuestion(entries, result.changedOnDisk, archive.Archive) +
-            "\n\nOverwrite saves your changes over the other program's. Reload gives up your changes to the "
-            "archive and shows it as the disk holds it. Cancel keeps your changes, unsaved.";
-        switch (dialogs_.AskAboutChangeOnDisk(&window_, MessageText(question))) {
-          case ChangedOnDiskAnswer::Overwrite:
-            for (const EntryChangedOnDisk& changed : result.changedOnDisk) {
-              if (changed.Index < entries.size()) entries[changed.Index].Expected.reset();
-            }
-            continue;
-          case ChangedOnDiskAnswer::Reload: return ArchiveSaved::ReloadWanted;
-          case ChangedOnDiskAnswer::Cancel: return ArchiveSaved::Cancelled;
+      case ArchiveSaveOutcome::Conflicts:
+        // A whole text (the Edit Page's, not on disk yet) whose file changed on disk.
+        for (const TextChangedOnDisk& text : result.Texts) {
+          const QString question =
+              MessageText(text.Entry->UnpackedFile + " in " + std::filesystem::path(archive).filename().string() +
+                          " was changed on disk after it was opened.");
+          switch (dialogs_.AskAboutChangeOnDisk(&window_, question)) {
+            case ChangedOnDiskAnswer::Overwrite: request.OverwriteTexts.push_back(text.Entry); break;
+            case ChangedOnDiskAnswer::Reload: return ArchiveSaved::ReloadWanted;
+            case ChangedOnDiskAnswer::Cancel: return ArchiveSaved::Cancelled;
+          }
         }
-        return ArchiveSaved::Cancelled;
-      }
-      case SaveOutcome::Busy:
-      case SaveOutcome::NotSaved:
+        if (!result.Conflicts.empty()) {
+          switch (dialogs_.AskAboutConflicts(&window_, ConflictQuestion(archive, result.Conflicts))) {
+            case ConflictAnswer::Overwrite: request.Answers = AnswerAll(Side::Ours); break;
+            case ConflictAnswer::KeepTheirs: request.Answers = AnswerAll(Side::Theirs); break;
+            case ConflictAnswer::Cancel: return ArchiveSaved::Cancelled;
+          }
+        }
+        continue;
+      case ArchiveSaveOutcome::Busy:
+      case ArchiveSaveOutcome::NotSaved:
         dialogs_.ShowMessage(
-            &window_, MessageText(result.message +
+            &window_, MessageText(result.Message +
                                   "\n\nThe changes stay in Marrowick, marked in the tables, until they are saved."));
         return ArchiveSaved::Failed;
     }
@@ -471,38 +499,44 @@ BalanceCommands::ArchiveSaved BalanceCommands::SaveArchive(const PendingArchive&
 
 bool BalanceCommands::SaveAll() {
   FinishCellEdits();
-  return SaveArchives(pending_.ByArchive());
+  return SaveArchives(Record().PendingArchives());
 }
 
-bool BalanceCommands::SaveArchives(const std::vector<PendingArchive>& archives) {
+bool BalanceCommands::SaveArchives(const LineList& archives) {
   if (archives.empty()) return true;
-  std::vector<std::pair<std::string, std::vector<SavedEntry>>> made;
+  std::vector<SavedArchive> made;
   bool all = true;
   std::string reload;
-  for (const PendingArchive& archive : archives) {
-    std::vector<SavedEntry> saved;
-    const ArchiveSaved outcome = SaveArchive(archive, &saved);
+  for (const std::string& archive : archives) {
+    SavedArchive saved;
+    const ArchiveSaved outcome = SaveArchive(archive, saved);
     if (outcome == ArchiveSaved::Saved) {
-      made.emplace_back(archive.Archive, std::move(saved));
+      made.push_back(std::move(saved));
       continue;
     }
     all = false;
     if (outcome == ArchiveSaved::Failed) continue;  // the other archives are still saved
-    if (outcome == ArchiveSaved::ReloadWanted) reload = archive.Archive;
+    if (outcome == ArchiveSaved::ReloadWanted) reload = archive;
     break;
   }
-  if (!made.empty()) lastSave_ = std::move(made);
+  workspace_.Record().SetLastSave(std::move(made));
   MarksChanged();
   host_.PendingChanged();
   if (!reload.empty()) ReloadGivingUp(reload);
   return all;
 }
 
+void BalanceCommands::ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written) {
+  const std::vector<UnPacked*> refreshed = workspace_.RefreshFromDisk(archive, written);
+  if (!refreshed.empty()) Refresh(refreshed);
+  host_.DiskStateChanged();
+}
+
 void BalanceCommands::ReloadGivingUp(const std::string& archive) {
-  const PendingCount count = pending_.CountOf(archive);
+  const PendingCount count = Record().CountOf(archive);
   host_.ReloadArchivesNow({archive});
   // Refused (the Edit Page's work was kept): the changes stay.
-  if (!pending_.CountOf(archive).Empty()) return;
+  if (!Record().CountOf(archive).Empty()) return;
   dialogs_.ShowMessage(&window_, MessageText("The changes to " + Counted(count.Definitions, "definition", "definitions") +
                                              " in " + archive + " were given up: the tables show the archive as the "
                                              "disk now holds it."));
@@ -510,39 +544,37 @@ void BalanceCommands::ReloadGivingUp(const std::string& archive) {
 
 void BalanceCommands::UndoLastSave() {
   FinishCellEdits();
-  if (lastSave_.empty()) return;
-  for (const auto& [archive, saved] : lastSave_) {
-    for (const SavedEntry& entry : saved) {
-      if (!pending_.IsPending(*entry.Entry)) continue;
-      dialogs_.ShowMessage(&window_, MessageText("Undo last save gives the files of the last save back what their "
-                                                 "archives held before it, but " + entry.Entry->UnpackedFile +
-                                                 " was changed since. Save or undo those changes first."));
-      return;
+  DiskRecord& record = workspace_.Record();
+  if (!record.CanUndoLastSave()) return;
+  if (const std::vector<UnPacked*> pending = record.LastSaveFilesPending(); !pending.empty()) {
+    dialogs_.ShowMessage(&window_, MessageText("Undo last save gives the files of the last save back what their "
+                                               "archives held before it, but " + pending.front()->UnpackedFile +
+                                               " was changed since. Save or undo those changes first."));
+    return;
+  }
+  // Values that another program changed since the save, as the tables show them now.
+  ConflictAnswers answers = AnswerAll(Side::Ours);
+  if (const std::vector<ValueConflict> since = record.LastSaveChangedSince(); !since.empty()) {
+    switch (dialogs_.AskAboutConflicts(&window_, ConflictQuestion(record.LastSave().front().Archive, since))) {
+      case ConflictAnswer::Overwrite: break;
+      case ConflictAnswer::KeepTheirs: answers = AnswerAll(Side::Theirs); break;
+      case ConflictAnswer::Cancel: return;
     }
   }
-  // The files take their bytes from before the save as a step of its own, which is then
-  // saved as Save All saves, against what the last save wrote.
-  ChangeStep step{"Undo last save", {}};
-  std::vector<std::string> archives;
-  for (const auto& [archive, saved] : lastSave_) {
-    archives.push_back(archive);
-    for (const SavedEntry& entry : saved)
-      step.Entries.push_back({entry.Entry, entry.Sectioned, std::string(EntryBytes(*entry.Entry)), entry.Before});
-  }
-  lastSave_.clear();
-  Push(std::move(step));
-  std::vector<PendingArchive> toSave;
-  for (const PendingArchive& archive : pending_.ByArchive()) {
-    if (std::find(archives.begin(), archives.end(), archive.Archive) != archives.end()) toSave.push_back(archive);
-  }
-  SaveArchives(toSave);
+  // The values the save changed get back what they were, as a step of its own, which is
+  // then saved as Save All saves: merged with what the disk holds by then.
+  LineList archives;
+  ChangeStep step = record.UndoLastSaveStep(answers, archives);
+  if (!step.Entries.empty()) Push(std::move(step));
+  SaveArchives(archives);
+  host_.PendingChanged();
 }
 
 // ---- Questions, closes and reloads ----------------------------------------------------
 
 bool BalanceCommands::MayClose() {
   FinishCellEdits();
-  const PendingCount count = pending_.Count();
+  const PendingCount count = Record().Count();
   if (count.Empty()) return true;
   const std::string question = "Save the changes to " + Counted(count.Definitions, "definition", "definitions") +
                                " in " + Counted(count.Archives, "archive", "archives") +
@@ -552,24 +584,19 @@ bool BalanceCommands::MayClose() {
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::Discard: break;
   }
-  for (const PendingArchive& archive : pending_.ByArchive()) Discard(archive.Archive);
+  for (const std::string& archive : Record().PendingArchives()) Discard(archive);
   return true;
 }
 
 bool BalanceCommands::MayDropChangesOf(const std::string& archive) {
   FinishCellEdits();
-  const PendingCount count = pending_.CountOf(archive);
+  const PendingCount count = Record().CountOf(archive);
   if (count.Empty()) return true;
   const std::string question = "Save the changes to " + Counted(count.Definitions, "definition", "definitions") +
                                " in \"" + archive + "\"?\n\nIf you do not save them, the changes are lost.";
   switch (dialogs_.AskToSave(&window_, MessageText(question))) {
-    case SaveAnswer::Save: {
-      std::vector<PendingArchive> toSave;
-      for (const PendingArchive& pending : pending_.ByArchive()) {
-        if (pending.Archive == archive) toSave.push_back(pending);
-      }
-      return SaveArchives(toSave);
-    }
+    case SaveAnswer::Save:
+      return SaveArchives({archive});
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::Discard: break;
   }
@@ -578,15 +605,20 @@ bool BalanceCommands::MayDropChangesOf(const std::string& archive) {
 }
 
 void BalanceCommands::Discard(const std::string& archive) {
+  DiskRecord& record = workspace_.Record();
   std::vector<UnPacked*> entries;
-  for (const PendingArchive& pending : pending_.ByArchive()) {
-    if (pending.Archive != archive) continue;
-    for (const PendingEntry& entry : pending.Entries) entries.push_back(entry.Entry);
+  for (const Listing& listing : workspace_.Listings()) {
+    for (std::int32_t i = 0; i < listing.Table.Count; ++i) {
+      UnPacked& entry = SlotAt(listing.Table, i);
+      if (entry.ParentFile == archive && (record.IsPending(entry) || record.HoldsText(entry))) entries.push_back(&entry);
+    }
   }
-  pending_.Discard(archive);
+  record.Discard(archive);
   // The steps no longer fit the archive's files.
   RewriteSteps([&archive](ChangeStep& step) {
     std::erase_if(step.Entries, [&archive](const EntryBytesChange& change) { return change.Entry->ParentFile == archive; });
+    std::erase_if(step.Values,
+                  [&archive](const ValueChange& change) { return change.Definition.Entry->ParentFile == archive; });
   });
   if (!entries.empty()) Refresh(entries);
   host_.PendingChanged();
@@ -596,27 +628,19 @@ void BalanceCommands::ArchiveLeaving(const std::string& archive) {
   FinishCellEdits();
   // Asked about already, or given up by the answer "Reload": what is left goes.
   Discard(archive);
-  for (auto& [saved, entries] : lastSave_) {
-    if (saved == archive) entries.clear();
-  }
-  std::erase_if(lastSave_, [](const auto& save) { return save.second.empty(); });
+  workspace_.Record().ForgetLastSaveOf(archive);
   host_.PendingChanged();
 }
 
 void BalanceCommands::EntriesMoved(const EntryMoves& moves) {
-  pending_.FollowMoves(moves);
+  // The record followed them with the tables; the steps follow here.
   RewriteSteps([&moves](ChangeStep& step) { FollowMoves(step, moves); });
-  for (auto& save : lastSave_) FollowMoves(save.second, moves);
-  std::erase_if(lastSave_, [](const auto& save) { return save.second.empty(); });
   host_.PendingChanged();
 }
 
-void BalanceCommands::EntrySaved(UnPacked& entry) {
-  if (!pending_.IsPending(entry) || !entry.DiskHash) return;
-  // What the page wrote holds the changes: they are saved.
-  const PendingEntry saved{&entry, std::nullopt};
-  const archive::ContentHash hash{*entry.DiskHash};
-  pending_.MarkSaved(std::span(&saved, 1), std::span(&hash, 1));
+void BalanceCommands::EntrySaved(UnPacked& entry, bool otherWriter) {
+  // What the page wrote holds the file's changes: the record holds none for it now.
+  if (otherWriter) ShowDisk(entry.ParentFile, {&entry});
   MarksChanged();
   host_.PendingChanged();
 }

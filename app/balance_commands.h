@@ -3,8 +3,9 @@
 // (Edit > Undo, Redo) and waits, marked in the tables and counted in the status bar,
 // until File > Save All writes every archive's changed files in one rewrite each; Edit >
 // Undo last save writes back what that save replaced. Closing, reloading and ending
-// ask about what is not saved. The changes themselves are the Qt-free PendingChanges';
-// this class asks the user, shows the results and keeps the tables in step.
+// ask about what is not saved. The changes themselves, and the saves, are the Qt-free
+// DiskRecord's (the workspace's); this class asks the questions it returns, shows the
+// results and keeps the tables in step with the disk.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,8 @@
 #include <QString>
 
 #include "catalogue/archive_splice.h"
-#include "catalogue/pending_changes.h"
+#include "catalogue/change_step.h"
+#include "catalogue/disk_record.h"
 #include "catalogue/report_view.h"
 #include "catalogue/workspace.h"
 
@@ -51,6 +53,8 @@ class BalanceHost {
   virtual void ReloadArchivesNow(const LineList& archives) = 0;
   // Runs a handler as the window runs its handlers: an error it raises is shown.
   virtual void RunGuarded(const std::function<void()>& handler) = 0;
+  // A save wrote an archive: whether the tables show less than the disk may have changed.
+  virtual void DiskStateChanged() = 0;
 };
 
 class BalanceCommands : public QObject {
@@ -61,19 +65,21 @@ class BalanceCommands : public QObject {
   ~BalanceCommands() override;
 
   QUndoStack& UndoStack() const { return *undoStack_; }
-  const PendingChanges& Pending() const { return pending_; }
+  const DiskRecord& Record() const { return workspace_.Record(); }
 
   // The listing's view edits its cells in place and marks the rows of changed
   // definitions.
   void AttachListing(ListingKind kind, ShownTable& table, FrozenColumnView& view);
   // Whether a row's definition differs from what its archive holds.
   bool IsMarked(const ReportRow& row) const;
+  // Whether a change waits for the key of the row's definition.
+  bool IsCellMarked(const ReportRow& row, const std::string& key) const;
 
   // "12 definitions changed in 2 archives", or empty.
   QString PendingText() const;
-  bool AnyPending() const { return !pending_.Count().Empty(); }
+  bool AnyPending() const { return !Record().Count().Empty(); }
   // Whether Edit > Undo last save has a save to undo.
-  bool CanUndoLastSave() const { return !lastSave_.empty(); }
+  bool CanUndoLastSave() const { return Record().CanUndoLastSave(); }
 
   // Why the cell of row in column of view cannot be changed in place, or nothing: the
   // full sentence for the user.
@@ -104,8 +110,13 @@ class BalanceCommands : public QObject {
   void ArchiveLeaving(const std::string& archive);
   // Entries moved (a close or a reload): everything that points at them follows.
   void EntriesMoved(const EntryMoves& moves);
-  // The Edit Page wrote entry into its archive: its changes are saved.
-  void EntrySaved(UnPacked& entry);
+  // The Edit Page wrote entry into its archive: its changes are saved. otherWriter:
+  // another program wrote the archive too, whose other files are read again.
+  void EntrySaved(UnPacked& entry, bool otherWriter);
+  // After a save that found another program's write: the archive's files without
+  // changes are read again as the disk holds them (but those the save just wrote),
+  // and their rows built again.
+  void ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written = {});
   // An open cell editor applies its text and closes.
   void FinishCellEdits();
 
@@ -118,17 +129,19 @@ class BalanceCommands : public QObject {
 
  private:
   enum class ArchiveSaved {
-    Saved,         // written; its record is in `saved`
+    Saved,         // written; what it wrote is in `saved`
     Failed,        // not written, and said why: the other archives are still saved
     Cancelled,     // a file was changed on disk, and the user went back
     ReloadWanted,  // a file was changed on disk, and the user chose to read it again
   };
-  // Saves the changed files of one archive in one rewrite, asking what to do when one
-  // was changed on disk; adds what it wrote to saved.
-  ArchiveSaved SaveArchive(const PendingArchive& archive, std::vector<SavedEntry>* saved);
+  // Saves the changed files of one archive in one rewrite, asking what to do about
+  // values that another program changed too; what it wrote goes to saved.
+  ArchiveSaved SaveArchive(const std::string& archive, SavedArchive& saved);
   // Saves archives in order until one is cancelled; what was written becomes the last
   // save. True when every one was saved.
-  bool SaveArchives(const std::vector<PendingArchive>& archives);
+  bool SaveArchives(const LineList& archives);
+  // The question about values both programs changed, naming each.
+  QString ConflictQuestion(const std::string& archive, const std::vector<ValueConflict>& conflicts) const;
   // Reads the archive again as the disk holds it, giving up its changes, and says so.
   void ReloadGivingUp(const std::string& archive);
   // Gives up the archive's changes: its files get back what the archive holds.
@@ -150,11 +163,8 @@ class BalanceCommands : public QObject {
   WindowDialogs& dialogs_;
   BalanceHost& host_;
   QWidget& window_;
-  PendingChanges pending_;
   std::unique_ptr<QUndoStack> undoStack_;
   bool rebuilding_ = false;
-  // The last Save All, archive by archive, for Undo last save.
-  std::vector<std::pair<std::string, std::vector<SavedEntry>>> lastSave_;
   std::vector<std::unique_ptr<CellEditing>> cellEditing_;
   std::vector<ShownTable*> attached_;  // the listings that edit and mark their rows
   QString importFolder_;  // where the last import came from

@@ -124,11 +124,11 @@ class ColumnFitter::WidestCandidates {
   int previousEstimate_ = 0;
 };
 
-int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool marked) const {
+int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool bold, bool withMark) const {
   const auto kept = candidates.Kept();
   QFont font = view_.font();
-  font.setBold(marked);
-  const QString mark = marked ? mark_ : QString();
+  font.setBold(bold);
+  const QString mark = withMark ? mark_ : QString();
   int width = 0;
   for (auto candidate = kept.begin(); candidate != kept.end(); ++candidate) {
     // An equal text measured already measures the same.
@@ -142,12 +142,12 @@ int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool marked)
 int ColumnFitter::WidestCell(const ReportView& report, int column) {
   RefreshAdvances();
   WidestCandidates candidates;
-  // The first cell of a marked row shows the mark, in bold: ranked apart, measured so.
+  // A marked row shows in bold, its first cell after the mark: ranked apart, measured so.
   WidestCandidates marked;
   for (const auto& row : report.Rows()) {
-    (column == 0 && IsMarked(*row) ? marked : candidates).Add(*this, row->Text(column));
+    (IsMarked(*row) ? marked : candidates).Add(*this, row->Text(column));
   }
-  return std::max(MeasuredWidth(candidates), MeasuredWidth(marked, true));
+  return std::max(MeasuredWidth(candidates), MeasuredWidth(marked, true, column == 0));
 }
 
 int ColumnFitter::CellWidth(const QString& text, const QFont& font) const {
@@ -201,16 +201,21 @@ std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
   // Row by row: each row's cells lie together in memory, so one pass reads every cell
   // once, where a pass per column would fetch every row again for each column.
   std::vector<WidestCandidates> candidates(columns);
-  WidestCandidates marked;  // the first cells of marked rows
+  std::vector<WidestCandidates> marked;  // the cells of marked rows, made when there are any
   for (const auto& row : report.Rows()) {
-    (IsMarked(*row) ? marked : candidates[0]).Add(*this, row->Caption);
+    std::vector<WidestCandidates>* into = &candidates;
+    if (IsMarked(*row)) {
+      if (marked.empty()) marked.resize(columns);
+      into = &marked;
+    }
+    (*into)[0].Add(*this, row->Caption);
     const std::size_t cells = std::min(row->SubItems.size(), columns - 1);
-    for (std::size_t i = 0; i < cells; ++i) candidates[i + 1].Add(*this, row->SubItems[i]);
+    for (std::size_t i = 0; i < cells; ++i) (*into)[i + 1].Add(*this, row->SubItems[i]);
   }
   std::vector<int> widths(columns);
-  const int widestMarked = MeasuredWidth(marked, true);
   for (std::size_t column = 0; column < columns; ++column) {
-    const int widest = std::max(MeasuredWidth(candidates[column]), column == 0 ? widestMarked : 0);
+    const int widestMarked = marked.empty() ? 0 : MeasuredWidth(marked[column], true, column == 0);
+    const int widest = std::max(MeasuredWidth(candidates[column]), widestMarked);
     widths[column] = FinishWidth(report, static_cast<int>(column), widest,
                                  [&widths](int i) { return widths[static_cast<std::size_t>(i)]; });
   }

@@ -27,8 +27,8 @@ class ColumnFitter {
   // one pass over the rows.
   std::vector<int> FitWidths(const ReportView& report);
 
-  // Rows for which marked is true show their first cell in bold after mark (the
-  // table model's marks of changed definitions): the fit measures them so.
+  // Rows for which marked is true show in bold, their first cell after mark (the table
+  // model's marks of changed definitions): the fit measures them so.
   void SetRowMark(std::function<bool(const ReportRow&)> marked, QString mark);
   // The width of the view's viewport as it shows or will show. A table on a tab behind
   // others keeps the size it had when built until its tab comes to the front; width
@@ -46,8 +46,8 @@ class ColumnFitter {
   int HeaderWidth(const ReportView& report, int column);
   int MeasureHeader(int column, const std::string& caption) const;
   int WidestCell(const ReportView& report, int column);
-  // The widest of the candidates as shown: plain, or (marked) in bold after the mark.
-  int MeasuredWidth(const WidestCandidates& candidates, bool marked = false) const;
+  // The widest of the candidates as shown: plain, or in bold (and after the mark).
+  int MeasuredWidth(const WidestCandidates& candidates, bool bold = false, bool withMark = false) const;
   int CellWidth(const QString& text, const QFont& font) const;
   bool IsMarked(const ReportRow& row) const { return marked_ && marked_(row); }
   void RefreshAdvances();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/definition_highlighter.h"
+#include "app/differences_dialog.h"
 #include "app/editor_find.h"
 #include "app/editor_font.h"
 #include "app/editor_text.h"
@@ -281,7 +282,7 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
       case EditSaveOutcome::Saved:
       case EditSaveOutcome::NotWritten:
         if (result.Outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
-          host_.EntrySaved(*session_.EditEntry());
+          host_.EntrySaved(*session_.EditEntry(), result.OtherWriter);
         Leave();
         // One message says everything there is to say about the save.
         if (!result.Message.empty()) dialogs_.ShowMessage(window, MessageText(result.Message));
@@ -293,7 +294,11 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
     const QString question = MessageText(entry.UnpackedFile + " in ") +
                              QFileInfo(MessageText(entry.ParentFile)).fileName() +
                              Translated(" was changed on disk after it was opened.");
-    switch (dialogs_.AskAboutChangeOnDisk(window, question)) {
+    const TextChangedOnDisk disk = result.OnDisk.value_or(TextChangedOnDisk{&entry, false, {}});
+    const auto showDifferences = [this, &entry, &disk] {
+      host_.RunGuarded([&] { ShowDifferences(entry, disk); });
+    };
+    switch (dialogs_.AskAboutChangeOnDisk(window, question, showDifferences)) {
       case ChangedOnDiskAnswer::Overwrite:
         result = session_.Overwrite(entry, wait.Options());
         continue;
@@ -305,6 +310,17 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
         return false;
     }
   }
+}
+
+void EditPage::ShowDifferences(const UnPacked& entry, const TextChangedOnDisk& disk) {
+  UnPacked onDisk;
+  onDisk.UnpackedFile = entry.UnpackedFile;
+  onDisk.ParentFile = entry.ParentFile;
+  onDisk.Data = disk.DiskText;
+  onDisk.PFileSize = static_cast<std::int32_t>(disk.DiskText.size());
+  // The page's text as the save stored it in the entry.
+  DifferencesDialog dialog(SplitLines(onDisk, false), SplitLines(entry, false), editSheet_->window());
+  dialogs_.RunDialog(dialog);
 }
 
 void EditPage::ReloadAfterChangeOnDisk(UnPacked& entry) {
@@ -359,7 +375,7 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
         host_.NotOnDiskChanged();
         ShowLabel();
         if (result.Outcome == EditSaveOutcome::Saved) {
-          host_.EntrySaved(*entry);
+          host_.EntrySaved(*entry, result.OtherWriter);
           break;
         }
         if (result.Outcome == EditSaveOutcome::ChangedOnDisk) {

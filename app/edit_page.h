@@ -42,8 +42,9 @@ class EditPageHost {
   // about what the page does not know of (changes to other definitions that wait to be
   // saved). False when the user chose to keep them, and nothing was read.
   virtual bool ReloadArchives(const LineList& archives) = 0;
-  // A save wrote entry into its archive, with everything it holds.
-  virtual void EntrySaved(UnPacked& entry) = 0;
+  // A save wrote entry into its archive, with everything it holds; otherWriter: another
+  // program wrote the archive too, whose other files are to be read again.
+  virtual void EntrySaved(UnPacked& entry, bool otherWriter) = 0;
   // Entries went on or off the list of those not on disk: the window's title follows.
   virtual void NotOnDiskChanged() = 0;
   // Runs a handler as the window runs its handlers: an error it raises is shown.
@@ -120,6 +121,8 @@ class EditPage : public QObject {
   bool Save();
   // Shows what a save did; asks what to do when the entry was changed on disk, and does it.
   bool FinishSave(EditSaveResult result, SaveWait& wait);
+  // "Show differences": the disk's text beside the page's.
+  void ShowDifferences(const UnPacked& entry, const TextChangedOnDisk& disk);
   // The answer "Reload": the archive as the disk holds it, the typed text on the clipboard.
   void ReloadAfterChangeOnDisk(UnPacked& entry);
   bool AskAboutNotOnDisk(const std::vector<UnPacked*>& entries);

@@ -194,7 +194,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
   void TablesChanged() override;
   bool ReloadArchives(const LineList& archives) override;
-  void EntrySaved(UnPacked& entry) override { balance_->EntrySaved(entry); }
+  void EntrySaved(UnPacked& entry, bool otherWriter) override { balance_->EntrySaved(entry, otherWriter); }
   void NotOnDiskChanged() override { ShowTitle(); }
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
   // ArchiveCommandsHost.
@@ -210,6 +210,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // BalanceHost.
   void PendingChanged() override;
   void ReloadArchivesNow(const LineList& archives) override;
+  void DiskStateChanged() override { archives_->ShowChangedOnDisk(); }
 
   Workspace& workspace_;
   WindowDialogs& dialogs_;

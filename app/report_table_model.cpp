@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include <QBrush>
+#include <QColor>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -74,6 +76,12 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
       bold.setBold(true);
       return bold;
     }
+    case Qt::BackgroundRole: {
+      if (!cellMarked_ || !cellMarked_(view_.Row(index.row()), index.column())) return {};
+      QColor tint = QGuiApplication::palette().color(QPalette::Highlight);
+      tint.setAlpha(64);
+      return QBrush(tint);
+    }
     case Qt::ForegroundRole:
       // A copy that the game does not use, since a higher-ranked archive holds one, is
       // greyed as disabled text is.
@@ -118,7 +126,7 @@ Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
 void ReportTableModel::MarksChanged() {
   if (bulkDepth_ > 0 || view_.RowCount() == 0 || view_.ColumnCount() == 0) return;
   emit dataChanged(index(0, 0), index(view_.RowCount() - 1, view_.ColumnCount() - 1),
-                   {Qt::DisplayRole, Qt::FontRole, Qt::ForegroundRole, Qt::ToolTipRole});
+                   {Qt::DisplayRole, Qt::FontRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 // Inside a bulk change the reset at its end stands for every change in between.

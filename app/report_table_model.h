@@ -45,6 +45,10 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   // marks again after they changed without a change of the rows.
   using RowMark = std::function<bool(const ReportRow&)>;
   void SetRowMark(RowMark marked) { marked_ = std::move(marked); }
+  // Cells for which marked is true (the values changed in them) show on a tint of the
+  // selection's colour as well, so that the changed cell of a marked row stands out.
+  using CellMark = std::function<bool(const ReportRow&, int column)>;
+  void SetCellMark(CellMark marked) { cellMarked_ = std::move(marked); }
   void MarksChanged();
   static constexpr char16_t ChangedMark[] = u"* ";
 
@@ -75,6 +79,7 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   int toolTipColumn_ = -1;
   bool cellsEditable_ = false;
   RowMark marked_;
+  CellMark cellMarked_;
   // Across a sort: the persistent indexes and the rows they pointed at.
   QModelIndexList sortingIndexes_;
   std::vector<const ReportRow*> sortingRows_;

@@ -35,12 +35,20 @@ SaveAnswer QtWindowDialogs::AskToSave(QWidget* parent, const QString& question) 
   }
 }
 
-ChangedOnDiskAnswer QtWindowDialogs::AskAboutChangeOnDisk(QWidget* parent, const QString& question) {
+ChangedOnDiskAnswer QtWindowDialogs::AskAboutChangeOnDisk(QWidget* parent, const QString& question,
+                                                          const std::function<void()>& showDifferences) {
   QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton, parent);
   QPushButton* overwrite =
       box.addButton(QApplication::translate("WindowDialogs", "&Overwrite"), QMessageBox::DestructiveRole);
   QPushButton* reload = box.addButton(QApplication::translate("WindowDialogs", "&Reload"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  QPushButton* differences = nullptr;
+  if (showDifferences) {
+    differences = box.addButton(QApplication::translate("WindowDialogs", "Show &differences"), QMessageBox::HelpRole);
+    // The differences show beside the question, which stays until it is answered.
+    differences->disconnect();
+    QObject::connect(differences, &QPushButton::clicked, &box, [&showDifferences] { showDifferences(); });
+  }
   // Nothing that loses the other program's change is one Return away.
   box.setDefaultButton(reload);
   box.setEscapeButton(cancel);
@@ -48,6 +56,21 @@ ChangedOnDiskAnswer QtWindowDialogs::AskAboutChangeOnDisk(QWidget* parent, const
   if (box.clickedButton() == overwrite) return ChangedOnDiskAnswer::Overwrite;
   if (box.clickedButton() == reload) return ChangedOnDiskAnswer::Reload;
   return ChangedOnDiskAnswer::Cancel;
+}
+
+ConflictAnswer QtWindowDialogs::AskAboutConflicts(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton, parent);
+  QPushButton* overwrite =
+      box.addButton(QApplication::translate("WindowDialogs", "&Overwrite"), QMessageBox::DestructiveRole);
+  QPushButton* theirs =
+      box.addButton(QApplication::translate("WindowDialogs", "&Keep theirs"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return ConflictAnswer::Overwrite;
+  if (box.clickedButton() == theirs) return ConflictAnswer::KeepTheirs;
+  return ConflictAnswer::Cancel;
 }
 
 std::optional<QString> QtWindowDialogs::PickExportFile(QWidget* parent, const QString& suggested) {

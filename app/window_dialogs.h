@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -27,6 +28,13 @@ enum class ChangedOnDiskAnswer : std::uint8_t {
   Cancel,     // write nothing and go back to the text
 };
 
+// The user's answer when a save finds values that another program changed too.
+enum class ConflictAnswer : std::uint8_t {
+  Overwrite,   // write our values over theirs
+  KeepTheirs,  // keep the values on disk, giving our changes to them up
+  Cancel,      // write nothing; our changes stay, unsaved
+};
+
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
@@ -44,7 +52,13 @@ class WindowDialogs {
 
   // Asks question (which names the entry and its archive) with the buttons
   // "Overwrite", "Reload" and "Cancel"; closing it without a choice answers Cancel.
-  virtual ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) = 0;
+  // With showDifferences, a button "Show differences" runs it (the question stays).
+  virtual ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question,
+                                                   const std::function<void()>& showDifferences = {}) = 0;
+
+  // Asks question (which names each value both programs changed) with the buttons
+  // "Overwrite", "Keep theirs" and "Cancel"; closing it without a choice answers Cancel.
+  virtual ConflictAnswer AskAboutConflicts(QWidget* parent, const QString& question) = 0;
 
   // Asks where to write an exported table, starting from suggested (a full path).
   // Returns the chosen file's full path (the user has agreed to replace a file that
@@ -66,7 +80,9 @@ class QtWindowDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question,
+                                           const std::function<void()>& showDifferences = {}) override;
+  ConflictAnswer AskAboutConflicts(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
   std::optional<QString> PickImportFile(QWidget* parent, const QString& folder) override;
   bool RunDialog(QDialog& dialog) override;

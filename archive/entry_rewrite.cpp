@@ -277,7 +277,9 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   }
 
   // The lock comes first: what is read below is what the writer before this one left.
-  const ArchiveLock lock = ArchiveLock::Take(archivePath, rewrite.lock);
+  std::optional<ArchiveLock> ownLock;
+  if (rewrite.held == nullptr) ownLock.emplace(ArchiveLock::Take(archivePath, rewrite.lock));
+  const ArchiveLock& lock = rewrite.held != nullptr ? *rewrite.held : *ownLock;
   if (lock.state() == ArchiveLock::State::Busy) {
     EntriesRewriteReport busy = FailedAll(RewriteOutcome::Busy, lock.error());
     busy.holder = lock.holder();

@@ -115,6 +115,10 @@ struct EntriesRewriteOptions {
   MissingEntry missing = MissingEntry::Refuse;  // for every replacement whose path no file has
   unsigned threads = 0;  // compress the new contents on this many threads (0: as many as may run)
   LockOptions lock;
+  // The archive's lock, held already by the caller (who read the archive under it and
+  // chose the new contents from what it read): the rewrite then takes no turn of its
+  // own, and `lock` is not used.
+  const ArchiveLock* held = nullptr;
 };
 
 // A replacement whose check failed: what RewriteReport tells of a Changed outcome.

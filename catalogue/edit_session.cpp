@@ -64,7 +64,7 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
     return {EditSaveOutcome::Refused,
             "The Edit Page holds the weight list, which is not saved into any file. Nothing was saved; press "
             "\"Cancel\" to close the page.",
-            std::nullopt};
+            std::nullopt, false};
   }
   // Without an opened entry there is nothing to store into. An unchanged text is
   // written only when its archive still lacks it.
@@ -82,9 +82,9 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
   std::string rowsProblem;
   if (textChanged_) {
     try {
-      StoreLines(entry, lines);
+      workspace_.Record().StoreText(entry, sectioned_, StoredBytes(entry, lines));
     } catch (const TooLargeError& error) {
-      return {EditSaveOutcome::Refused, error.what(), std::nullopt};
+      return {EditSaveOutcome::Refused, error.what(), std::nullopt, false};
     }
     // The rows show the new text whether or not it reaches the disk.
     const FillReport filled =
@@ -96,76 +96,59 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
     }
     textChanged_ = false;
   }
-  std::optional<archive::ContentHash> expected;
-  if (entry.DiskHash) expected = archive::ContentHash{*entry.DiskHash};
-  return Write(entry, expected, lock, std::move(rowsProblem));
+  return Write(entry, false, lock, std::move(rowsProblem));
 }
 
 EditSaveResult EditSession::Overwrite(UnPacked& entry, const archive::LockOptions& lock) {
-  return Write(entry, std::nullopt, lock, {});
+  return Write(entry, true, lock, {});
 }
 
 EditSaveResult EditSession::WriteAgain(UnPacked& entry, const archive::LockOptions& lock) {
-  std::optional<archive::ContentHash> expected;
-  if (entry.DiskHash) expected = archive::ContentHash{*entry.DiskHash};
-  return Write(entry, expected, lock, {});
+  return Write(entry, false, lock, {});
 }
 
-EditSaveResult EditSession::Write(UnPacked& entry, std::optional<archive::ContentHash> expected,
-                                  const archive::LockOptions& lock, std::string rowsProblem) {
-  EntrySaveRequest request;
-  request.expected = expected;
-  request.lock = lock;
-  EntrySaveResult disk = SaveEntry(entry, request);
+EditSaveResult EditSession::Write(UnPacked& entry, bool overwrite, const archive::LockOptions& lock,
+                                  std::string rowsProblem) {
+  ArchiveSaveRequest request;
+  request.Archive = entry.ParentFile;
+  request.Files = {&entry};
+  if (overwrite) request.OverwriteTexts = {&entry};
+  request.Lock = lock;
+  ArchiveSaveResult disk = workspace_.Record().Save(request);
   EditSaveResult result;
-  switch (disk.outcome) {
-    case SaveOutcome::Written:
-      entry.DiskHash = disk.newHash ? std::optional<std::uint64_t>(disk.newHash->value) : std::nullopt;
-      workspace_.NoteWritten(entry.ParentFile);
-      SetOnDisk(entry, true);
-      result.Outcome = EditSaveOutcome::Saved;
-      result.Message = Joined(Joined(std::move(rowsProblem), disk.message), disk.hardLinkWarning);
-      break;
-    case SaveOutcome::ChangedOnDisk:
-      SetOnDisk(entry, false);
-      result.Outcome = EditSaveOutcome::ChangedOnDisk;
-      result.Message = std::move(rowsProblem);
-      break;
-    case SaveOutcome::Busy:
-    case SaveOutcome::NotSaved:
-      SetOnDisk(entry, false);
-      result.Outcome = EditSaveOutcome::NotWritten;
-      result.Message = Joined(std::move(rowsProblem), Joined(disk.message, ArchiveKeptMessage(entry)));
-      break;
+  if (disk.Outcome == ArchiveSaveOutcome::Conflicts && !disk.Texts.empty()) {
+    result.Outcome = EditSaveOutcome::ChangedOnDisk;
+    result.Message = std::move(rowsProblem);
+    result.OnDisk = std::move(disk.Texts.front());
+    return result;
   }
-  result.Disk = std::move(disk);
+  if (disk.written() && std::find(disk.NotWritten.begin(), disk.NotWritten.end(), &entry) != disk.NotWritten.end()) {
+    // Overwrite cannot put back a file that is gone from the archive.
+    disk.Outcome = ArchiveSaveOutcome::NotSaved;
+    disk.Message = "Could not save " + entry.UnpackedFile + ": the archive " + entry.ParentFile +
+                   " holds no entry of that name. The archive was not changed.";
+  }
+  if (disk.written()) {
+    result.Outcome = EditSaveOutcome::Saved;
+    result.Message = Joined(Joined(std::move(rowsProblem), disk.Message), disk.HardLinkWarning);
+    result.OtherWriter = disk.OtherWriter;
+    return result;
+  }
+  result.Outcome = EditSaveOutcome::NotWritten;
+  result.Message = Joined(std::move(rowsProblem), Joined(disk.Message, ArchiveKeptMessage(entry)));
   return result;
 }
 
-bool EditSession::IsNotOnDisk(const UnPacked& entry) const {
-  return std::find(notOnDisk_.begin(), notOnDisk_.end(), &entry) != notOnDisk_.end();
-}
+std::vector<UnPacked*> EditSession::NotOnDisk() const { return workspace_.Record().Texts(); }
+
+bool EditSession::IsNotOnDisk(const UnPacked& entry) const { return workspace_.Record().HoldsText(entry); }
 
 std::vector<UnPacked*> EditSession::NotOnDiskOf(const std::string& archive) const {
-  std::vector<UnPacked*> entries;
-  for (UnPacked* entry : notOnDisk_) {
-    if (entry->ParentFile == archive) entries.push_back(entry);
-  }
-  return entries;
-}
-
-void EditSession::SetOnDisk(UnPacked& entry, bool onDisk) {
-  std::erase(notOnDisk_, &entry);
-  if (!onDisk) notOnDisk_.push_back(&entry);
+  return workspace_.Record().TextsOf(archive);
 }
 
 void EditSession::FollowMoves(const EntryMoves& moves) {
   if (entry_ != nullptr) entry_ = moves(entry_);
-  std::vector<UnPacked*> kept;
-  for (UnPacked* entry : notOnDisk_) {
-    if (UnPacked* moved = moves(entry); moved != nullptr && moved->Changed != 0) kept.push_back(moved);
-  }
-  notOnDisk_ = std::move(kept);
 }
 
 std::string ArchiveKeptMessage(const UnPacked& entry) {

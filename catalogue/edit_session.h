@@ -11,8 +11,8 @@
 
 #include "archive/archive_lock.h"
 #include "catalogue/archive_splice.h"
+#include "catalogue/disk_record.h"
 #include "catalogue/report_view.h"
-#include "store/entry_save.h"
 #include "store/unpacked.h"
 
 namespace marrowick {
@@ -54,8 +54,12 @@ struct EditSaveResult {
   EditSaveOutcome Outcome = EditSaveOutcome::Left;
   // What to tell the user, in one message; empty when there is nothing to tell.
   std::string Message;
-  // What the store did, when the save reached it.
-  std::optional<EntrySaveResult> Disk;
+  // ChangedOnDisk: what the disk holds now (to show beside the text), or that the
+  // archive holds no such file any more.
+  std::optional<TextChangedOnDisk> OnDisk;
+  // Saved: another program wrote the archive too, so its other files may hold more
+  // than the tables show (Workspace::RefreshFromDisk).
+  bool OtherWriter = false;
 };
 
 class EditSession {
@@ -94,10 +98,11 @@ class EditSession {
   bool HoldsUnsavedText(const LineList& lines) const;
 
   // What "Save" does on an unlocked page with the editor's lines: stores them in the
-  // entry (when they differ from its lines, each followed by the file's own line end,
-  // SavedBytesOf), lists the entry's rows anew and writes it into its archive, unless
-  // the archive was changed on disk since this run last read or wrote it. An entry not
-  // yet on disk is written again though its text did not change.
+  // entry as a whole text (when they differ from its lines, each followed by the file's
+  // own line end, SavedBytesOf), lists the entry's rows anew and writes it into its
+  // archive (DiskRecord::Save), unless the disk's copy of the file was changed since
+  // it was read. An entry not yet on disk is written again though its text did not
+  // change.
   // lock tells how to wait for another writer of the archive.
   EditSaveResult Save(const LineList& lines, const archive::LockOptions& lock = {});
   // Writes entry into its archive over whatever the archive holds for it now: the answer
@@ -107,26 +112,21 @@ class EditSession {
   EditSaveResult WriteAgain(UnPacked& entry, const archive::LockOptions& lock = {});
 
   // Entries whose text in memory their archive on disk lacks (a save that did not reach
-  // the disk), in the order their writes failed.
-  const std::vector<UnPacked*>& NotOnDisk() const { return notOnDisk_; }
+  // the disk), in the order stored: the whole texts of the workspace's DiskRecord.
+  std::vector<UnPacked*> NotOnDisk() const;
   bool IsNotOnDisk(const UnPacked& entry) const;
   // The entries not on disk of one archive.
   std::vector<UnPacked*> NotOnDiskOf(const std::string& archive) const;
-  // Another save (the window's Save All) wrote what entry holds into its archive: it is
-  // no longer listed as not on disk.
-  void NoteOnDisk(const UnPacked& entry) { std::erase(notOnDisk_, &entry); }
 
-  // Follows entries that a close or a reload moved; an entry that went is no longer shown
-  // or remembered.
+  // Follows entries that a close or a reload moved; an entry that went is no longer shown.
   void FollowMoves(const EntryMoves& moves);
 
  private:
   // Whether lines differ from the lines of the entry shown.
   bool DiffersFromEntry(const LineList& lines) const;
-  // Writes entry and says what happened; remembers what the disk now holds.
-  EditSaveResult Write(UnPacked& entry, std::optional<archive::ContentHash> expected,
-                       const archive::LockOptions& lock, std::string rowsProblem);
-  void SetOnDisk(UnPacked& entry, bool onDisk);
+  // Writes entry's whole text through the record (over a change on disk where
+  // overwrite) and says what happened.
+  EditSaveResult Write(UnPacked& entry, bool overwrite, const archive::LockOptions& lock, std::string rowsProblem);
 
   Workspace& workspace_;
   EditPageState page_ = EditPageState::Locked;
@@ -136,7 +136,6 @@ class EditSession {
   bool sectioned_ = false;
   int section_ = -1;
   bool textChanged_ = false;
-  std::vector<UnPacked*> notOnDisk_;
 };
 
 // What to tell the user when a saved text reached memory but not the archive.

@@ -45,6 +45,14 @@ std::string SavedBytesOf(const UnPacked& entry, const LineList& lines) {
 }
 
 void StoreLines(UnPacked& entry, const LineList& lines) {
+  std::string bytes = StoredBytes(entry, lines);
+  // Only now, with the new bytes in hand, does the entry give up its old ones.
+  entry.PFileSize = static_cast<std::int32_t>(bytes.size());
+  entry.Data = std::move(bytes);
+  entry.Changed = 1;
+}
+
+std::string StoredBytes(const UnPacked& entry, const LineList& lines) {
   const std::string_view lineEnd = FirstLineEnd(EntryBytes(entry));
   if (const std::int32_t size = SavedSize(lines, lineEnd); size > MaxDefinitionFileSize) {
     static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
@@ -52,11 +60,7 @@ void StoreLines(UnPacked& entry, const LineList& lines) {
                         " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold. "
                         "Nothing was saved.");
   }
-  std::string bytes = SavedBytes(lines, lineEnd);
-  // Only now, with the new bytes in hand, does the entry give up its old ones.
-  entry.PFileSize = static_cast<std::int32_t>(bytes.size());
-  entry.Data = std::move(bytes);
-  entry.Changed = 1;
+  return SavedBytes(lines, lineEnd);
 }
 
 LineList WeightList(const ReportView& unitView) {

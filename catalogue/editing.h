@@ -36,6 +36,8 @@ std::string SavedBytesOf(const UnPacked& entry, const LineList& lines);
 // larger than a definition file may be (MaxDefinitionFileSize) raises TooLargeError
 // before any memory is taken for it.
 void StoreLines(UnPacked& entry, const LineList& lines);
+// The bytes StoreLines stores, with its checks, leaving the entry as it is.
+std::string StoredBytes(const UnPacked& entry, const LineList& lines);
 
 // One weight line per row of the units view, in the view's current order:
 // "Weight " + sub-item 1 + " // " + sub-item 2 + " = " + sub-item 3.

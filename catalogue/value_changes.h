@@ -30,6 +30,7 @@ struct ValueChange {
   std::string OldValue;  // as the cell showed it; empty when the definition lacked the key
   std::string NewValue;
   bool Added = false;    // the definition lacked the key: a line is added
+  bool Removed = false;  // the key's line is taken out (NewValue is empty): Undo last save of an added key
 };
 
 enum class LeftOutKind {

@@ -348,6 +348,47 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   return result;
 }
 
+ValueEditResult RemoveValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key) {
+  if (auto reason = KeyNotEditable(key, section >= 0)) return Refused(std::move(*reason));
+  DefinitionText text;
+  if (const archive::Status read = ReadDefinitionText(entry, bytes, text); !read) return Refused(read.message());
+  const std::span<const Statement> statements = text.Statements();
+  const auto range = DefinitionRange(statements, section);
+  if (!range) return Refused("the file holds no such definition any more");
+  const std::optional<std::size_t> found =
+      FindKeyStatement(statements.subspan(range->first, range->second - range->first), key);
+  ValueEditResult result;
+  if (!found) {
+    result.Outcome = ValueEditOutcome::Unchanged;
+    return result;
+  }
+  const std::size_t at = range->first + *found;
+  result.HadKey = true;
+  result.OldValue = std::string(statements[at].Value);
+  const std::vector<std::size_t> lineStarts = LineStarts(bytes);
+  const auto line = static_cast<std::size_t>(statements[at].Line);
+  const std::size_t begin = lineStarts[line];
+  const std::size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : bytes.size();
+  std::string next;
+  next.reserve(bytes.size());
+  next.append(bytes.substr(0, begin)).append(bytes.substr(end));
+  DefinitionText after;
+  const auto refuse = [&result](std::string message) {
+    result.Outcome = ValueEditOutcome::Refused;
+    result.Message = std::move(message);
+    return std::move(result);
+  };
+  if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
+    return refuse("the changed file could not be read: " + read.message());
+  const std::span<const Statement> kept = after.Statements();
+  bool same = kept.size() + 1 == statements.size();
+  for (std::size_t i = 0; same && i < kept.size(); ++i) same = SameStatement(kept[i], statements[i < at ? i : i + 1]);
+  if (!same) return refuse("the key's line holds more than the key; change it on the Edit Page");
+  result.Outcome = ValueEditOutcome::Replaced;
+  result.Bytes = std::move(next);
+  return result;
+}
+
 DefinitionValue ReadDefinitionValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key) {
   DefinitionValue found;
   DefinitionText text;

@@ -98,6 +98,14 @@ using ValueFromOld = std::function<std::optional<std::string>(bool hadKey, std::
 ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
                             const ValueFromOld& valueFor);
 
+// The opposite of a line that ReplaceValue added: takes the key's statement out of one
+// definition, with its whole line, where it stands alone on that line (blanks, the
+// statement, its ";", blanks and a "//" comment). Unchanged when the definition lacks
+// the key; Refused, with why, when taking the line out would change anything else the
+// file holds (another statement on the line, a comment running on), read back as
+// ReplaceValue reads its changes back.
+ValueEditResult RemoveValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key);
+
 // The value that one definition gives key, as the row builder reads it from bytes.
 struct DefinitionValue {
   bool Readable = false;  // false: the file cannot be read or holds no such definition

@@ -4,8 +4,11 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include "archive/content_hash.h"
+#include "archive/current_entries.h"
+#include "archive/path.h"
 #include "archive/processors.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
@@ -13,6 +16,7 @@
 #include "catalogue/key_columns.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/rows_ahead.h"
+#include "catalogue/value_edit.h"
 #include "store/archive_rank.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
@@ -23,11 +27,6 @@
 namespace marrowick {
 
 namespace {
-
-// What the disk holds for an entry just read from it.
-void NoteDiskContent(UnPacked& slot) {
-  slot.DiskHash = archive::ContentHashOf(std::as_bytes(std::span(slot.Data.data(), slot.Data.size()))).value;
-}
 
 // Adds the files of load that could not be read as definitions to it.
 void NoteUnread(ArchiveLoad& load, const FillReport& filled) {
@@ -106,7 +105,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     load.Path = path;
     // One read of the archive serves the loads of all four directories. Its stamp is
     // taken first: a change made while it is read is then noticed later.
-    stamps_[path] = StampOf(path);
+    record_.NoteRead(path, StampOf(path));
     const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
     load.Opened = read.ok();
     if (!load.Opened) load.OpenFailure = read.error();
@@ -117,10 +116,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
         const Listing& listing = listings[i];
         const LoadReport report =
             LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
-                        [&ahead, i](UnPacked& slot) {
-                          NoteDiskContent(slot);
-                          ahead.Add(i, slot);
-                        });
+                        [&ahead, i](UnPacked& slot) { ahead.Add(i, slot); });
         load.UnreadableFiles.insert(load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
                                     report.UnreadableFiles.end());
       }
@@ -144,7 +140,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       OpenedArchives->push_back(path);
       ++loadedArchives_;
     } else {
-      stamps_.erase(path);
+      record_.Forget(path);
     }
   }
   const auto fill = [&](std::size_t i, BuiltRows& built) {
@@ -278,6 +274,7 @@ void Workspace::SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* f
                                           listUnnumbered_ ? &listing.View : &listing.Unlisted);
     NoteUnread(change.Load, filled);
   }
+  record_.FollowMoves(change.Moves);
   RankCopies();
 }
 
@@ -291,7 +288,7 @@ ArchiveChange Workspace::CloseArchive(const std::string& path) {
     if (OpenedArchives->size() != before) --loadedArchives_;
   }
   opened_.Forget(path);
-  stamps_.erase(path);
+  record_.Forget(path);
   return change;
 }
 
@@ -311,7 +308,7 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   try {
     for (std::size_t i = 0; i < listings.size(); ++i) {
       const LoadReport report =
-          LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, NoteDiskContent);
+          LoadArchive((*fresh)[i], **read, path, listings[i].Directory, MaxDefinitionFileSize, {});
       change.Load.UnreadableFiles.insert(change.Load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
                                          report.UnreadableFiles.end());
     }
@@ -322,23 +319,78 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
     change.Load.UnreadableFiles.clear();
     return change;
   }
+  // What waited to be saved into the archive is given up with what was read of it.
+  record_.Forget(path);
   SpliceOut(path, fresh.get(), change);
-  stamps_[path] = stamp;
+  record_.NoteRead(path, stamp);
   return change;
+}
+
+std::vector<UnPacked*> Workspace::RefreshFromDisk(const std::string& path, std::span<UnPacked* const> written) {
+  const std::optional<FileStamp> stamp = StampOf(path);
+  const std::array<Listing, 4> listings = Listings();
+  const std::unordered_set<const UnPacked*> known(written.begin(), written.end());
+  std::vector<UnPacked*> shown;
+  std::vector<std::string> paths;
+  std::size_t writtenShown = 0;
+  for (const Listing& listing : listings) {
+    for (std::int32_t slot = 0; slot < listing.Table.Count; ++slot) {
+      UnPacked& entry = SlotAt(listing.Table, slot);
+      if (entry.ParentFile != path || entry.IsDir == DirectoryMark) continue;
+      if (known.contains(&entry)) {
+        ++writtenShown;
+        continue;
+      }
+      shown.push_back(&entry);
+      paths.push_back(entry.UnpackedFile);
+    }
+  }
+  // Only the files of the four folders are read, on all cores: not the rest of the archive.
+  std::vector<std::string> files;
+  const archive::Result<std::vector<archive::CurrentEntry>> current =
+      archive::ReadCurrentEntries(path, paths, 0, &files);
+  if (!current) return {};
+  // The files the four folders hold on disk must be those the tables show: as many, and
+  // each of those shown there.
+  std::size_t inFolders = 0;
+  for (const std::string_view file : files) {
+    for (const Listing& listing : listings) {
+      const std::string_view folder = listing.Directory;
+      if (file.size() > folder.size() && file[folder.size()] == '\\' &&
+          archive::NamesEqual(file.substr(0, folder.size()), folder) &&
+          file.find('\\', folder.size() + 1) == std::string_view::npos)
+        ++inFolders;
+    }
+  }
+  if (inFolders != shown.size() + writtenShown) return {};
+  for (const archive::CurrentEntry& entry : *current) {
+    if (!entry.exists || entry.damaged || entry.content.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
+      return {};
+  }
+  record_.NoteRead(path, stamp);
+  std::vector<UnPacked*> refreshed;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    UnPacked& entry = *shown[i];
+    const std::vector<std::byte>& content = (*current)[i].content;
+    const std::string_view now(reinterpret_cast<const char*>(content.data()), content.size());
+    if (record_.IsPending(entry) || record_.HoldsText(entry)) {
+      if (record_.DiskBytes(entry) != now) record_.NoteOlderThanDisk(entry);
+    } else if (EntryBytes(entry) != now) {
+      entry.Data.assign(now);
+      entry.PFileSize = static_cast<std::int32_t>(now.size());
+      refreshed.push_back(&entry);
+    }
+  }
+  return refreshed;
 }
 
 LineList Workspace::ArchivesChangedOnDisk() const {
   LineList changed;
   if (!OpenedArchives) return changed;
   for (const std::string& path : *OpenedArchives) {
-    const auto known = stamps_.find(path);
-    if (known == stamps_.end() || StampOf(path) != known->second) changed.push_back(path);
+    if (record_.ChangedOnDisk(path)) changed.push_back(path);
   }
   return changed;
-}
-
-void Workspace::NoteWritten(const std::string& path) {
-  if (stamps_.contains(path)) stamps_[path] = StampOf(path);
 }
 
 LineList Workspace::ArchivesByRank() const {

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "catalogue/archive_splice.h"
+#include "catalogue/disk_record.h"
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
 #include "store/archive_identity.h"
@@ -134,16 +136,28 @@ class Workspace {
   // the result's moves, which whatever points at entries must follow.
   ArchiveChange CloseArchive(const std::string& path);
   // Reads an opened archive again: its entries and rows are those of the archive as it
-  // now is, in the same place of the order of opening; the views keep their sort. An
-  // archive that does not open, or cannot be read whole, changes nothing (the result
-  // says why).
+  // now is, in the same place of the order of opening; the views keep their sort, and
+  // its changes waiting are forgotten. An archive that does not open, or cannot be read
+  // whole, changes nothing (the result says why).
   ArchiveChange ReloadArchive(const std::string& path);
   // The opened archives whose file is no longer what this run last read or wrote (another
-  // program wrote, replaced or removed it), in the order of opening.
+  // program wrote, replaced or removed it), or whose files shown with changes are older
+  // than the disk's, in the order of opening (DiskRecord::ChangedOnDisk).
   LineList ArchivesChangedOnDisk() const;
-  // Takes note of a write of this run's own to an opened archive, so that it is not
-  // taken for a change made elsewhere.
-  void NoteWritten(const std::string& path);
+  // After a save that found another program's write to the archive: reads it again and
+  // gives each file of the four folders without changes waiting the bytes the disk now
+  // holds, in its own slot; a file with changes keeps them, noted as older than the disk
+  // where the disk's copy changed. Where the other program added or removed files of
+  // those folders, or the archive cannot be read, nothing changes and the archive stays
+  // changed on disk, for Reload to show. Returns the files given new bytes, whose rows
+  // are to be built again (RefreshEntries, then RankCopies). written: files the save
+  // just wrote, which hold what the disk holds and are not read.
+  std::vector<UnPacked*> RefreshFromDisk(const std::string& path, std::span<UnPacked* const> written = {});
+
+  // What this run knows of the disk and what waits to be saved (disk_record.h). The
+  // opens, closes and reloads here keep it in step.
+  DiskRecord& Record() { return record_; }
+  const DiskRecord& Record() const { return record_; }
 
   // The message for an archive that could not be opened (with openFailure, its cause),
   // or whose files in the four listed directories could not all be read (each with its
@@ -210,8 +224,7 @@ class Workspace {
 
   bool numericSort_ = false;
   bool listUnnumbered_ = false;
-  // What each opened archive's file was when this run last read or wrote it.
-  std::unordered_map<std::string, std::optional<FileStamp>> stamps_;
+  DiskRecord record_;
   int loadedArchives_ = 0;
   ArchiveIdentities opened_;  // the archives of OpenedArchives, by the file they are
 };

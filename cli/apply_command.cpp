@@ -63,8 +63,9 @@ int ApplyChanges(const ApplyRequest& request) {
                (preview.LinesRead == 0 ? csvPath + " holds no line of a definition"
                                        : "no cell of " + csvPath + " differs from its definition"));
   }
-  const bool saved = request.DryRun || SaveChanges(preview.Values, "apply");
-  return complete && whole && saved ? 0 : 1;
+  const ChangesSaved saved = request.DryRun ? ChangesSaved{!preview.Values.Changes.empty(), true}
+                                            : SaveChanges(workspace->Record(), preview.Values, "apply");
+  return ChangeExitStatus(saved.AnyWritten, complete && whole && saved.AllWritten);
 }
 
 }  // namespace
@@ -86,11 +87,13 @@ void AddApplyCommand(CommandSet& commands) {
            "archive of that file name) and UnPackedFile cells; in a sectioned table also by\n"
            "SName, else by the first column. A column may name any key the definitions\n"
            "hold (list --keys and --every-key print them). Lines that fit no definition,\n"
-           "or several, columns of keys that no definition holds, and cells\n"
-           "that cannot be set (PFileSize, SName) are named on standard error, and the exit\n"
-           "status is then 1; the rest is applied. Prints a line per change: Definition,\n"
-           "Key, Old, New, File, Archive; a CSV that changes nothing says so on standard\n"
-           "error.\n"
+           "or several, columns of keys that no definition holds, and cells that cannot be\n"
+           "set (PFileSize, SName) are named on standard error, and the rest is applied, as\n"
+           "set applies it (a value another program changed meanwhile is left as it wrote\n"
+           "it). Exit status as set's: 0 when all was applied, 3 when the rest was and\n"
+           "something was left out, 1 when nothing was written. Prints a line per change:\n"
+           "Definition, Key, Old, New, File, Archive; a CSV that changes nothing says so on\n"
+           "standard error.\n"
            "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
            [request] { return ApplyChanges(*request); })
       .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")

@@ -3,12 +3,10 @@
 #include <vector>
 
 #include "catalogue/change_view.h"
-#include "catalogue/pending_changes.h"
 #include "cli/command_failure.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
 #include "cli/write_turn.h"
-#include "store/entry_save.h"
 
 namespace marrowick::cli {
 
@@ -30,26 +28,47 @@ bool ReportLeftOut(const ValueChangePreview& preview) {
   return any;
 }
 
-bool SaveChanges(const ValueChangePreview& preview, const std::string& command) {
-  // The loaded files take their new bytes as the window's pending changes do, so that
-  // each is saved against the hash of what was loaded.
-  PendingChanges pending;
-  if (!pending.Apply(StepOf(preview, command)).empty())
+ChangesSaved SaveChanges(DiskRecord& record, const ValueChangePreview& preview, const std::string& command) {
+  if (!record.Apply(StepOf(preview, command)).empty())
     throw CommandFailure("the files changed while their changes were made");
-  bool saved = true;
-  for (const PendingArchive& archive : pending.ByArchive()) {
-    std::vector<EntryToSave> entries;
-    entries.reserve(archive.Entries.size());
-    for (const PendingEntry& entry : archive.Entries) entries.push_back({entry.Entry, entry.Expected});
-    const EntriesSaveResult result = SaveEntries(archive.Archive, entries, WriteTurn(command, archive.Archive));
-    if (!result.hardLinkWarning.empty()) ReportLine(result.hardLinkWarning);
+  ChangesSaved saved;
+  for (const std::string& archive : record.PendingArchives()) {
+    ArchiveSaveRequest request;
+    request.Archive = archive;
+    // Nobody is asked: what another program changed too stays as it wrote it.
+    request.Answers = [](const ValueConflict&) { return std::optional<Side>(Side::Theirs); };
+    request.Lock = WriteTurn(command, archive);
+    const ArchiveSaveResult result = record.Save(request);
+    if (!result.HardLinkWarning.empty()) ReportLine(result.HardLinkWarning);
+    if (!result.written()) {
+      ReportLine(result.Message);
+      saved.AllWritten = false;
+      continue;
+    }
+    saved.AnyWritten = saved.AnyWritten || !result.Written.empty();
+    for (const ValueConflict& conflict : result.KeptTheirs) {
+      const std::string name = conflict.Definition.empty() ? "" : conflict.Definition + ": ";
+      const std::string key = conflict.Key.empty() ? "" : conflict.Key + ": ";
+      ReportLine(archive + ": " + conflict.Entry->UnpackedFile + ": " + name + key + ConflictPhrase(conflict) +
+                 "; left as it is");
+      saved.AllWritten = false;
+    }
+    for (const UnPacked* entry : result.NotWritten) {
+      ReportLine(archive + ": " + entry->UnpackedFile + ": the archive holds no such file any more; not changed");
+      saved.AllWritten = false;
+    }
     // Written with a message: files that cannot be read were kept as they were.
-    if (!result.message.empty()) {
-      ReportLine(result.message);
-      saved = false;
+    if (!result.Message.empty()) {
+      ReportLine(result.Message);
+      saved.AllWritten = false;
     }
   }
   return saved;
+}
+
+int ChangeExitStatus(bool anyWritten, bool allDone) {
+  if (allDone) return 0;
+  return anyWritten ? 3 : 1;
 }
 
 }  // namespace marrowick::cli

@@ -1,10 +1,12 @@
 // What set and apply share: the changes printed as a table, the values left out named
-// on standard error, and the changes saved archive by archive, one rewrite each, the
-// way the window saves its pending changes.
+// on standard error, the changes saved archive by archive through the workspace's
+// DiskRecord (one rewrite each), and the exit status that tells a script what became
+// of them.
 #pragma once
 
 #include <string>
 
+#include "catalogue/disk_record.h"
 #include "catalogue/table_text.h"
 #include "catalogue/value_changes.h"
 
@@ -17,11 +19,21 @@ void WriteChangeTable(const ValueChangePreview& preview, TableFormat format);
 // as it is"), but those that have the new value already. Returns whether there was any.
 bool ReportLeftOut(const ValueChangePreview& preview);
 
-// Gives each changed file of the preview its new bytes, in one rewrite per archive
-// (taking its turn with other writers as `command`), where each file still holds on
-// disk what was loaded: an archive in which another program changed one of them
-// meanwhile is left as it was, and named. Returns whether every archive was saved
-// without a problem; each problem is named on standard error.
-bool SaveChanges(const ValueChangePreview& preview, const std::string& command);
+struct ChangesSaved {
+  bool AnyWritten = false;  // some archive holds changes of the preview now
+  bool AllWritten = true;   // every change of the preview was written
+};
+
+// Gives each changed file of the preview its new bytes and saves them through record,
+// in one rewrite per archive (taking its turn with other writers as `command`). Where
+// another program changed a file since it was read, the changes are made again on its
+// text; a value the other program changed too (or a definition or file it removed) is
+// left as it wrote it and named on standard error, as is an archive that could not be
+// saved.
+ChangesSaved SaveChanges(DiskRecord& record, const ValueChangePreview& preview, const std::string& command);
+
+// The exit status of set and apply: 0 when everything asked was done, 3 when some of
+// it was written and the rest named on standard error, 1 when nothing was written.
+int ChangeExitStatus(bool anyWritten, bool allDone);
 
 }  // namespace marrowick::cli

@@ -164,8 +164,10 @@ int SetValues(const SetRequest& request) {
   WriteChangeTable(preview, request.Format);
   const bool leftOut = ReportLeftOut(preview);
   if (preview.Changes.empty() && !leftOut) ReportLine("set: nothing was changed: every value already reads so");
-  const bool saved = request.DryRun || SaveChanges(preview, "set");
-  return complete && !leftOut && saved ? 0 : 1;
+  // A dry run ends as the run would, but for what other programs change meanwhile.
+  const ChangesSaved saved = request.DryRun ? ChangesSaved{!preview.Changes.empty(), true}
+                                            : SaveChanges(workspace->Record(), preview, "set");
+  return ChangeExitStatus(saved.AnyWritten, complete && !leftOut && saved.AllWritten);
 }
 
 }  // namespace
@@ -193,12 +195,14 @@ void AddSetCommand(CommandSet& commands) {
            "Values and --filter are read as UTF-8, each character one byte of the\n"
            "definition (an argument that is not UTF-8 is taken as its bytes); a character\n"
            "that one byte cannot hold is refused.\n"
-           "Prints a line per change: Definition, Key, Old, New, File, Archive. Values left\n"
-           "as they are are named on standard error, and the exit status is then 1, as it\n"
-           "is when a file on disk was changed by another program after it was read (that\n"
-           "archive is then not written at all). A key that no definition of the table\n"
-           "holds, or a table or --filter that leaves no definition to change, changes\n"
-           "nothing, says why on standard error and ends the command with 1.\n"
+           "Prints a line per change: Definition, Key, Old, New, File, Archive. Where\n"
+           "another program changed a file after it was read, the changes are made on its\n"
+           "text as it now is; a value it changed too is left as it wrote it. Values left\n"
+           "as they are are named on standard error. Exit status: 0 when every change was\n"
+           "written, 3 when the others were written and some were left as they are, 1 when\n"
+           "nothing was written. A key that no definition of the table holds, or a table or\n"
+           "--filter that leaves no definition to change, changes nothing, says why on\n"
+           "standard error and ends the command with 1.\n"
            "  e.g. set base.ufo --filter 'Side=ARM' 'BuildCostMetal*=1.1' 'MaxDamage+=50'",
            [request] { return SetValues(*request); })
       .Operands("ARCHIVE... ASSIGNMENT...", request->Operands, "the archives, then the assignments")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/errors.h"
+#include "store/name_list.h"
 
 namespace marrowick {
 namespace {
@@ -135,32 +136,15 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
   return result;
 }
 
-EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const EntryToSave> entries,
-                              const archive::LockOptions& lock) {
-  EntriesSaveResult result;
-  const std::string saved = entries.size() == 1 && entries.front().Entry != nullptr
-                                ? entries.front().Entry->UnpackedFile
-                                : std::to_string(entries.size()) + " entries";
-  std::vector<archive::EntryReplacement> replacements;
-  replacements.reserve(entries.size());
-  for (const EntryToSave& item : entries) {
-    if (item.Entry == nullptr || item.Entry->ParentFile != archivePath) {
-      // An entry of another archive would be written into this one.
-      result.cause = archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " +
-                                                                 item.Entry->ParentFile
-                                                           : std::string("an entry is missing")) +
-                                    ", not of " + archivePath};
-      result.message = WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
-                                 result.cause);
-      return result;
-    }
-    std::optional<archive::ExpectedEntry> expected;
-    if (item.Expected) expected = archive::ExpectedEntry{true, *item.Expected};
-    replacements.push_back({item.Entry->UnpackedFile, ContentOf(*item.Entry), expected});
-  }
+namespace {
 
-  archive::EntriesRewriteOptions options;
-  options.lock = lock;
+// The rewrite of several files of one archive (saved names them in messages, names[i]
+// is replacements[i]'s file), and what happened, in words.
+EntriesSaveResult SaveReplacements(const std::string& archivePath, const std::string& saved,
+                                   const std::vector<std::string>& names,
+                                   std::span<const archive::EntryReplacement> replacements,
+                                   archive::EntriesRewriteOptions options) {
+  EntriesSaveResult result;
   if (options.lock.self.command.empty()) options.lock.self.command = "save";
   archive::EntriesRewriteReport report = archive::RewriteEntries(archivePath, replacements, options);
 
@@ -173,17 +157,16 @@ EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const En
       result.keptDamaged = std::move(report.keptDamaged);
       return result;
     case SaveOutcome::ChangedOnDisk: {
-      std::string names;
-      for (std::size_t i = 0; i < report.changed.size(); ++i) {
-        const archive::ChangedEntry& changed = report.changed[i];
+      std::vector<std::string> changedNames;
+      for (const archive::ChangedEntry& changed : report.changed) {
         result.changedOnDisk.push_back({changed.index, changed.found,
                                         changed.cause.kind == archive::ErrorKind::NoSuchEntry, changed.cause.message});
-        if (i > 0) names += i + 1 == report.changed.size() ? " and " : ", ";
-        names += entries[changed.index].Entry->UnpackedFile;
+        changedNames.push_back(names[changed.index]);
       }
       const bool one = report.changed.size() == 1;
-      result.message = names + " in " + archivePath + (one ? " was" : " were") + " changed on disk after " +
-                       (one ? "it was" : "they were") + " opened. Nothing was saved into " + archivePath + ".";
+      result.message = NameList(changedNames) + " in " + archivePath + (one ? " was" : " were") +
+                       " changed on disk after " + (one ? "it was" : "they were") + " opened. Nothing was saved into " +
+                       archivePath + ".";
       result.cause = std::move(report.cause);
       return result;
     }
@@ -196,6 +179,55 @@ EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const En
   result.message = NotSavedMessage(saved, archivePath, report);
   result.cause = std::move(report.cause);
   return result;
+}
+
+// "units\A.FBI" for one file, "12 entries" for more.
+std::string SavedName(const std::vector<std::string>& names) {
+  return names.size() == 1 ? names.front() : std::to_string(names.size()) + " entries";
+}
+
+}  // namespace
+
+EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const EntryToSave> entries,
+                              const archive::LockOptions& lock) {
+  std::vector<std::string> names;
+  for (const EntryToSave& item : entries) names.push_back(item.Entry != nullptr ? item.Entry->UnpackedFile : "");
+  const std::string saved = entries.size() == 1 && entries.front().Entry != nullptr ? names.front()
+                                                                                     : SavedName(names);
+  std::vector<archive::EntryReplacement> replacements;
+  replacements.reserve(entries.size());
+  for (const EntryToSave& item : entries) {
+    if (item.Entry == nullptr || item.Entry->ParentFile != archivePath) {
+      // An entry of another archive would be written into this one.
+      EntriesSaveResult result;
+      result.cause = archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " +
+                                                                 item.Entry->ParentFile
+                                                           : std::string("an entry is missing")) +
+                                    ", not of " + archivePath};
+      result.message = WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
+                                 result.cause);
+      return result;
+    }
+    std::optional<archive::ExpectedEntry> expected;
+    if (item.Expected) expected = archive::ExpectedEntry{true, *item.Expected};
+    replacements.push_back({item.Entry->UnpackedFile, ContentOf(*item.Entry), expected});
+  }
+  archive::EntriesRewriteOptions options;
+  options.lock = lock;
+  return SaveReplacements(archivePath, saved, names, replacements, options);
+}
+
+EntriesSaveResult SaveContents(const std::string& archivePath, std::span<const ContentToSave> contents,
+                               const archive::ArchiveLock& held) {
+  std::vector<std::string> names;
+  std::vector<archive::EntryReplacement> replacements;
+  for (const ContentToSave& content : contents) {
+    names.push_back(content.Path);
+    replacements.push_back({content.Path, content.Content, content.Expected});
+  }
+  archive::EntriesRewriteOptions options;
+  options.held = &held;
+  return SaveReplacements(archivePath, SavedName(names), names, replacements, options);
 }
 
 }  // namespace marrowick

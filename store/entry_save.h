@@ -132,6 +132,23 @@ struct EntriesSaveResult {
 EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const EntryToSave> entries,
                               const archive::LockOptions& lock = {});
 
+// One file's new content for SaveContents.
+struct ContentToSave {
+  std::string Path;                   // its path in the archive ("\" between levels)
+  std::span<const std::byte> Content; // borrowed until the save returns
+  // What the file must hold on disk for the save to go ahead (ExpectedEntry::exists
+  // false: no such file yet); nothing replaces whatever it holds.
+  std::optional<archive::ExpectedEntry> Expected;
+};
+
+// SaveEntries for contents that no table slot holds, under a turn of the archive's lock
+// that the caller took (archive::ArchiveLock::Take) and holds until this returns: it
+// read the archive under it and chose the contents from what it read. A lock that is
+// Busy or cannot be used ends the save as SaveEntries' does. The message names at most
+// ten files (name_list.h).
+EntriesSaveResult SaveContents(const std::string& archivePath, std::span<const ContentToSave> contents,
+                               const archive::ArchiveLock& held);
+
 // "A has N names; the save gives this name a new file and the other keeps the old
 // content" ("the other N - 1 keep" for more than two names).
 std::string HardLinkWarning(const std::string& archivePath, std::uint64_t names);

@@ -25,11 +25,6 @@ struct UnPacked {
   std::uint8_t IsDir = 0;        // DirectoryMark marks a directory; any other value is a file
   std::string ParentFile;        // path on disk of the archive, as the caller spelled it
   std::uint8_t Changed = 0;      // 1 once an edit replaced the bytes
-  // The content hash (archive/content_hash.h) of what the archive on disk holds for this
-  // entry, as far as this run knows: taken at the load and after each save that reached
-  // the disk. A save checks that the disk still holds it, so that it never overwrites a
-  // change made elsewhere unasked. Nothing for an entry that was never read from disk.
-  std::optional<std::uint64_t> DiskHash;
 };
 
 inline constexpr std::uint8_t DirectoryMark = 0xFF;

@@ -8,9 +8,15 @@
 //   - SaveAllMs: Save All of the 2,048 changed units, one rewrite of the archive;
 //   - SaveOneMs: Save All of one changed unit (a cell edited), the save a user makes
 //     most often; SaveRatio is SaveAllMs against it.
+// And, in a benchmark of its own, Save All of 100 units changed in their cells:
+//   - PlainMs: with nothing else written meanwhile;
+//   - MergedMs: after another program gave one of those units and one other unit a new
+//     value of another key: the save merges the one, and the other's row is read again
+//     from the disk; MergeRatio is MergedMs against PlainMs (goal <= 1.2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +34,7 @@
 #include "app/balance_commands.h"
 #include "app/main_form.h"
 #include "app/report_table_model.h"
+#include "archive/entry_rewrite.h"
 #include "archive/writer.h"
 #include "catalogue/workspace.h"
 
@@ -102,7 +109,7 @@ void ChangeAllUnitsThenSaveAll(benchmark::State& state) {
 
     form.Balance().ChangeValues();
     const double applied = Since(dialogs.Accepted);
-    changed = form.Balance().Pending().Count().Definitions;
+    changed = form.Balance().Record().Count().Definitions;
     start = std::chrono::steady_clock::now();
     if (!form.Balance().SaveAll()) std::abort();
     const double all = Since(start);
@@ -122,6 +129,54 @@ void ChangeAllUnitsThenSaveAll(benchmark::State& state) {
   state.counters["SaveRatio"] = saveAll / saveOne;
 }
 BENCHMARK(ChangeAllUnitsThenSaveAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Another program gives the units of these rows another BrakeRate.
+void ChangeElsewhere(const ReportView& units, std::initializer_list<int> rows, int round) {
+  std::vector<std::string> texts;
+  std::vector<archive::EntryReplacement> replacements;
+  texts.reserve(rows.size());
+  for (const int row : rows) {
+    std::string text = units.Row(row).Data->Data;
+    const std::size_t at = text.find("\tBrakeRate=");
+    if (at == std::string::npos) std::abort();
+    texts.push_back(text.insert(at + 11, std::to_string(round % 10)));
+    replacements.push_back({units.Row(row).Data->UnpackedFile, std::as_bytes(std::span(texts.back())), std::nullopt});
+  }
+  if (!archive::RewriteEntries(units.Row(0).Data->ParentFile, replacements).written()) std::abort();
+}
+
+void SaveHundredMergedWithAnotherProgram(benchmark::State& state) {
+  static UnitsArchive archive;
+  archive.Write();
+  auto work = std::make_unique<Workspace>();
+  QuietDialogs dialogs;
+  TMainForm form(*work, dialogs);
+  form.OpenPicked({archive.Path()});
+  const ReportView& units = work->UnitView;
+  const int column = *ColumnCaptioned(units, "MaxDamage");
+  double plain = 0, merged = 0;
+  int round = 0;
+  for (auto _ : state) {
+    double times[2] = {0, 0};
+    for (const bool elsewhere : {false, true}) {
+      if (elsewhere) ChangeElsewhere(units, {0, 150}, round);
+      for (int row = 0; row < 100; ++row)
+        form.Balance().EditCell(units, units.Row(row), column, QString::number(1000 + round * 2 + (elsewhere ? 1 : 0)));
+      const auto start = std::chrono::steady_clock::now();
+      if (!form.Balance().SaveAll()) std::abort();
+      times[elsewhere ? 1 : 0] = Since(start);
+    }
+    ++round;
+    state.SetIterationTime(times[0] + times[1]);
+    plain += times[0];
+    merged += times[1];
+  }
+  const auto perIteration = [&state](double seconds) { return 1000 * seconds / static_cast<double>(state.iterations()); };
+  state.counters["PlainMs"] = perIteration(plain);
+  state.counters["MergedMs"] = perIteration(merged);
+  state.counters["MergeRatio"] = merged / plain;
+}
+BENCHMARK(SaveHundredMergedWithAnotherProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace marrowick::bench

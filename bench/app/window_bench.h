@@ -20,7 +20,10 @@ class QuietDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog&) override { return std::nullopt; }
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget*, const QString&) override { return SaveAnswer::Cancel; }
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&) override { return ChangedOnDiskAnswer::Cancel; }
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString&, const std::function<void()>&) override {
+    return ChangedOnDiskAnswer::Cancel;
+  }
+  ConflictAnswer AskAboutConflicts(QWidget*, const QString&) override { return ConflictAnswer::Cancel; }
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> PickImportFile(QWidget*, const QString&) override { return std::nullopt; }
   bool RunDialog(QDialog&) override { return false; }

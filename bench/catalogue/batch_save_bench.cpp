@@ -7,14 +7,20 @@
 //   - one single-entry save of the archive: one unit edited and saved as the Edit Page
 //     saves it (SaveEntry, with its lost-update check);
 //   - one change to every one of the 2,048 units (MaxDamage plus 1) applied and saved:
-//     the preview of the batch, the units given their new bytes as pending changes,
-//     and the one rewrite of the archive that saves them all (SaveEntries, with a
+//     the preview of the batch, the units given their new bytes through the DiskRecord,
+//     and the one rewrite of the archive that saves them all (DiskRecord::Save, with a
 //     lost-update check per unit);
 // and the batch against the single save (ratio; goal <= 3), with the process's CPU
-// time of each beside it (the machine may be busy with other work). Both archive forms
-// are measured: LZ77, which the window writes, and zlib. Each time is the median of several
-// repetitions, and the ratio the median of the ratios of a batch and the single save
-// made right before it.
+// time of each beside it (the machine may be busy with other work); and
+//   - a Save All of 100 changed units as it is merged with a change another program
+//     made to the archive meanwhile (another key of one of them, or of each of them):
+//     the save, which reads the 100 again under the lock and merges their values into
+//     the other program's text, and the read of the archive's other files that follows
+//     (Workspace::RefreshFromDisk), against the same save without the other program's
+//     change (ratio; goal <= 1.2).
+// Both archive forms are measured: LZ77, which the window writes, and zlib. Each time
+// is the median of several repetitions, and the ratio the median of the ratios of a
+// measurement and the one made right before it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,10 +42,11 @@
 #include "bench/generated_assets.h"
 #include "bench/run_conditions.h"
 #include "catalogue/batch_change.h"
-#include "catalogue/pending_changes.h"
+#include "archive/entry_rewrite.h"
+#include "catalogue/disk_record.h"
+#include "catalogue/value_edit.h"
 #include "catalogue/workspace.h"
 #include "generated_mod.h"
-#include "store/entry_save.h"
 #include "store/user_interface.h"
 
 namespace fs = std::filesystem;
@@ -107,45 +114,106 @@ struct Times {
   double Total() const { return preview + apply + save; }
 };
 
-// Every unit's MaxDamage plus `step`, previewed, applied as pending changes and saved.
-Times ChangeEveryUnit(Workspace& workspace, const std::string& step) {
+// The first `count` units' MaxDamage plus `step`, previewed and given to the record.
+ValueChangePreview ChangeUnits(Workspace& workspace, std::size_t count, const std::string& step, Times* times) {
   const Listing units = workspace.ListingOf(ListingKind::Units);
-  std::vector<int> rows(static_cast<std::size_t>(units.View.RowCount()));
+  std::vector<int> rows(std::min(count, static_cast<std::size_t>(units.View.RowCount())));
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   const BatchRequest request{"MaxDamage", BatchOperation::Add, step};
-  Times times;
   ValueChangePreview preview;
-  times.preview = Seconds([&] { preview = PreviewBatch(units.View, rows, std::span(&request, 1)); }, &times.cpu);
-  Require(preview.Changes.size() == rows.size() && !preview.AnyLeftOut(), "change every unit");
-  PendingChanges pending;
-  times.apply = Seconds([&] { Require(pending.Apply(StepOf(std::move(preview), "batch")).empty(), "apply"); },
+  double cpu = 0;
+  const double seconds = Seconds([&] { preview = PreviewBatch(units.View, rows, std::span(&request, 1)); }, &cpu);
+  Require(preview.Changes.size() == rows.size() && !preview.AnyLeftOut(), "change the units");
+  if (times != nullptr) {
+    times->preview = seconds;
+    times->cpu += cpu;
+  }
+  return preview;
+}
+
+// Saves every archive with changes in the record; none may be asked about.
+void SaveAll(DiskRecord& record) {
+  for (const std::string& archive : record.PendingArchives()) {
+    ArchiveSaveRequest request;
+    request.Archive = archive;
+    const ArchiveSaveResult saved = record.Save(request);
+    Require(saved.written(), "save: " + saved.Message);
+  }
+}
+
+// Every unit's MaxDamage plus `step`, previewed, given to the record and saved.
+Times ChangeEveryUnit(Workspace& workspace, const std::string& step) {
+  Times times;
+  ValueChangePreview preview = ChangeUnits(workspace, bench::UnitFileCount, step, &times);
+  DiskRecord& record = workspace.Record();
+  times.apply = Seconds([&] { Require(record.Apply(StepOf(std::move(preview), "batch")).empty(), "apply"); },
                         &times.cpu);
-  times.save = Seconds([&] {
-    for (const PendingArchive& archive : pending.ByArchive()) {
-      std::vector<EntryToSave> entries;
-      entries.reserve(archive.Entries.size());
-      for (const PendingEntry& entry : archive.Entries) entries.push_back({entry.Entry, entry.Expected});
-      const EntriesSaveResult saved = SaveEntries(archive.Archive, entries);
-      Require(saved.written(), "save the batch: " + saved.message);
-    }
-  }, &times.cpu);
+  times.save = Seconds([&] { SaveAll(record); }, &times.cpu);
   return times;
 }
 
+// Another program gives the first `count` units another BrakeRate, through a rewrite
+// of its own (the record does not hear of it).
+void ChangeElsewhere(Workspace& workspace, std::size_t count, int round) {
+  const Listing units = workspace.ListingOf(ListingKind::Units);
+  std::vector<std::string> texts;
+  std::vector<archive::EntryReplacement> replacements;
+  texts.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const UnPacked& unit = *units.View.Row(static_cast<int>(i)).Data;
+    std::string text(EntryBytes(unit));
+    const std::size_t at = text.find("\tBrakeRate=");
+    Require(at != std::string::npos, "find the line to change elsewhere");
+    text.insert(at + 11, std::to_string(round % 10));
+    texts.push_back(std::move(text));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const UnPacked& unit = *units.View.Row(static_cast<int>(i)).Data;
+    replacements.push_back({unit.UnpackedFile, std::as_bytes(std::span(texts[i])), std::nullopt});
+  }
+  Require(archive::RewriteEntries(units.View.Row(0).Data->ParentFile, replacements).written(), "change elsewhere");
+}
+
+// A Save All of 100 changed units: with another program's change to `elsewhere` of
+// them made meanwhile, the save and the read of the archive's other files that
+// follows; else the save alone.
+double SaveHundred(Workspace& workspace, std::size_t elsewhere, int round, double& cpu) {
+  constexpr std::size_t Changed = 100;
+  // The other program starts from what the disk holds, as this run read it.
+  if (elsewhere > 0) ChangeElsewhere(workspace, elsewhere, round);
+  ValueChangePreview preview = ChangeUnits(workspace, Changed, round % 2 == 0 ? "1" : "-1", nullptr);
+  DiskRecord& record = workspace.Record();
+  Require(record.Apply(StepOf(std::move(preview), "hundred")).empty(), "apply");
+  const std::string archive = record.PendingArchives().front();
+  return Seconds(
+      [&] {
+        ArchiveSaveRequest request;
+        request.Archive = archive;
+        const ArchiveSaveResult saved = record.Save(request);
+        Require(saved.written() && saved.Conflicts.empty(), "save the hundred: " + saved.Message);
+        Require(saved.OtherWriter == (elsewhere > 0), "the other program's change is seen");
+        if (saved.OtherWriter) {
+          const double r = Seconds([&] { workspace.RefreshFromDisk(archive); });
+          std::fprintf(stderr, "refresh %.1f ms\n", r * 1e3);
+        }
+      },
+      &cpu);
+}
+
 // One unit edited (a line of its text changed) and saved as the Edit Page saves it.
-double SaveOneUnit(UnPacked& unit, int round, double& cpu) {
-  const archive::ContentHash onDisk = EntryContentHash(unit);
+double SaveOneUnit(Workspace& workspace, UnPacked& unit, int round, double& cpu) {
   std::string text = unit.Data;
   const std::size_t at = text.find("\tBrakeRate=");
   Require(at != std::string::npos, "find the line to edit");
   text.insert(at + 11, std::to_string(round % 10));
-  SetEntryBytes(unit, text);
-  EntrySaveRequest request;
-  request.expected = onDisk;
+  workspace.Record().StoreText(unit, false, text);
+  ArchiveSaveRequest request;
+  request.Archive = unit.ParentFile;
+  request.Files = {&unit};
   return Seconds(
       [&] {
-        const EntrySaveResult saved = SaveEntry(unit, request);
-        Require(saved.written(), "save one unit: " + saved.message);
+        const ArchiveSaveResult saved = workspace.Record().Save(request);
+        Require(saved.written(), "save one unit: " + saved.Message);
       },
       &cpu);
 }
@@ -180,7 +248,7 @@ int main() {
       std::vector<Times> parts;
       for (int round = 0; round < Repetitions; ++round) {
         double cpu = 0;
-        const double single = SaveOneUnit(unit, round, cpu);
+        const double single = SaveOneUnit(*workspace, unit, round, cpu);
         const Times batch = ChangeEveryUnit(*workspace, round % 2 == 0 ? "1" : "-1");
         singles.push_back(single);
         singleCpu.push_back(cpu);
@@ -202,6 +270,20 @@ int main() {
                   Median(singles) * 1e3, Median(singleCpu) * 1e3, bench::UnitFileCount, Median(batches) * 1e3,
                   Median(batchCpu) * 1e3, medianOf(&Times::preview) * 1e3, medianOf(&Times::apply) * 1e3,
                   medianOf(&Times::save) * 1e3, Median(ratios));
+
+      for (const std::size_t elsewhere : {std::size_t{1}, std::size_t{100}}) {
+        std::vector<double> plain, merged, mergeRatios;
+        double plainCpu = 0, mergedCpu = 0;
+        for (int round = 0; round < Repetitions; ++round) {
+          plain.push_back(SaveHundred(*workspace, 0, round, plainCpu));
+          merged.push_back(SaveHundred(*workspace, elsewhere, round, mergedCpu));
+          mergeRatios.push_back(merged.back() / plain.back());
+        }
+        std::printf("  save 100 changed units %7.1f ms (cpu %.1f)   the same merged with another program's change to "
+                    "%3zu of them %7.1f ms (cpu %.1f)   ratio %.2f (goal <= 1.2)\n",
+                    Median(plain) * 1e3, plainCpu / Repetitions * 1e3, elsewhere, Median(merged) * 1e3,
+                    mergedCpu / Repetitions * 1e3, Median(mergeRatios));
+      }
     }
   }
 

@@ -144,11 +144,24 @@ SaveAnswer ScriptedDialogs::AskToSave(QWidget* /*parent*/, const QString& questi
   return answer;
 }
 
-ChangedOnDiskAnswer ScriptedDialogs::AskAboutChangeOnDisk(QWidget* /*parent*/, const QString& question) {
+ChangedOnDiskAnswer ScriptedDialogs::AskAboutChangeOnDisk(QWidget* /*parent*/, const QString& question,
+                                                          const std::function<void()>& showDifferences) {
   ChangedOnDiskQuestions.append(question);
+  if (ShowDifferences && showDifferences) {
+    ShowDifferences = false;
+    showDifferences();
+  }
   if (ChangedOnDiskAnswers.empty()) return ChangedOnDiskAnswer::Cancel;
   const ChangedOnDiskAnswer answer = ChangedOnDiskAnswers.front();
   ChangedOnDiskAnswers.pop_front();
+  return answer;
+}
+
+ConflictAnswer ScriptedDialogs::AskAboutConflicts(QWidget* /*parent*/, const QString& question) {
+  ConflictQuestions.append(question);
+  if (ConflictAnswers.empty()) return ConflictAnswer::Cancel;
+  const ConflictAnswer answer = ConflictAnswers.front();
+  ConflictAnswers.pop_front();
   return answer;
 }
 

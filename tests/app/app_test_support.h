@@ -109,7 +109,8 @@ struct Ui {
 };
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save
-// question from a queue of answers (an empty queue answers Cancel), the export and
+// question, the change-on-disk question and the question about values that another
+// program changed too from queues of answers (an empty queue answers Cancel), the export and
 // import dialogs from queues of files (an empty queue cancels) and the window's own
 // dialogs from a queue of scripts (an empty queue cancels), and records every message
 // and question instead of showing it.
@@ -118,7 +119,9 @@ class ScriptedDialogs : public WindowDialogs {
   std::optional<QStringList> PickArchives(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   SaveAnswer AskToSave(QWidget* parent, const QString& question) override;
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question) override;
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget* parent, const QString& question,
+                                           const std::function<void()>& showDifferences = {}) override;
+  ConflictAnswer AskAboutConflicts(QWidget* parent, const QString& question) override;
   std::optional<QString> PickExportFile(QWidget* parent, const QString& suggested) override;
   std::optional<QString> PickImportFile(QWidget* parent, const QString& folder) override;
   bool RunDialog(QDialog& dialog) override;
@@ -130,6 +133,10 @@ class ScriptedDialogs : public WindowDialogs {
   QStringList Questions;
   std::deque<ChangedOnDiskAnswer> ChangedOnDiskAnswers;  // none left: Cancel
   QStringList ChangedOnDiskQuestions;
+  // The next change-on-disk question that offers "Show differences" has it clicked first.
+  bool ShowDifferences = false;
+  std::deque<ConflictAnswer> ConflictAnswers;  // none left: Cancel
+  QStringList ConflictQuestions;
   std::deque<QString> ExportFiles;
   QStringList ExportSuggestions;  // the file each export dialog started from
   std::deque<QString> ImportFiles;

@@ -2,6 +2,7 @@
 // key of many rows changed at once with a preview, changes brought back from an
 // exported CSV, and undo and redo of each; every change waits, marked, until Save All.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -102,6 +103,8 @@ class BalanceWindowTest : public QObject {
   void aCellThatStaysInSightIsEditedWhereItShows();
   void changeValuesOverTheRowsShownThenSaveAll();
   void changeValuesOverTheSelectedRows();
+  void changeValuesGivesTheKeysBackToTheTable();
+  void aChangedCellIsMarkedAndItsColumnFitsItInBold();
   void undoAndRedoStepThroughTheChanges();
   void ctrlZOnTheEditPageUndoesTyping();
   void importOfAnEditedExportGivesExactlyItsChangedCells_data();
@@ -395,6 +398,50 @@ void BalanceWindowTest::changeValuesOverTheSelectedRows() {
   QCOMPARE(InMemory("units\\VELTANK.FBI"), Replaced(TankText, "Designation=T2;", "Designation=V2;"));
   QCOMPARE(InMemory("units\\VELHUT.FBI"), Replaced(HutText, "}\r\n", "\tDesignation=V2;\r\n}\r\n"));
   QCOMPARE(Controls().Undo1->text(), QString("&Undo Set Designation of 2 definitions to V2"));
+}
+
+// Change values started from the filter line: once it is applied the table has the
+// keys, so that Ctrl+Z undoes the change and leaves the typed filter alone.
+void BalanceWindowTest::changeValuesGivesTheKeysBackToTheTable() {
+  Controls().UnitFilter->setFocus();
+  QTest::keyClicks(Controls().UnitFilter, "Side=ARM");
+  fixture_->Dialogs.DialogScripts.push_back([](QDialog& dialog) {
+    dialog.findChild<QComboBox*>("ChangeKey")->setCurrentText("MaxDamage");
+    dialog.findChild<QLineEdit*>("ChangeValue")->setText("500");
+    return true;
+  });
+  QTest::keyClick(Controls().UnitFilter, Qt::Key_H, Qt::ControlModifier);
+  QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList{"ChangeValuesDialog"});
+  QCOMPARE(TextOf("VELTANK", "MaxDamage"), QString("500"));
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY(focus == Units() || Units()->isAncestorOf(focus));
+
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(TextOf("VELTANK", "MaxDamage"), QString("2250"));
+  QCOMPARE(Controls().UnitFilter->text(), QString("Side=ARM"));
+}
+
+// The changed cell is marked itself, not only its row, and the column makes room for
+// the bold text of a changed row.
+void BalanceWindowTest::aChangedCellIsMarkedAndItsColumnFitsItInBold() {
+  const QModelIndex cell = CellOf("VELTANK", "MaxDamage");
+  Units()->setCurrentIndex(cell);
+  QTest::keyClick(Units(), Qt::Key_F2);
+  QVERIFY(Editor() != nullptr);
+  Editor()->selectAll();
+  QTest::keyClicks(Editor(), "WWWWWWWWWWWWWWWWWWWWWWWW");
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  QTRY_VERIFY(Editor() == nullptr);
+
+  const QModelIndex changed = CellOf("VELTANK", "MaxDamage");
+  QVERIFY(changed.data(Qt::BackgroundRole).isValid());
+  QVERIFY(changed.data(Qt::FontRole).value<QFont>().bold());
+  QVERIFY(!CellOf("VELTANK", "BuildCostMetal").data(Qt::BackgroundRole).isValid());
+  QVERIFY(!CellOf("VELSCOUT", "MaxDamage").data(Qt::BackgroundRole).isValid());
+  // What the view itself asks for the column's cells, as drawn: in bold for that row.
+  QAbstractItemView* view = Units();
+  QVERIFY2(Units()->columnWidth(changed.column()) >= view->sizeHintForColumn(changed.column()),
+           qPrintable(QString("%1 < %2").arg(Units()->columnWidth(changed.column())).arg(view->sizeHintForColumn(changed.column()))));
 }
 
 // Ctrl+Z and Ctrl+Shift+Z step back and forth through a cell edit and a batch change;

@@ -2,6 +2,7 @@
 // a change on disk is noticed and can be read again, archives close, and the small
 // things that a user met along the way.
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/differences_dialog.h"
 #include "app/disk_change_bar.h"
 #include "app/shown_table.h"
 #include "app_test_support.h"
@@ -63,6 +65,7 @@ class DiskAgreementTest : public QObject {
   void cleanup();
   void changeElsewhereIsAskedAbout_data();
   void changeElsewhereIsAskedAbout();
+  void showDifferencesShowsTheDisksTextBesideTheUsers();
   void changeOnDiskShowsTheBarAndReloadKeepsSelectionAndFilter();
   void ownSaveIsNoChangeOnDisk();
   void pickingAChangedArchiveAgainReadsItAgain();
@@ -149,6 +152,43 @@ void DiskAgreementTest::changeElsewhereIsAskedAbout() {
       QVERIFY(Form().windowTitle().endsWith(QString::fromUtf16(u"\u2014 not saved to disk")));
       break;
   }
+}
+
+// The question about a change on disk offers the two texts side by side: the disk's
+// on the left, the page's on the right, each line that differs marked.
+void DiskAgreementTest::showDifferencesShowsTheDisksTextBesideTheUsers() {
+  EditPulse();
+  const std::string theirs =
+      Section("VEL_PULSE", {{"ID", "1"}, {"name", "Pulse"}, {"range", "450"}}) + Section("VEL_LANCE", {{"ID", "2"}});
+  fixture_->Archive("mod.ufo", Mod(theirs));
+  fixture_->Dialogs.ShowDifferences = true;
+  QStringList disk;
+  QStringList yours;
+  QList<int> diskMarks;
+  QList<int> yourMarks;
+  fixture_->Dialogs.DialogScripts.push_back([&](QDialog& dialog) {
+    const auto* left = dialog.findChild<QPlainTextEdit*>("DiskText");
+    const auto* right = dialog.findChild<QPlainTextEdit*>("YourText");
+    if (left == nullptr || right == nullptr) return false;
+    disk = left->toPlainText().split('\n');
+    yours = right->toPlainText().split('\n');
+    diskMarks = DifferencesDialog::MarkedLines(*left);
+    yourMarks = DifferencesDialog::MarkedLines(*right);
+    return false;
+  });
+  fixture_->Dialogs.ChangedOnDiskAnswers.push_back(ChangedOnDiskAnswer::Cancel);
+  Form().EditSaveClick();  // "Save"
+
+  QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList{"DifferencesDialog"});
+  QCOMPARE(fixture_->Dialogs.ChangedOnDiskQuestions,
+           QStringList{"weapons\\VELGUNS.TDF in mod.ufo was changed on disk after it was opened."});
+  // The disk: VEL_PULSE with range 450 and a lance of one key; the page: ID 7, range
+  // 400, the lance as it was read.
+  QCOMPARE(disk.mid(0, 6), (QStringList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=450;", "}"}));
+  QCOMPARE(yours.mid(0, 6), (QStringList{"[VEL_PULSE]", "{", "\tID=7;", "\tname=Pulse;", "\trange=400;", "}"}));
+  QCOMPARE(diskMarks, (QList<int>{2, 4}));
+  QCOMPARE(yourMarks, (QList<int>{2, 4, 9, 10}));
+  QCOMPARE(fixtures::ReadArchive(archive_.toStdString()).back().Bytes, theirs);
 }
 
 // Another program changes an open archive: a bar says so, File > Reload reads it

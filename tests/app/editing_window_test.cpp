@@ -340,7 +340,7 @@ void EditingWindowTest::openingStopsWholeOnALineTooLong() {
   // An entry whose one line is too long to split: it has no row of its own, so the
   // test gives it one.
   UnPacked& huge = SlotAt(workspace_->UnitFiles, workspace_->UnitFiles.Count);
-  huge = UnPacked{"units\\huge.fbi", 70000, std::string(70000, 'x'), 0, archive_, 0, {}};
+  huge = UnPacked{"units\\huge.fbi", 70000, std::string(70000, 'x'), 0, archive_, 0};
   IncrementCounter(workspace_->UnitFiles.Count);
   ReportRow& row = workspace_->UnitView.AppendRow();
   row.Caption = "99";

@@ -34,9 +34,14 @@ class NoDialogs : public WindowDialogs {
     Refuse(question);
     return SaveAnswer::Cancel;
   }
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString& question) override {
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString& question,
+                                           const std::function<void()>&) override {
     Refuse(question);
     return ChangedOnDiskAnswer::Cancel;
+  }
+  ConflictAnswer AskAboutConflicts(QWidget*, const QString& question) override {
+    Refuse(question);
+    return ConflictAnswer::Cancel;
   }
   std::optional<QString> PickExportFile(QWidget*, const QString&) override { return Refuse("an export dialog"); }
   std::optional<QString> PickImportFile(QWidget*, const QString&) override { return Refuse("an import dialog"); }

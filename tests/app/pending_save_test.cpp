@@ -1,8 +1,9 @@
 // Changes made in the tables wait until File > Save All writes them, one rewrite per
-// archive; ending the program, closing and reloading ask about them; a save never
-// overwrites a change made elsewhere unasked, and one that fails keeps them; Undo last
-// save writes back what a save replaced; and they follow their files when another
-// archive closes.
+// archive; ending the program, closing and reloading ask about them; a save keeps what
+// another program changed meanwhile, asks only where it changed the same value, and
+// shows the other files it changed; one that fails keeps the changes; Undo last save
+// writes back what a save replaced, and only that; and they follow their files when
+// another archive closes.
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,7 +29,8 @@ using namespace marrowick::apptest;
 namespace {
 
 const std::string ScoutText =
-    "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tUnitName=VELSCOUT;\r\n\tMaxDamage=310; // pass 3\r\n}\r\n";
+    "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tUnitName=VELSCOUT;\r\n\tBuildCostMetal=44;  \r\n"
+    "\tMaxDamage=310; // pass 3\r\n}\r\n";
 const std::string HutText = "[UNITINFO]\r\n{\r\n\tUnitNumber=4;\r\n\tUnitName=VELHUT;\r\n\tMaxDamage=900;\r\n}\r\n";
 const std::string WingText = "[UNITINFO]\r\n{\r\n\tUnitNumber=7;\r\n\tUnitName=ARMWING;\r\n\tMaxDamage=120;\r\n}\r\n";
 
@@ -57,8 +59,10 @@ class PendingSaveTest : public QObject {
   void pendingChangesAreAskedAbout();
   void reloadAsksAboutPendingChanges_data();
   void reloadAsksAboutPendingChanges();
-  void changeOnDiskDuringSaveAllIsAskedAbout_data();
-  void changeOnDiskDuringSaveAllIsAskedAbout();
+  void sameValueChangedElsewhereIsAskedAbout_data();
+  void sameValueChangedElsewhereIsAskedAbout();
+  void saveAllShowsWhatAnotherProgramChangedInOtherFiles();
+  void undoLastSaveKeepsAnotherProgramsChange();
   void saveThatFailsKeepsTheChanges();
   void saveAllRewritesEachArchiveOnceAndUndoLastSaveWritesItBack();
   void undoLastSaveWaitsForLaterChanges();
@@ -188,49 +192,105 @@ void PendingSaveTest::reloadAsksAboutPendingChanges() {
   QCOMPARE(Controls().ChangedOnDisk->isHidden(), answer != SaveAnswer::Cancel);
 }
 
-void PendingSaveTest::changeOnDiskDuringSaveAllIsAskedAbout_data() {
-  QTest::addColumn<ChangedOnDiskAnswer>("answer");
-  QTest::newRow("overwrite") << ChangedOnDiskAnswer::Overwrite;
-  QTest::newRow("reload") << ChangedOnDiskAnswer::Reload;
-  QTest::newRow("cancel") << ChangedOnDiskAnswer::Cancel;
+void PendingSaveTest::sameValueChangedElsewhereIsAskedAbout_data() {
+  QTest::addColumn<ConflictAnswer>("answer");
+  QTest::newRow("overwrite") << ConflictAnswer::Overwrite;
+  QTest::newRow("keep theirs") << ConflictAnswer::KeepTheirs;
+  QTest::newRow("cancel") << ConflictAnswer::Cancel;
 }
 
-// Another program changes the same file between the change and Save All: the save
-// asks, as the Edit Page's does, and writes nothing until answered.
-void PendingSaveTest::changeOnDiskDuringSaveAllIsAskedAbout() {
-  QFETCH(ChangedOnDiskAnswer, answer);
+// Another program changes the same value, and another one too, between the change and
+// Save All: the save asks about that value alone, naming it, and writes nothing until
+// answered; whatever the answer, the other program's change to the other value stays.
+void PendingSaveTest::sameValueChangedElsewhereIsAskedAbout() {
+  QFETCH(ConflictAnswer, answer);
   Edit("VELSCOUT", "MaxDamage", "333");
-  const std::string theirs = Replaced(ScoutText, "=310;", "=299;");
+  const std::string theirs = Replaced(Replaced(ScoutText, "=310;", "=299;"), "UnitNumber=1;", "UnitNumber=11;");
   fixture_->Archive("mod.ufo", Mod(theirs));
-  fixture_->Dialogs.ChangedOnDiskAnswers.push_back(answer);
+  fixture_->Dialogs.ConflictAnswers.push_back(answer);
   QTest::keyClick(Units(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
 
-  QCOMPARE(fixture_->Dialogs.ChangedOnDiskQuestions.size(), 1);
-  QVERIFY(fixture_->Dialogs.ChangedOnDiskQuestions.front().startsWith(
-      "units\\VELSCOUT.FBI in mod.ufo was changed on disk after it was opened.\n\nOverwrite saves your changes"));
+  QCOMPARE(fixture_->Dialogs.ConflictQuestions,
+           QStringList{"Another program changed this value in mod.ufo since it was read, and so did you:\n\n"
+                       "VELSCOUT MaxDamage: on disk now 299, yours 333, as read 310\n\n"
+                       "Overwrite saves your values over theirs. Keep theirs keeps the values on disk and gives up "
+                       "your changes to them. Cancel saves nothing; your changes stay, unsaved."});
+  QVERIFY(fixture_->Dialogs.ChangedOnDiskQuestions.isEmpty());
   const std::string onDisk = FileOnDisk(archive_, "units\\VELSCOUT.FBI");
   switch (answer) {
-    case ChangedOnDiskAnswer::Overwrite:
-      QCOMPARE(onDisk, Replaced(ScoutText, "=310;", "=333;"));
+    case ConflictAnswer::Overwrite:
+      QCOMPARE(onDisk, Replaced(theirs, "=299;", "=333;"));
       QCOMPARE(Pending(), QString());
+      QCOMPARE(CellOf("VELSCOUT", "UnitNumber").data().toString(), QString("11"));
+      QCOMPARE(CellOf("VELSCOUT", "MaxDamage").data().toString(), QString("333"));
       QVERIFY(fixture_->Dialogs.Messages.isEmpty());
       break;
-    case ChangedOnDiskAnswer::Reload:
+    case ConflictAnswer::KeepTheirs:
       QCOMPARE(onDisk, theirs);
       QCOMPARE(Pending(), QString());
       QCOMPARE(CellOf("VELSCOUT", "MaxDamage").data().toString(), QString("299"));
-      QCOMPARE(fixture_->Dialogs.Messages,
-               QStringList{"The changes to 1 definition in " + archive_ +
-                           " were given up: the tables show the archive as the disk now holds it."});
-      QVERIFY(!Controls().Undo1->isEnabled());  // the change's step went with it
       break;
-    case ChangedOnDiskAnswer::Cancel:
+    case ConflictAnswer::Cancel:
       QCOMPARE(onDisk, theirs);
       QCOMPARE(Pending(), QString("1 definition changed in 1 archive"));
       QVERIFY(Controls().SaveAll1->isEnabled());
       QCOMPARE(CellOf("VELSCOUT", "MaxDamage").data().toString(), QString("333"));
       break;
   }
+}
+
+// Another program changes another unit meanwhile; the bar says so. Save All of a change
+// to this unit reads the other one again: its row shows the disk's value, the table
+// keeps its filter, sort and chosen row, and the bar goes.
+void PendingSaveTest::saveAllShowsWhatAnotherProgramChangedInOtherFiles() {
+  Form().UnitViewColumnClick(1);  // by UnitName
+  Controls().UnitFilter->setText("MaxDamage>100");
+  Edit("VELSCOUT", "MaxDamage", "333");
+  Units()->selectRow(CellOf("VELHUT", "UnitName").row());
+  const std::string theirHut = Replaced(HutText, "=900;", "=950;");
+  fixture_->Archive("mod.ufo", Mod(ScoutText, theirHut));
+  QTRY_VERIFY_WITH_TIMEOUT(!Controls().ChangedOnDisk->isHidden(), 5000);
+
+  Controls().SaveAll1->trigger();
+  QVERIFY(fixture_->Dialogs.ConflictQuestions.isEmpty());
+  QCOMPARE(FileOnDisk(archive_, "units\\VELSCOUT.FBI"), Replaced(ScoutText, "=310;", "=333;"));
+  QCOMPARE(FileOnDisk(archive_, "units\\VELHUT.FBI"), theirHut);
+  QCOMPARE(CellOf("VELHUT", "MaxDamage").data().toString(), QString("950"));
+  QVERIFY(Controls().ChangedOnDisk->isHidden());
+  QVERIFY(!Controls().Reload1->isEnabled());
+  QCOMPARE(Controls().UnitFilter->text(), QString("MaxDamage>100"));
+  QCOMPARE(fixture_->Work.UnitSortColumn, std::uint16_t{1});
+  const QModelIndexList chosen = Units()->selectionModel()->selectedRows();
+  QCOMPARE(chosen.size(), 1);
+  QCOMPARE(chosen.front().siblingAtColumn(1).data().toString(), QString("VELHUT"));
+  // The window's own save is no change on disk, once things settle.
+  QTest::qWait(600);
+  QVERIFY(Controls().ChangedOnDisk->isHidden());
+}
+
+// F2 on the scout's BuildCostMetal; another program changes its MaxDamage; Save All
+// keeps both without a question; Undo last save puts back only the cost, and the disk
+// keeps the other program's 4343.
+void PendingSaveTest::undoLastSaveKeepsAnotherProgramsChange() {
+  Edit("VELSCOUT", "BuildCostMetal", "1111");
+  const std::string theirs = Replaced(ScoutText, "=310;", "=4343;");
+  fixture_->Archive("mod.ufo", Mod(theirs));
+  Controls().SaveAll1->trigger();
+  QVERIFY(fixture_->Dialogs.ConflictQuestions.isEmpty());
+  QVERIFY(fixture_->Dialogs.ChangedOnDiskQuestions.isEmpty());
+  QCOMPARE(FileOnDisk(archive_, "units\\VELSCOUT.FBI"), Replaced(theirs, "=44;", "=1111;"));
+  QCOMPARE(CellOf("VELSCOUT", "MaxDamage").data().toString(), QString("4343"));
+
+  Controls().UndoLastSave1->trigger();
+  QVERIFY(fixture_->Dialogs.Messages.isEmpty());
+  QVERIFY(fixture_->Dialogs.ConflictQuestions.isEmpty());
+  QCOMPARE(FileOnDisk(archive_, "units\\VELSCOUT.FBI"), theirs);
+  QCOMPARE(CellOf("VELSCOUT", "BuildCostMetal").data().toString(), QString("44"));
+  QCOMPARE(Pending(), QString());
+  // The undone save is a step of its own: Ctrl+Z takes it back, and the cost waits again.
+  Controls().Undo1->trigger();
+  QCOMPARE(CellOf("VELSCOUT", "BuildCostMetal").data().toString(), QString("1111"));
+  QCOMPARE(Pending(), QString("1 definition changed in 1 archive"));
 }
 
 // An archive that cannot be rewritten (here: no longer an archive at all) is named in
@@ -348,17 +408,16 @@ void PendingSaveTest::editPageSaveWritesTheChangesOfItsFile() {
   QCOMPARE(CellOf("VELSCOUT", "UnitNumber").data().toString(), QString("11"));
   QVERIFY(!Controls().SaveAll1->isEnabled());
 
-  // The cell's change no longer fits the file the page wrote: Undo says so, leaves the
-  // file as it is and takes the step off the list.
+  // The cell's change is in what the page wrote: Undo takes that value back there, and
+  // it waits to be saved again.
   QVERIFY(Controls().Undo1->isEnabled());
   Controls().Undo1->trigger();
-  QCOMPARE(fixture_->Dialogs.Messages,
-           QStringList{"Cannot undo \"Change MaxDamage of VELSCOUT\": units\\VELSCOUT.FBI in " + archive_ +
-                       " was changed since in another way. The step is taken off the list."});
-  QCOMPARE(CellOf("VELSCOUT", "MaxDamage").data().toString(), QString("333"));
-  QCOMPARE(Pending(), QString());
-  QVERIFY(!Controls().Undo1->isEnabled());
-  QVERIFY(!Controls().Redo1->isEnabled());
+  QVERIFY(fixture_->Dialogs.Messages.isEmpty());
+  QCOMPARE(CellOf("VELSCOUT", "MaxDamage").data().toString(), QString("310"));
+  QCOMPARE(CellOf("VELSCOUT", "UnitNumber").data().toString(), QString("* 11"));
+  QCOMPARE(Pending(), QString("1 definition changed in 1 archive"));
+  Controls().SaveAll1->trigger();
+  QCOMPARE(FileOnDisk(archive_, "units\\VELSCOUT.FBI"), Replaced(ScoutText, "UnitNumber=1;", "UnitNumber=11;"));
 }
 
 QTEST_MAIN(PendingSaveTest)

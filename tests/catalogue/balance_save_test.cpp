@@ -1,7 +1,7 @@
-// A batch change over many definitions of two archives, kept pending and then saved:
-// one rewrite per archive, the changed files hold exactly the new values, and every
-// other file keeps the bytes it is stored as. Undone after the save, and saved again,
-// the archives hold what they held before.
+// A batch change over many definitions of two archives, kept in the record and then
+// saved: one rewrite per archive, the changed files hold exactly the new values, and
+// every other file keeps the bytes it is stored as. Undone after the save (Undo last
+// save), the archives hold what they held before.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "catalogue/batch_change.h"
-#include "catalogue/pending_changes.h"
+#include "catalogue/disk_record.h"
 #include "catalogue/workspace.h"
-#include "store/entry_save.h"
 #include "tests/support/recording_interface.h"
 #include "tests/support/rename_watch.h"
 #include "tests/support/temp_folder.h"
@@ -76,23 +75,24 @@ TEST(BalanceSave, FiveHundredDefinitionsInTwoArchivesAreTwoRewrites) {
   const ValueChangePreview preview = PreviewBatch(units.View, rows, std::span(&request, 1));
   ASSERT_EQ(preview.Changes.size(), 2u * UnitsPerArchive);
   ASSERT_FALSE(preview.AnyLeftOut());
-  PendingChanges pending;
+  DiskRecord& record = workspace->Record();
   const ChangeStep step = StepOf(preview, "Multiply BuildCostMetal by 1.1");
-  ASSERT_TRUE(pending.Apply(step).empty());
-  EXPECT_EQ(PendingText(pending.Count()), "500 definitions changed in 2 archives");
+  ASSERT_TRUE(record.Apply(step).empty());
+  EXPECT_EQ(PendingText(record.Count()), "500 definitions changed in 2 archives");
 
   fixtures::RenameWatch watch(folder.Path());
-  std::vector<std::pair<std::string, std::vector<SavedEntry>>> saves;
-  for (const PendingArchive& archive : pending.ByArchive()) {
-    std::vector<EntryToSave> entries;
-    for (const PendingEntry& entry : archive.Entries) entries.push_back({entry.Entry, entry.Expected});
-    const EntriesSaveResult saved = SaveEntries(archive.Archive, entries);
-    ASSERT_TRUE(saved.written()) << saved.message;
-    saves.emplace_back(archive.Archive, pending.MarkSaved(archive.Entries, saved.newHashes));
+  std::vector<SavedArchive> saves;
+  for (const std::string& archive : record.PendingArchives()) {
+    ArchiveSaveRequest save;
+    save.Archive = archive;
+    ArchiveSaveResult saved = record.Save(save);
+    ASSERT_TRUE(saved.written()) << saved.Message;
+    EXPECT_FALSE(saved.OtherWriter);
+    saves.push_back(std::move(saved.Saved));
   }
 
   EXPECT_EQ(watch.RenamesOnto(), (std::map<std::string, int>{{"base.ufo", 1}, {"patch.ufo", 1}}));
-  EXPECT_TRUE(pending.Count().Empty());
+  EXPECT_TRUE(record.Count().Empty());
   for (const auto& [path, side, first, stored] :
        {std::tuple{base, "VEL", 1000, storedBase}, std::tuple{patch, "ARM", 2000, storedPatch}}) {
     std::vector<FixtureEntry> expected = Mod(side, first);
@@ -108,16 +108,17 @@ TEST(BalanceSave, FiveHundredDefinitionsInTwoArchivesAreTwoRewrites) {
   }
   EXPECT_TRUE(ui.Messages.empty());
 
-  // Undo last save: each file gets back what its archive held, in a save of its own
-  // that expects what the first one wrote.
-  for (const auto& [archive, saved] : saves) {
-    std::vector<EntryToSave> entries;
-    for (const SavedEntry& entry : saved) {
-      SetEntryBytes(*entry.Entry, entry.Before);
-      entries.push_back({entry.Entry, entry.Hash});
-    }
-    const EntriesSaveResult undone = SaveEntries(archive, entries);
-    ASSERT_TRUE(undone.written()) << undone.message;
+  // Undo last save: each value gets back what its archive held, in a save of each
+  // archive of its own.
+  record.SetLastSave(std::move(saves));
+  LineList archives;
+  ASSERT_TRUE(record.Apply(record.UndoLastSaveStep({}, archives)).empty());
+  EXPECT_EQ(archives, (LineList{base, patch}));
+  for (const std::string& archive : archives) {
+    ArchiveSaveRequest save;
+    save.Archive = archive;
+    const ArchiveSaveResult undone = record.Save(save);
+    ASSERT_TRUE(undone.written()) << undone.Message;
   }
   EXPECT_EQ(watch.RenamesOnto(), (std::map<std::string, int>{{"base.ufo", 2}, {"patch.ufo", 2}}));
   EXPECT_EQ(fixtures::ReadArchive(base), Mod("VEL", 1000));

@@ -123,8 +123,8 @@ TEST_F(EditSessionTest, EntryChangedElsewhereIsNotOverwrittenUnasked) {
   const std::vector<FixtureEntry> theirs = ChangedElsewhere(BeamsPath, "[VEL_PULSE]\r\n{\r\n\tID=99;\r\n}\r\n");
   const EditSaveResult result = SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"});
   EXPECT_EQ(result.Outcome, EditSaveOutcome::ChangedOnDisk);
-  ASSERT_TRUE(result.Disk.has_value());
-  EXPECT_EQ(result.Disk->message, BeamsPath + " in " + archive_ + " was changed on disk after it was opened.");
+  ASSERT_TRUE(result.OnDisk.has_value());
+  EXPECT_EQ(result.OnDisk->DiskText, "[VEL_PULSE]\r\n{\r\n\tID=99;\r\n}\r\n") << "for Show differences";
   EXPECT_EQ(ReadArchive(archive_), theirs);
   EXPECT_TRUE(session_.IsNotOnDisk(Entry(BeamsPath)));
 
@@ -165,8 +165,8 @@ TEST_F(EditSessionTest, EntryGoneFromTheArchiveIsAChangeOnDisk) {
   WriteArchive(archive_, changed);
   const EditSaveResult result = SaveText({"[VEL_PULSE]", "{", "ID=7;", "}"});
   EXPECT_EQ(result.Outcome, EditSaveOutcome::ChangedOnDisk);
-  ASSERT_TRUE(result.Disk.has_value());
-  EXPECT_TRUE(result.Disk->entryGone);
+  ASSERT_TRUE(result.OnDisk.has_value());
+  EXPECT_TRUE(result.OnDisk->Gone);
   // Overwriting cannot put back an entry that is gone: one message says so.
   const EditSaveResult overwritten = session_.Overwrite(Entry(BeamsPath));
   EXPECT_EQ(overwritten.Outcome, EditSaveOutcome::NotWritten);

@@ -31,7 +31,7 @@ class SavedBytesTest : public ::testing::TestWithParam<SavedBytesCase> {};
 
 TEST_P(SavedBytesTest, EveryLineEndsInTheFilesOwnLineEnd) {
   const SavedBytesCase& c = GetParam();
-  const UnPacked entry{"weapons\\a.tdf", static_cast<std::int32_t>(c.Before.size()), c.Before, 0, "mod.ufo", 0, {}};
+  const UnPacked entry{"weapons\\a.tdf", static_cast<std::int32_t>(c.Before.size()), c.Before, 0, "mod.ufo", 0};
   EXPECT_EQ(SavedBytesOf(entry, c.Lines), c.Bytes);
   EXPECT_EQ(SavedSize(c.Lines, FirstLineEnd(c.Before)), static_cast<std::int32_t>(c.Bytes.size()));
 }
@@ -75,7 +75,7 @@ TEST(AddLineSizeTest, RaisesIntegerOverflowBeyondTheLargestSize) {
 }
 
 TEST(StoreLinesTest, ReplacesBytesSizeAndMarksTheEntryChanged) {
-  UnPacked entry{"weapons\\a.tdf", 10, "a=1;\r\nb=2;", 0, "mod.ufo", 0, {}};
+  UnPacked entry{"weapons\\a.tdf", 10, "a=1;\r\nb=2;", 0, "mod.ufo", 0};
   StoreLines(entry, {"a=3;", "b=2;"});
   EXPECT_EQ(entry.Data, "a=3;\r\nb=2;\r\n");
   EXPECT_EQ(entry.PFileSize, 12);
@@ -85,14 +85,14 @@ TEST(StoreLinesTest, ReplacesBytesSizeAndMarksTheEntryChanged) {
 }
 
 TEST(StoreLinesTest, AFileWithLfKeepsLf) {
-  UnPacked entry{"weapons\\a.tdf", 9, "a=1;\nb=2;", 0, "mod.ufo", 0, {}};
+  UnPacked entry{"weapons\\a.tdf", 9, "a=1;\nb=2;", 0, "mod.ufo", 0};
   StoreLines(entry, {"a=3;", "b=2;", "c=4;"});
   EXPECT_EQ(entry.Data, "a=3;\nb=2;\nc=4;\n");
   EXPECT_EQ(entry.PFileSize, 15);
 }
 
 TEST(StoreLinesTest, NoLinesLeaveAnEmptyFile) {
-  UnPacked entry{"units\\u.fbi", 4, "x=1;", 0, "mod.ufo", 0, {}};
+  UnPacked entry{"units\\u.fbi", 4, "x=1;", 0, "mod.ufo", 0};
   StoreLines(entry, {});
   EXPECT_TRUE(entry.Data.empty());
   EXPECT_EQ(entry.PFileSize, 0);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "case_name.h"
 #include "catalogue/cell_value.h"
@@ -325,6 +326,30 @@ TEST(ValueEdit, ChangesOfSeveralSectionsOfOneFileAddUp) {
             "\trange=1150;\r\n"
             "\tname=Lance;\r\n"
             "\t}\r\n");
+}
+
+// Taking out a line that ReplaceValue added (Undo last save of a key the definition
+// lacked) gives the text back byte for byte, in every kind of line end; a key that
+// shares its line with another statement, or that the definition lacks, is left alone.
+TEST(RemoveValue, TakesOutTheLineOfAKeyAlone) {
+  for (const auto& [name, lineEnd] : {std::pair{"crlf", "\r\n"}, std::pair{"lf", "\n"}, std::pair{"cr", "\r"}}) {
+    SCOPED_TRACE(name);
+    const std::string text = fixtures::WithLineEnd(Scout, lineEnd);
+    const UnPacked entry = EntryOf(text);
+    const ValueEditResult added = ReplaceValue(entry, text, -1, "MaxVelocity", "2");
+    ASSERT_EQ(added.Outcome, ValueEditOutcome::Added) << added.Message;
+    const ValueEditResult removed = RemoveValue(entry, added.Bytes, -1, "maxvelocity");
+    ASSERT_EQ(removed.Outcome, ValueEditOutcome::Replaced) << removed.Message;
+    EXPECT_EQ(removed.Bytes, text);
+    EXPECT_EQ(removed.OldValue, "2");
+  }
+  const std::string shared = "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT; Side=VEL;\r\n\tMaxDamage=310; // pass 3\r\n}\r\n";
+  const UnPacked entry = EntryOf(shared);
+  EXPECT_EQ(RemoveValue(entry, shared, -1, "Side").Outcome, ValueEditOutcome::Refused);
+  EXPECT_EQ(RemoveValue(entry, shared, -1, "MaxVelocity").Outcome, ValueEditOutcome::Unchanged);
+  const ValueEditResult commented = RemoveValue(entry, shared, -1, "MaxDamage");
+  ASSERT_EQ(commented.Outcome, ValueEditOutcome::Replaced);
+  EXPECT_EQ(commented.Bytes, "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT; Side=VEL;\r\n}\r\n");
 }
 
 }  // namespace

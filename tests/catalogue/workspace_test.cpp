@@ -612,12 +612,12 @@ TEST_F(WorkspaceTest, ReloadOfAnArchiveThatNoLongerOpensChangesNothing) {
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
 }
 
-// A write of this run's own is no change made elsewhere.
+// A write of this run's own, through its record, is no change made elsewhere; a write
+// of another kind is.
 TEST_F(WorkspaceTest, OwnWritesAreNoChangeOnDisk) {
   const std::string a = WriteMod("A.hpi", "1");
   workspace_->OpenArchives({a});
   UnPacked& unit = SlotAt(workspace_->UnitFiles, 0);
-  ASSERT_TRUE(unit.DiskHash.has_value());
   fixtures::RecordingInterface recorder;
   ScopedUserInterface installed(recorder);
   unit.Data = "UnitNumber=9;";
@@ -625,7 +625,14 @@ TEST_F(WorkspaceTest, OwnWritesAreNoChangeOnDisk) {
   unit.Changed = 1;
   ASSERT_TRUE(WriteBack(unit)) << (recorder.Messages.empty() ? "" : recorder.Messages.front());
   EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{a}));
-  workspace_->NoteWritten(a);
+
+  workspace_->ReloadArchive(a);
+  UnPacked& again = SlotAt(workspace_->UnitFiles, 0);
+  workspace_->Record().StoreText(again, false, "UnitNumber=10;");
+  ArchiveSaveRequest save;
+  save.Archive = a;
+  save.Files = {&again};
+  ASSERT_TRUE(workspace_->Record().Save(save).written());
   EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
 }
 

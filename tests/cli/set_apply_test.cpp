@@ -1,8 +1,10 @@
 // set and apply: many values changed at once, or brought back from a CSV, each archive
 // rewritten once with exactly those values changed; --dry-run writes nothing; what is
-// left out is named and ends the command with 1; mistakes in the command end it with 2
-// before anything is read; and a file changed by another program after it was read is
-// never overwritten.
+// left out is named, and the command ends with 3 when the rest was written and with 1
+// when nothing was; mistakes in the command end it with 2 before anything is read; and
+// a change another program made after the archive was read is kept: two sets of
+// different keys of one file both succeed, and a value both changed stays as the other
+// program wrote it, named.
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -211,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"set", "{base}", "--filter", "Side=ARM", "MaxDamage-=100", "maxdamage*=2", "Name=Grunt",
                     "--format", "csv"},
                    nullptr,
-                   1,
+                   3,
                    "\xEF\xBB\xBF" "Definition,Key,Old,New,File,Archive\r\n"
                    "ARMPEON,Name,Peon,Grunt,units\\ARMPEON.FBI,{base}\r\n"
                    "ARMBRUTE,MaxDamage,900,800,units\\ARMBRUTE.FBI,{base}\r\n"
@@ -234,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AValueThatIsNoNumberIsNamedAndTheRestSaved",
                    {"set", "{base}", "--filter", "Side=ARM", "BuildCostMetal+=5"},
                    nullptr,
-                   1,
+                   3,
                    ChangeHeader + "ARMPEON\tBuildCostMetal\t55\t60\tunits\\ARMPEON.FBI\t{base}\n",
                    "marrowick-cli: {base}: units\\ARMBRUTE.FBI: ARMBRUTE: BuildCostMetal: 'lots' is not a number; "
                    "left as it is\n",
@@ -273,6 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
                    ChangeHeader + "VELSCOUT\tMaxDamage\t310\t-5\tunits\\VELSCOUT.FBI\t{base}\n",
                    "",
                    {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=310;", "=-5;"}})}}},
+        // Nothing that could be written: 1, and the archive stays as it was.
+        ChangeCase{"NoValueCouldBeChanged", {"set", "{base}", "--filter", "UnitName=ARMBRUTE", "BuildCostMetal+=5"},
+                   nullptr, 1, ChangeHeader,
+                   "marrowick-cli: {base}: units\\ARMBRUTE.FBI: ARMBRUTE: BuildCostMetal: 'lots' is not a number; "
+                   "left as it is\n"},
         // Nothing to change is a failure that says why, and nothing is written.
         ChangeCase{"AKeyNoDefinitionHolds", {"set", "{base}", "MaxDamge=5"}, nullptr, 1, "",
                    "marrowick-cli: set: no definition of the units table has the key 'MaxDamge'; nothing was "
@@ -288,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AnArchiveThatCannotBeOpened",
                    {"set", "{base}", "none.ufo", "--filter", "UnitName=VELSCOUT", "MaxDamage=1"},
                    nullptr,
-                   1,
+                   3,
                    ChangeHeader + "VELSCOUT\tMaxDamage\t310\t1\tunits\\VELSCOUT.FBI\t{base}\n",
                    "marrowick-cli: Could not open none.ufo: the file does not exist\n",
                    {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=310;", "=1;"}})}}}),
@@ -367,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ALineThatFitsNothingIsNamedAndTheRestApplied",
                    {"apply", "{base}", "{patch}", "--table", "weapons", "{csv}"},
                    CsvWith({{",1150,", ",1200,"}}, "43,VEL_SPARK,Spark,,,100,,,,,,{base},weapons\\VELSPARK.TDF,9\r\n"),
-                   1,
+                   3,
                    ChangeHeader + "VEL_LANCE\tRange\t1150\t1200\tweapons\\VELBEAMS.TDF\t{base}\n",
                    "marrowick-cli: {csv}: line 6: no weapons definition in weapons\\VELSPARK.TDF in {base}; not "
                    "applied\n",
@@ -423,38 +430,67 @@ TEST_F(CliTest, SetKeepsTheSemicolonAfterAValueAndWhatFollowsIt) {
             "\t[DAMAGE]\r\n\t\t{\r\n\t\tdefault=160;\t\t\r\n\t\t}\r\n\t}\r\n");
 }
 
+// The base archive written by "another program" while it holds the lock, with the
+// warden given another text.
+void WriteWhileHeld(const archive::ArchiveLock& held, const std::string& warden) {
+  archive::ArchiveWriter writer;
+  for (const auto& entry : fs::recursive_directory_iterator(BalanceFixture("base"))) {
+    if (!entry.is_regular_file()) continue;
+    std::string path = fs::relative(entry.path(), BalanceFixture("base")).string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const std::string text = path == "units\\VELWARDN.FBI" ? warden : ReadFileBytes(entry.path());
+    ASSERT_TRUE(writer.AddFile(path, std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
+                                                             reinterpret_cast<const std::byte*>(text.data()) + text.size()))
+                    .ok());
+  }
+  ASSERT_TRUE(writer.WriteTo(held).ok());
+}
+
 // Another program changes a unit after set read the archive and before it writes: set
-// waits for that writer, finds the unit changed, names it and leaves the archive as the
-// other program wrote it.
-TEST_F(CliTest, SetNeverOverwritesAChangeMadeMeanwhile) {
+// waits for that writer, and makes its changes on the text it wrote. The warden's new
+// text lacks the key set changes: that value stays as the other program wrote it and is
+// named; the other unit's change is written, and set ends with 3.
+TEST_F(CliTest, SetKeepsAChangeMadeMeanwhile) {
   const std::string archive = PackFolder(BalanceFixture("base"), "base.ufo");
   std::optional<archive::ArchiveLock> held(HoldLock(archive));
 
   CliProcess set({"set", archive, "--filter", "Side=VEL", "BuildCostMetal*=2"});
   ASSERT_TRUE(set.WaitForErr("is being written by marrowick save", std::chrono::seconds(20)));
-  // The writer that holds the archive gives the warden another text before it lets go.
-  archive::ArchiveWriter writer;
   const std::string elsewhere = "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n\tUnitNumber=102;\r\n}\r\n";
-  for (const auto& entry : fs::recursive_directory_iterator(BalanceFixture("base"))) {
-    if (!entry.is_regular_file()) continue;
-    std::string path = fs::relative(entry.path(), BalanceFixture("base")).string();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    const std::string text = path == "units\\VELWARDN.FBI" ? elsewhere : ReadFileBytes(entry.path());
-    ASSERT_TRUE(writer.AddFile(path, std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
-                                                             reinterpret_cast<const std::byte*>(text.data()) + text.size()))
-                    .ok());
-  }
-  ASSERT_TRUE(writer.WriteTo(*held).ok());
-  const std::string written = ReadFileBytes(archive);
+  WriteWhileHeld(*held, elsewhere);
   held.reset();
   const CliRun run = set.Finish();
 
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_NE(run.Err.find("marrowick-cli: units\\VELWARDN.FBI in " + archive +
-                         " was changed on disk after it was opened. Nothing was saved into " + archive + ".\n"),
+  EXPECT_EQ(run.ExitCode, 3) << run.Err;
+  EXPECT_NE(run.Err.find("marrowick-cli: " + archive +
+                         ": units\\VELWARDN.FBI: VELWARDN: BuildCostMetal: another program took the key out since it "
+                         "was read; left as it is\n"),
             std::string::npos)
       << run.Err;
-  EXPECT_EQ(ReadFileBytes(archive), written);
+  EXPECT_EQ(RunCli({"cat", archive, "units/VELWARDN.FBI"}).Out, elsewhere);
+  EXPECT_EQ(RunCli({"cat", archive, "units/VELSCOUT.FBI"}).Out,
+            FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=88;"}}));
+}
+
+// Two sets of different keys of one unit, started together: both read the archive
+// before either writes (another writer holds it meanwhile), then take their turns, and
+// the second makes its change on what the first wrote. Both succeed; the unit keeps
+// both values.
+TEST_F(CliTest, TwoSetsOfDifferentKeysOfOneFileBothSucceed) {
+  const std::string archive = PackFolder(BalanceFixture("base"), "base.ufo");
+  std::optional<archive::ArchiveLock> held(HoldLock(archive));
+  CliProcess cost({"set", archive, "--filter", "UnitName=VELSCOUT", "BuildCostMetal=50"});
+  CliProcess damage({"set", archive, "--filter", "UnitName=VELSCOUT", "MaxDamage=999"});
+  ASSERT_TRUE(cost.WaitForErr("waiting for it to finish", std::chrono::seconds(20)));
+  ASSERT_TRUE(damage.WaitForErr("waiting for it to finish", std::chrono::seconds(20)));
+  held.reset();
+  const CliRun first = cost.Finish();
+  const CliRun second = damage.Finish();
+
+  EXPECT_EQ(first.ExitCode, 0) << first.Err;
+  EXPECT_EQ(second.ExitCode, 0) << second.Err;
+  EXPECT_EQ(RunCli({"cat", archive, "units/VELSCOUT.FBI"}).Out,
+            FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=50;"}, {"=310;", "=999;"}}));
 }
 
 }  // namespace
