@@ -20,7 +20,7 @@
 #include "app/save_wait.h"
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
-#include "archive/atomic_file.h"
+#include "archive/write/atomic_file.h"
 #include "catalogue/batch_change.h"
 #include "catalogue/csv_import.h"
 #include "catalogue/definition_name.h"

@@ -6,7 +6,7 @@
 #include "app/report_table_model.h"
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/key_columns.h"
 
 namespace marrowick {

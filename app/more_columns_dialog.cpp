@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/message_text.h"
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/key_columns.h"
 
 namespace marrowick {

@@ -14,7 +14,7 @@
 #include "app/message_text.h"
 #include "app/scatter_chart_view.h"
 #include "app/window_dialogs.h"
-#include "archive/atomic_file.h"
+#include "archive/write/atomic_file.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/key_columns.h"
 #include "catalogue/plot_svg.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "archive/archive_lock.h"
+#include "archive/write/archive_lock.h"
 
 class QProgressDialog;
 class QWidget;

@@ -15,7 +15,7 @@
 #include "app/report_table_model.h"
 #include "app/row_filter_model.h"
 #include "app/view_column_widths.h"
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/row_filter.h"
 
 namespace marrowick {

@@ -10,14 +10,14 @@
 #include <optional>
 #include <string>
 
-#include "archive/atomic_file.h"
-#include "archive/byte_order.h"
+#include "archive/format/byte_order.h"
 #include "archive/handle_table.h"
 #include "archive/hpi_state.h"
-#include "archive/loaded_archive.h"
-#include "archive/page_buffer.h"
-#include "archive/reader.h"
-#include "archive/writer.h"
+#include "archive/read/loaded_archive.h"
+#include "archive/read/page_buffer.h"
+#include "archive/read/reader.h"
+#include "archive/write/atomic_file.h"
+#include "archive/write/writer.h"
 
 namespace marrowick::archive {
 namespace {

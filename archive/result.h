@@ -22,7 +22,7 @@ enum class ErrorKind {
   Empty,               // the file holds no bytes at all
   Damaged,             // an archive whose directory or data does not hold together
   NoSuchEntry,         // the archive holds no entry of the name asked for
-  Busy,                // another writer holds the archive's lock (archive/archive_lock.h)
+  Busy,                // another writer holds the archive's lock (archive/write/archive_lock.h)
 };
 
 struct Error {

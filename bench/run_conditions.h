@@ -1,13 +1,13 @@
 // What a benchmark prints before its figures, so that figures of different runs can be
 // told apart: the processors this process may use (what every pool of threads is sized
-// by, archive/processors.h) and how busy the machine was.
+// by, archive/system/processors.h) and how busy the machine was.
 #pragma once
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "archive/processors.h"
+#include "archive/system/processors.h"
 
 namespace marrowick::bench {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/lines.h"
 #include "store/errors.h"
 

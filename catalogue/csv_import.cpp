@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/definition_name.h"
 #include "catalogue/text_encoding.h"

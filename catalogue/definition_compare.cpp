@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/decimal_text.h"
 #include "catalogue/definition_line.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/value_edit.h"
 #include "store/errors.h"
 

@@ -32,8 +32,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/content_hash.h"
+#include "archive/format/content_hash.h"
+#include "archive/write/archive_lock.h"
 #include "catalogue/archive_splice.h"
 #include "catalogue/change_step.h"
 #include "catalogue/value_merge.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "archive/current_entries.h"
+#include "archive/read/current_entries.h"
 #include "catalogue/disk_record.h"
 #include "catalogue/value_edit.h"
 #include "store/entry_save.h"

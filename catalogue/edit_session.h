@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_lock.h"
+#include "archive/write/archive_lock.h"
 #include "catalogue/archive_splice.h"
 #include "catalogue/disk_record.h"
 #include "catalogue/report_view.h"

@@ -1,5 +1,5 @@
 // Values by name, the names compared without regard to ASCII letter case (the folding
-// of archive/path.h), each name optionally within a scope that is compared the same way
+// of archive/format/path.h), each name optionally within a scope that is compared the same way
 // (a build menu's file path). The row builder looks up every line's name here and the
 // mod check every definition's name and value, so a look-up must cost little: an
 // open-addressing array of small slots points into the entries, and each name is folded
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 
 namespace marrowick {
 

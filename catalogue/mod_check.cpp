@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/folded_name_table.h"
 #include "store/archive_rank.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/path.h"
-#include "archive/processors.h"
+#include "archive/format/path.h"
+#include "archive/system/processors.h"
 #include "catalogue/definition_text.h"
 #include "catalogue/fields.h"
 #include "catalogue/folded_name_table.h"

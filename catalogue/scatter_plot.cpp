@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/decimal_text.h"
 #include "catalogue/definition_name.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/definition_text.h"
 #include "catalogue/line_ends.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/definition_text.h"
 #include "catalogue/value_edit.h"

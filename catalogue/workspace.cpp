@@ -6,10 +6,10 @@
 #include <thread>
 #include <unordered_set>
 
-#include "archive/content_hash.h"
-#include "archive/current_entries.h"
-#include "archive/path.h"
-#include "archive/processors.h"
+#include "archive/format/content_hash.h"
+#include "archive/format/path.h"
+#include "archive/read/current_entries.h"
+#include "archive/system/processors.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/game_copies.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/atomic_file.h"
+#include "archive/write/atomic_file.h"
 #include "catalogue/csv_import.h"
 #include "catalogue/workspace.h"
 #include "cli/change_saving.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/loaded_archive.h"
+#include "archive/read/loaded_archive.h"
 
 namespace marrowick::cli {
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/definition_compare.h"
 #include "catalogue/definition_name.h"
 #include "catalogue/workspace.h"

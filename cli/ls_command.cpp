@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "archive/chunk.h"
-#include "archive/content_hash.h"
+#include "archive/format/chunk.h"
+#include "archive/format/content_hash.h"
 #include "cli/archive_reading.h"
 #include "cli/commands.h"
 #include "cli/report_line.h"

@@ -12,11 +12,11 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/atomic_file.h"
-#include "archive/format.h"
-#include "archive/path.h"
-#include "archive/writer.h"
+#include "archive/format/format.h"
+#include "archive/format/path.h"
+#include "archive/write/archive_lock.h"
+#include "archive/write/atomic_file.h"
+#include "archive/write/writer.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/report_line.h"

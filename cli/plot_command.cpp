@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/atomic_file.h"
+#include "archive/write/atomic_file.h"
 #include "catalogue/plot_svg.h"
 #include "catalogue/scatter_plot.h"
 #include "catalogue/workspace.h"

@@ -10,10 +10,10 @@
 #include <span>
 #include <string>
 
-#include "archive/atomic_file.h"
-#include "archive/content_hash.h"
-#include "archive/entry_rewrite.h"
-#include "archive/format.h"
+#include "archive/format/content_hash.h"
+#include "archive/format/format.h"
+#include "archive/write/atomic_file.h"
+#include "archive/write/entry_rewrite.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/report_line.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/key_columns.h"
 #include "cli/load_problems.h"

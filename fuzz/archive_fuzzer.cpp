@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "archive/archive_source.h"
-#include "archive/lz77.h"
-#include "archive/reader.h"
+#include "archive/format/lz77.h"
+#include "archive/read/archive_source.h"
+#include "archive/read/reader.h"
 
 using namespace marrowick::archive;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/writer.h"
+#include "archive/write/writer.h"
 
 using namespace marrowick::archive;
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/batch_change.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/csv_import.h"

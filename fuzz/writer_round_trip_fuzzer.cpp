@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/path.h"
-#include "archive/reader.h"
-#include "archive/writer.h"
+#include "archive/format/path.h"
+#include "archive/read/reader.h"
+#include "archive/write/writer.h"
 
 using namespace marrowick::archive;
 

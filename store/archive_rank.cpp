@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 
 namespace marrowick {
 namespace {

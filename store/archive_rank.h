@@ -5,7 +5,7 @@
 // .gp4 and any other extension that begins with "gp") ranks above .ccx, .ccx above
 // .ufo, .ufo above .hpi, and .hpi above every other extension (or none). Between two
 // archives of one kind, the one whose file name comes later in letter-case-blind order
-// (CompareNamesIgnoringCase of archive/path.h) ranks higher. Two archives of the same
+// (CompareNamesIgnoringCase of archive/format/path.h) ranks higher. Two archives of the same
 // file name in different folders rank by their whole paths in that order, then by
 // their bytes, so that two different paths never rank alike and the rank never depends
 // on the order in which the archives were opened.

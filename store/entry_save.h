@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/content_hash.h"
-#include "archive/entry_rewrite.h"
+#include "archive/format/content_hash.h"
 #include "archive/result.h"
+#include "archive/write/archive_lock.h"
+#include "archive/write/entry_rewrite.h"
 #include "store/unpacked.h"
 
 namespace marrowick {

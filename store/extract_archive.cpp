@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/extract_folder.h"
-#include "archive/loaded_archive.h"
-#include "archive/os_error.h"
-#include "archive/path.h"
+#include "archive/format/path.h"
+#include "archive/read/loaded_archive.h"
+#include "archive/system/extract_folder.h"
+#include "archive/system/os_error.h"
 
 namespace marrowick {
 using archive::Result;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "archive/reader.h"
+#include "archive/read/reader.h"
 #include "store/errors.h"
 #include "store/number_text.h"
 #include "store/process_archive.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/loaded_archive.h"
+#include "archive/read/loaded_archive.h"
 #include "archive/result.h"
 #include "store/unpacked.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "archive/writer.h"
+#include "archive/write/writer.h"
 #include "store/errors.h"
 
 namespace marrowick {

@@ -7,7 +7,7 @@ namespace marrowick {
 
 // Rewrites the archive at entry.ParentFile with entry's bytes in place of the matching
 // file and every other entry unchanged: each other file keeps the bytes it is stored as
-// (archive/entry_rewrite.h), and the edited one keeps its compression. The match is the
+// (archive/write/entry_rewrite.h), and the edited one keeps its compression. The match is the
 // file whose path is entry.UnpackedFile byte for byte, else the files whose path differs
 // only in letter case; every match gets the bytes. Returns true when the archive on disk
 // now holds the new bytes; false when it was left as it was. Either way, what the user

@@ -30,13 +30,13 @@
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
-#include "window_bench.h"
 #include "app/balance_commands.h"
 #include "app/main_form.h"
 #include "app/report_table_model.h"
-#include "archive/entry_rewrite.h"
-#include "archive/writer.h"
+#include "archive/write/entry_rewrite.h"
+#include "archive/write/writer.h"
 #include "catalogue/workspace.h"
+#include "window_bench.h"
 
 namespace marrowick::bench {
 namespace {

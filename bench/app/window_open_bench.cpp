@@ -23,13 +23,13 @@
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
-#include "window_bench.h"
 #include "app/main_form.h"
-#include "archive/loaded_archive.h"
-#include "archive/writer.h"
+#include "archive/read/loaded_archive.h"
+#include "archive/write/writer.h"
 #include "catalogue/workspace.h"
 #include "store/load_archive.h"
 #include "tests/support/file_open_counter.h"
+#include "window_bench.h"
 
 namespace marrowick::bench {
 namespace {

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/format.h"
+#include "archive/format/format.h"
 #include "archive/hpi.h"
 #include "bench/run_conditions.h"
 

@@ -38,11 +38,11 @@
 #include <utility>
 #include <vector>
 
-#include "archive/writer.h"
+#include "archive/write/entry_rewrite.h"
+#include "archive/write/writer.h"
 #include "bench/generated_assets.h"
 #include "bench/run_conditions.h"
 #include "catalogue/batch_change.h"
-#include "archive/entry_rewrite.h"
 #include "catalogue/disk_record.h"
 #include "catalogue/value_edit.h"
 #include "catalogue/workspace.h"

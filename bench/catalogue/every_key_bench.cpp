@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/writer.h"
+#include "archive/write/writer.h"
 #include "catalogue/key_columns.h"
 #include "catalogue/table_text.h"
 #include "catalogue/workspace.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/path.h"
+#include "archive/format/path.h"
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"

@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_file.h"
-#include "archive/atomic_file.h"
-#include "archive/format.h"
-#include "archive/reader.h"
-#include "archive/stored_data.h"
-#include "archive/writer.h"
+#include "archive/format/format.h"
+#include "archive/read/archive_file.h"
+#include "archive/read/reader.h"
+#include "archive/read/stored_data.h"
+#include "archive/write/atomic_file.h"
+#include "archive/write/writer.h"
 #include "bench/generated_assets.h"
 #include "bench/run_conditions.h"
 #include "store/unpacked.h"

@@ -27,7 +27,7 @@
 #include "app/disk_change_bar.h"
 #include "app/shown_table.h"
 #include "app_test_support.h"
-#include "archive/archive_lock.h"
+#include "archive/write/archive_lock.h"
 #include "catalogue/edit_session.h"
 
 using namespace marrowick;

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "archive/archive_lock.h"
+#include "archive/write/archive_lock.h"
 #include "test_support.h"
 #include "tests/support/file_conditions.h"
 #include "tests/support/temp_folder.h"

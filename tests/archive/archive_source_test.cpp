@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "archive/archive_source.h"
-#include "archive/loaded_archive.h"
-#include "archive/reader.h"
-#include "archive/stored_data.h"
+#include "archive/read/archive_source.h"
+#include "archive/read/loaded_archive.h"
+#include "archive/read/reader.h"
+#include "archive/read/stored_data.h"
 #include "test_support.h"
 #include "tests/support/temp_folder.h"
 

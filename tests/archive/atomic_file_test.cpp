@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "archive/atomic_file.h"
-#include "archive/signal_cleanup.h"
+#include "archive/write/atomic_file.h"
+#include "archive/write/signal_cleanup.h"
 #include "test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -4,8 +4,8 @@
 
 #include <zlib.h>
 
-#include "archive/byte_order.h"
-#include "archive/chunk.h"
+#include "archive/format/byte_order.h"
+#include "archive/format/chunk.h"
 #include "test_support.h"
 
 namespace marrowick::archive {

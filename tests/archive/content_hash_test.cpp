@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "archive/content_hash.h"
+#include "archive/format/content_hash.h"
 
 namespace marrowick::archive {
 namespace {

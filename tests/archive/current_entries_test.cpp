@@ -1,15 +1,15 @@
 // Reading the current content of some files of an archive under its lock, and
 // rewriting it in the same turn of the lock: what a save that merges its changes with
 // another program's does.
-#include "archive/current_entries.h"
+#include "archive/read/current_entries.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/entry_rewrite.h"
+#include "archive/write/archive_lock.h"
+#include "archive/write/entry_rewrite.h"
 #include "hpi_fixture.h"
 
 namespace marrowick::archive {

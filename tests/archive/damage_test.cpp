@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "archive/reader.h"
+#include "archive/read/reader.h"
 #include "test_support.h"
 
 namespace marrowick::archive {

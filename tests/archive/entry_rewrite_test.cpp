@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/entry_rewrite.h"
-#include "archive/writer.h"
+#include "archive/write/entry_rewrite.h"
+#include "archive/write/writer.h"
 #include "hpi_fixture.h"
 #include "tests/support/rename_watch.h"
 

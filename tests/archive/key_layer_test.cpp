@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "archive/key_layer.h"
+#include "archive/format/key_layer.h"
 #include "test_support.h"
 
 namespace marrowick::archive {

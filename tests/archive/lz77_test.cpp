@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "archive/lz77.h"
+#include "archive/format/lz77.h"
 #include "test_support.h"
 
 namespace marrowick::archive {

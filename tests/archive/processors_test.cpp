@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "archive/processors.h"
+#include "archive/system/processors.h"
 #include "tests/support/temp_folder.h"
 
 namespace marrowick::archive {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "archive/byte_order.h"
-#include "archive/reader.h"
+#include "archive/format/byte_order.h"
+#include "archive/read/reader.h"
 #include "test_support.h"
 
 namespace marrowick::archive {

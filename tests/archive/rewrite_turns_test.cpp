@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/content_hash.h"
-#include "archive/entry_rewrite.h"
-#include "archive/writer.h"
+#include "archive/format/content_hash.h"
+#include "archive/write/archive_lock.h"
+#include "archive/write/entry_rewrite.h"
+#include "archive/write/writer.h"
 #include "hpi_fixture.h"
 
 namespace marrowick::archive {

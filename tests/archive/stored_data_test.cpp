@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_file.h"
-#include "archive/reader.h"
-#include "archive/stored_data.h"
-#include "archive/writer.h"
+#include "archive/read/archive_file.h"
+#include "archive/read/reader.h"
+#include "archive/read/stored_data.h"
+#include "archive/write/writer.h"
 #include "hpi_fixture.h"
 
 namespace marrowick::archive {

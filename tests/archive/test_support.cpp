@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <random>
 
-#include "archive/byte_order.h"
-#include "archive/key_layer.h"
+#include "archive/format/byte_order.h"
+#include "archive/format/key_layer.h"
 #include "tests/support/test_archives.h"
 
 namespace marrowick::archive::test {

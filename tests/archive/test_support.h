@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/archive_source.h"
-#include "archive/reader.h"
-#include "archive/writer.h"
+#include "archive/read/archive_source.h"
+#include "archive/read/reader.h"
+#include "archive/write/writer.h"
 
 namespace marrowick::archive::test {
 
@@ -68,7 +68,7 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 
 // An archive opened both ways the reader takes one: from the span of its bytes, and
 // through a source that copies out what is asked for, as a file on disk is read
-// (archive/archive_source.h). Both must read the same, and refuse the same.
+// (archive/read/archive_source.h). Both must read the same, and refuse the same.
 struct OpenedWay {
   const char* way;  // "from memory" or "through a source", for a failed check's message
   Result<ArchiveReader> reader;

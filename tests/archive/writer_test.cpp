@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "archive/byte_order.h"
-#include "archive/chunk.h"
-#include "archive/chunk_compressor.h"
-#include "archive/path.h"
-#include "archive/reader.h"
-#include "archive/writer.h"
+#include "archive/format/byte_order.h"
+#include "archive/format/chunk.h"
+#include "archive/format/path.h"
+#include "archive/read/reader.h"
+#include "archive/write/chunk_compressor.h"
+#include "archive/write/writer.h"
 #include "test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_lock.h"
+#include "archive/write/archive_lock.h"
 #include "cli_process.h"
 
 namespace marrowick::clitest {

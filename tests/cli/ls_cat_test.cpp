@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/content_hash.h"
+#include "archive/format/content_hash.h"
 #include "cli_test_support.h"
 #include "hand_made_archive.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "archive/archive_lock.h"
+#include "archive/write/archive_lock.h"
 #include "cli_test_support.h"
 #include "tests/support/file_conditions.h"
 

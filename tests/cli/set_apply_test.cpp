@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/writer.h"
+#include "archive/write/archive_lock.h"
+#include "archive/write/writer.h"
 #include "cli_test_support.h"
 #include "tests/support/line_end_variants.h"
 #include "tests/support/rename_watch.h"

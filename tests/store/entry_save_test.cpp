@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_lock.h"
-#include "archive/entry_rewrite.h"
-#include "archive/writer.h"
+#include "archive/write/archive_lock.h"
+#include "archive/write/entry_rewrite.h"
+#include "archive/write/writer.h"
 #include "store/entry_save.h"
 #include "store/errors.h"
 #include "store/process_archive.h"

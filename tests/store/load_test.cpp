@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "archive/hpi_state.h"
-#include "archive/loaded_archive.h"
-#include "archive/writer.h"
+#include "archive/read/loaded_archive.h"
+#include "archive/write/writer.h"
 #include "store/errors.h"
 #include "store/load_archive.h"
 #include "store/process_archive.h"

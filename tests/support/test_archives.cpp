@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "archive/byte_order.h"
-#include "archive/format.h"
-#include "archive/key_layer.h"
-#include "archive/reader.h"
+#include "archive/format/byte_order.h"
+#include "archive/format/format.h"
+#include "archive/format/key_layer.h"
+#include "archive/read/reader.h"
 
 namespace marrowick::fixtures {
 
