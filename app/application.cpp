@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/message_text.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -21,7 +21,7 @@
 #include "app/report_table_model.h"
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
-#include "store/open_failure.h"
+#include "store/messages/open_failure.h"
 
 namespace marrowick {
 

@@ -27,7 +27,7 @@
 #include "catalogue/edit_session.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/value_edit.h"
-#include "store/name_list.h"
+#include "store/messages/name_list.h"
 
 namespace marrowick {
 

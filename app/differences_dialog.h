@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 class QPlainTextEdit;
 

@@ -13,7 +13,7 @@
 
 #include "catalogue/edit_session.h"
 #include "catalogue/report_view.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 class QLabel;
 class QLineEdit;

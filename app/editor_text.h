@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 class QPlainTextEdit;
 class QTextDocument;

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -50,8 +50,8 @@
 #include "catalogue/editing.h"
 #include "catalogue/problem_view.h"
 #include "catalogue/table_text.h"
-#include "store/errors.h"
-#include "store/process_archive.h"
+#include "store/load/process_archive.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -25,7 +25,7 @@
 #include "catalogue/problem_listing.h"
 #include "catalogue/report_view.h"
 #include "catalogue/workspace.h"
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
 
 class QAction;
 class QCloseEvent;

@@ -18,7 +18,7 @@
 #include "catalogue/cell_value.h"
 #include "catalogue/key_columns.h"
 #include "catalogue/plot_svg.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

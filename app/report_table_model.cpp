@@ -10,7 +10,7 @@
 #include <QPalette>
 
 #include "app/message_text.h"
-#include "store/archive_rank.h"
+#include "store/load/archive_rank.h"
 
 namespace marrowick {
 

@@ -2,7 +2,7 @@
 // message box.
 #pragma once
 
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
 
 class QWidget;
 

@@ -6,8 +6,8 @@
 
 #include "catalogue/definition_text.h"
 #include "catalogue/value_edit.h"
-#include "store/errors.h"
-#include "store/number_text.h"
+#include "store/messages/number_text.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "catalogue/archive_splice.h"
 #include "catalogue/value_changes.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -6,7 +6,7 @@
 
 #include "archive/format/path.h"
 #include "catalogue/lines.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -10,7 +10,7 @@
 #include "catalogue/definition_name.h"
 #include "catalogue/text_encoding.h"
 #include "catalogue/value_edit.h"
-#include "store/archive_identity.h"
+#include "store/load/archive_identity.h"
 
 namespace marrowick {
 namespace {

@@ -10,7 +10,7 @@
 #include "catalogue/definition_line.h"
 #include "catalogue/definition_name.h"
 #include "catalogue/key_columns.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "catalogue/report_view.h"
 #include "catalogue/table_text.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

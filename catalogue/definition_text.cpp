@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "catalogue/line_ends.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -13,7 +13,7 @@
 #include "archive/result.h"
 #include "catalogue/definition_syntax.h"
 #include "catalogue/lines.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

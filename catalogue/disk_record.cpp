@@ -5,7 +5,7 @@
 
 #include "archive/format/path.h"
 #include "catalogue/value_edit.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

@@ -37,8 +37,8 @@
 #include "catalogue/archive_splice.h"
 #include "catalogue/change_step.h"
 #include "catalogue/value_merge.h"
-#include "store/archive_identity.h"
-#include "store/unpacked.h"
+#include "store/load/archive_identity.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 
@@ -72,7 +72,7 @@ struct ArchiveSaveRequest {
   ConflictAnswers Answers;
   // Whole texts to write over what the disk holds now (the answer Overwrite).
   std::vector<const UnPacked*> OverwriteTexts;
-  // How the save takes its turn with other writers (store/entry_save.h).
+  // How the save takes its turn with other writers (store/write/entry_save.h).
   archive::LockOptions Lock;
 };
 

@@ -6,7 +6,7 @@
 #include "archive/read/current_entries.h"
 #include "catalogue/disk_record.h"
 #include "catalogue/value_edit.h"
-#include "store/entry_save.h"
+#include "store/write/entry_save.h"
 
 namespace marrowick {
 namespace {

@@ -7,7 +7,7 @@
 #include "catalogue/lines.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/workspace.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -13,7 +13,7 @@
 #include "catalogue/archive_splice.h"
 #include "catalogue/disk_record.h"
 #include "catalogue/report_view.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -5,8 +5,8 @@
 
 #include "catalogue/line_ends.h"
 #include "catalogue/value_edit.h"
-#include "store/errors.h"
-#include "store/number_text.h"
+#include "store/messages/number_text.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

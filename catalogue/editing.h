@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "catalogue/report_view.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -10,7 +10,7 @@
 
 #include "catalogue/cell_value.h"
 #include "catalogue/folded_name_table.h"
-#include "store/archive_rank.h"
+#include "store/load/archive_rank.h"
 
 namespace marrowick {
 namespace {

@@ -1,5 +1,5 @@
 // Which copy of a definition the game uses when several opened archives hold one: the
-// copy of the archive that ranks highest (store/archive_rank.h). Two copies are the same
+// copy of the archive that ranks highest (store/load/archive_rank.h). Two copies are the same
 // file when they have one path (letter case ignored, as the archive library compares
 // paths) in two archives, and the same definition when they share a name (a unit's
 // UnitName, a weapon's or corpse's section name; letter case and the blanks around it

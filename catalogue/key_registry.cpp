@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalogue/line_ends.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

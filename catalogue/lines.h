@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/errors.h"
-#include "store/unpacked.h"
+#include "store/tables/errors.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/workspace.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 
@@ -33,7 +33,7 @@ std::string_view ProblemKindCaption(ProblemKind kind);
 
 // One problem, reported on the definition at fault: for a duplicate, the one that comes
 // later in the order the check reads definitions: archives as the game ranks them
-// (store/archive_rank.h), the highest first, so that of two copies in two archives the
+// (store/load/archive_rank.h), the highest first, so that of two copies in two archives the
 // one the game does not use is reported; in one archive file by file, section by
 // section.
 struct Problem {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "archive/format/path.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalogue/key_registry.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -21,7 +21,7 @@
 #include "catalogue/key_columns.h"
 #include "catalogue/lines.h"
 #include "catalogue/nested_keys.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

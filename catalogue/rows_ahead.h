@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "catalogue/row_builder.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

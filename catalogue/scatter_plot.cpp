@@ -11,7 +11,7 @@
 #include "catalogue/cell_value.h"
 #include "catalogue/decimal_text.h"
 #include "catalogue/definition_name.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

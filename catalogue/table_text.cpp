@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/text_encoding.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

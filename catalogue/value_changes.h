@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

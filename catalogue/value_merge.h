@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

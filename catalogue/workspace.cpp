@@ -17,12 +17,12 @@
 #include "catalogue/row_builder.h"
 #include "catalogue/rows_ahead.h"
 #include "catalogue/value_edit.h"
-#include "store/archive_rank.h"
-#include "store/errors.h"
-#include "store/load_archive.h"
-#include "store/open_failure.h"
-#include "store/unpacked.h"
-#include "store/user_interface.h"
+#include "store/load/archive_rank.h"
+#include "store/load/load_archive.h"
+#include "store/messages/open_failure.h"
+#include "store/messages/user_interface.h"
+#include "store/tables/errors.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -18,9 +18,9 @@
 #include "catalogue/disk_record.h"
 #include "catalogue/report_view.h"
 #include "catalogue/value_sort.h"
-#include "store/archive_identity.h"
-#include "store/load_archive.h"
-#include "store/unpacked.h"
+#include "store/load/archive_identity.h"
+#include "store/load/load_archive.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 
@@ -203,7 +203,7 @@ class Workspace {
   void SetNumericSort(bool on);
 
   // The opened archives from the one whose copies the game uses first to the last, as
-  // the game ranks them (store/archive_rank.h).
+  // the game ranks them (store/load/archive_rank.h).
   LineList ArchivesByRank() const;
   // Marks the rows of the four listings whose definitions the game does not use, since
   // a higher-ranked archive holds a copy (ReportRow::HiddenBy, MarkHiddenCopies).

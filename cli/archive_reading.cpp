@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/command_failure.h"
-#include "store/open_failure.h"
+#include "store/messages/open_failure.h"
 
 namespace marrowick::cli {
 

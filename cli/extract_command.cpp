@@ -9,8 +9,8 @@
 #include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/report_line.h"
-#include "store/extract_archive.h"
-#include "store/open_failure.h"
+#include "store/messages/open_failure.h"
+#include "store/write/extract_archive.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;

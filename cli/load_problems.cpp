@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/report_line.h"
-#include "store/open_failure.h"
+#include "store/messages/open_failure.h"
 
 namespace marrowick::cli {
 

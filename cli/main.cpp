@@ -11,7 +11,7 @@
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
 #include "cli/usage_error.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace {
 

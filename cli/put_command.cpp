@@ -19,7 +19,7 @@
 #include "cli/report_line.h"
 #include "cli/usage_error.h"
 #include "cli/write_turn.h"
-#include "store/entry_save.h"
+#include "store/write/entry_save.h"
 
 namespace marrowick::cli {
 namespace fs = std::filesystem;

@@ -18,8 +18,8 @@
 #include "catalogue/lines.h"
 #include "catalogue/report_view.h"
 #include "catalogue/row_builder.h"
-#include "store/errors.h"
-#include "store/unpacked.h"
+#include "store/tables/errors.h"
+#include "store/tables/unpacked.h"
 
 using namespace marrowick;
 

@@ -29,7 +29,7 @@
 #include "catalogue/report_view.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/value_edit.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 using namespace marrowick;
 

@@ -27,7 +27,7 @@
 #include "archive/read/loaded_archive.h"
 #include "archive/write/writer.h"
 #include "catalogue/workspace.h"
-#include "store/load_archive.h"
+#include "store/load/load_archive.h"
 #include "tests/support/file_open_counter.h"
 #include "window_bench.h"
 

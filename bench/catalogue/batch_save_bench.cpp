@@ -47,7 +47,7 @@
 #include "catalogue/value_edit.h"
 #include "catalogue/workspace.h"
 #include "generated_mod.h"
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
 
 namespace fs = std::filesystem;
 using namespace marrowick;

@@ -27,7 +27,7 @@
 #include "catalogue/mod_check.h"
 #include "catalogue/row_builder.h"
 #include "catalogue/workspace.h"
-#include "store/load_archive.h"
+#include "store/load/load_archive.h"
 
 namespace fs = std::filesystem;
 

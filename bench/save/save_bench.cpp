@@ -36,9 +36,9 @@
 #include "archive/write/writer.h"
 #include "bench/generated_assets.h"
 #include "bench/run_conditions.h"
-#include "store/unpacked.h"
-#include "store/user_interface.h"
-#include "store/write_back.h"
+#include "store/messages/user_interface.h"
+#include "store/tables/unpacked.h"
+#include "store/write/write_back.h"
 
 namespace fs = std::filesystem;
 using namespace marrowick;

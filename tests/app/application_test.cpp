@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/application.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 using namespace marrowick;
 

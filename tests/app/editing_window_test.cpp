@@ -22,13 +22,13 @@
 #include <QTextCursor>
 #include <QTranslator>
 
-#include "catalogue/edit_session.h"
 #include "app/editor_text.h"
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
 #include "app_test_support.h"
+#include "catalogue/edit_session.h"
 #include "catalogue/workspace.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_archives.h"
 

@@ -9,7 +9,7 @@
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
 #include "listing_fixture.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "catalogue/batch_change.h"
 #include "catalogue/workspace.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_archives.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/line_ends.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

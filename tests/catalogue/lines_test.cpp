@@ -5,7 +5,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

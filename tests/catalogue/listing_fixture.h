@@ -11,7 +11,7 @@
 #include "catalogue/compare.h"
 #include "catalogue/fields.h"
 #include "catalogue/report_view.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick::testing_support {
 

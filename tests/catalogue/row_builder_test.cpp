@@ -8,7 +8,7 @@
 
 #include "case_name.h"
 #include "listing_fixture.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

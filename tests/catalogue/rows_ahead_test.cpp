@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 namespace {

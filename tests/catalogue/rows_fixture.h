@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/report_view.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick::testing_support {
 

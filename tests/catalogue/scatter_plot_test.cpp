@@ -12,7 +12,7 @@
 #include "catalogue/plot_axis.h"
 #include "catalogue/row_filter.h"
 #include "rows_fixture.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

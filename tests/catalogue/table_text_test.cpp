@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "catalogue/fields.h"
-#include "store/errors.h"
-#include "store/user_interface.h"
-#include "store/write_back.h"
+#include "store/messages/user_interface.h"
+#include "store/tables/errors.h"
+#include "store/write/write_back.h"
 #include "tests/support/file_conditions.h"
 #include "tests/support/file_open_counter.h"
 #include "tests/support/recording_interface.h"

@@ -1,5 +1,5 @@
 // How the game ranks archives: by kind, then by file name, never by the order of opening.
-#include "store/archive_rank.h"
+#include "store/load/archive_rank.h"
 
 #include <gtest/gtest.h>
 

@@ -19,10 +19,10 @@
 #include "archive/write/archive_lock.h"
 #include "archive/write/entry_rewrite.h"
 #include "archive/write/writer.h"
-#include "store/entry_save.h"
-#include "store/errors.h"
-#include "store/process_archive.h"
-#include "store/write_back.h"
+#include "store/load/process_archive.h"
+#include "store/tables/errors.h"
+#include "store/write/entry_save.h"
+#include "store/write/write_back.h"
 #include "store_test_support.h"
 
 namespace marrowick {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/extract_archive.h"
-#include "store/process_archive.h"
+#include "store/load/process_archive.h"
+#include "store/write/extract_archive.h"
 #include "store_test_support.h"
 #include "tests/support/file_open_counter.h"
 

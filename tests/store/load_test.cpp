@@ -10,9 +10,9 @@
 #include "archive/hpi_state.h"
 #include "archive/read/loaded_archive.h"
 #include "archive/write/writer.h"
-#include "store/errors.h"
-#include "store/load_archive.h"
-#include "store/process_archive.h"
+#include "store/load/load_archive.h"
+#include "store/load/process_archive.h"
+#include "store/tables/errors.h"
 #include "store_test_support.h"
 
 namespace marrowick {

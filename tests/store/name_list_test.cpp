@@ -1,5 +1,5 @@
 // Names in a message: at most ten, and then how many more.
-#include "store/name_list.h"
+#include "store/messages/name_list.h"
 
 #include <gtest/gtest.h>
 

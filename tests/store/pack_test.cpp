@@ -10,9 +10,9 @@
 
 #include "archive/hpi.h"
 #include "archive/hpi_state.h"
-#include "store/errors.h"
-#include "store/pack_archive.h"
-#include "store/process_archive.h"
+#include "store/load/process_archive.h"
+#include "store/tables/errors.h"
+#include "store/write/pack_archive.h"
 #include "store_test_support.h"
 
 namespace marrowick {

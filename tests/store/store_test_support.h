@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 #include "tests/support/recording_interface.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_archives.h"

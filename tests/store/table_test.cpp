@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/errors.h"
-#include "store/unpacked.h"
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
+#include "store/tables/errors.h"
+#include "store/tables/unpacked.h"
 #include "store_test_support.h"
 
 namespace marrowick {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "store/errors.h"
-#include "store/process_archive.h"
-#include "store/write_back.h"
+#include "store/load/process_archive.h"
+#include "store/tables/errors.h"
+#include "store/write/write_back.h"
 #include "store_test_support.h"
 #include "tests/support/file_conditions.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
 
 namespace marrowick::fixtures {
 

@@ -1,7 +1,7 @@
-#include "store/write_back.h"
+#include "store/write/write_back.h"
 
-#include "store/entry_save.h"
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
+#include "store/write/entry_save.h"
 
 namespace marrowick {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "store/extract_archive.h"
-#include "store/load_archive.h"
-#include "store/pack_archive.h"
-#include "store/unpacked.h"
+#include "store/load/load_archive.h"
+#include "store/tables/unpacked.h"
+#include "store/write/extract_archive.h"
+#include "store/write/pack_archive.h"
 
 namespace marrowick {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

@@ -1,4 +1,4 @@
-#include "store/process_archive.h"
+#include "store/load/process_archive.h"
 
 namespace marrowick {
 

@@ -15,7 +15,7 @@
 #include "archive/result.h"
 #include "archive/write/archive_lock.h"
 #include "archive/write/entry_rewrite.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

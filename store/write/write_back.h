@@ -1,7 +1,7 @@
 // Writing an edited entry back into its archive.
 #pragma once
 
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 
@@ -15,7 +15,7 @@ namespace marrowick {
 // cause on a line of its own: why the archive was kept, or that it holds files that
 // cannot be read and were kept unchanged, and that the archive's other names (hard
 // links) keep the old content. The save waits for other writers of the archive and
-// replaces whatever the entry holds on disk; SaveEntry (store/entry_save.h) is the
+// replaces whatever the entry holds on disk; SaveEntry (store/write/entry_save.h) is the
 // same save with those choices left to the caller and what happened returned.
 bool WriteBack(const UnPacked& entry);
 

@@ -1,4 +1,4 @@
-#include "store/number_text.h"
+#include "store/messages/number_text.h"
 
 namespace marrowick {
 

@@ -1,4 +1,4 @@
-#include "store/open_failure.h"
+#include "store/messages/open_failure.h"
 
 namespace marrowick {
 

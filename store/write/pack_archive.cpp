@@ -1,4 +1,4 @@
-#include "store/pack_archive.h"
+#include "store/write/pack_archive.h"
 
 #include <cstdint>
 #include <optional>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "archive/write/writer.h"
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

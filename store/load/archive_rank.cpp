@@ -1,4 +1,4 @@
-#include "store/archive_rank.h"
+#include "store/load/archive_rank.h"
 
 #include <algorithm>
 

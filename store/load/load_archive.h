@@ -9,7 +9,7 @@
 
 #include "archive/read/loaded_archive.h"
 #include "archive/result.h"
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 namespace marrowick {
 

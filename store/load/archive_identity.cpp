@@ -1,4 +1,4 @@
-#include "store/archive_identity.h"
+#include "store/load/archive_identity.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
-#include "store/unpacked.h"
+#include "store/tables/unpacked.h"
 
 #include <iterator>
 #include <limits>
 
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 

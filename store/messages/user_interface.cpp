@@ -1,4 +1,4 @@
-#include "store/user_interface.h"
+#include "store/messages/user_interface.h"
 
 #include <iostream>
 

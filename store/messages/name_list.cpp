@@ -1,6 +1,6 @@
-#include "store/name_list.h"
+#include "store/messages/name_list.h"
 
-#include "store/number_text.h"
+#include "store/messages/number_text.h"
 
 namespace marrowick {
 

@@ -1,4 +1,4 @@
-#include "store/extract_archive.h"
+#include "store/write/extract_archive.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Where the program shows the messages of the few operations whose job includes telling
-// the user: WriteBack (store/write_back.h) and Workspace::OpenArchives asked to show
+// the user: WriteBack (store/write/write_back.h) and Workspace::OpenArchives asked to show
 // load problems. Every other store operation returns what happened as a value and shows
 // nothing. The window installs its message box once at start; tests install a recorder;
 // without one, messages go to standard error, so that none is lost.

@@ -1,12 +1,12 @@
-#include "store/entry_save.h"
+#include "store/write/entry_save.h"
 
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "store/errors.h"
-#include "store/name_list.h"
+#include "store/messages/name_list.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/load_archive.h"
+#include "store/load/load_archive.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "archive/read/reader.h"
-#include "store/errors.h"
-#include "store/number_text.h"
-#include "store/process_archive.h"
+#include "store/load/process_archive.h"
+#include "store/messages/number_text.h"
+#include "store/tables/errors.h"
 
 namespace marrowick {
 namespace {

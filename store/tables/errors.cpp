@@ -1,4 +1,4 @@
-#include "store/errors.h"
+#include "store/tables/errors.h"
 
 #include <new>
 
