@@ -12,8 +12,8 @@
 #include <QObject>
 #include <QStringList>
 
-#include "catalogue/archive_splice.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/archive_splice.h"
+#include "catalogue/listing/workspace.h"
 
 class QWidget;
 

@@ -21,12 +21,12 @@
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "archive/write/atomic_file.h"
-#include "catalogue/batch_change.h"
-#include "catalogue/csv_import.h"
-#include "catalogue/definition_name.h"
-#include "catalogue/edit_session.h"
-#include "catalogue/row_builder.h"
-#include "catalogue/value_edit.h"
+#include "catalogue/changes/batch_change.h"
+#include "catalogue/changes/csv_import.h"
+#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/value_edit.h"
+#include "catalogue/listing/definition_name.h"
+#include "catalogue/listing/row_builder.h"
 #include "store/messages/name_list.h"
 
 namespace marrowick {

@@ -18,11 +18,11 @@
 #include <QObject>
 #include <QString>
 
-#include "catalogue/archive_splice.h"
-#include "catalogue/change_step.h"
-#include "catalogue/disk_record.h"
-#include "catalogue/report_view.h"
-#include "catalogue/workspace.h"
+#include "catalogue/changes/change_step.h"
+#include "catalogue/changes/disk_record.h"
+#include "catalogue/listing/archive_splice.h"
+#include "catalogue/listing/report_view.h"
+#include "catalogue/listing/workspace.h"
 
 class QUndoStack;
 class QWidget;

@@ -12,7 +12,7 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 
 class QAbstractItemDelegate;
 class QModelIndex;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "catalogue/value_changes.h"
+#include "catalogue/changes/value_changes.h"
 
 namespace marrowick {
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/report_table_model.h"
-#include "catalogue/change_view.h"
+#include "catalogue/changes/change_view.h"
 
 namespace marrowick {
 

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "catalogue/report_view.h"
-#include "catalogue/value_changes.h"
+#include "catalogue/changes/value_changes.h"
+#include "catalogue/listing/report_view.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -13,9 +13,9 @@
 
 #include "app/change_preview_panel.h"
 #include "app/message_text.h"
-#include "catalogue/cell_value.h"
-#include "catalogue/key_columns.h"
-#include "catalogue/value_edit.h"
+#include "catalogue/changes/value_edit.h"
+#include "catalogue/listing/cell_value.h"
+#include "catalogue/listing/key_columns.h"
 
 namespace marrowick {
 

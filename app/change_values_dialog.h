@@ -11,9 +11,9 @@
 
 #include <QDialog>
 
-#include "catalogue/batch_change.h"
-#include "catalogue/report_view.h"
-#include "catalogue/value_changes.h"
+#include "catalogue/changes/batch_change.h"
+#include "catalogue/changes/value_changes.h"
+#include "catalogue/listing/report_view.h"
 
 class QComboBox;
 class QLabel;

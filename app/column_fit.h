@@ -10,7 +10,7 @@
 
 #include <QFont>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 
 class QTableView;
 

@@ -16,7 +16,7 @@
 
 #include "app/compare_table_model.h"
 #include "app/message_text.h"
-#include "catalogue/table_text.h"
+#include "catalogue/listing/table_text.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {

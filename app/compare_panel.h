@@ -10,8 +10,8 @@
 
 #include <QWidget>
 
-#include "catalogue/definition_compare.h"
-#include "catalogue/report_view.h"
+#include "catalogue/compare/definition_compare.h"
+#include "catalogue/listing/report_view.h"
 
 class QCheckBox;
 class QLabel;

@@ -7,7 +7,7 @@
 
 #include <QAbstractTableModel>
 
-#include "catalogue/definition_compare.h"
+#include "catalogue/compare/definition_compare.h"
 
 namespace marrowick {
 

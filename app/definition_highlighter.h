@@ -1,7 +1,7 @@
 // Colours a definition file's text on the Edit Page: section headers ("[VEL_PULSE]"),
 // the braces around a section, keys and their values, and comments ("//" to the end
 // of the line, "/*" to "*/" across lines), each line read exactly as the tables read
-// it (catalogue/definition_syntax.h). Only the look changes: the text and its bytes
+// it (catalogue/text/definition_syntax.h). Only the look changes: the text and its bytes
 // stay as they are.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
-#include "catalogue/definition_syntax.h"
+#include "catalogue/text/definition_syntax.h"
 
 class QPalette;
 class QTextDocument;

@@ -10,7 +10,7 @@
 
 #include "app/editor_font.h"
 #include "app/editor_text.h"
-#include "catalogue/text_difference.h"
+#include "catalogue/changes/text_difference.h"
 
 namespace marrowick {
 namespace {

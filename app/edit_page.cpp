@@ -25,8 +25,8 @@
 #include "app/message_text.h"
 #include "app/save_wait.h"
 #include "app/window_dialogs.h"
-#include "catalogue/definition_line.h"
-#include "catalogue/lines.h"
+#include "catalogue/text/definition_line.h"
+#include "catalogue/text/lines.h"
 
 namespace marrowick {
 

@@ -11,8 +11,8 @@
 
 #include <QObject>
 
-#include "catalogue/edit_session.h"
-#include "catalogue/report_view.h"
+#include "catalogue/changes/edit_session.h"
+#include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 
 class QLabel;

@@ -1,6 +1,6 @@
 // The editor's text and a definition file's bytes, converted both ways without loss.
 // Each byte is the one character of the same number (Latin-1). The editor shows lines:
-// CR LF, LF and CR all end a line (catalogue/line_ends.h), so no line holds a CR or LF,
+// CR LF, LF and CR all end a line (catalogue/text/line_ends.h), so no line holds a CR or LF,
 // and the line end a save writes after each line is the file's own (SavedBytesOf).
 #pragma once
 

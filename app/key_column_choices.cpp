@@ -7,7 +7,7 @@
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
 #include "archive/format/path.h"
-#include "catalogue/key_columns.h"
+#include "catalogue/listing/key_columns.h"
 
 namespace marrowick {
 

@@ -1,7 +1,7 @@
 // The window's choice of keys beyond the tables' columns: each table's header menu
 // gets More columns... (a dialog of every key its definitions hold, MoreColumnsDialog)
 // and View > Show every key shows every one of them in every table. The key columns
-// themselves come from the core (catalogue/key_columns.h), which adds them as loads
+// themselves come from the core (catalogue/listing/key_columns.h), which adds them as loads
 // bring their keys; each table shows the ones chosen (ShownTable::ShowKeyColumns).
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 
 class QWidget;
 

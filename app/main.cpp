@@ -8,7 +8,7 @@
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
 #include "app/window_settings.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 
 int main(int argc, char** argv) {
   marrowick::Application application(argc, argv);

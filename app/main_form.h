@@ -21,10 +21,10 @@
 #include "app/archive_commands.h"
 #include "app/balance_commands.h"
 #include "app/edit_page.h"
-#include "catalogue/edit_session.h"
-#include "catalogue/problem_listing.h"
-#include "catalogue/report_view.h"
-#include "catalogue/workspace.h"
+#include "catalogue/changes/edit_session.h"
+#include "catalogue/check/problem_listing.h"
+#include "catalogue/listing/report_view.h"
+#include "catalogue/listing/workspace.h"
 #include "store/messages/user_interface.h"
 
 class QAction;

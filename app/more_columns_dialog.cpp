@@ -9,7 +9,7 @@
 
 #include "app/message_text.h"
 #include "archive/format/path.h"
-#include "catalogue/key_columns.h"
+#include "catalogue/listing/key_columns.h"
 
 namespace marrowick {
 

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 
 class QLineEdit;
 class QListWidget;

@@ -18,8 +18,8 @@
 #include "app/row_filter_model.h"
 #include "app/shown_table.h"
 #include "app/window_dialogs.h"
-#include "catalogue/definition_compare.h"
-#include "catalogue/key_columns.h"
+#include "catalogue/compare/definition_compare.h"
+#include "catalogue/listing/key_columns.h"
 
 namespace marrowick {
 

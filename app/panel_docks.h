@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 
 class QDockWidget;
 class QMainWindow;

@@ -15,9 +15,9 @@
 #include "app/scatter_chart_view.h"
 #include "app/window_dialogs.h"
 #include "archive/write/atomic_file.h"
-#include "catalogue/cell_value.h"
-#include "catalogue/key_columns.h"
-#include "catalogue/plot_svg.h"
+#include "catalogue/compare/plot_svg.h"
+#include "catalogue/listing/cell_value.h"
+#include "catalogue/listing/key_columns.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {

@@ -13,10 +13,10 @@
 #include <QList>
 #include <QWidget>
 
-#include "catalogue/definition_compare.h"
-#include "catalogue/report_view.h"
-#include "catalogue/scatter_plot.h"
-#include "catalogue/workspace.h"
+#include "catalogue/compare/definition_compare.h"
+#include "catalogue/compare/scatter_plot.h"
+#include "catalogue/listing/report_view.h"
+#include "catalogue/listing/workspace.h"
 
 class QComboBox;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 
 namespace marrowick {
 

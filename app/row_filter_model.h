@@ -8,7 +8,7 @@
 
 #include <QSortFilterProxyModel>
 
-#include "catalogue/row_filter.h"
+#include "catalogue/listing/row_filter.h"
 
 namespace marrowick {
 

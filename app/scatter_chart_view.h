@@ -11,7 +11,7 @@
 #include <QPoint>
 #include <QStringList>
 
-#include "catalogue/scatter_plot.h"
+#include "catalogue/compare/scatter_plot.h"
 
 class QRubberBand;
 class QScatterSeries;

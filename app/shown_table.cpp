@@ -16,7 +16,7 @@
 #include "app/row_filter_model.h"
 #include "app/view_column_widths.h"
 #include "archive/format/path.h"
-#include "catalogue/row_filter.h"
+#include "catalogue/listing/row_filter.h"
 
 namespace marrowick {
 

@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 
 class QLabel;
 class QLineEdit;

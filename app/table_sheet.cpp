@@ -18,7 +18,7 @@
 #include "app/message_text.h"
 #include "app/row_filter_model.h"
 #include "app/shown_table.h"
-#include "catalogue/table_text.h"
+#include "catalogue/listing/table_text.h"
 
 namespace marrowick {
 

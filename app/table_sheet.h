@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QString>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 
 class QAction;
 class QGroupBox;

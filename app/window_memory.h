@@ -14,7 +14,7 @@
 #include <QStringList>
 
 #include "app/window_settings.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 
 class QAction;
 class QFileDialog;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "archive/write/atomic_file.h"
-#include "catalogue/csv_import.h"
-#include "catalogue/workspace.h"
+#include "catalogue/changes/csv_import.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/change_saving.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "catalogue/change_view.h"
+#include "catalogue/changes/change_view.h"
 #include "cli/command_failure.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "catalogue/disk_record.h"
-#include "catalogue/table_text.h"
-#include "catalogue/value_changes.h"
+#include "catalogue/changes/disk_record.h"
+#include "catalogue/changes/value_changes.h"
+#include "catalogue/listing/table_text.h"
 
 namespace marrowick::cli {
 

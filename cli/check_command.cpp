@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/mod_check.h"
-#include "catalogue/problem_view.h"
-#include "catalogue/table_text.h"
-#include "catalogue/workspace.h"
+#include "catalogue/check/mod_check.h"
+#include "catalogue/check/problem_view.h"
+#include "catalogue/listing/table_text.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "cli/table_loading.h"

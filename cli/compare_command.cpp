@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "archive/format/path.h"
-#include "catalogue/definition_compare.h"
-#include "catalogue/definition_name.h"
-#include "catalogue/workspace.h"
+#include "catalogue/compare/definition_compare.h"
+#include "catalogue/listing/definition_name.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/definition_argument.h"

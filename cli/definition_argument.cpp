@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "catalogue/text_encoding.h"
+#include "catalogue/text/text_encoding.h"
 #include "cli/usage_error.h"
 
 namespace marrowick::cli {

@@ -2,7 +2,7 @@
 // set, a --filter, the names of keys and definitions. The command line speaks the
 // terminal's UTF-8, a definition one byte a character: an argument that is valid UTF-8
 // gives each character's byte, one that is not is bytes already (DefinitionBytesOf,
-// catalogue/text_encoding.h). Archive and file paths are never passed through here:
+// catalogue/text/text_encoding.h). Archive and file paths are never passed through here:
 // they are the file system's bytes.
 #pragma once
 

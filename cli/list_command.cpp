@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/key_columns.h"
-#include "catalogue/row_filter.h"
-#include "catalogue/table_text.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/key_columns.h"
+#include "catalogue/listing/row_filter.h"
+#include "catalogue/listing/table_text.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/commands.h"
 #include "cli/definition_argument.h"
 #include "cli/standard_output.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 
 namespace marrowick::cli {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "archive/write/atomic_file.h"
-#include "catalogue/plot_svg.h"
-#include "catalogue/scatter_plot.h"
-#include "catalogue/workspace.h"
+#include "catalogue/compare/plot_svg.h"
+#include "catalogue/compare/scatter_plot.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
 #include "cli/definition_argument.h"

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/batch_change.h"
-#include "catalogue/cell_value.h"
-#include "catalogue/row_filter.h"
-#include "catalogue/workspace.h"
+#include "catalogue/changes/batch_change.h"
+#include "catalogue/listing/cell_value.h"
+#include "catalogue/listing/row_filter.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/change_saving.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "archive/format/path.h"
-#include "catalogue/cell_value.h"
-#include "catalogue/key_columns.h"
+#include "catalogue/listing/cell_value.h"
+#include "catalogue/listing/key_columns.h"
 #include "cli/load_problems.h"
 #include "cli/usage_error.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/row_filter.h"
-#include "catalogue/table_text.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/row_filter.h"
+#include "catalogue/listing/table_text.h"
+#include "catalogue/listing/workspace.h"
 #include "cli/command_set.h"
 
 namespace marrowick::cli {

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/compare.h"
-#include "catalogue/definition_text.h"
-#include "catalogue/fields.h"
-#include "catalogue/lines.h"
-#include "catalogue/report_view.h"
-#include "catalogue/row_builder.h"
+#include "catalogue/listing/compare.h"
+#include "catalogue/listing/fields.h"
+#include "catalogue/listing/report_view.h"
+#include "catalogue/listing/row_builder.h"
+#include "catalogue/text/definition_text.h"
+#include "catalogue/text/lines.h"
 #include "store/tables/errors.h"
 #include "store/tables/unpacked.h"
 

@@ -19,16 +19,16 @@
 #include <string_view>
 
 #include "archive/format/path.h"
-#include "catalogue/batch_change.h"
-#include "catalogue/cell_value.h"
-#include "catalogue/csv_import.h"
-#include "catalogue/definition_text.h"
-#include "catalogue/fields.h"
-#include "catalogue/line_ends.h"
-#include "catalogue/nested_keys.h"
-#include "catalogue/report_view.h"
-#include "catalogue/row_builder.h"
-#include "catalogue/value_edit.h"
+#include "catalogue/changes/batch_change.h"
+#include "catalogue/changes/csv_import.h"
+#include "catalogue/changes/value_edit.h"
+#include "catalogue/listing/cell_value.h"
+#include "catalogue/listing/fields.h"
+#include "catalogue/listing/report_view.h"
+#include "catalogue/listing/row_builder.h"
+#include "catalogue/text/definition_text.h"
+#include "catalogue/text/line_ends.h"
+#include "catalogue/text/nested_keys.h"
 #include "store/tables/unpacked.h"
 
 using namespace marrowick;

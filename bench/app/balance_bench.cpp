@@ -35,7 +35,7 @@
 #include "app/report_table_model.h"
 #include "archive/write/entry_rewrite.h"
 #include "archive/write/writer.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 #include "window_bench.h"
 
 namespace marrowick::bench {

@@ -26,7 +26,7 @@
 #include "app/main_form.h"
 #include "archive/read/loaded_archive.h"
 #include "archive/write/writer.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 #include "store/load/load_archive.h"
 #include "tests/support/file_open_counter.h"
 #include "window_bench.h"

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/compare.h"
-#include "catalogue/fields.h"
-#include "catalogue/lines.h"
-#include "catalogue/row_builder.h"
-#include "catalogue/row_filter.h"
-#include "catalogue/value_sort.h"
 #include "bench/run_conditions.h"
+#include "catalogue/listing/compare.h"
+#include "catalogue/listing/fields.h"
+#include "catalogue/listing/row_builder.h"
+#include "catalogue/listing/row_filter.h"
+#include "catalogue/listing/value_sort.h"
+#include "catalogue/text/lines.h"
 #include "generated_mod.h"
 
 namespace marrowick::bench {

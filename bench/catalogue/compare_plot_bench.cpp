@@ -5,10 +5,10 @@
 #include <numeric>
 #include <vector>
 
-#include "catalogue/definition_compare.h"
-#include "catalogue/plot_svg.h"
-#include "catalogue/scatter_plot.h"
-#include "catalogue/table_text.h"
+#include "catalogue/compare/definition_compare.h"
+#include "catalogue/compare/plot_svg.h"
+#include "catalogue/compare/scatter_plot.h"
+#include "catalogue/listing/table_text.h"
 #include "generated_mod.h"
 
 namespace marrowick::bench {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "archive/write/writer.h"
-#include "catalogue/key_columns.h"
-#include "catalogue/table_text.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/key_columns.h"
+#include "catalogue/listing/table_text.h"
+#include "catalogue/listing/workspace.h"
 #include "generated_mod.h"
 
 namespace marrowick::bench {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "archive/format/path.h"
-#include "catalogue/compare.h"
-#include "catalogue/fields.h"
-#include "catalogue/row_builder.h"
-#include "catalogue/value_sort.h"
+#include "catalogue/listing/compare.h"
+#include "catalogue/listing/fields.h"
+#include "catalogue/listing/row_builder.h"
+#include "catalogue/listing/value_sort.h"
 
 namespace marrowick::bench {
 

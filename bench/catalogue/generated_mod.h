@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick::bench {

@@ -23,10 +23,10 @@
 
 #include "archive/hpi.h"
 #include "bench/run_conditions.h"
-#include "catalogue/fields.h"
-#include "catalogue/mod_check.h"
-#include "catalogue/row_builder.h"
-#include "catalogue/workspace.h"
+#include "catalogue/check/mod_check.h"
+#include "catalogue/listing/fields.h"
+#include "catalogue/listing/row_builder.h"
+#include "catalogue/listing/workspace.h"
 #include "store/load/load_archive.h"
 
 namespace fs = std::filesystem;

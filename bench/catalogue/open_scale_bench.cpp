@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "archive/hpi.h"
-#include "catalogue/fields.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/fields.h"
+#include "catalogue/listing/workspace.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
 #include "app/window_settings.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 #include "tests/support/test_archives.h"
 
 class QDockWidget;

@@ -10,9 +10,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "catalogue/edit_session.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
+#include "catalogue/changes/edit_session.h"
 
 using namespace marrowick;
 using namespace marrowick::apptest;

@@ -28,7 +28,7 @@
 #include "app/shown_table.h"
 #include "app_test_support.h"
 #include "archive/write/archive_lock.h"
-#include "catalogue/edit_session.h"
+#include "catalogue/changes/edit_session.h"
 
 using namespace marrowick;
 using namespace marrowick::apptest;

@@ -12,9 +12,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "catalogue/edit_session.h"
 #include "app/main_form.h"
 #include "app_test_support.h"
+#include "catalogue/changes/edit_session.h"
 
 using namespace marrowick;
 using namespace marrowick::apptest;

@@ -18,7 +18,7 @@
 
 #include "app/main_form.h"
 #include "app/window_dialogs.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/workspace.h"
 
 namespace {
 

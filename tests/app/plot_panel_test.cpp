@@ -17,8 +17,8 @@
 
 #include "app/plot_panel.h"
 #include "app/scatter_chart_view.h"
-#include "catalogue/plot_svg.h"
-#include "catalogue/row_filter.h"
+#include "catalogue/compare/plot_svg.h"
+#include "catalogue/listing/row_filter.h"
 #include "tests/app/app_test_support.h"
 #include "tests/catalogue/rows_fixture.h"
 

@@ -23,8 +23,8 @@
 #include "app/shown_table.h"
 #include "app/window_settings.h"
 #include "app_test_support.h"
-#include "catalogue/row_filter.h"
-#include "catalogue/table_text.h"
+#include "catalogue/listing/row_filter.h"
+#include "catalogue/listing/table_text.h"
 
 using namespace marrowick;
 using namespace marrowick::apptest;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/row_builder.h"
-#include "catalogue/workspace.h"
+#include "catalogue/listing/row_builder.h"
+#include "catalogue/listing/workspace.h"
 
 namespace marrowick::testing_support {
 

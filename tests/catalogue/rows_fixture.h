@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/report_view.h"
+#include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick::testing_support {
