@@ -30,9 +30,9 @@
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
-#include "app/balance_commands.h"
-#include "app/main_form.h"
-#include "app/report_table_model.h"
+#include "app/changes/balance_commands.h"
+#include "app/tables/report_table_model.h"
+#include "app/window/main_form.h"
 #include "archive/write/entry_rewrite.h"
 #include "archive/write/writer.h"
 #include "catalogue/listing/workspace.h"

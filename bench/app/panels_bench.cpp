@@ -13,10 +13,10 @@
 #include <QTableView>
 
 #include "../catalogue/generated_mod.h"
+#include "app/panels/compare_panel.h"
+#include "app/panels/plot_panel.h"
+#include "app/panels/scatter_chart_view.h"
 #include "window_bench.h"
-#include "app/compare_panel.h"
-#include "app/plot_panel.h"
-#include "app/scatter_chart_view.h"
 
 namespace marrowick::bench {
 namespace {

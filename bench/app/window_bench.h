@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/window_dialogs.h"
+#include "app/dialogs/window_dialogs.h"
 
 namespace marrowick::bench {
 

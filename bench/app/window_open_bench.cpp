@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "archive/read/loaded_archive.h"
 #include "archive/write/writer.h"
 #include "catalogue/listing/workspace.h"

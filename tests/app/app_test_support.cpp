@@ -1,4 +1,4 @@
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 
 #include <type_traits>
 
@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/disk_change_bar.h"
+#include "app/archives/disk_change_bar.h"
 
 namespace marrowick::apptest {
 

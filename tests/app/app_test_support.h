@@ -15,9 +15,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "app/main_form.h"
-#include "app/window_dialogs.h"
-#include "app/window_settings.h"
+#include "app/dialogs/window_dialogs.h"
+#include "app/window/main_form.h"
+#include "app/window/window_settings.h"
 #include "catalogue/listing/workspace.h"
 #include "tests/support/test_archives.h"
 

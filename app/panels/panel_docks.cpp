@@ -1,0 +1,219 @@
+#include "app/panels/panel_docks.h"
+
+#include <algorithm>
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTableView>
+
+#include "app/dialogs/message_text.h"
+#include "app/dialogs/window_dialogs.h"
+#include "app/edit_page/edit_page.h"
+#include "app/panels/compare_panel.h"
+#include "app/panels/plot_panel.h"
+#include "app/tables/row_filter_model.h"
+#include "app/tables/shown_table.h"
+#include "catalogue/compare/definition_compare.h"
+#include "catalogue/listing/key_columns.h"
+
+namespace marrowick {
+
+namespace {
+
+constexpr ListingKind ListingKinds[] = {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                        ListingKind::Corpses};
+
+// What a dock takes of the window when it first shows: the compare's height below the
+// tabs, the plot's width beside them.
+constexpr int CompareHeight = 260;
+constexpr int PlotWidth = 460;
+
+QString Translated(const char* text) { return QCoreApplication::translate("PanelDocks", text); }
+
+QDockWidget* Dock(QMainWindow& window, const char* name, const QString& title, QWidget* panel) {
+  auto* dock = new QDockWidget(title, &window);
+  dock->setObjectName(name);
+  dock->setWidget(panel);
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  dock->hide();
+  return dock;
+}
+
+// "no row is selected", "1 row is selected", "9 rows are selected".
+QString SelectedCount(std::size_t count) {
+  if (count == 0) return Translated("no row is selected");
+  if (count == 1) return Translated("1 row is selected");
+  return Translated("%1 rows are selected").arg(count);
+}
+
+}  // namespace
+
+PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page, WindowDialogs& dialogs,
+                       Hooks hooks)
+    : window_(window),
+      workspace_(workspace),
+      page_(page),
+      dialogs_(dialogs),
+      hooks_(std::move(hooks)),
+      compare_(new ComparePanel),
+      plot_(new PlotPanel(dialogs)) {
+  compareDock_ = Dock(window, "CompareDock", Translated("Compare"), compare_);
+  plotDock_ = Dock(window, "PlotDock", Translated("Plot"), plot_);
+  window.addDockWidget(Qt::BottomDockWidgetArea, compareDock_);
+  window.addDockWidget(Qt::RightDockWidgetArea, plotDock_);
+
+  connect(compare_, &ComparePanel::cellOpened, this,
+          [this](int definition, int key) { Run([&] { OpenCell(definition, key); }); });
+  connect(plot_, &PlotPanel::rowClicked, this, [this](int row) {
+    Run([&] {
+      if (plotted_) hooks_.TableOf(*plotted_).SelectReportRow(row);  // a row the filter hides stays unchosen
+    });
+  });
+  connect(plot_, &PlotPanel::rowsSelected, this, [this](const QList<int>& rows) { Run([&] { ChooseRows(rows); }); });
+  // A key without a column gets one in the table plotted, which the table shows only
+  // when it chooses that key.
+  plot_->SetKeyColumnMaker([this](KeyNumber key) {
+    if (!plotted_) return -1;
+    const Listing listing = workspace_.ListingOf(*plotted_);
+    const KeyNumber keys[] = {key};
+    return AddKeyColumns(listing.View, &listing.Unlisted, keys).front();
+  });
+  // Shown again (its title bar's menu, the window's remembered state), the plot catches up.
+  connect(plotDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible) ReplotSoon();
+  });
+
+  // Each table's changes: its rows shown (a filter, a load, a save, a sort) and its
+  // chosen rows. Only the table plotted is followed.
+  replotTimer_.setSingleShot(true);
+  replotTimer_.setInterval(0);
+  connect(&replotTimer_, &QTimer::timeout, this, [this] { Run([this] { Replot(); }); });
+  for (const ListingKind kind : ListingKinds) {
+    ShownTable& table = hooks_.TableOf(kind);
+    const QAbstractItemModel* shown = &table.Shown();
+    const auto changed = [this, kind] {
+      if (plotted_ == kind) ReplotSoon();
+    };
+    connect(shown, &QAbstractItemModel::modelReset, this, changed);
+    connect(shown, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(shown, &QAbstractItemModel::dataChanged, this, changed);
+    connect(shown, &QAbstractItemModel::columnsInserted, this, changed);
+    connect(table.View().selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, kind] {
+      if (plotted_ == kind) Run([this] { ShowChosenRowsInPlot(); });
+    });
+  }
+}
+
+PanelDocks::~PanelDocks() = default;
+
+void PanelDocks::CompareSelected() {
+  const std::optional<ListingKind> kind = hooks_.ListingInFront();
+  if (!kind) return;
+  ShownTable& table = hooks_.TableOf(*kind);
+  const std::vector<int> rows = table.SelectedRows();
+  if (rows.size() < DefinitionCompare::MinDefinitions || rows.size() > DefinitionCompare::MaxDefinitions) {
+    dialogs_.ShowMessage(&window_, Translated("Compare shows 2 to 8 definitions side by side: select their rows "
+                                              "(Ctrl- or Shift-click for several); %1.")
+                                       .arg(SelectedCount(rows.size())));
+    return;
+  }
+  compare_->Compare(table.Report(), rows);
+  ShowDock(*compareDock_, CompareHeight);
+}
+
+void PanelDocks::PlotInFront() {
+  const std::optional<ListingKind> kind = hooks_.ListingInFront();
+  if (!kind) return;
+  plotted_ = kind;
+  ShowDock(*plotDock_, PlotWidth);
+  Replot();
+}
+
+void PanelDocks::TablesChanged() {
+  compare_->Refresh();
+  Replot();
+}
+
+void PanelDocks::FrontChanged() {
+  const std::optional<ListingKind> kind = hooks_.ListingInFront();
+  if (!kind || kind == plotted_ || plotDock_->isHidden()) return;
+  plotted_ = kind;
+  Replot();
+}
+
+void PanelDocks::OpenCell(int definition, int key) {
+  const ReportView* view = compare_->View();
+  if (view == nullptr) return;
+  const std::optional<DefinitionLocation> place = compare_->Location(definition, key);
+  if (!place || place->Entry == nullptr) {
+    const std::string& name = compare_->Current().Definitions().at(static_cast<std::size_t>(definition)).Name;
+    dialogs_.ShowMessage(&window_, MessageText(name + " is no longer listed."));
+    return;
+  }
+  for (const Listing& listing : workspace_.Listings()) {
+    if (&listing.View != view) continue;
+    if (!page_.OpenInstead(listing.View, *place->Entry, place->Section, place->Line)) return;
+    // Where a save of the page goes, as a double-click on the row sets it.
+    page_.Session().SetEditTable(listing.Table, listing.Sectioned);
+    return;
+  }
+}
+
+void PanelDocks::ReplotSoon() {
+  if (plotDock_->isHidden()) return;
+  replotTimer_.start();
+}
+
+void PanelDocks::Replot() {
+  replotTimer_.stop();
+  if (plotDock_->isHidden()) return;
+  if (!plotted_) plotted_ = hooks_.ListingInFront();
+  if (!plotted_) return;
+  const Listing listing = workspace_.ListingOf(*plotted_);
+  plot_->ShowRows(listing.View, *plotted_, listing.Name, hooks_.TableOf(*plotted_).ShownRows());
+  ShowChosenRowsInPlot();
+}
+
+void PanelDocks::ShowChosenRowsInPlot() {
+  if (!plotted_ || plotDock_->isHidden()) return;
+  const std::vector<int> rows = hooks_.TableOf(*plotted_).SelectedRows();
+  plot_->SelectRows(rows);
+}
+
+void PanelDocks::ChooseRows(const QList<int>& rows) {
+  if (!plotted_) return;
+  hooks_.TableOf(*plotted_).SelectReportRows(std::vector<int>(rows.begin(), rows.end()));
+}
+
+void PanelDocks::ShowDock(QDockWidget& dock, int extent) {
+  const bool firstShown = dock.isHidden();
+  dock.show();
+  dock.raise();
+  if (!firstShown || dock.isFloating() || !window_.isVisible() || window_.isMaximized() || window_.isFullScreen()) {
+    return;
+  }
+  // The window grows by what the dock lacks of its extent, as far as the screen allows,
+  // rather than squeezing the dock to its least size beside the tabs' fixed least size.
+  window_.layout()->activate();
+  const Qt::DockWidgetArea area = window_.dockWidgetArea(&dock);
+  const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+  const int lacking = extent - (beside ? dock.width() : dock.height());
+  if (lacking <= 0) return;
+  QSize size = window_.size() + (beside ? QSize(lacking, 0) : QSize(0, lacking));
+  if (const QScreen* screen = window_.screen()) {
+    const QSize frame = window_.frameGeometry().size() - window_.size();
+    size = size.boundedTo(screen->availableGeometry().size() - frame).expandedTo(window_.minimumSizeHint());
+  }
+  window_.resize(size);
+  window_.resizeDocks({&dock}, {extent}, beside ? Qt::Horizontal : Qt::Vertical);
+}
+
+}  // namespace marrowick
