@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/command_set.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 
 namespace marrowick::cli {
 

@@ -9,11 +9,11 @@
 #include "archive/write/atomic_file.h"
 #include "catalogue/changes/csv_import.h"
 #include "catalogue/listing/workspace.h"
-#include "cli/change_saving.h"
 #include "cli/command_failure.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/report_line.h"
-#include "cli/table_loading.h"
+#include "cli/support/change_saving.h"
+#include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
 
 namespace marrowick::cli {

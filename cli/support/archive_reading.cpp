@@ -1,4 +1,4 @@
-#include "cli/archive_reading.h"
+#include "cli/support/archive_reading.h"
 
 #include <algorithm>
 

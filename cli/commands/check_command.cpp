@@ -8,9 +8,9 @@
 #include "catalogue/check/problem_view.h"
 #include "catalogue/listing/table_text.h"
 #include "catalogue/listing/workspace.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/standard_output.h"
-#include "cli/table_loading.h"
+#include "cli/support/table_loading.h"
 
 namespace marrowick::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/command_failure.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/report_line.h"
 #include "store/messages/open_failure.h"
 #include "store/write/extract_archive.h"

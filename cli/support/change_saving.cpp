@@ -1,4 +1,4 @@
-#include "cli/change_saving.h"
+#include "cli/support/change_saving.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 #include "cli/command_failure.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
-#include "cli/write_turn.h"
+#include "cli/support/write_turn.h"
 
 namespace marrowick::cli {
 

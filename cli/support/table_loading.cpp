@@ -1,4 +1,4 @@
-#include "cli/table_loading.h"
+#include "cli/support/table_loading.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "archive/format/path.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/key_columns.h"
-#include "cli/load_problems.h"
+#include "cli/support/load_problems.h"
 #include "cli/usage_error.h"
 
 namespace marrowick::cli {

@@ -5,10 +5,10 @@
 
 #include "archive/format/chunk.h"
 #include "archive/format/content_hash.h"
-#include "cli/archive_reading.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
+#include "cli/support/archive_reading.h"
 
 namespace marrowick::cli {
 namespace {

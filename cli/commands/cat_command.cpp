@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "cli/archive_reading.h"
 #include "cli/command_failure.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/standard_output.h"
+#include "cli/support/archive_reading.h"
 
 namespace marrowick::cli {
 namespace {

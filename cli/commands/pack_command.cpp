@@ -18,9 +18,9 @@
 #include "archive/write/atomic_file.h"
 #include "archive/write/writer.h"
 #include "cli/command_failure.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/report_line.h"
-#include "cli/write_turn.h"
+#include "cli/support/write_turn.h"
 #include "store/write/entry_save.h"
 
 namespace marrowick::cli {

@@ -14,10 +14,10 @@
 #include "catalogue/listing/definition_name.h"
 #include "catalogue/listing/workspace.h"
 #include "cli/command_failure.h"
-#include "cli/commands.h"
-#include "cli/definition_argument.h"
+#include "cli/commands/commands.h"
 #include "cli/standard_output.h"
-#include "cli/table_loading.h"
+#include "cli/support/definition_argument.h"
+#include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
 
 namespace marrowick::cli {

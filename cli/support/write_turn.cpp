@@ -1,4 +1,4 @@
-#include "cli/write_turn.h"
+#include "cli/support/write_turn.h"
 
 #include "cli/report_line.h"
 

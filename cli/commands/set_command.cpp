@@ -13,12 +13,12 @@
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/row_filter.h"
 #include "catalogue/listing/workspace.h"
-#include "cli/change_saving.h"
 #include "cli/command_failure.h"
-#include "cli/commands.h"
-#include "cli/definition_argument.h"
+#include "cli/commands/commands.h"
 #include "cli/report_line.h"
-#include "cli/table_loading.h"
+#include "cli/support/change_saving.h"
+#include "cli/support/definition_argument.h"
+#include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
 
 namespace marrowick::cli {

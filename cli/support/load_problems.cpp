@@ -1,4 +1,4 @@
-#include "cli/load_problems.h"
+#include "cli/support/load_problems.h"
 
 #include <string>
 

@@ -15,10 +15,10 @@
 #include "archive/write/atomic_file.h"
 #include "archive/write/entry_rewrite.h"
 #include "cli/command_failure.h"
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 #include "cli/report_line.h"
+#include "cli/support/write_turn.h"
 #include "cli/usage_error.h"
-#include "cli/write_turn.h"
 #include "store/write/entry_save.h"
 
 namespace marrowick::cli {

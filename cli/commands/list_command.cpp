@@ -15,10 +15,10 @@
 #include "catalogue/listing/row_filter.h"
 #include "catalogue/listing/table_text.h"
 #include "catalogue/listing/workspace.h"
-#include "cli/commands.h"
-#include "cli/definition_argument.h"
+#include "cli/commands/commands.h"
 #include "cli/standard_output.h"
-#include "cli/table_loading.h"
+#include "cli/support/definition_argument.h"
+#include "cli/support/table_loading.h"
 
 namespace marrowick::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/definition_argument.h"
+#include "cli/support/definition_argument.h"
 
 #include <utility>
 
