@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/listing/compare.h"
 #include "catalogue/listing/fields.h"
 #include "catalogue/listing/report_view.h"
 #include "catalogue/listing/row_builder.h"
+#include "catalogue/listing/text_sort.h"
 #include "catalogue/text/definition_text.h"
 #include "catalogue/text/lines.h"
 #include "store/tables/errors.h"

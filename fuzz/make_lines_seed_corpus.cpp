@@ -3,7 +3,7 @@
 // its lines ending in LF alone and in CR alone, plus a few shapes the samples lack:
 // values at the longest line the character buffer holds and one byte over it, a zero
 // byte, mixed line ends, blanks and ";" around keys, two statements on a line. With
-// "value-edit" third, each seed starts with what the value change fuzzer reads first:
+// "value-change" third, each seed starts with what the value change fuzzer reads first:
 // the bytes that choose a definition, its line ends, a key and an operation, then an
 // operand and the byte 1 before the text.
 #include <cstdio>
@@ -38,9 +38,9 @@ std::string LongLine(std::size_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool valueEdit = argc == 4 && std::string(argv[3]) == "value-edit";
-  if (argc != 3 && !valueEdit) {
-    std::fprintf(stderr, "usage: %s TEXT_FOLDER CORPUS_FOLDER [value-edit]\n", argv[0]);
+  const bool valueChange = argc == 4 && std::string(argv[3]) == "value-change";
+  if (argc != 3 && !valueChange) {
+    std::fprintf(stderr, "usage: %s TEXT_FOLDER CORPUS_FOLDER [value-change]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path source = argv[1];
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   const char* const operands[] = {"440", "1.1", "VEL_PULSE", ""};
   auto save = [&](const std::string& name, const std::string& bytes) {
     std::string seed = bytes;
-    if (valueEdit) {
+    if (valueChange) {
       const int n = written;
       seed = std::string{static_cast<char>(n % 20), static_cast<char>(n % 8), static_cast<char>(n % 3)} +
              operands[n % 4] + "\1" + bytes;

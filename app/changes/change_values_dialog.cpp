@@ -13,7 +13,7 @@
 
 #include "app/changes/change_preview_panel.h"
 #include "app/dialogs/message_text.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/key_columns.h"
 

@@ -11,7 +11,7 @@
 
 #include <QObject>
 
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 #include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 

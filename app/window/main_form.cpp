@@ -46,10 +46,10 @@
 #include "app/tables/table_sheet.h"
 #include "app/window/window_memory.h"
 #include "archive/write/atomic_file.h"
-#include "catalogue/changes/editing.h"
+#include "catalogue/changes/edit_page_bytes.h"
 #include "catalogue/check/problem_view.h"
-#include "catalogue/listing/compare.h"
 #include "catalogue/listing/table_text.h"
+#include "catalogue/listing/text_sort.h"
 #include "store/load/process_archive.h"
 #include "store/tables/errors.h"
 
@@ -333,10 +333,10 @@ void TMainForm::BuildControls() {
       PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
                         [this] { return ListingInFront(); }, guard});
   for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
-  balance_ = std::make_unique<BalanceCommands>(workspace_, editSession_, dialogs_, static_cast<BalanceHost&>(*this),
+  changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, dialogs_, static_cast<ChangeHost&>(*this),
                                                *this);
   for (const ListingKind kind : ListingKinds) {
-    balance_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
+    changes_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
   }
   keyColumns_ = std::make_unique<KeyColumnChoices>(
       workspace_, dialogs_, *this,
@@ -363,8 +363,8 @@ void TMainForm::WireHandlers() {
   connect(Redo1, &QAction::triggered, this, on(&TMainForm::Redo1Click));
   connect(UndoLastSave1, &QAction::triggered, this, on(&TMainForm::UndoLastSave1Click));
   connect(ChangeValues1, &QAction::triggered, this, on(&TMainForm::ChangeValues1Click));
-  connect(&balance_->UndoStack(), &QUndoStack::indexChanged, this, [this] { ShowBalanceState(); });
-  ShowBalanceState();
+  connect(&changes_->UndoStack(), &QUndoStack::indexChanged, this, [this] { ShowChangeState(); });
+  ShowChangeState();
   connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
   connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
   connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
@@ -386,7 +386,7 @@ void TMainForm::WireHandlers() {
     Compare1->setEnabled(docks_->CanWork());
     Plot1->setEnabled(docks_->CanWork());
     Guarded([this] { docks_->FrontChanged(); });
-    ShowBalanceState();
+    ShowChangeState();
     if (MainPanelControl->currentWidget() == ProblemSheet) Guarded([this] { ListProblems(); });
   });
 
@@ -417,7 +417,7 @@ void TMainForm::FormCreate() {
     ReportView& report = sheets_[i]->Shown()->Report();
     // The listings mark the rows of changed definitions; the fit makes room for it.
     if (i < ProblemSheetIndex) {
-      fitter->SetRowMark([this](const ReportRow& row) { return balance_ != nullptr && balance_->IsMarked(row); },
+      fitter->SetRowMark([this](const ReportRow& row) { return changes_ != nullptr && changes_->IsMarked(row); },
                          QString::fromUtf16(ReportTableModel::ChangedMark));
     }
     fitter->SetViewportWidth([this, i] { return SheetViewportWidth(i); });
@@ -758,17 +758,17 @@ void TMainForm::Extract1Click() {
 
 // ---- Changes in the tables ------------------------------------------------------------
 
-void TMainForm::SaveAll1Click() { balance_->SaveAll(); }
-void TMainForm::ImportChanges1Click() { balance_->ImportChanges(); }
-void TMainForm::Undo1Click() { balance_->Undo(); }
-void TMainForm::Redo1Click() { balance_->Redo(); }
-void TMainForm::UndoLastSave1Click() { balance_->UndoLastSave(); }
-void TMainForm::ChangeValues1Click() { balance_->ChangeValues(); }
+void TMainForm::SaveAll1Click() { changes_->SaveAll(); }
+void TMainForm::ImportChanges1Click() { changes_->ImportChanges(); }
+void TMainForm::Undo1Click() { changes_->Undo(); }
+void TMainForm::Redo1Click() { changes_->Redo(); }
+void TMainForm::UndoLastSave1Click() { changes_->UndoLastSave(); }
+void TMainForm::ChangeValues1Click() { changes_->ChangeValues(); }
 
 void TMainForm::PendingChanged() {
   ShowCounts();
   ShowTitle();
-  ShowBalanceState();
+  ShowChangeState();
 }
 
 std::optional<ListingKind> TMainForm::ListingInFront() {
@@ -778,9 +778,9 @@ std::optional<ListingKind> TMainForm::ListingInFront() {
   return std::nullopt;
 }
 
-void TMainForm::ShowBalanceState() {
-  if (balance_ == nullptr) return;  // still being built
-  const QUndoStack& stack = balance_->UndoStack();
+void TMainForm::ShowChangeState() {
+  if (changes_ == nullptr) return;  // still being built
+  const QUndoStack& stack = changes_->UndoStack();
   // While the Edit Page shows, its editor has Ctrl+Z, and the tables stay as they are.
   const bool tables = !editPage_->Shown();
   const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
@@ -788,15 +788,15 @@ void TMainForm::ShowBalanceState() {
   Undo1->setText(stack.canUndo() ? tr("&Undo %1").arg(escaped(stack.undoText())) : tr("&Undo"));
   Redo1->setEnabled(tables && stack.canRedo());
   Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
-  UndoLastSave1->setEnabled(tables && balance_->CanUndoLastSave());
+  UndoLastSave1->setEnabled(tables && changes_->CanUndoLastSave());
   ChangeValues1->setEnabled(ListingInFront().has_value());
   ImportChanges1->setEnabled(ListingInFront().has_value());
-  SaveAll1->setEnabled(balance_->AnyPending());
+  SaveAll1->setEnabled(changes_->AnyPending());
 }
 
 bool TMainForm::ReloadArchives(const LineList& archives) {
   for (const std::string& archive : archives) {
-    if (!balance_->MayDropChangesOf(archive)) return false;
+    if (!changes_->MayDropChangesOf(archive)) return false;
   }
   archives_->ReloadNow(archives);
   return true;
@@ -858,7 +858,7 @@ void TMainForm::ShowCounts() {
   const ShownTable& problems = *sheets_[ProblemSheetIndex]->Shown();
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
   // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
-  if (balance_ != nullptr && balance_->AnyPending()) counts.prepend(balance_->PendingText());
+  if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
@@ -867,7 +867,7 @@ void TMainForm::ShowCounts() {
 void TMainForm::ShowTitle() {
   QString title = QStringLiteral("Veldrane Unit");
   // Changes that wait to be saved, as editors mark a changed document.
-  if (balance_ != nullptr && balance_->AnyPending()) title += QStringLiteral(" *");
+  if (changes_ != nullptr && changes_->AnyPending()) title += QStringLiteral(" *");
   setWindowTitle(editSession_.NotOnDisk().empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
 }
 

@@ -19,9 +19,9 @@
 #include <QStringList>
 
 #include "app/archives/archive_commands.h"
-#include "app/changes/balance_commands.h"
+#include "app/changes/change_commands.h"
 #include "app/edit_page/edit_page.h"
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 #include "catalogue/check/problem_listing.h"
 #include "catalogue/listing/report_view.h"
 #include "catalogue/listing/workspace.h"
@@ -53,7 +53,7 @@ class WindowMemory;
 class WindowSettings;
 class WindowUserInterface;
 
-class TMainForm : public QMainWindow, private EditPageHost, private ArchiveCommandsHost, private BalanceHost {
+class TMainForm : public QMainWindow, private EditPageHost, private ArchiveCommandsHost, private ChangeHost {
  public:
   // The window's design client area; the outer size the resize rules test is this
   // plus a fixed frame (FrameWidth, FrameHeight).
@@ -126,7 +126,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void CopySelectedRows(QTableView* view);
   // Asks about every piece of work that ending the program would lose and does what the
   // user answers. True when the window may go: everything was saved or given up.
-  bool MayClose() { return editPage_->MayClose() && balance_->MayClose(); }
+  bool MayClose() { return editPage_->MayClose() && changes_->MayClose(); }
   // Whether the Edit Page holds a change that leaving it would lose.
   bool EditTextChanged() { return editPage_->TextChanged(); }
 
@@ -136,7 +136,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // The Edit Page's state, and the sheet it goes back to.
   EditSession& Edit() { return editSession_; }
   // The changes made in the tables that wait to be saved, and their undo stack.
-  BalanceCommands& Balance() { return *balance_; }
+  ChangeCommands& Changes() { return *changes_; }
   QWidget* ReturnPage() const { return editPage_->ReturnPage(); }
   // What a table of the window shows (its model, filter, widths), and its report view;
   // nullptr for a view without one.
@@ -179,8 +179,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ShowCurrentUnit(const QModelIndex& current);
   // The tables' headers mark their sort column and direction while the value sort is on.
   void ShowSortIndicators();
-  // Which of the balance commands work now, and what Undo and Redo would do.
-  void ShowBalanceState();
+  // Which of the change commands work now, and what Undo and Redo would do.
+  void ShowChangeState();
   // The listing whose sheet is in front, if one is: Change values and Import work on
   // it, and the plot follows it.
   std::optional<ListingKind> ListingInFront() override;
@@ -194,7 +194,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
   void TablesChanged() override;
   bool ReloadArchives(const LineList& archives) override;
-  void EntrySaved(UnPacked& entry, bool otherWriter) override { balance_->EntrySaved(entry, otherWriter); }
+  void EntrySaved(UnPacked& entry, bool otherWriter) override { changes_->EntrySaved(entry, otherWriter); }
   void NotOnDiskChanged() override { ShowTitle(); }
   void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
   // ArchiveCommandsHost.
@@ -204,10 +204,10 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ArchivesChanged() override;
   void ArchivesPicked(const LineList& paths) override;
   void BarChanged() override;
-  bool MayDropChangesOf(const std::string& archive) override { return balance_->MayDropChangesOf(archive); }
-  void ArchiveLeaving(const std::string& archive) override { balance_->ArchiveLeaving(archive); }
-  void EntriesMoved(const EntryMoves& moves) override { balance_->EntriesMoved(moves); }
-  // BalanceHost.
+  bool MayDropChangesOf(const std::string& archive) override { return changes_->MayDropChangesOf(archive); }
+  void ArchiveLeaving(const std::string& archive) override { changes_->ArchiveLeaving(archive); }
+  void EntriesMoved(const EntryMoves& moves) override { changes_->EntriesMoved(moves); }
+  // ChangeHost.
   void PendingChanged() override;
   void ReloadArchivesNow(const LineList& archives) override;
   void DiskStateChanged() override { archives_->ShowChangedOnDisk(); }
@@ -270,7 +270,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::unique_ptr<ArchiveCommands> archives_;
   // The compare and plot docks.
   std::unique_ptr<PanelDocks> docks_;
-  std::unique_ptr<BalanceCommands> balance_;
+  std::unique_ptr<ChangeCommands> changes_;
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;

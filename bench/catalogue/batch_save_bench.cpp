@@ -44,7 +44,7 @@
 #include "bench/run_conditions.h"
 #include "catalogue/changes/batch_change.h"
 #include "catalogue/changes/disk_record.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/workspace.h"
 #include "generated_mod.h"
 #include "store/messages/user_interface.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/run_conditions.h"
-#include "catalogue/listing/compare.h"
 #include "catalogue/listing/fields.h"
 #include "catalogue/listing/row_builder.h"
 #include "catalogue/listing/row_filter.h"
+#include "catalogue/listing/text_sort.h"
 #include "catalogue/listing/value_sort.h"
 #include "catalogue/text/lines.h"
 #include "generated_mod.h"

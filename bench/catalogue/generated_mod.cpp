@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "archive/format/path.h"
-#include "catalogue/listing/compare.h"
 #include "catalogue/listing/fields.h"
 #include "catalogue/listing/row_builder.h"
+#include "catalogue/listing/text_sort.h"
 #include "catalogue/listing/value_sort.h"
 
 namespace marrowick::bench {

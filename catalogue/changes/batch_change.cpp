@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/changes/value_arithmetic.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/definition_name.h"
 

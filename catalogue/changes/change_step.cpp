@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/text/definition_text.h"
 #include "store/messages/number_text.h"
 #include "store/tables/errors.h"

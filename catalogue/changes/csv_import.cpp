@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "archive/format/path.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/definition_name.h"
 #include "catalogue/text/text_encoding.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "archive/format/path.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {

@@ -5,7 +5,7 @@
 
 #include "archive/read/current_entries.h"
 #include "catalogue/changes/disk_record.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "store/write/entry_save.h"
 
 namespace marrowick {

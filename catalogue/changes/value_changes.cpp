@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 
 namespace marrowick {
 

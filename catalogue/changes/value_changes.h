@@ -38,7 +38,7 @@ enum class LeftOutKind {
   NoValue,      // add or multiply, and the definition has no value for the key
   NotANumber,   // add or multiply, and the value is no number
   TooLarge,     // the result would have more than 38 digits
-  Refused,      // the value cannot be changed in place (value_edit.h says why)
+  Refused,      // the value cannot be changed in place (value_in_place.h says why)
   NotEditable,  // a CSV cell of a column that is no value in the file
 };
 
@@ -88,7 +88,7 @@ class ValueChangeBuilder {
   // The file's bytes with the changes made so far.
   std::string_view Current(const UnPacked& entry) const;
 
-  // Gives key of definition the value `value` (value_edit.h's ReplaceValue on the
+  // Gives key of definition the value `value` (value_in_place.h's ReplaceValue on the
   // current bytes), and records the change, or the value left out (Unchanged or
   // Refused) with the value the definition has.
   void SetValue(const DefinitionPlace& definition, bool sectioned, std::string_view key, std::string_view value);

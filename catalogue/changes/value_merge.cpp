@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "archive/format/path.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/text/definition_text.h"
 

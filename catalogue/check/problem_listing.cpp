@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "catalogue/check/problem_view.h"
-#include "catalogue/listing/compare.h"
+#include "catalogue/listing/text_sort.h"
 #include "catalogue/listing/workspace.h"
 
 namespace marrowick {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/listing/compare.h"
 #include "catalogue/listing/fields.h"
 #include "catalogue/listing/report_view.h"
+#include "catalogue/listing/text_sort.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick::testing_support {

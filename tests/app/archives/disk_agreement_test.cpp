@@ -27,7 +27,7 @@
 #include "app/edit_page/differences_dialog.h"
 #include "app/tables/shown_table.h"
 #include "archive/write/archive_lock.h"
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 #include "tests/app/app_test_support.h"
 
 using namespace marrowick;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/archives/disk_change_bar.h"
-#include "app/changes/balance_commands.h"
+#include "app/changes/change_commands.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/rename_watch.h"
 
@@ -79,7 +79,7 @@ class PendingSaveTest : public QObject {
   }
   // Types value into the cell and confirms it with Return.
   void Edit(const QString& name, const QString& key, const QString& value);
-  QString Pending() const { return Form().Balance().PendingText(); }
+  QString Pending() const { return Form().Changes().PendingText(); }
 
   std::unique_ptr<FormFixture> fixture_;
   QString archive_;

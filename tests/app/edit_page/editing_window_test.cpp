@@ -25,7 +25,7 @@
 #include "app/dialogs/window_dialogs.h"
 #include "app/edit_page/editor_text.h"
 #include "app/window/main_form.h"
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 #include "catalogue/listing/workspace.h"
 #include "store/tables/errors.h"
 #include "tests/app/app_test_support.h"

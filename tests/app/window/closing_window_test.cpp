@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/window/main_form.h"
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 #include "tests/app/app_test_support.h"
 
 using namespace marrowick;

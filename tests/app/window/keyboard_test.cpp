@@ -13,7 +13,7 @@
 #include <QTextCursor>
 
 #include "app/window/main_form.h"
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 #include "tests/app/app_test_support.h"
 
 using namespace marrowick;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/listing/cell_value.h"
-#include "catalogue/listing/compare.h"
+#include "catalogue/listing/text_sort.h"
 #include "tests/catalogue/case_name.h"
 
 namespace marrowick {

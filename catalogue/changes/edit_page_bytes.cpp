@@ -1,9 +1,9 @@
-#include "catalogue/changes/editing.h"
+#include "catalogue/changes/edit_page_bytes.h"
 
 #include <limits>
 #include <string>
 
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/text/line_ends.h"
 #include "store/messages/number_text.h"
 #include "store/tables/errors.h"

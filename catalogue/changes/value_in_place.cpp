@@ -1,4 +1,4 @@
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 
 #include <algorithm>
 #include <cstddef>

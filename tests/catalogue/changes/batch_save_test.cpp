@@ -52,7 +52,7 @@ std::vector<FixtureEntry> Mod(const std::string& side, int first) {
   return entries;
 }
 
-TEST(BalanceSave, FiveHundredDefinitionsInTwoArchivesAreTwoRewrites) {
+TEST(BatchSave, FiveHundredDefinitionsInTwoArchivesAreTwoRewrites) {
   fixtures::TempFolder folder;
   const std::string base = (folder / "base.ufo").string();
   const std::string patch = (folder / "patch.ufo").string();

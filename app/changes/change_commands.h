@@ -29,7 +29,7 @@ class QWidget;
 
 namespace marrowick {
 
-class CellEditing;
+class CellValueEditor;
 class EditSession;
 class FrozenColumnView;
 class ReportTableModel;
@@ -37,9 +37,9 @@ class ShownTable;
 class WindowDialogs;
 
 // What the commands need of the window around them.
-class BalanceHost {
+class ChangeHost {
  public:
-  virtual ~BalanceHost() = default;
+  virtual ~ChangeHost() = default;
   // The models of the four listings, for one bulk change of them all.
   virtual std::vector<ReportTableModel*> ListingModels() = 0;
   // The table of the sheet in front (nullptr for none).
@@ -57,12 +57,12 @@ class BalanceHost {
   virtual void DiskStateChanged() = 0;
 };
 
-class BalanceCommands : public QObject {
+class ChangeCommands : public QObject {
  public:
   // Messages and questions go to window.
-  BalanceCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs, BalanceHost& host,
+  ChangeCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs, ChangeHost& host,
                   QWidget& window);
-  ~BalanceCommands() override;
+  ~ChangeCommands() override;
 
   QUndoStack& UndoStack() const { return *undoStack_; }
   const DiskRecord& Record() const { return workspace_.Record(); }
@@ -161,11 +161,11 @@ class BalanceCommands : public QObject {
   Workspace& workspace_;
   EditSession& editSession_;
   WindowDialogs& dialogs_;
-  BalanceHost& host_;
+  ChangeHost& host_;
   QWidget& window_;
   std::unique_ptr<QUndoStack> undoStack_;
   bool rebuilding_ = false;
-  std::vector<std::unique_ptr<CellEditing>> cellEditing_;
+  std::vector<std::unique_ptr<CellValueEditor>> cellEditors_;
   std::vector<ShownTable*> attached_;  // the listings that edit and mark their rows
   QString importFolder_;  // where the last import came from
 };

@@ -1,4 +1,4 @@
-#include "catalogue/listing/compare.h"
+#include "catalogue/listing/text_sort.h"
 
 #include <algorithm>
 #include <cstdint>

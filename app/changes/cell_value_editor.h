@@ -23,7 +23,7 @@ namespace marrowick {
 class FrozenColumnView;
 class ShownTable;
 
-class CellEditing : public QObject {
+class CellValueEditor : public QObject {
  public:
   struct Handlers {
     // Why the cell of row in column cannot be changed in place, or nothing.
@@ -38,8 +38,8 @@ class CellEditing : public QObject {
 
   // Edits the cells of table, shown in view (and its frozen columns). Both must
   // outlive this object.
-  CellEditing(ShownTable& table, FrozenColumnView& view, Handlers handlers);
-  ~CellEditing() override;
+  CellValueEditor(ShownTable& table, FrozenColumnView& view, Handlers handlers);
+  ~CellValueEditor() override;
 
   // Opens the editor on the cell with the focus (F2); true when it opened.
   bool EditCurrentCell();

@@ -1,4 +1,4 @@
-#include "app/changes/balance_commands.h"
+#include "app/changes/change_commands.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <QUndoStack>
 #include <QWidget>
 
-#include "app/changes/cell_editing.h"
+#include "app/changes/cell_value_editor.h"
 #include "app/changes/change_preview_dialog.h"
 #include "app/changes/change_values_dialog.h"
 #include "app/dialogs/message_text.h"
@@ -23,8 +23,8 @@
 #include "archive/write/atomic_file.h"
 #include "catalogue/changes/batch_change.h"
 #include "catalogue/changes/csv_import.h"
-#include "catalogue/changes/edit_session.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/edit_page_session.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/definition_name.h"
 #include "catalogue/listing/row_builder.h"
 #include "store/messages/name_list.h"
@@ -39,7 +39,7 @@ constexpr int UndoLimit = 100;
 // A CSV of every definition of a large mod is a few MiB.
 constexpr std::uint64_t MaxCsvSize = 256u << 20;
 
-QString Translated(const char* text) { return QCoreApplication::translate("BalanceCommands", text); }
+QString Translated(const char* text) { return QCoreApplication::translate("ChangeCommands", text); }
 
 // "1 definition", "12 definitions".
 std::string Counted(int count, const char* one, const char* many) {
@@ -86,7 +86,7 @@ ConflictAnswers AnswerAll(Side side) {
 // One step of changes on the undo stack: a cell edit, a batch change, an import.
 class ChangeCommand : public QUndoCommand {
  public:
-  ChangeCommand(BalanceCommands& owner, ChangeStep step)
+  ChangeCommand(ChangeCommands& owner, ChangeStep step)
       : QUndoCommand(MessageText(step.Text)), owner_(owner), step_(std::move(step)) {}
 
   ChangeStep& Step() { return step_; }
@@ -99,7 +99,7 @@ class ChangeCommand : public QUndoCommand {
   }
 
  private:
-  BalanceCommands& owner_;
+  ChangeCommands& owner_;
   ChangeStep step_;
 };
 
@@ -113,8 +113,8 @@ bool InTable(const AllUnpacked& table, const UnPacked& entry) { return SlotIndex
 
 }  // namespace
 
-BalanceCommands::BalanceCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs,
-                                 BalanceHost& host, QWidget& window)
+ChangeCommands::ChangeCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs,
+                                 ChangeHost& host, QWidget& window)
     : workspace_(workspace),
       editSession_(editSession),
       dialogs_(dialogs),
@@ -127,13 +127,13 @@ BalanceCommands::BalanceCommands(Workspace& workspace, EditSession& editSession,
   undoStack_->setUndoLimit(UndoLimit);
 }
 
-BalanceCommands::~BalanceCommands() {
+ChangeCommands::~ChangeCommands() {
   // The commands call back into this object, and the tables ask it for their marks:
   // neither may reach it once it is gone.
   rebuilding_ = true;
   undoStack_->blockSignals(true);
   undoStack_.reset();
-  cellEditing_.clear();
+  cellEditors_.clear();
   for (ShownTable* table : attached_) {
     table->Model().SetRowMark({});
     table->Model().SetCellMark({});
@@ -141,7 +141,7 @@ BalanceCommands::~BalanceCommands() {
   }
 }
 
-void BalanceCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, FrozenColumnView& view) {
+void ChangeCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, FrozenColumnView& view) {
   table.Model().SetCellsEditable(true);
   table.Model().SetRowMark([this](const ReportRow& row) { return IsMarked(row); });
   ShownTable* shown = &table;
@@ -150,9 +150,9 @@ void BalanceCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Fro
     return column >= 0 && column < report.ColumnCount() && IsCellMarked(row, report.Column(column).Caption);
   });
   attached_.push_back(shown);
-  cellEditing_.push_back(std::make_unique<CellEditing>(
+  cellEditors_.push_back(std::make_unique<CellValueEditor>(
       table, view,
-      CellEditing::Handlers{
+      CellValueEditor::Handlers{
           [this, shown](const ReportRow& row, int column) { return CellNotEditable(shown->Report(), row, column); },
           [this, shown](const ReportRow& row, int column, const QString& text) {
             EditCell(shown->Report(), row, column, text);
@@ -161,23 +161,23 @@ void BalanceCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Fro
           [this](const std::function<void()>& handler) { host_.RunGuarded(handler); }}));
 }
 
-bool BalanceCommands::IsMarked(const ReportRow& row) const {
+bool ChangeCommands::IsMarked(const ReportRow& row) const {
   return row.Data != nullptr && Record().IsDefinitionChanged(*row.Data, row.Section);
 }
 
-bool BalanceCommands::IsCellMarked(const ReportRow& row, const std::string& key) const {
+bool ChangeCommands::IsCellMarked(const ReportRow& row, const std::string& key) const {
   return row.Data != nullptr && Record().IsValueChanged(*row.Data, row.Section, key);
 }
 
-QString BalanceCommands::PendingText() const { return MessageText(marrowick::PendingText(Record().Count())); }
+QString ChangeCommands::PendingText() const { return MessageText(marrowick::PendingText(Record().Count())); }
 
-void BalanceCommands::FinishCellEdits() {
-  for (const auto& editing : cellEditing_) editing->Finish();
+void ChangeCommands::FinishCellEdits() {
+  for (const auto& editing : cellEditors_) editing->Finish();
 }
 
 // ---- Cells ----------------------------------------------------------------------------
 
-std::optional<QString> BalanceCommands::CellNotEditable(const ReportView& view, const ReportRow& row,
+std::optional<QString> ChangeCommands::CellNotEditable(const ReportView& view, const ReportRow& row,
                                                         int column) const {
   if (row.Data == nullptr || column < 0 || column >= view.ColumnCount()) return Translated("This cell is no value.");
   const std::string& key = view.Column(column).Caption;
@@ -187,7 +187,7 @@ std::optional<QString> BalanceCommands::CellNotEditable(const ReportView& view, 
   return std::nullopt;
 }
 
-void BalanceCommands::EditCell(const ReportView& view, const ReportRow& row, int column, const QString& text) {
+void ChangeCommands::EditCell(const ReportView& view, const ReportRow& row, int column, const QString& text) {
   if (row.Data == nullptr || column < 0 || column >= view.ColumnCount()) return;
   const std::string key = view.Column(column).Caption;
   const std::string name = DefinitionName(view, row);
@@ -219,7 +219,7 @@ void BalanceCommands::EditCell(const ReportView& view, const ReportRow& row, int
 
 // ---- Change values and Import changes -------------------------------------------------
 
-void BalanceCommands::ChangeValues() {
+void ChangeCommands::ChangeValues() {
   FinishCellEdits();
   ShownTable* table = host_.CurrentTable();
   const std::optional<Listing> listing = table != nullptr ? ListingOf(table->Report()) : std::nullopt;
@@ -251,7 +251,7 @@ void BalanceCommands::ChangeValues() {
   table->View().setFocus(Qt::OtherFocusReason);
 }
 
-void BalanceCommands::ImportChanges() {
+void ChangeCommands::ImportChanges() {
   FinishCellEdits();
   ShownTable* table = host_.CurrentTable();
   const std::optional<Listing> listing = table != nullptr ? ListingOf(table->Report()) : std::nullopt;
@@ -298,22 +298,22 @@ void BalanceCommands::ImportChanges() {
 
 // ---- Steps and the undo stack ---------------------------------------------------------
 
-void BalanceCommands::Push(ChangeStep step) { undoStack_->push(new ChangeCommand(*this, std::move(step))); }
+void ChangeCommands::Push(ChangeStep step) { undoStack_->push(new ChangeCommand(*this, std::move(step))); }
 
-void BalanceCommands::Undo() {
+void ChangeCommands::Undo() {
   FinishCellEdits();
   undoStack_->undo();
 }
 
-void BalanceCommands::Redo() {
+void ChangeCommands::Redo() {
   FinishCellEdits();
   undoStack_->redo();
 }
 
-bool BalanceCommands::Redo(const ChangeStep& step) { return Swap(step, true); }
-bool BalanceCommands::Undo(const ChangeStep& step) { return Swap(step, false); }
+bool ChangeCommands::Redo(const ChangeStep& step) { return Swap(step, true); }
+bool ChangeCommands::Undo(const ChangeStep& step) { return Swap(step, false); }
 
-bool BalanceCommands::Swap(const ChangeStep& step, bool forward) {
+bool ChangeCommands::Swap(const ChangeStep& step, bool forward) {
   bool done = false;
   host_.RunGuarded([&] {
     DiskRecord& record = workspace_.Record();
@@ -335,7 +335,7 @@ bool BalanceCommands::Swap(const ChangeStep& step, bool forward) {
   return done;
 }
 
-void BalanceCommands::RewriteSteps(const std::function<void(ChangeStep&)>& rewrite) {
+void ChangeCommands::RewriteSteps(const std::function<void(ChangeStep&)>& rewrite) {
   bool emptied = false;
   for (int i = 0; i < undoStack_->count(); ++i) {
     ChangeStep& step = CommandAt(*undoStack_, i).Step();
@@ -362,21 +362,21 @@ void BalanceCommands::RewriteSteps(const std::function<void(ChangeStep&)>& rewri
 
 // ---- The tables -----------------------------------------------------------------------
 
-std::optional<Listing> BalanceCommands::ListingOf(const ReportView& view) {
+std::optional<Listing> ChangeCommands::ListingOf(const ReportView& view) {
   for (const Listing& listing : workspace_.Listings()) {
     if (&listing.View == &view) return listing;
   }
   return std::nullopt;
 }
 
-std::optional<Listing> BalanceCommands::ListingOf(const UnPacked& entry) {
+std::optional<Listing> ChangeCommands::ListingOf(const UnPacked& entry) {
   for (const Listing& listing : workspace_.Listings()) {
     if (InTable(listing.Table, entry)) return listing;
   }
   return std::nullopt;
 }
 
-void BalanceCommands::Refresh(const std::vector<UnPacked*>& entries) {
+void ChangeCommands::Refresh(const std::vector<UnPacked*>& entries) {
   ShownTable* table = host_.CurrentTable();
   const std::vector<RowPlace> chosen = table != nullptr ? table->SelectedPlaces() : std::vector<RowPlace>();
   const int column = table != nullptr ? table->View().currentIndex().column() : -1;
@@ -419,13 +419,13 @@ void BalanceCommands::Refresh(const std::vector<UnPacked*>& entries) {
   for (const std::string& message : unread) dialogs_.ShowMessage(&window_, MessageText(message));
 }
 
-void BalanceCommands::MarksChanged() {
+void ChangeCommands::MarksChanged() {
   for (ReportTableModel* model : host_.ListingModels()) model->MarksChanged();
 }
 
 // ---- Saving ---------------------------------------------------------------------------
 
-QString BalanceCommands::ConflictQuestion(const std::string& archive,
+QString ChangeCommands::ConflictQuestion(const std::string& archive,
                                           const std::vector<ValueConflict>& conflicts) const {
   std::vector<std::string> lines;
   lines.reserve(conflicts.size());
@@ -438,7 +438,7 @@ QString BalanceCommands::ConflictQuestion(const std::string& archive,
                      "your changes to them. Cancel saves nothing; your changes stay, unsaved.");
 }
 
-BalanceCommands::ArchiveSaved BalanceCommands::SaveArchive(const std::string& archive, SavedArchive& saved) {
+ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& archive, SavedArchive& saved) {
   DiskRecord& record = workspace_.Record();
   SaveWait wait(&window_, archive);
   ArchiveSaveRequest request;
@@ -497,12 +497,12 @@ BalanceCommands::ArchiveSaved BalanceCommands::SaveArchive(const std::string& ar
   }
 }
 
-bool BalanceCommands::SaveAll() {
+bool ChangeCommands::SaveAll() {
   FinishCellEdits();
   return SaveArchives(Record().PendingArchives());
 }
 
-bool BalanceCommands::SaveArchives(const LineList& archives) {
+bool ChangeCommands::SaveArchives(const LineList& archives) {
   if (archives.empty()) return true;
   std::vector<SavedArchive> made;
   bool all = true;
@@ -526,13 +526,13 @@ bool BalanceCommands::SaveArchives(const LineList& archives) {
   return all;
 }
 
-void BalanceCommands::ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written) {
+void ChangeCommands::ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written) {
   const std::vector<UnPacked*> refreshed = workspace_.RefreshFromDisk(archive, written);
   if (!refreshed.empty()) Refresh(refreshed);
   host_.DiskStateChanged();
 }
 
-void BalanceCommands::ReloadGivingUp(const std::string& archive) {
+void ChangeCommands::ReloadGivingUp(const std::string& archive) {
   const PendingCount count = Record().CountOf(archive);
   host_.ReloadArchivesNow({archive});
   // Refused (the Edit Page's work was kept): the changes stay.
@@ -542,7 +542,7 @@ void BalanceCommands::ReloadGivingUp(const std::string& archive) {
                                              "disk now holds it."));
 }
 
-void BalanceCommands::UndoLastSave() {
+void ChangeCommands::UndoLastSave() {
   FinishCellEdits();
   DiskRecord& record = workspace_.Record();
   if (!record.CanUndoLastSave()) return;
@@ -572,7 +572,7 @@ void BalanceCommands::UndoLastSave() {
 
 // ---- Questions, closes and reloads ----------------------------------------------------
 
-bool BalanceCommands::MayClose() {
+bool ChangeCommands::MayClose() {
   FinishCellEdits();
   const PendingCount count = Record().Count();
   if (count.Empty()) return true;
@@ -588,7 +588,7 @@ bool BalanceCommands::MayClose() {
   return true;
 }
 
-bool BalanceCommands::MayDropChangesOf(const std::string& archive) {
+bool ChangeCommands::MayDropChangesOf(const std::string& archive) {
   FinishCellEdits();
   const PendingCount count = Record().CountOf(archive);
   if (count.Empty()) return true;
@@ -604,7 +604,7 @@ bool BalanceCommands::MayDropChangesOf(const std::string& archive) {
   return true;
 }
 
-void BalanceCommands::Discard(const std::string& archive) {
+void ChangeCommands::Discard(const std::string& archive) {
   DiskRecord& record = workspace_.Record();
   std::vector<UnPacked*> entries;
   for (const Listing& listing : workspace_.Listings()) {
@@ -624,7 +624,7 @@ void BalanceCommands::Discard(const std::string& archive) {
   host_.PendingChanged();
 }
 
-void BalanceCommands::ArchiveLeaving(const std::string& archive) {
+void ChangeCommands::ArchiveLeaving(const std::string& archive) {
   FinishCellEdits();
   // Asked about already, or given up by the answer "Reload": what is left goes.
   Discard(archive);
@@ -632,13 +632,13 @@ void BalanceCommands::ArchiveLeaving(const std::string& archive) {
   host_.PendingChanged();
 }
 
-void BalanceCommands::EntriesMoved(const EntryMoves& moves) {
+void ChangeCommands::EntriesMoved(const EntryMoves& moves) {
   // The record followed them with the tables; the steps follow here.
   RewriteSteps([&moves](ChangeStep& step) { FollowMoves(step, moves); });
   host_.PendingChanged();
 }
 
-void BalanceCommands::EntrySaved(UnPacked& entry, bool otherWriter) {
+void ChangeCommands::EntrySaved(UnPacked& entry, bool otherWriter) {
   // What the page wrote holds the file's changes: the record holds none for it now.
   if (otherWriter) ShowDisk(entry.ParentFile, {&entry});
   MarksChanged();

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/changes/balance_commands.h"
+#include "app/changes/change_commands.h"
 #include "app/tables/frozen_column_view.h"
 #include "app/tables/report_table_model.h"
 #include "tests/app/app_test_support.h"
@@ -90,7 +90,7 @@ QString LineOf(const QString& csv, const std::vector<std::pair<QString, QString>
 
 }  // namespace
 
-class BalanceWindowTest : public QObject {
+class ChangesWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -135,7 +135,7 @@ class BalanceWindowTest : public QObject {
   std::vector<FixtureEntry> first_;  // the archive's entries when the test began
 };
 
-void BalanceWindowTest::init() {
+void ChangesWindowTest::init() {
   fixture_ = std::make_unique<FormFixture>();
   archive_ = fixture_->Archive("mod.ufo", Mod());
   first_ = OnDisk();
@@ -147,9 +147,9 @@ void BalanceWindowTest::init() {
   Units()->setFocus();
 }
 
-void BalanceWindowTest::cleanup() { fixture_.reset(); }
+void ChangesWindowTest::cleanup() { fixture_.reset(); }
 
-std::string BalanceWindowTest::InMemory(const std::string& path) {
+std::string ChangesWindowTest::InMemory(const std::string& path) {
   const AllUnpacked& units = fixture_->Work.UnitFiles;
   for (int i = 0; i < units.Count; ++i) {
     if (units.Files[static_cast<std::size_t>(i)].UnpackedFile == path) return units.Files[static_cast<std::size_t>(i)].Data;
@@ -157,14 +157,14 @@ std::string BalanceWindowTest::InMemory(const std::string& path) {
   return "(no such file)";
 }
 
-QLineEdit* BalanceWindowTest::Editor() const {
+QLineEdit* ChangesWindowTest::Editor() const {
   for (QLineEdit* editor : Form().findChildren<QLineEdit*>("CellEditor")) {
     if (editor->isVisible()) return editor;
   }
   return nullptr;
 }
 
-void BalanceWindowTest::cellEdit_data() {
+void ChangesWindowTest::cellEdit_data() {
   QTest::addColumn<QString>("how");      // "f2" or "alt+double-click"
   QTest::addColumn<QString>("key");      // the column of the cell
   QTest::addColumn<QString>("typed");    // what replaces the cell's text
@@ -201,7 +201,7 @@ void BalanceWindowTest::cellEdit_data() {
 
 // The cell's editor starts from its value; Return applies the typed text as one
 // change that waits to be saved, marked; Esc and refused values change nothing.
-void BalanceWindowTest::cellEdit() {
+void ChangesWindowTest::cellEdit() {
   QFETCH(QString, how);
   QFETCH(QString, key);
   QFETCH(QString, typed);
@@ -265,7 +265,7 @@ void BalanceWindowTest::cellEdit() {
   if (changed) QCOMPARE(Controls().Undo1->text(), "&Undo Change " + key + " of VELSCOUT");
 }
 
-void BalanceWindowTest::plainDoubleClickStillOpensTheEditPage() {
+void ChangesWindowTest::plainDoubleClickStillOpensTheEditPage() {
   const QModelIndex cell = CellOf("VELTANK", "MaxDamage");
   Units()->scrollTo(cell);
   const QPoint centre = Units()->visualRect(cell).center();
@@ -278,7 +278,7 @@ void BalanceWindowTest::plainDoubleClickStillOpensTheEditPage() {
 
 // The first columns stay in sight, drawn by a view laid over the table: their cells
 // are edited there, where the user sees them.
-void BalanceWindowTest::aCellThatStaysInSightIsEditedWhereItShows() {
+void ChangesWindowTest::aCellThatStaysInSightIsEditedWhereItShows() {
   auto* view = dynamic_cast<FrozenColumnView*>(Units());
   QVERIFY(view != nullptr);
   Units()->horizontalScrollBar()->setValue(Units()->horizontalScrollBar()->maximum());
@@ -299,7 +299,7 @@ void BalanceWindowTest::aCellThatStaysInSightIsEditedWhereItShows() {
 // The filter shows the ARM units and one row is chosen: Change values works on every
 // row shown, shows each old and new value and the row left out, and Save All writes
 // exactly those values in one rewrite.
-void BalanceWindowTest::changeValuesOverTheRowsShownThenSaveAll() {
+void ChangesWindowTest::changeValuesOverTheRowsShownThenSaveAll() {
   Controls().UnitFilter->setText("Side=ARM");
   Units()->setCurrentIndex(CellOf("VELTANK", "MaxDamage"));
   const std::vector<fixtures::StoredFile> storedBefore = fixtures::StoredFiles(archive_.toStdString());
@@ -361,7 +361,7 @@ void BalanceWindowTest::changeValuesOverTheRowsShownThenSaveAll() {
 
 // Two rows chosen: the change is for those two only, and a cancelled dialog changes
 // nothing.
-void BalanceWindowTest::changeValuesOverTheSelectedRows() {
+void ChangesWindowTest::changeValuesOverTheSelectedRows() {
   const auto choose = [&] {
     Units()->selectionModel()->clearSelection();
     for (const char* name : {"VELTANK", "VELHUT"}) {
@@ -402,7 +402,7 @@ void BalanceWindowTest::changeValuesOverTheSelectedRows() {
 
 // Change values started from the filter line: once it is applied the table has the
 // keys, so that Ctrl+Z undoes the change and leaves the typed filter alone.
-void BalanceWindowTest::changeValuesGivesTheKeysBackToTheTable() {
+void ChangesWindowTest::changeValuesGivesTheKeysBackToTheTable() {
   Controls().UnitFilter->setFocus();
   QTest::keyClicks(Controls().UnitFilter, "Side=ARM");
   fixture_->Dialogs.DialogScripts.push_back([](QDialog& dialog) {
@@ -423,7 +423,7 @@ void BalanceWindowTest::changeValuesGivesTheKeysBackToTheTable() {
 
 // The changed cell is marked itself, not only its row, and the column makes room for
 // the bold text of a changed row.
-void BalanceWindowTest::aChangedCellIsMarkedAndItsColumnFitsItInBold() {
+void ChangesWindowTest::aChangedCellIsMarkedAndItsColumnFitsItInBold() {
   const QModelIndex cell = CellOf("VELTANK", "MaxDamage");
   Units()->setCurrentIndex(cell);
   QTest::keyClick(Units(), Qt::Key_F2);
@@ -446,7 +446,7 @@ void BalanceWindowTest::aChangedCellIsMarkedAndItsColumnFitsItInBold() {
 
 // Ctrl+Z and Ctrl+Shift+Z step back and forth through a cell edit and a batch change;
 // undone to the start, nothing is left to save.
-void BalanceWindowTest::undoAndRedoStepThroughTheChanges() {
+void ChangesWindowTest::undoAndRedoStepThroughTheChanges() {
   Units()->setCurrentIndex(CellOf("VELSCOUT", "MaxDamage"));
   QTest::keyClick(Units(), Qt::Key_F2);
   QVERIFY(Editor() != nullptr);
@@ -488,7 +488,7 @@ void BalanceWindowTest::undoAndRedoStepThroughTheChanges() {
 }
 
 // On the Edit Page, Ctrl+Z undoes the typing there and leaves the tables' changes be.
-void BalanceWindowTest::ctrlZOnTheEditPageUndoesTyping() {
+void ChangesWindowTest::ctrlZOnTheEditPageUndoesTyping() {
   Units()->setCurrentIndex(CellOf("VELTANK", "MaxDamage"));
   QTest::keyClick(Units(), Qt::Key_F2);
   Editor()->selectAll();
@@ -516,14 +516,14 @@ void BalanceWindowTest::ctrlZOnTheEditPageUndoesTyping() {
 // the preview lists those two changes and the line, and exactly those two values change.
 // The export as a spreadsheet saves it again: UTF-8 with or without the byte order
 // mark, or Latin-1. The scout's Description, "Sp\xE4her", is no change in any of them.
-void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells_data() {
+void ChangesWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells_data() {
   QTest::addColumn<QString>("encoding");
   QTest::newRow("utf-8 with the mark") << "utf-8 with the mark";
   QTest::newRow("utf-8") << "utf-8";
   QTest::newRow("latin-1") << "latin-1";
 }
 
-void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
+void ChangesWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
   QFETCH(QString, encoding);
   const QString exported = fixture_->PathOf("units.csv");
   fixture_->Dialogs.ExportFiles.push_back(exported);
@@ -577,7 +577,7 @@ void BalanceWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
 }
 
 // A euro sign typed in a spreadsheet: the import names where it stands and changes nothing.
-void BalanceWindowTest::importRefusesACharacterThatOneByteCannotHold() {
+void ChangesWindowTest::importRefusesACharacterThatOneByteCannotHold() {
   const QString edited = fixture_->PathOf("euro.csv");
   QFile out(edited);
   QVERIFY(out.open(QIODevice::WriteOnly));
@@ -596,5 +596,5 @@ void BalanceWindowTest::importRefusesACharacterThatOneByteCannotHold() {
   QCOMPARE(OnDisk(), first_);
 }
 
-QTEST_MAIN(BalanceWindowTest)
-#include "balance_window_test.moc"
+QTEST_MAIN(ChangesWindowTest)
+#include "changes_window_test.moc"

@@ -21,7 +21,7 @@
 #include "archive/format/path.h"
 #include "catalogue/changes/batch_change.h"
 #include "catalogue/changes/csv_import.h"
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/fields.h"
 #include "catalogue/listing/report_view.h"

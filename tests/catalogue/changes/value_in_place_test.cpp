@@ -2,7 +2,7 @@
 // key gets a line of its own inside the definition, and whatever cannot be changed
 // safely is refused. Each change is also read back by the row builder, so that the
 // value replaced is the one a table shows.
-#include "catalogue/changes/value_edit.h"
+#include "catalogue/changes/value_in_place.h"
 
 #include <gtest/gtest.h>
 

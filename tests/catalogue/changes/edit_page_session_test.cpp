@@ -1,4 +1,4 @@
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/changes/editing.h"
+#include "catalogue/changes/edit_page_bytes.h"
 #include "catalogue/listing/workspace.h"
 #include "tests/support/file_conditions.h"
 #include "tests/support/temp_folder.h"

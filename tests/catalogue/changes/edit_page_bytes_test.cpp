@@ -1,4 +1,4 @@
-#include "catalogue/changes/editing.h"
+#include "catalogue/changes/edit_page_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@
 #include <QTemporaryDir>
 
 #include "../catalogue/generated_mod.h"
-#include "app/changes/balance_commands.h"
+#include "app/changes/change_commands.h"
 #include "app/tables/report_table_model.h"
 #include "app/window/main_form.h"
 #include "archive/write/entry_rewrite.h"
@@ -102,16 +102,16 @@ void ChangeAllUnitsThenSaveAll(benchmark::State& state) {
     // One cell, saved: the save a user makes most often.
     const ReportView& units = work->UnitView;
     const int column = *ColumnCaptioned(units, "MaxDamage");
-    form.Balance().EditCell(units, units.Row(0), column, QStringLiteral("4321"));
+    form.Changes().EditCell(units, units.Row(0), column, QStringLiteral("4321"));
     auto start = std::chrono::steady_clock::now();
-    if (!form.Balance().SaveAll()) std::abort();
+    if (!form.Changes().SaveAll()) std::abort();
     const double one = Since(start);
 
-    form.Balance().ChangeValues();
+    form.Changes().ChangeValues();
     const double applied = Since(dialogs.Accepted);
-    changed = form.Balance().Record().Count().Definitions;
+    changed = form.Changes().Record().Count().Definitions;
     start = std::chrono::steady_clock::now();
-    if (!form.Balance().SaveAll()) std::abort();
+    if (!form.Changes().SaveAll()) std::abort();
     const double all = Since(start);
 
     state.SetIterationTime(dialogs.Preview + applied + all);
@@ -161,9 +161,9 @@ void SaveHundredMergedWithAnotherProgram(benchmark::State& state) {
     for (const bool elsewhere : {false, true}) {
       if (elsewhere) ChangeElsewhere(units, {0, 150}, round);
       for (int row = 0; row < 100; ++row)
-        form.Balance().EditCell(units, units.Row(row), column, QString::number(1000 + round * 2 + (elsewhere ? 1 : 0)));
+        form.Changes().EditCell(units, units.Row(row), column, QString::number(1000 + round * 2 + (elsewhere ? 1 : 0)));
       const auto start = std::chrono::steady_clock::now();
-      if (!form.Balance().SaveAll()) std::abort();
+      if (!form.Changes().SaveAll()) std::abort();
       times[elsewhere ? 1 : 0] = Since(start);
     }
     ++round;

@@ -1,9 +1,9 @@
-#include "catalogue/changes/edit_session.h"
+#include "catalogue/changes/edit_page_session.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "catalogue/changes/editing.h"
+#include "catalogue/changes/edit_page_bytes.h"
 #include "catalogue/listing/row_builder.h"
 #include "catalogue/listing/workspace.h"
 #include "catalogue/text/lines.h"

@@ -1,5 +1,6 @@
-// Editing a definition without a window: the bytes a save stores, storing them in an
-// entry, and the weight list of the units view. The Edit Page's save is EditSession's.
+// The Edit Page's text as bytes, without a window: the bytes a save stores, storing
+// them in an entry, and the weight list of the units view. The Edit Page's save is
+// EditSession's.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "app/changes/cell_editing.h"
+#include "app/changes/cell_value_editor.h"
 
 #include <utility>
 
@@ -14,10 +14,10 @@
 namespace marrowick {
 
 // The editor of a cell: a line of text that starts from the cell's value. What it
-// holds when it closes goes to its CellEditing, not into the model.
-class CellEditing::Delegate : public QStyledItemDelegate {
+// holds when it closes goes to its CellValueEditor, not into the model.
+class CellValueEditor::Delegate : public QStyledItemDelegate {
  public:
-  Delegate(CellEditing& owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner) {}
+  Delegate(CellValueEditor& owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                         const QModelIndex& /*index*/) const override {
@@ -48,10 +48,10 @@ class CellEditing::Delegate : public QStyledItemDelegate {
   }
 
  private:
-  CellEditing& owner_;
+  CellValueEditor& owner_;
 };
 
-CellEditing::CellEditing(ShownTable& table, FrozenColumnView& view, Handlers handlers)
+CellValueEditor::CellValueEditor(ShownTable& table, FrozenColumnView& view, Handlers handlers)
     : table_(table), view_(view), handlers_(std::move(handlers)) {
   delegate_ = new Delegate(*this, this);
   frozenDelegate_ = new Delegate(*this, this);
@@ -71,7 +71,7 @@ CellEditing::CellEditing(ShownTable& table, FrozenColumnView& view, Handlers han
   view_.FrozenColumn()->viewport()->installEventFilter(this);
 }
 
-CellEditing::~CellEditing() {
+CellValueEditor::~CellValueEditor() {
   view_.removeEventFilter(this);
   view_.viewport()->removeEventFilter(this);
   view_.FrozenColumn()->viewport()->removeEventFilter(this);
@@ -79,15 +79,15 @@ CellEditing::~CellEditing() {
   view_.FrozenColumn()->setItemDelegate(previousFrozenDelegate_);
 }
 
-QWidget* CellEditing::Editor() const {
+QWidget* CellValueEditor::Editor() const {
   if (!edited_.isValid()) return nullptr;
   if (QWidget* editor = view_.indexWidget(edited_)) return editor;
   return view_.FrozenColumn()->indexWidget(edited_);
 }
 
-bool CellEditing::EditCurrentCell() { return EditCell(view_.currentIndex()); }
+bool CellValueEditor::EditCurrentCell() { return EditCell(view_.currentIndex()); }
 
-bool CellEditing::EditCell(const QModelIndex& index) {
+bool CellValueEditor::EditCell(const QModelIndex& index) {
   Finish();
   if (!index.isValid() || index.model() != view_.model()) return false;
   const ReportRow* row = table_.RowAt(index);
@@ -109,7 +109,7 @@ bool CellEditing::EditCell(const QModelIndex& index) {
   return false;
 }
 
-void CellEditing::Finish() {
+void CellValueEditor::Finish() {
   QWidget* editor = Editor();
   if (editor == nullptr) return;
   Delegate* delegate = view_.indexWidget(edited_) == editor ? delegate_ : frozenDelegate_;
@@ -118,11 +118,11 @@ void CellEditing::Finish() {
   emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void CellEditing::Take(const QModelIndex& index, const QString& text) {
+void CellValueEditor::Take(const QModelIndex& index, const QString& text) {
   if (index == edited_) taken_ = text;
 }
 
-void CellEditing::Closed(bool confirmed) {
+void CellValueEditor::Closed(bool confirmed) {
   std::optional<QString> text = std::exchange(taken_, std::nullopt);
   const QPersistentModelIndex index = std::exchange(edited_, QPersistentModelIndex());
   if (!confirmed || !text || !index.isValid()) return;
@@ -134,7 +134,7 @@ void CellEditing::Closed(bool confirmed) {
   handlers_.Guard([&] { handlers_.Apply(*row, column, *text); });
 }
 
-bool CellEditing::eventFilter(QObject* watched, QEvent* event) {
+bool CellValueEditor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &view_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F2 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
