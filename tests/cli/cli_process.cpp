@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 namespace marrowick::clitest {
@@ -21,7 +22,7 @@ void CloseIfOpen(int& fd) {
 }  // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& stdoutPath,
-                       std::optional<std::string> input) {
+                       std::optional<std::string> input, const std::string& program) {
   int outPipe[2];
   int errPipe[2];
   int inPipe[2] = {-1, -1};
@@ -29,7 +30,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
       (input && ::pipe2(inPipe, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
 
-  std::vector<std::string> argvStrings{MARROWICK_CLI};
+  std::vector<std::string> argvStrings{program.empty() ? std::string(MARROWICK_CLI) : program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argvStrings) argv.push_back(arg.data());
@@ -120,6 +121,28 @@ CliRun CliProcess::Finish() {
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath) {
   return CliProcess(args, stdoutPath).Finish();
+}
+
+CliRun RunCliAt(const std::string& program, const std::vector<std::string>& args) {
+  return CliProcess(args, {}, std::nullopt, program).Finish();
+}
+
+ProgramCopy::ProgramCopy() {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "marrowick-cli-copy-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder for the program's copy");
+  folder_ = pattern;
+  path_ = (fs::path(folder_) / "marrowick-cli").string();
+  const auto everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder_, everyone);
+  fs::copy_file(MARROWICK_CLI, path_);
+  fs::permissions(path_, everyone);
+}
+
+ProgramCopy::~ProgramCopy() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 CliRun RunCliWithInput(const std::vector<std::string>& args, const std::string& input) {

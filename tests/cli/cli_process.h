@@ -22,6 +22,30 @@ struct CliRun {
 // file (e.g. "/dev/full") instead of being collected.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {});
 
+// As RunCli, with the program at `program` (a ProgramCopy's) in place of the built one.
+CliRun RunCliAt(const std::string& program, const std::vector<std::string>& args);
+
+// A copy of the built marrowick-cli that every user may start, for a test that runs it
+// under another identity: the build tree may lie below a folder that others cannot
+// enter (a clone in /root, or in a folder made by mktemp -d). The copy lies in a folder
+// of its own below the system's temporary folder, open to every user, and goes with
+// that folder at the end of the scope. The program links the project's libraries
+// statically and finds the system's in the system's folders, so the copy runs as the
+// built one does.
+class ProgramCopy {
+ public:
+  ProgramCopy();
+  ~ProgramCopy();
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
 // As RunCli, with `input` on standard input through a pipe (which reports no size).
 CliRun RunCliWithInput(const std::vector<std::string>& args, const std::string& input);
 
@@ -29,9 +53,10 @@ CliRun RunCliWithInput(const std::vector<std::string>& args, const std::string& 
 // time: what it prints is collected while the test waits for it.
 class CliProcess {
  public:
-  // Standard input is /dev/null, or a pipe that `input` is written into.
+  // Standard input is /dev/null, or a pipe that `input` is written into. The program
+  // is the built marrowick-cli, or the one at `program` where that is given.
   explicit CliProcess(const std::vector<std::string>& args, const std::string& stdoutPath = {},
-                      std::optional<std::string> input = std::nullopt);
+                      std::optional<std::string> input = std::nullopt, const std::string& program = {});
   ~CliProcess();  // kills a program that still runs
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;

@@ -2,15 +2,19 @@
 // both keep their edits, a put during a pack is not lost, a put waits for the writer
 // before it and says for whom, or with --no-wait ends with 5 naming it; and a put into
 // an archive with another name says that the other name keeps the old content.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archive/write/archive_lock.h"
@@ -168,17 +172,32 @@ TEST_F(PutTurns, AReadOnlyFolderFailsWithItsCause) {
   const std::string before = ReadFileBytes(archive);
   WriteFileBytes(Scratch("new.fbi"), Unit("ALPHA", 4));
   ASSERT_EQ(::chmod(archive.c_str(), 0666), 0);  // the archive itself may be written
-  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(Scratch("new.fbi").c_str(), 0644), 0);  // and read by the other identity
   CliRun run;
   {
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    // The folder takes files again on every way out of this scope, a skip too.
+    const struct WritableAgain {
+      const fs::path& path;
+      ~WritableAgain() { ::chmod(path.c_str(), 0755); }
+    } writableAgain{folder};
+    // Made before the identity changes: the built program may lie where the other
+    // identity cannot reach it.
+    const ProgramCopy program;
     fixtures::UnprivilegedScope other;
-    if (::geteuid() == 0) {
-      ::chmod(folder.c_str(), 0755);
-      GTEST_SKIP() << "no identity for which the folder's permissions hold";
+    if (::geteuid() == 0) GTEST_SKIP() << "no identity for which the folder's permissions hold";
+    for (const auto& [path, access] : {std::pair{program.Path(), X_OK}, std::pair{archive, R_OK | W_OK},
+                                       std::pair{Scratch("new.fbi").string(), R_OK}}) {
+      if (::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) != 0)
+        GTEST_SKIP() << "the identity for which the folder's permissions hold cannot reach " << path << ": "
+                     << std::strerror(errno);
     }
-    run = RunCli({"put", archive, "units/ALPHA.FBI", Scratch("new.fbi").string()});
+    const CliRun started = RunCliAt(program.Path(), {"--version"});
+    if (started.ExitCode != 0)
+      GTEST_SKIP() << "the identity for which the folder's permissions hold cannot start " << program.Path()
+                   << " (exit code " << started.ExitCode << "): " << started.Err;
+    run = RunCliAt(program.Path(), {"put", archive, "units/ALPHA.FBI", Scratch("new.fbi").string()});
   }
-  ::chmod(folder.c_str(), 0755);
 
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "marrowick-cli: " + archive + ": cannot create a file in " + folder.parent_path().string() +
