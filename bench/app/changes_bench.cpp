@@ -29,12 +29,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "../catalogue/generated_mod.h"
 #include "app/changes/change_commands.h"
 #include "app/tables/report_table_model.h"
 #include "app/window/main_form.h"
 #include "archive/write/entry_rewrite.h"
 #include "archive/write/writer.h"
+#include "bench/catalogue/generated_mod.h"
 #include "catalogue/listing/workspace.h"
 #include "window_bench.h"
 

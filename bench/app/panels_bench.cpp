@@ -12,10 +12,10 @@
 #include <QEvent>
 #include <QTableView>
 
-#include "../catalogue/generated_mod.h"
 #include "app/panels/compare_panel.h"
 #include "app/panels/plot_panel.h"
 #include "app/panels/scatter_chart_view.h"
+#include "bench/catalogue/generated_mod.h"
 #include "window_bench.h"
 
 namespace marrowick::bench {

@@ -22,10 +22,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "../catalogue/generated_mod.h"
 #include "app/window/main_form.h"
 #include "archive/read/loaded_archive.h"
 #include "archive/write/writer.h"
+#include "bench/catalogue/generated_mod.h"
 #include "catalogue/listing/workspace.h"
 #include "store/load/load_archive.h"
 #include "tests/support/file_open_counter.h"
