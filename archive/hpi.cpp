@@ -16,7 +16,7 @@
 #include "archive/read/loaded_archive.h"
 #include "archive/read/page_buffer.h"
 #include "archive/read/reader.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "archive/write/writer.h"
 
 namespace marrowick::archive {

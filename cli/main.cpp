@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "archive/write/signal_cleanup.h"
+#include "archive/system/signal_cleanup.h"
 #include "cli/command_failure.h"
 #include "cli/command_line.h"
 #include "cli/report_line.h"

@@ -20,7 +20,7 @@
 #include "app/tables/frozen_column_view.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "catalogue/changes/batch_change.h"
 #include "catalogue/changes/csv_import.h"
 #include "catalogue/changes/edit_page_session.h"

@@ -14,7 +14,7 @@
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/panels/scatter_chart_view.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "catalogue/compare/plot_svg.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/key_columns.h"

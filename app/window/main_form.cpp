@@ -45,7 +45,7 @@
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
 #include "app/window/window_memory.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "catalogue/changes/edit_page_bytes.h"
 #include "catalogue/check/problem_view.h"
 #include "catalogue/listing/table_text.h"

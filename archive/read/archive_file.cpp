@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "archive/format/format.h"
+#include "archive/system/atomic_file.h"
 #include "archive/system/os_error.h"
-#include "archive/write/atomic_file.h"
 
 namespace marrowick::archive {
 namespace {

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "archive/system/atomic_file.h"
 #include "archive/system/file_descriptor.h"
 #include "archive/system/os_error.h"
-#include "archive/write/atomic_file.h"
 
 namespace marrowick::archive {
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "archive/format/content_hash.h"
+#include "archive/system/atomic_file.h"
 #include "archive/system/os_error.h"
-#include "archive/write/atomic_file.h"
 
 namespace marrowick::archive {
 namespace {

@@ -9,7 +9,7 @@
 #include "archive/format/key_layer.h"
 #include "archive/format/path.h"
 #include "archive/read/archive_file.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "archive/write/chunk_compressor.h"
 
 namespace marrowick::archive {

@@ -32,7 +32,7 @@
 #include "archive/read/archive_file.h"
 #include "archive/read/reader.h"
 #include "archive/read/stored_data.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "archive/write/writer.h"
 #include "bench/generated_assets.h"
 #include "bench/run_conditions.h"

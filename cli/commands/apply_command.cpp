@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "catalogue/changes/csv_import.h"
 #include "catalogue/listing/workspace.h"
 #include "cli/command_failure.h"

@@ -14,8 +14,8 @@
 
 #include "archive/format/format.h"
 #include "archive/format/path.h"
+#include "archive/system/atomic_file.h"
 #include "archive/write/archive_lock.h"
-#include "archive/write/atomic_file.h"
 #include "archive/write/writer.h"
 #include "cli/command_failure.h"
 #include "cli/commands/commands.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "catalogue/compare/plot_svg.h"
 #include "catalogue/compare/scatter_plot.h"
 #include "catalogue/listing/workspace.h"

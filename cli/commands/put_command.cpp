@@ -12,7 +12,7 @@
 
 #include "archive/format/content_hash.h"
 #include "archive/format/format.h"
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "archive/write/entry_rewrite.h"
 #include "cli/command_failure.h"
 #include "cli/commands/commands.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "archive/write/atomic_file.h"
-#include "archive/write/signal_cleanup.h"
+#include "archive/system/atomic_file.h"
+#include "archive/system/signal_cleanup.h"
 #include "test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "hpi_fixture.h"
 #include "tests/support/file_conditions.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 #include "cli_test_support.h"
 
 namespace marrowick::clitest {

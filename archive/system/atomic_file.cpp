@@ -1,4 +1,4 @@
-#include "archive/write/atomic_file.h"
+#include "archive/system/atomic_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 
 #include "archive/system/file_descriptor.h"
 #include "archive/system/os_error.h"
-#include "archive/write/signal_cleanup.h"
+#include "archive/system/signal_cleanup.h"
 
 namespace marrowick::archive {
 namespace {

@@ -1,4 +1,4 @@
-#include "archive/write/signal_cleanup.h"
+#include "archive/system/signal_cleanup.h"
 
 #include <signal.h>
 #include <unistd.h>
