@@ -1,6 +1,5 @@
 // picture ARCHIVE... UNITNAME --out FILE: a unit's build picture, unitpics\UNITNAME.PCX,
 // from the archive that the game takes it from, written as a PNG file.
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
