@@ -81,7 +81,8 @@ int WritePicture(const PictureRequest& request) {
     return 0;
   }
   // A new file beside the target replaces it only once it is whole.
-  const archive::Status written = archive::ReplaceFile(*request.Out, std::as_bytes(std::span(png->data(), png->size())));
+  const archive::Status written =
+      archive::ReplaceFile(*request.Out, std::as_bytes(std::span(png->data(), png->size())));
   if (!written) throw CommandFailure(written.message());
   return 0;
 }

@@ -12,7 +12,9 @@ archive::Result<std::string> PngFileBytes(const RgbImage& image) {
   png.width = image.Width;
   png.height = image.Height;
   png.format = PNG_FORMAT_RGB;
-  const auto failed = [&png] { return archive::Error{std::string("the PNG picture could not be made: ") + png.message}; };
+  const auto failed = [&png] {
+    return archive::Error{std::string("the PNG picture could not be made: ") + png.message};
+  };
   // Once to learn the size, once to write.
   png_alloc_size_t size = 0;
   if (png_image_write_to_memory(&png, nullptr, &size, 0, image.Pixels.data(), 0, nullptr) == 0) return failed();

@@ -13,6 +13,7 @@
 #include "archive/path.h"
 #include "catalogue/computed/built_in_columns.h"
 #include "catalogue/computed/computed_text.h"
+#include "catalogue/computed/view_row_cells.h"
 #include "catalogue/fields.h"
 #include "generated_mod.h"
 
@@ -57,26 +58,6 @@ AllUnpacked& ArmedUnits() {
   return *table;
 }
 
-// One row's cells by the keys a set of columns asks for, each key's column found once
-// for the table; the weapons table knows DAMAGE.default as its "default" column.
-class RowCells : public DefinitionCells {
- public:
-  RowCells(const ReportView& view, const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      const std::string column = archive::NamesEqual(key, "DAMAGE.default") ? "default" : key;
-      columns_.push_back(ColumnCaptioned(view, column).value_or(-1));
-    }
-  }
-  void SetRow(const ReportRow& row) { row_ = &row; }
-  std::string_view Cell(std::size_t key) const override {
-    return columns_[key] < 0 ? std::string_view() : std::string_view(row_->Text(columns_[key]));
-  }
-
- private:
-  std::vector<int> columns_;
-  const ReportRow* row_ = nullptr;
-};
-
 // The weapons by the name in their section's header.
 class WeaponRows : public WeaponLookup {
  public:
@@ -93,7 +74,7 @@ class WeaponRows : public WeaponLookup {
 
  private:
   std::unordered_map<std::string, const ReportRow*> rows_;
-  mutable RowCells cells_;
+  mutable ViewRowCells cells_;
 };
 
 void EveryBuiltInColumn(benchmark::State& state) {
@@ -113,13 +94,13 @@ void EveryBuiltInColumn(benchmark::State& state) {
   std::vector<std::string> unitCells(static_cast<std::size_t>(units->view.RowCount()) * unitColumns->Columns().size());
   std::size_t withValue = 0;
   for (auto _ : state) {
-    RowCells weaponRow(weapons->view, weaponColumns.Keys());
+    ViewRowCells weaponRow(weapons->view, weaponColumns.Keys());
     for (std::size_t i = 0; i < weaponCells.size(); ++i) {
       weaponRow.SetRow(weapons->view.Row(static_cast<int>(i)));
       weaponCells[i] = ComputedCellText(weaponColumns.DamagePerSecond(weaponRow));
     }
     const WeaponRows lookup(weapons->view, unitColumns->WeaponKeys());
-    RowCells unitRow(units->view, unitColumns->Keys());
+    ViewRowCells unitRow(units->view, unitColumns->Keys());
     std::vector<std::optional<double>> values(unitColumns->Columns().size());
     std::size_t cell = 0;
     withValue = 0;

@@ -15,7 +15,9 @@
 
 #include "archive/path.h"
 #include "case_name.h"
+#include "keyed_cells.h"
 #include "catalogue/computed/computed_text.h"
+#include "catalogue/computed/view_row_cells.h"
 #include "catalogue/fields.h"
 #include "catalogue/row_builder.h"
 #include "listing_fixture.h"
@@ -26,22 +28,7 @@ namespace {
 using Cells = std::map<std::string, std::string>;
 using Values = std::vector<std::optional<double>>;
 
-// A definition's cells by key, letter case ignored, laid out as keys ask.
-class KeyedCells : public DefinitionCells {
- public:
-  KeyedCells(const std::vector<std::string>& keys, const Cells& byKey) {
-    for (const std::string& key : keys) {
-      std::string& cell = cells_.emplace_back();
-      for (const auto& [name, text] : byKey) {
-        if (archive::NamesEqual(name, key)) cell = text;
-      }
-    }
-  }
-  std::string_view Cell(std::size_t key) const override { return cells_.at(key); }
-
- private:
-  std::vector<std::string> cells_;
-};
+using testing_support::KeyedCells;
 
 void ExpectValues(const Values& actual, const Values& expected) {
   ASSERT_EQ(actual.size(), expected.size());
@@ -205,32 +192,11 @@ std::string UnitText(const std::string& name, const std::string& weapons, const 
          ";\r\n\tMaxDamage=320; // armour\r\n\tBuildTime=1800;\r\n" + weapons + "}\r\n";
 }
 
-// The cells of one row by a list of keys, each key found once among the table's column
-// keys; DAMAGE.default is the weapons table's "default" column.
-class RowCells : public DefinitionCells {
- public:
-  RowCells(const ReportView& view, const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      const std::string column = archive::NamesEqual(key, "DAMAGE.default") ? "default" : key;
-      const std::optional<int> found = ColumnCaptioned(view, column);
-      columns_.push_back(found.value_or(-1));
-    }
-  }
-  void SetRow(const ReportRow& row) { row_ = &row; }
-  std::string_view Cell(std::size_t key) const override {
-    return columns_[key] < 0 ? std::string_view() : std::string_view(row_->Text(columns_[key]));
-  }
-
- private:
-  std::vector<int> columns_;
-  const ReportRow* row_ = nullptr;
-};
-
 class RowWeapons : public WeaponLookup {
  public:
   RowWeapons(const ReportView& weapons, const std::vector<std::string>& keys) {
     for (const auto& row : weapons.Rows()) {
-      RowCells& cells = cells_.emplace(archive::LowerCaseName(row->SectionName), RowCells(weapons, keys)).first->second;
+      ViewRowCells& cells = cells_.emplace(archive::LowerCaseName(row->SectionName), ViewRowCells(weapons, keys)).first->second;
       cells.SetRow(*row);
     }
   }
@@ -240,7 +206,7 @@ class RowWeapons : public WeaponLookup {
   }
 
  private:
-  std::map<std::string, RowCells> cells_;
+  std::map<std::string, ViewRowCells> cells_;
 };
 
 TEST(BuiltInColumnsOnText, ShowTheValuesOfACalculationByHand) {
@@ -264,7 +230,7 @@ TEST(BuiltInColumnsOnText, ShowTheValuesOfACalculationByHand) {
   const RowWeapons lookup(weapons.view, unitColumns->WeaponKeys());
 
   std::map<std::string, std::string> weaponDps;
-  RowCells weaponCells(weapons.view, weaponColumns.Keys());
+  ViewRowCells weaponCells(weapons.view, weaponColumns.Keys());
   for (const auto& row : weapons.view.Rows()) {
     weaponCells.SetRow(*row);
     weaponDps[row->SectionName] = ComputedCellText(weaponColumns.DamagePerSecond(weaponCells));
@@ -274,7 +240,7 @@ TEST(BuiltInColumnsOnText, ShowTheValuesOfACalculationByHand) {
                            {"VEL_PULSE", "100"}, {"VEL_BURST", "133.33"}, {"VEL_NOID", "17.5"}}));
 
   std::map<std::string, std::vector<std::string>> unitCells;
-  RowCells cells(units.view, unitColumns->Keys());
+  ViewRowCells cells(units.view, unitColumns->Keys());
   for (const auto& row : units.view.Rows()) {
     cells.SetRow(*row);
     Values values(unitColumns->Columns().size());

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/path.h"
 #include "case_name.h"
+#include "keyed_cells.h"
 
 namespace marrowick {
 namespace {
@@ -28,27 +28,10 @@ std::vector<Formula> Formulas(const std::vector<std::string>& texts) {
   return formulas;
 }
 
-// A row's cells by key, letter case ignored, laid out as the columns' Keys() ask.
-class RowCells : public DefinitionCells {
- public:
-  RowCells(const ComputedColumns& columns, const std::map<std::string, std::string>& byKey) {
-    for (const std::string& key : columns.Keys()) {
-      std::string& cell = cells_.emplace_back();
-      for (const auto& [name, text] : byKey) {
-        if (archive::NamesEqual(name, key)) cell = text;
-      }
-    }
-  }
-  std::string_view Cell(std::size_t key) const override { return cells_.at(key); }
-
- private:
-  std::vector<std::string> cells_;
-};
-
 Values Evaluate(const ComputedColumns& columns, const std::map<std::string, std::string>& cells,
                 const Values& given = {}) {
   Values values(columns.Formulas().size());
-  columns.Evaluate(RowCells(columns, cells), given, values);
+  columns.Evaluate(testing_support::KeyedCells(columns.Keys(), cells), given, values);
   return values;
 }
 
