@@ -44,7 +44,8 @@ class WeaponColumns {
   // burst, projectiles and reloadtime (a table may know DAMAGE.default as "default").
   const std::vector<std::string>& Keys() const { return formulas_.Keys(); }
 
-  // The value of each column for one weapon, in Columns()' order.
+  // The value of each column for one weapon into values, which has a place for each,
+  // in Columns()' order.
   void Compute(const DefinitionCells& weapon, std::span<std::optional<double>> values) const;
   // Its damage per second alone.
   std::optional<double> DamagePerSecond(const DefinitionCells& weapon) const;
@@ -82,7 +83,8 @@ class UnitColumns {
   // The keys that a weapon's cells are asked for: WeaponColumns::Keys(), then Range.
   const std::vector<std::string>& WeaponKeys() const { return weaponKeys_; }
 
-  // The value of each column for one unit, in Columns()' order.
+  // The value of each column for one unit into values, which has a place for each, in
+  // Columns()' order.
   void Compute(const DefinitionCells& unit, const WeaponLookup& weapons, std::span<std::optional<double>> values) const;
 
  private:

@@ -47,8 +47,9 @@ class ComputedColumns {
   // The names of the columns whose values the caller gives, in the order given.
   const std::vector<std::string>& Given() const { return given_; }
 
-  // The value of each formula for one row into values, in Formulas()' order: row gives
-  // the cells of Keys(), given the values of Given() for this row.
+  // The value of each formula for one row into values, which has a place for each, in
+  // Formulas()' order: row gives the cells of Keys(), given the values of Given() for
+  // this row (a value left out counts as missing).
   void Evaluate(const DefinitionCells& row, std::span<const std::optional<double>> given,
                 std::span<std::optional<double>> values) const;
 
