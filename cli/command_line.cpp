@@ -13,6 +13,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddCheckCommand(commands);
   AddCompareCommand(commands);
   AddPlotCommand(commands);
+  AddPictureCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);

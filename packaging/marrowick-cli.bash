@@ -67,7 +67,7 @@ _marrowick_cli() {
   if [[ -z $command ]]; then
     case $word in
       -*) mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$word") ;;
-      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put set apply check compare plot" -- "$word") ;;
+      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put set apply check compare plot picture" -- "$word") ;;
     esac
     return 0
   fi
@@ -92,6 +92,7 @@ _marrowick_cli() {
         check) options+=" --format" ;;
         compare) options+=" --table --format --differing --every-copy --keys --every-key" ;;
         plot) options+=" --table --x --y --color --filter --all --out" ;;
+        picture) options+=" --out" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
       return 0
@@ -107,7 +108,7 @@ _marrowick_cli() {
   # The operand under the cursor, by its place: ARCHIVE, FOLDER, PATH or FILE.
   local kinds
   case $command in
-    ls | list | check | compare | plot | set) kinds=(archive) ;;  # all but ls take any number
+    ls | list | check | compare | plot | picture | set) kinds=(archive) ;;  # all but ls take any number
     cat) kinds=(archive none) ;;
     extract) kinds=(archive folder) ;;
     pack) kinds=(folder file) ;;
@@ -115,8 +116,9 @@ _marrowick_cli() {
     *) kinds=(file) ;;
   esac
   local kind=${kinds[operands]:-}
-  # set: archives, then assignments; apply: archives, then the CSV (any file).
-  case $command in list | check | compare | plot | set) kind=archive ;; apply) kind=file ;; esac
+  # set: archives, then assignments; picture: archives, then a unit's name; apply:
+  # archives, then the CSV (any file).
+  case $command in list | check | compare | plot | picture | set) kind=archive ;; apply) kind=file ;; esac
   if [[ -z $kind || $kind == none ]]; then
     COMPREPLY=()
   else

@@ -1,0 +1,124 @@
+// Every built-in computed column of the generated mod's 2,048 units and 300 weapon files
+// (6,000 weapons), as a table would work them out after a load: the weapons found by
+// name, each weapon's @DPS, and each unit's @DPS, @MaxRange, @DPSPerMetal, @HPPerMetal
+// and @BuildSeconds, each value written as its cell's text. The goal is 10 ms in all.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/path.h"
+#include "catalogue/computed/built_in_columns.h"
+#include "catalogue/computed/computed_text.h"
+#include "catalogue/computed/view_row_cells.h"
+#include "catalogue/fields.h"
+#include "generated_mod.h"
+
+namespace marrowick::bench {
+namespace {
+
+constexpr const char* Archive = "/mods/generated.ufo";
+
+// A unit of the generated mod's size that names up to three of its weapons; every
+// 50th names one that no archive defines.
+std::string ArmedUnitText(int n) {
+  constexpr int weapons = WeaponFileCount * SectionsPerWeaponFile;
+  std::string text = "[UNITINFO]\r\n{\r\n";
+  text += "\tUnitName=VELU" + std::to_string(n) + ";\r\n";
+  text += "\tUnitNumber=" + std::to_string(1000 + n) + ";\r\n";
+  text += "\tName=Generated armed unit " + std::to_string(n) + ";\r\n";
+  text += "\tBuildCostMetal=" + std::to_string(40 + n % 900) + ";\r\n";
+  text += "\tmaxdamage=" + std::to_string(300 + (n * 37) % 4000) + ";\r\n";
+  text += "\tBuildTime=" + std::to_string(1000 + (n * 13) % 20000) + ";\r\n";
+  for (int slot = 1; slot <= 1 + n % 3; ++slot) {
+    const std::string weapon =
+        n % 50 == 0 && slot == 1 ? "VEL_MISSING" : "VEL_WEAPON" + std::to_string((n * 7 + slot * 101) % weapons);
+    text += "\tWeapon" + std::to_string(slot) + "=" + weapon + ";\r\n";
+  }
+  text += "}\r\n";
+  return text;
+}
+
+AllUnpacked& ArmedUnits() {
+  static std::unique_ptr<AllUnpacked> table = [] {
+    auto units = std::make_unique<AllUnpacked>();
+    for (int n = 0; n < UnitFileCount; ++n) {
+      UnPacked& slot = SlotAt(*units, units->Count);
+      slot.UnpackedFile = "units\\VELU" + std::to_string(n) + ".FBI";
+      slot.ParentFile = Archive;
+      slot.Data = ArmedUnitText(n);
+      slot.PFileSize = static_cast<std::int32_t>(slot.Data.size());
+      IncrementCounter(units->Count);
+    }
+    return units;
+  }();
+  return *table;
+}
+
+// The weapons by the name in their section's header.
+class WeaponRows : public WeaponLookup {
+ public:
+  WeaponRows(const ReportView& view, const std::vector<std::string>& keys) : cells_(view, keys) {
+    rows_.reserve(static_cast<std::size_t>(view.RowCount()));
+    for (const auto& row : view.Rows()) rows_.emplace(archive::LowerCaseName(row->SectionName), row.get());
+  }
+  const DefinitionCells* Find(std::string_view name) const override {
+    const auto found = rows_.find(archive::LowerCaseName(name));
+    if (found == rows_.end()) return nullptr;
+    cells_.SetRow(*found->second);
+    return &cells_;
+  }
+
+ private:
+  std::unordered_map<std::string, const ReportRow*> rows_;
+  mutable ViewRowCells cells_;
+};
+
+void EveryBuiltInColumn(benchmark::State& state) {
+  static std::unique_ptr<BenchListing> weapons = [] {
+    auto listing = Weapons();
+    listing->Fill();
+    return listing;
+  }();
+  static std::unique_ptr<BenchListing> units = [] {
+    auto listing = std::make_unique<BenchListing>(ArmedUnits(), UnitFields, false);
+    listing->Fill();
+    return listing;
+  }();
+  const WeaponColumns weaponColumns;
+  const archive::Result<UnitColumns> unitColumns = UnitColumns::Make();
+  std::vector<std::string> weaponCells(static_cast<std::size_t>(weapons->view.RowCount()));
+  std::vector<std::string> unitCells(static_cast<std::size_t>(units->view.RowCount()) * unitColumns->Columns().size());
+  std::size_t withValue = 0;
+  for (auto _ : state) {
+    ViewRowCells weaponRow(weapons->view, weaponColumns.Keys());
+    for (std::size_t i = 0; i < weaponCells.size(); ++i) {
+      weaponRow.SetRow(weapons->view.Row(static_cast<int>(i)));
+      weaponCells[i] = ComputedCellText(weaponColumns.DamagePerSecond(weaponRow));
+    }
+    const WeaponRows lookup(weapons->view, unitColumns->WeaponKeys());
+    ViewRowCells unitRow(units->view, unitColumns->Keys());
+    std::vector<std::optional<double>> values(unitColumns->Columns().size());
+    std::size_t cell = 0;
+    withValue = 0;
+    for (const auto& row : units->view.Rows()) {
+      unitRow.SetRow(*row);
+      unitColumns->Compute(unitRow, lookup, values);
+      for (const std::optional<double>& value : values) {
+        unitCells[cell++] = ComputedCellText(value);
+        withValue += value ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(unitCells.data());
+  }
+  state.counters["weapons"] = static_cast<double>(weaponCells.size());
+  state.counters["units"] = units->view.RowCount();
+  state.counters["unit_cells_with_a_value"] = static_cast<double>(withValue);
+}
+BENCHMARK(EveryBuiltInColumn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace marrowick::bench

@@ -1,0 +1,33 @@
+// The cells of a list view's rows as computed columns ask for them: by the place of a
+// key in the columns' list of keys, each key's column found once for the view.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/computed/computed_columns.h"
+#include "catalogue/report_view.h"
+
+namespace marrowick {
+
+class ViewRowCells : public DefinitionCells {
+ public:
+  // Each key's column of view (ColumnCaptioned: its spelling, else letter case
+  // ignored); a key that the view lacks gives empty cells. DAMAGE.default, a weapon's
+  // damage, is the column "default" of a view that has none of the longer name: the
+  // weapons table lists the [DAMAGE] block's default under that key.
+  ViewRowCells(const ReportView& view, const std::vector<std::string>& keys);
+
+  // The row whose cells are given from now on; it must be one of the view's.
+  void SetRow(const ReportRow& row) { row_ = &row; }
+
+  std::string_view Cell(std::size_t key) const override;
+
+ private:
+  std::vector<int> columns_;  // -1 for a key the view lacks
+  const ReportRow* row_ = nullptr;
+};
+
+}  // namespace marrowick
