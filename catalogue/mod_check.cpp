@@ -12,6 +12,7 @@
 #include "archive/path.h"
 #include "catalogue/cell_value.h"
 #include "catalogue/folded_name_table.h"
+#include "catalogue/reference_keys.h"
 #include "store/archive_rank.h"
 
 namespace marrowick {
@@ -149,16 +150,24 @@ class ModChecker {
     CheckDuplicateNames(ListingKind::Download, menus, "SName", true);
     const FirstByName corpseNames = CheckDuplicateNames(ListingKind::Corpses, corpses, "SName", false);
 
+    const auto definitionsOf = [&](ListingKind kind) -> const std::vector<Definition>& {
+      return kind == ListingKind::Units     ? units
+             : kind == ListingKind::Weapons ? weapons
+             : kind == ListingKind::Download ? menus
+                                             : corpses;
+    };
+    for (const ReferenceKey& reference : ReferenceKeys()) {
+      if (!reference.Checked) continue;
+      const FirstByName& known = reference.To == ListingKind::Units     ? unitNames
+                                 : reference.To == ListingKind::Weapons ? weaponNames
+                                                                        : corpseNames;
+      const ProblemKind kind = reference.To == ListingKind::Units     ? ProblemKind::UnknownUnit
+                               : reference.To == ListingKind::Weapons ? ProblemKind::UnknownWeapon
+                                                                      : ProblemKind::UnknownCorpse;
+      CheckReferences(reference.From, definitionsOf(reference.From), workspace_.ListingOf(reference.From).View,
+                      reference.Key, known, kind);
+    }
     const ReportView& unitView = unitListing.View;
-    for (const char* key : {"Weapon1", "Weapon2", "Weapon3"}) {
-      CheckReferences(ListingKind::Units, units, unitView, key, weaponNames, ProblemKind::UnknownWeapon);
-    }
-    CheckReferences(ListingKind::Units, units, unitView, "Corpse", corpseNames, ProblemKind::UnknownCorpse);
-    for (const char* key : {"UnitMenu", "UnitName"}) {
-      CheckReferences(ListingKind::Download, menus, menuListing.View, key, unitNames, ProblemKind::UnknownUnit);
-    }
-    CheckReferences(ListingKind::Corpses, corpses, corpseListing.View, "featuredead", corpseNames,
-                    ProblemKind::UnknownCorpse);
 
     CheckDuplicateValues(ListingKind::Units, units, unitView, "UnitNumber", "unit number",
                          ProblemKind::DuplicateUnitNumber);
@@ -166,10 +175,7 @@ class ModChecker {
                          ProblemKind::DuplicateWeaponId);
     for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                    ListingKind::Corpses}) {
-      CheckUnlisted(kind, workspace_.ListingOf(kind), kind == ListingKind::Units ? units
-                                                      : kind == ListingKind::Weapons ? weapons
-                                                      : kind == ListingKind::Download ? menus
-                                                                                       : corpses);
+      CheckUnlisted(kind, workspace_.ListingOf(kind), definitionsOf(kind));
     }
     return Ordered();
   }

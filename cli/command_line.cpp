@@ -14,6 +14,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddCompareCommand(commands);
   AddPlotCommand(commands);
   AddPictureCommand(commands);
+  AddRefsCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);

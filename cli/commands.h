@@ -13,6 +13,7 @@ void AddCheckCommand(CommandSet& commands);
 void AddCompareCommand(CommandSet& commands);
 void AddPlotCommand(CommandSet& commands);
 void AddPictureCommand(CommandSet& commands);
+void AddRefsCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
 void AddPutCommand(CommandSet& commands);

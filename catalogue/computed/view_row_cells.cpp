@@ -9,12 +9,14 @@ ViewRowCells::ViewRowCells(const ReportView& view, const std::vector<std::string
     std::optional<int> column = ColumnCaptioned(view, key);
     if (!column && archive::NamesEqual(key, "DAMAGE.default")) column = ColumnCaptioned(view, "default");
     columns_.push_back(column.value_or(-1));
+    otherKeys_.push_back(column ? std::nullopt : view.Keys().Find(key));
   }
 }
 
 std::string_view ViewRowCells::Cell(std::size_t key) const {
-  const int column = key < columns_.size() ? columns_[key] : -1;
-  return column < 0 || row_ == nullptr ? std::string_view() : std::string_view(row_->Text(column));
+  if (row_ == nullptr || key >= columns_.size()) return {};
+  if (columns_[key] >= 0) return row_->Text(columns_[key]);
+  return otherKeys_[key] ? row_->OtherKeys.Find(*otherKeys_[key]).value_or(std::string_view()) : std::string_view();
 }
 
 }  // namespace marrowick

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,9 @@ namespace marrowick {
 class ViewRowCells : public DefinitionCells {
  public:
   // Each key's column of view (ColumnCaptioned: its spelling, else letter case
-  // ignored); a key that the view lacks gives empty cells. DAMAGE.default, a weapon's
+  // ignored); a key that is no column is read from the row's other keys (view.Keys(),
+  // as they are when the cells are made), and a key that neither knows gives empty
+  // cells. DAMAGE.default, a weapon's
   // damage, is the column "default" of a view that has none of the longer name: the
   // weapons table lists the [DAMAGE] block's default under that key.
   ViewRowCells(const ReportView& view, const std::vector<std::string>& keys);
@@ -26,7 +29,8 @@ class ViewRowCells : public DefinitionCells {
   std::string_view Cell(std::size_t key) const override;
 
  private:
-  std::vector<int> columns_;  // -1 for a key the view lacks
+  std::vector<int> columns_;  // -1 for a key that is no column of the view
+  std::vector<std::optional<KeyNumber>> otherKeys_;  // of a key that is no column
   const ReportRow* row_ = nullptr;
 };
 
