@@ -1,4 +1,5 @@
-// apply ARCHIVE... CSV [--table T] [--dry-run] [--format F]: the cells of a CSV in the
+// apply ARCHIVE... CSV [--table T] [--dry-run] [--column FORMULA]... [--build-power N]
+// [--format F]: the cells of a CSV in the
 // format that list --format csv and the window's Export table write, edited in a
 // spreadsheet, brought back as value changes and saved in one rewrite per archive.
 #include <memory>
@@ -7,11 +8,14 @@
 #include <vector>
 
 #include "archive/atomic_file.h"
+#include "catalogue/cell_value.h"
 #include "catalogue/csv_import.h"
+#include "catalogue/csv_reading.h"
 #include "catalogue/workspace.h"
 #include "cli/change_saving.h"
 #include "cli/command_failure.h"
 #include "cli/commands.h"
+#include "cli/computed_options.h"
 #include "cli/report_line.h"
 #include "cli/table_loading.h"
 #include "cli/usage_error.h"
@@ -26,6 +30,7 @@ struct ApplyRequest {
   LineList Operands;  // archives, then the CSV
   ListingKind Table = ListingKind::Units;
   bool DryRun = false;
+  ComputedColumnRequest Computed;  // the formulas of the CSV's computed columns
   TableFormat Format = TableFormat::Tsv;
 };
 
@@ -45,10 +50,19 @@ int ApplyChanges(const ApplyRequest& request) {
 
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
-  // The CSV's columns may name any key of the definitions.
-  listing.View.SetReadsOtherKeys(true);
+  // The CSV's columns may name any key of the definitions, or a computed column.
+  (void)SetUpComputedColumns(*workspace, request.Table, request.Computed, "apply");
+  ReadKeysForComputedColumns(*workspace, request.Table);
   // What could not be read is named; the rest is changed, and the command then fails.
   const bool complete = LoadArchives(*workspace, archives);
+  // A computed column of an export is worked out, so that its cells compare as they
+  // were exported: an unchanged one changes nothing, a changed one is no value to set.
+  const std::vector<CsvRecord> records = ReadCsv(csv).Records;
+  if (!records.empty()) {
+    for (const std::string& cell : records.front().Cells) {
+      if (IsComputedName(TrimBlanks(cell))) (void)workspace->ComputedColumnOf(request.Table, TrimBlanks(cell));
+    }
+  }
   const CsvImportPreview preview = PreviewCsvImport(csv, listing.View, &listing.Unlisted, listing.Name);
   if (!preview.Problem.empty()) throw CommandFailure(csvPath + ": " + preview.Problem + "; nothing was applied");
 
@@ -71,8 +85,7 @@ int ApplyChanges(const ApplyRequest& request) {
 
 void AddApplyCommand(CommandSet& commands) {
   auto request = std::make_shared<ApplyRequest>();
-  commands
-      .Add("apply",
+  CommandArguments arguments = commands.Add("apply",
            "Brings back a table edited in a spreadsheet: CSV, the last operand, is read in\n"
            "the format that list --format csv and the window's Export table write (a header\n"
            "line of column keys, a line a definition); every operand before it is an\n"
@@ -87,13 +100,16 @@ void AddApplyCommand(CommandSet& commands) {
            "that cannot be set (PFileSize, SName) are named on standard error, and the exit\n"
            "status is then 1; the rest is applied. Prints a line per change: Definition,\n"
            "Key, Old, New, File, Archive; a CSV that changes nothing says so on standard\n"
-           "error.\n"
+           "error. A computed column of the CSV (@DPS, or a formula given again with\n"
+           "--column) is worked out and compared: an unchanged one changes nothing, and a\n"
+           "changed cell is named as one that cannot be set.\n"
            "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
            [request] { return ApplyChanges(*request); })
       .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")
       .Choice("--table", request->Table, TableChoices(), "the table the CSV is of (default units)")
-      .Flag("--dry-run", request->DryRun, "print the changes and write nothing")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+      .Flag("--dry-run", request->DryRun, "print the changes and write nothing");
+  AddComputedColumnOptions(arguments, request->Computed);
+  arguments.Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 
 }  // namespace marrowick::cli

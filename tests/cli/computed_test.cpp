@@ -215,5 +215,37 @@ TEST_F(Computed, ArePlottedAndFilterTheRowsOfAChange) {
   EXPECT_EQ(changed, (Table{{"Definition", "Old", "New"}, {"VELSCOUT", "40", "80"}, {"VELWARDN", "310", "620"}}));
 }
 
+// An export with computed columns comes back changing nothing; a computed cell edited
+// in the spreadsheet is named as no value to set.
+TEST_F(Computed, OfAnExportApplyNothingAndCannotBeSet) {
+  const std::vector<std::string> archives = Archives();
+  const std::vector<std::string> formula{"--column", "@Eff=MaxDamage/BuildCostMetal"};
+  std::vector<std::string> list{"list", archives[0], archives[1], "--keys", "@DPS", "--format", "csv"};
+  list.insert(list.end(), formula.begin(), formula.end());
+  const CliRun exported = RunCli(list);
+  ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
+  const fs::path csv = Scratch("units.csv");
+  WriteFileBytes(csv, exported.Out);
+  std::vector<std::string> apply{"apply", archives[0], archives[1], csv.string(), "--dry-run"};
+  apply.insert(apply.end(), formula.begin(), formula.end());
+  const CliRun unchanged = RunCli(apply);
+  EXPECT_EQ(unchanged.ExitCode, 0) << unchanged.Err;
+  EXPECT_NE(unchanged.Err.find("nothing was changed"), std::string::npos) << unchanged.Err;
+
+  // VELSCOUT's line: its @DPS of 200 made 999.
+  std::string edited = exported.Out;
+  const std::size_t scout = edited.find("VELSCOUT");
+  const std::size_t dps = edited.find(",200,", scout);
+  ASSERT_NE(dps, std::string::npos);
+  edited.replace(dps, 5, ",999,");
+  WriteFileBytes(csv, edited);
+  const CliRun refused = RunCli(apply);
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_NE(refused.Err.find("VELSCOUT: @DPS: @DPS is computed from other keys, not a value in the file"),
+            std::string::npos)
+      << refused.Err;
+  EXPECT_EQ(Split(refused.Out, '\n').size(), 2u) << refused.Out;  // the header alone
+}
+
 }  // namespace
 }  // namespace marrowick::clitest
