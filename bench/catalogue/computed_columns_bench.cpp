@@ -2,8 +2,14 @@
 // (6,000 weapons), as a table would work them out after a load: the weapons found by
 // name, each weapon's @DPS, and each unit's @DPS, @MaxRange, @DPSPerMetal, @HPPerMetal
 // and @BuildSeconds, each value written as its cell's text. The goal is 10 ms in all.
+// EveryBuiltInColumn works them out over plain views; EveryBuiltInColumnThroughTheViews
+// as a workspace does after every open, save and change (Workspace::RankCopies), the
+// game's copy of each weapon found among the ranked rows and the cells written into the
+// views' columns. FilterOnDPSAgainstAKey times one keystroke of the filter line on
+// @DPS against one on a key column of the same units (ratio; goal <= 1.5).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +20,11 @@
 #include "catalogue/computed/built_in_columns.h"
 #include "catalogue/computed/computed_text.h"
 #include "catalogue/computed/view_row_cells.h"
+#include "catalogue/computed/computed_listings.h"
 #include "catalogue/fields.h"
+#include "catalogue/row_builder.h"
+#include "catalogue/row_filter.h"
+#include "catalogue/workspace.h"
 #include "generated_mod.h"
 
 namespace marrowick::bench {
@@ -119,6 +129,77 @@ void EveryBuiltInColumn(benchmark::State& state) {
   state.counters["unit_cells_with_a_value"] = static_cast<double>(withValue);
 }
 BENCHMARK(EveryBuiltInColumn)->Unit(benchmark::kMillisecond);
+
+// The armed units and the generated weapons in a workspace's tables, listed as an open
+// lists them and ranked, with a column for every built-in computed column.
+Workspace& ArmedWorkspace() {
+  static std::unique_ptr<Workspace> workspace = [] {
+    auto made = std::make_unique<Workspace>();
+    made->SetUp();
+    const auto copy = [](const AllUnpacked& from, AllUnpacked& to) {
+      for (std::int32_t i = 0; i < from.Count; ++i) {
+        const UnPacked& source = SlotAt(from, i);
+        UnPacked& slot = SlotAt(to, to.Count);
+        slot.UnpackedFile = source.UnpackedFile;
+        slot.ParentFile = Archive;
+        slot.Data = source.Data;
+        slot.PFileSize = source.PFileSize;
+        IncrementCounter(to.Count);
+      }
+    };
+    copy(ArmedUnits(), made->UnitFiles);
+    copy(*TheGeneratedMod().Weapons, made->WeaponFiles);
+    for (const Listing& listing : made->Listings()) {
+      FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr, &listing.Unlisted);
+    }
+    made->RankCopies();
+    for (const ComputedColumnInfo& column : made->Computed().Columns(ListingKind::Units)) {
+      made->ComputedColumnOf(ListingKind::Units, column.Name);
+    }
+    made->ComputedColumnOf(ListingKind::Weapons, "@DPS");
+    return made;
+  }();
+  return *workspace;
+}
+
+void EveryBuiltInColumnThroughTheViews(benchmark::State& state) {
+  Workspace& workspace = ArmedWorkspace();
+  const std::array<Listing, 4> listings = workspace.Listings();
+  for (auto _ : state) {
+    workspace.Computed().Compute(listings);
+    benchmark::DoNotOptimize(workspace.UnitView.Row(0).SubItems.data());
+  }
+  state.counters["weapons"] = workspace.WeaponView.RowCount();
+  state.counters["units"] = workspace.UnitView.RowCount();
+}
+BENCHMARK(EveryBuiltInColumnThroughTheViews)->Unit(benchmark::kMillisecond);
+
+// One keystroke of the filter line, read and matched, on @DPS and on BuildCostMetal (a
+// column of the table's own), by turns.
+void FilterOnDPSAgainstAKey(benchmark::State& state) {
+  const ReportView& units = ArmedWorkspace().UnitView;
+  const auto timed = [&units](const char* line, std::size_t& shown) {
+    const auto start = std::chrono::steady_clock::now();
+    const FilterParse parse = ParseFilter(line, units);
+    shown = parse.Filter->MatchingRows(units).size();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double dps = 0;
+  double key = 0;
+  std::size_t dpsShown = 0;
+  std::size_t keyShown = 0;
+  for (auto _ : state) {
+    dps += timed("@DPS>100", dpsShown);
+    key += timed("BuildCostMetal<500", keyShown);
+  }
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["dps_ms"] = dps / iterations * 1e3;
+  state.counters["key_ms"] = key / iterations * 1e3;
+  state.counters["ratio"] = dps / key;
+  state.counters["dps_shown"] = static_cast<double>(dpsShown);
+  state.counters["key_shown"] = static_cast<double>(keyShown);
+}
+BENCHMARK(FilterOnDPSAgainstAKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace marrowick::bench
