@@ -23,6 +23,7 @@ namespace marrowick {
 namespace {
 
 using testing_support::CaseName;
+using testing_support::RowNamed;
 using testing_support::PlacedFile;
 
 constexpr ListingKind Units = ListingKind::Units;
@@ -123,19 +124,6 @@ std::vector<PlacedFile> Mod(const std::string& patchDamage = "200") {
 
 const std::vector<std::string> UnitNames = {"@DPS", "@MaxRange", "@DPSPerMetal", "@HPPerMetal", "@BuildSeconds"};
 
-// The row of listing that archive's copy of name is, listed or held back.
-const ReportRow* RowOf(Workspace& workspace, ListingKind kind, const std::string& archive, const std::string& name) {
-  const Listing listing = workspace.ListingOf(kind);
-  for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
-    for (const auto& row : view->Rows()) {
-      if (row->Data->ParentFile == archive && archive::NamesEqual(DefinitionName(listing.View, *row), name)) {
-        return row.get();
-      }
-    }
-  }
-  return nullptr;
-}
-
 // The cells of the computed columns named, each column added as asked.
 std::vector<std::string> CellsOf(Workspace& workspace, ListingKind kind, const std::string& archive,
                                  const std::string& name, const std::vector<std::string>& columns) {
@@ -146,7 +134,7 @@ std::vector<std::string> CellsOf(Workspace& workspace, ListingKind kind, const s
       ADD_FAILURE() << "no computed column " << column;
       return cells;
     }
-    const ReportRow* row = RowOf(workspace, kind, archive, name);
+    const ReportRow* row = RowNamed(workspace, kind, archive, name);
     if (row == nullptr) {
       ADD_FAILURE() << "no row " << name << " of " << archive;
       return cells;
@@ -325,12 +313,12 @@ TEST(ComputedColumns, OfAFormulaTakenAwayLeaveTheViewAndTheSortFollows) {
   EXPECT_EQ(units.View.Column(a).Caption, "@b");
   EXPECT_EQ(units.View.Column(a).Computed, "@b = BuildCostMetal * 2");
   EXPECT_EQ(units.SortColumn, c - 1);
-  const ReportRow* scout = RowOf(*workspace, Units, Base, "VELSCOUT");
+  const ReportRow* scout = RowNamed(*workspace, Units, Base, "VELSCOUT");
   EXPECT_EQ(scout->Text(a), "80");
   EXPECT_EQ(scout->Text(c - 1), "1800");
   EXPECT_EQ(scout->SubItems.size(), static_cast<std::size_t>(c - 1));
   // Held back rows lose the cell too.
-  EXPECT_EQ(RowOf(*workspace, Units, Base, "VELGHOST")->Text(c - 1), "300");
+  EXPECT_EQ(RowNamed(*workspace, Units, Base, "VELGHOST")->Text(c - 1), "300");
 
   // Sorted by a column that goes, the view is sorted by its first column again.
   ASSERT_TRUE(workspace->SetFormulas(Units, {}).ok());
@@ -342,7 +330,7 @@ TEST(ComputedColumns, DivideTheBuildTimeByTheBuildPower) {
   const std::unique_ptr<Workspace> workspace = ListedMod();
   const int seconds = *workspace->ComputedColumnOf(Units, "@BuildSeconds");
   ASSERT_TRUE(workspace->SetBuildPower(250).ok());
-  EXPECT_EQ(RowOf(*workspace, Units, Base, "VELSCOUT")->Text(seconds), "7.2");  // 1800 / 250
+  EXPECT_EQ(RowNamed(*workspace, Units, Base, "VELSCOUT")->Text(seconds), "7.2");  // 1800 / 250
   EXPECT_EQ(workspace->UnitView.Column(seconds).Computed, "BuildTime ÷ build power (250)");
   for (const double refused : {0.0, -5.0}) {
     EXPECT_FALSE(workspace->SetBuildPower(refused).ok()) << refused;

@@ -19,6 +19,7 @@ namespace marrowick {
 namespace {
 
 using testing_support::CaseName;
+using testing_support::RowNamed;
 
 constexpr ListingKind Units = ListingKind::Units;
 constexpr ListingKind Weapons = ListingKind::Weapons;
@@ -47,18 +48,6 @@ std::vector<testing_support::PlacedFile> Mod() {
        "[MENUENTRY1]\r\n{\r\n\tUNITMENU=VELWARDN;\r\n\tUNITNAME=VELSCOUT;\r\n}\r\n"
        "[MENUENTRY2]\r\n{\r\n\tUnitMenu=VELWARDN;\r\n\tUnitName=VELGHOST;\r\n}\r\n"},
   };
-}
-
-const ReportRow* RowNamed(Workspace& workspace, ListingKind kind, const std::string& archive, const std::string& name) {
-  const Listing listing = workspace.ListingOf(kind);
-  for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
-    for (const auto& row : view->Rows()) {
-      if (row->Data->ParentFile == archive && archive::NamesEqual(DefinitionName(listing.View, *row), name)) {
-        return row.get();
-      }
-    }
-  }
-  return nullptr;
 }
 
 // "KEY NAME -> ARCHIVE, ARCHIVE (hidden)", a copy after another.
