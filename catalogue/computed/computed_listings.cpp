@@ -16,7 +16,7 @@ std::size_t IndexOf(ListingKind kind) { return static_cast<std::size_t>(kind); }
 
 // The weapons that units name, as the game uses them: the copy that no higher-ranked
 // archive hides, its cells read from the weapons' view.
-class GameWeapons : public WeaponLookup {
+class GameWeapons final : public WeaponLookup {
  public:
   GameWeapons(const Listing& weapons, const std::vector<std::string>& keys)
       : byName_(weapons, ListingKind::Weapons), cells_(weapons.View, keys) {}

@@ -13,7 +13,7 @@
 
 namespace marrowick {
 
-class ViewRowCells : public DefinitionCells {
+class ViewRowCells final : public DefinitionCells {
  public:
   // Each key's column of view (ColumnCaptioned: its spelling, else letter case
   // ignored); a key that is no column is read from the row's other keys (view.Keys(),
