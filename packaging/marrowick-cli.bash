@@ -89,7 +89,7 @@ _marrowick_cli() {
         pack) options+=" --compression" ;;
         put) options+=" --if-unchanged --no-wait" ;;
         set) options+=" --table --filter --all --dry-run --format" ;;
-        apply) options+=" --table --dry-run --format" ;;
+        apply) options+=" --table --dry-run --column --build-power --format" ;;
         check) options+=" --format" ;;
         compare) options+=" --table --format --differing --every-copy --keys --every-key --column --build-power" ;;
         plot) options+=" --table --x --y --color --filter --all --column --build-power --out" ;;
