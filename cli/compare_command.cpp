@@ -1,6 +1,6 @@
 // compare ARCHIVE... --table T NAME... [--differing] [--every-copy] [--keys K,...]
-// [--every-key] [--column FORMULA]... [--build-power N] [--format F]: definitions of one table side by side, key by key, as the
-// window's compare shows them.
+// [--every-key] [--column FORMULA]... [--build-power N] [--format F]: definitions of
+// one table side by side, key by key, as the window's compare shows them.
 #include <algorithm>
 #include <cstddef>
 #include <memory>

@@ -14,6 +14,9 @@ namespace {
 
 std::size_t IndexOf(ListingKind kind) { return static_cast<std::size_t>(kind); }
 
+constexpr ListingKind EveryListing[] = {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                        ListingKind::Corpses};
+
 // The weapons that units name, as the game uses them: the copy that no higher-ranked
 // archive hides, its cells read from the weapons' view.
 class GameWeapons final : public WeaponLookup {
@@ -45,7 +48,7 @@ std::string& CellOf(ReportRow& row, int column) {
 }  // namespace
 
 ComputedListings::ComputedListings() : units_(std::move(UnitColumns::Make(DefaultBuildPower)).value()) {
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind kind : EveryListing) {
     listed_[IndexOf(kind)].Columns = std::move(ComputedColumns::Make({}, BuiltInNames(kind))).value();
   }
 }
@@ -115,7 +118,7 @@ std::optional<int> ComputedListings::ColumnOf(const std::array<Listing, 4>& list
 }
 
 void ComputedListings::FollowChanges(const std::array<Listing, 4>& listings) const {
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind kind : EveryListing) {
     const Listing& listing = listings[IndexOf(kind)];
     ReportView& view = listing.View;
     for (int column = view.ColumnCount() - 1; column > 0; --column) {
@@ -141,7 +144,7 @@ void ComputedListings::FollowChanges(const std::array<Listing, 4>& listings) con
 }
 
 void ComputedListings::Compute(const std::array<Listing, 4>& listings) const {
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind kind : EveryListing) {
     const ReportView& view = listings[IndexOf(kind)].View;
     std::vector<ShownComputed> shown;
     for (int column = 1; column < view.ColumnCount(); ++column) {
@@ -150,7 +153,8 @@ void ComputedListings::Compute(const std::array<Listing, 4>& listings) const {
     if (shown.empty()) continue;
     ComputedCellsOf(listings, kind, shown);
     const int sortColumn = listings[IndexOf(kind)].SortColumn;
-    if (std::any_of(shown.begin(), shown.end(), [sortColumn](const ShownComputed& one) { return one.Column == sortColumn; })) {
+    const auto sortedBy = [sortColumn](const ShownComputed& one) { return one.Column == sortColumn; };
+    if (std::any_of(shown.begin(), shown.end(), sortedBy)) {
       listings[IndexOf(kind)].View.Sort();
     }
   }

@@ -91,7 +91,8 @@ std::vector<PlacedFile> Mod(const std::string& patchDamage = "200") {
                      "buildcostmetal=40;", "MaxDamage=320;", "BuildTime=1800;", "Weapon1=VEL_PULSE;",
                      "MaxVelocity=2.4;"})},
       {Units, Base, "units\\VELWARDN.FBI",
-       Unit("\n", {"UnitName=VELWARDN; UnitNumber=102;", "BuildCostMetal=310;", "BuildCostMetal=999; // the first counts",
+       Unit("\n", {"UnitName=VELWARDN; UnitNumber=102;", "BuildCostMetal=310;",
+                   "BuildCostMetal=999; // the first counts",
                    "MaxDamage=2250;", "BuildTime=6100;", "Weapon1=VEL_PULSE;", "Weapon2=vel_burst ;",
                    "Weapon3= VEL_SPREAD;"})},
       {Units, Base, "units\\VELSPIRE.FBI",
@@ -283,7 +284,8 @@ TEST_P(RefusedFormulas, ChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, RefusedFormulas,
-    testing::Values(RefusedCase{"ABuiltInName", {"@dps = 1"}, "@dps is the name of a built-in column; choose another name"},
+    testing::Values(RefusedCase{"ABuiltInName", {"@dps = 1"},
+                                "@dps is the name of a built-in column; choose another name"},
                     RefusedCase{"TwoOfOneName", {"@A = 1", "@a = 2"}, "the computed column @a is defined twice"},
                     RefusedCase{"AnUnknownColumn", {"@A = @B + 1"}, "@A uses @B, which is no computed column"},
                     RefusedCase{"ACircle", {"@A = @B", "@B = @A * 2"},

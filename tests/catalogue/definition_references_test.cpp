@@ -54,7 +54,8 @@ std::vector<testing_support::PlacedFile> Mod() {
 std::string Told(const NamedDefinition& named) {
   std::string text = named.Key + " " + named.Name + " ->";
   for (const FoundDefinition& found : named.Definitions) {
-    text += " " + found.Row->Data->ParentFile + (found.Hidden() ? " (hidden)" : "") + (found.Listed ? "" : " (held back)");
+    text += " " + found.Row->Data->ParentFile;
+    text += std::string(found.Hidden() ? " (hidden)" : "") + (found.Listed ? "" : " (held back)");
   }
   return text;
 }
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"AUnitsWeaponsExplosionsAndCorpse",
                   Units,
                   "VELSCOUT",
-                  {"ExplodeAs VEL_BLAST -> /m/base.hpi (held back)", "SelfDestructAs VEL_BLAST -> /m/base.hpi (held back)",
+                  {"ExplodeAs VEL_BLAST -> /m/base.hpi (held back)",
+                   "SelfDestructAs VEL_BLAST -> /m/base.hpi (held back)",
                    "Corpse VELSCOUT_DEAD -> /m/base.hpi", "Weapon1 vel_pulse -> /m/patch.ufo /m/base.hpi (hidden)"}},
         NamesCase{"ACorpseNoArchiveDefines",
                   Units,

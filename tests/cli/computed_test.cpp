@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "list: --column: expected ')' at 31 in '@Eff=MaxDamage/(BuildCostMetal'"},
         RefusedCase{"AnOperatorWithoutAValue",
                     {"compare", "missing.ufo", "--column", "@Eff = MaxDamage *", "--table", "units", "A", "B"},
-                    "compare: --column: expected a number, a key, '@Name', min, max or '(' at 19 in '@Eff = MaxDamage *'"},
+                    "compare: --column: expected a number, a key, '@Name', min, max or '(' at 19 in "
+                    "'@Eff = MaxDamage *'"},
         RefusedCase{"NoName", {"plot", "missing.ufo", "--column", "Eff=1"},
                     "plot: --column: expected '@' and the column's name at 1 in 'Eff=1'"},
         RefusedCase{"ABuiltInName", {"list", "missing.ufo", "--column", "@DPS=1"},

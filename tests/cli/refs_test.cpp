@@ -37,7 +37,8 @@ TEST_F(Refs, FollowsAUnitsReferencesAndItsBuildMenus) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, Header +
                          "VELSCOUT\tnames\tExplodeAs\tweapons\tVEL_BLAST\tweapons\\VELBEAMS.TDF\t" + base_ + "\n"
-                         "VELSCOUT\tnames\tCorpse\tcorpses\tVELSCOUT_DEAD\tfeatures\\corpses\\VELDEAD.TDF\t" + base_ + "\n"
+                         "VELSCOUT\tnames\tCorpse\tcorpses\tVELSCOUT_DEAD\tfeatures\\corpses\\VELDEAD.TDF\t" +
+                         base_ + "\n"
                          // The patch's copy, which the game uses.
                          "VELSCOUT\tnames\tWeapon1\tweapons\tVEL_PULSE\tweapons\\PATCHWPN.TDF\t" + patch_ + "\n"
                          "VELSCOUT\tused by\tUnitName\tdownload\tMENUENTRY1\tdownload\\VELMENU.TDF\t" + base_ + "\n"
@@ -76,7 +77,8 @@ TEST_F(Refs, PrintsCsvAndJson) {
   const CliRun json = Run({"--table", "corpses", "VELSCOUT_HEAP", "--format", "json"});
   ASSERT_EQ(json.ExitCode, 0) << json.Err;
   EXPECT_EQ(json.Out, "[\n{\"Definition\":\"VELSCOUT_HEAP\",\"Relation\":\"used by\",\"Key\":\"featuredead\","
-                      "\"Table\":\"corpses\",\"Name\":\"VELSCOUT_DEAD\",\"File\":\"features\\\\corpses\\\\VELDEAD.TDF\","
+                      "\"Table\":\"corpses\",\"Name\":\"VELSCOUT_DEAD\","
+                      "\"File\":\"features\\\\corpses\\\\VELDEAD.TDF\","
                       "\"Archive\":\"" + base_ + "\"}\n]\n");
 }
 
