@@ -13,6 +13,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddCheckCommand(commands);
   AddCompareCommand(commands);
   AddPlotCommand(commands);
+  AddPictureCommand(commands);
+  AddRefsCommand(commands);
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);

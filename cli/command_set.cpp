@@ -137,6 +137,17 @@ CommandArguments& CommandArguments::Option(const std::string& name, const std::s
   return *this;
 }
 
+CommandArguments& CommandArguments::RepeatedOption(const std::string& name, const std::string& valueName,
+                                                   std::vector<std::string>& values, const std::string& description) {
+  // One value each time, so that the operands after it stay operands.
+  command_.add_option(name, values, description)
+      ->type_name(valueName)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  return *this;
+}
+
 CommandArguments& CommandArguments::Flag(const std::string& name, bool& value, const std::string& description) {
   command_.add_flag(name, value, description);
   return *this;

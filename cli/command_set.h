@@ -48,6 +48,10 @@ class CommandArguments {
   CommandArguments& Option(const std::string& name, const std::string& valueName,
                            std::optional<std::string>& value, const std::string& description);
 
+  // "--name VALUE", which may be given again: values gets each value, in order.
+  CommandArguments& RepeatedOption(const std::string& name, const std::string& valueName,
+                                   std::vector<std::string>& values, const std::string& description);
+
   // "--name" without a value: value becomes true when it is given.
   CommandArguments& Flag(const std::string& name, bool& value, const std::string& description);
 

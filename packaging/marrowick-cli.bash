@@ -1,8 +1,8 @@
 # bash completion for marrowick-cli: its commands, each command's options, the values
 # of --table, --format and --compression, and the files that each operand and --out
-# take (archives by their extensions, folders, any file). The names that compare takes
-# after its table, column keys, the keys of --keys and the assignments of set are left
-# to the user.
+# take (archives by their extensions, folders, any file). The names that compare and
+# refs take after their table, column keys, the keys of --keys, the formulas of --column
+# and the assignments of set are left to the user.
 # Installed as share/bash-completion/completions/marrowick-cli.
 
 # _marrowick_cli_files KIND WORD: the names that complete WORD, KIND being archive
@@ -40,10 +40,10 @@ _marrowick_cli() {
   fi
 
   # The command is the first word that is not an option; the words after it that are
-  # neither options nor option values are its operands, except that compare reads the
-  # words after its --table TABLE as names.
+  # neither options nor option values are its operands, except that compare and refs
+  # read the words after their --table TABLE as names.
   local command= options_end= operands=0 names= index current
-  local value_options="--table --sort --format --filter --keys --compression --if-unchanged --x --y --color --out"
+  local value_options="--table --sort --format --filter --keys --compression --if-unchanged --x --y --color --out --column --build-power"
   for ((index = 1; index < COMP_CWORD; index++)); do
     current=${COMP_WORDS[index]}
     if [[ -z $command ]]; then
@@ -55,7 +55,7 @@ _marrowick_cli() {
       names=
     elif [[ -z $options_end && $current == -* ]]; then
       names=
-      [[ $command == compare && $current == --table ]] && names=yes
+      [[ ($command == compare || $command == refs) && $current == --table ]] && names=yes
       [[ " $value_options " == *" $current "* && ${COMP_WORDS[index + 1]} != = ]] && ((index++))
     elif [[ $current == = ]]; then
       ((index++))  # the value after "--option="
@@ -67,7 +67,7 @@ _marrowick_cli() {
   if [[ -z $command ]]; then
     case $word in
       -*) mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$word") ;;
-      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put set apply check compare plot" -- "$word") ;;
+      *) mapfile -t COMPREPLY < <(compgen -W "ls cat list extract pack put set apply check compare plot picture refs" -- "$word") ;;
     esac
     return 0
   fi
@@ -77,28 +77,31 @@ _marrowick_cli() {
       --table) mapfile -t COMPREPLY < <(compgen -W "units weapons download corpses" -- "$word"); return 0 ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "tsv csv json" -- "$word"); return 0 ;;
       --compression) mapfile -t COMPREPLY < <(compgen -W "lz77 zlib none" -- "$word"); return 0 ;;
-      --sort | --filter | --keys | --if-unchanged | --x | --y | --color) COMPREPLY=(); return 0 ;;  # keys, an expression, a hash
+      --sort | --filter | --keys | --if-unchanged | --x | --y | --color | --column | --build-power)
+        COMPREPLY=(); return 0 ;;  # keys, an expression, a hash, a formula, a number
       --out) _marrowick_cli_files file "$word"; return 0 ;;
     esac
     if [[ $word == -* ]]; then
       local options="-h --help"
       case $command in
-        list) options+=" --table --sort --format --filter --numeric --all --keys --every-key --bytes" ;;
+        list) options+=" --table --sort --format --filter --numeric --all --keys --every-key --column --build-power --bytes" ;;
         ls) options+=" --hash" ;;
         pack) options+=" --compression" ;;
         put) options+=" --if-unchanged --no-wait" ;;
         set) options+=" --table --filter --all --dry-run --format" ;;
-        apply) options+=" --table --dry-run --format" ;;
+        apply) options+=" --table --dry-run --column --build-power --format" ;;
         check) options+=" --format --bytes" ;;
-        compare) options+=" --table --format --differing --every-copy --keys --every-key --bytes" ;;
-        plot) options+=" --table --x --y --color --filter --all --out" ;;
+        compare) options+=" --table --format --differing --every-copy --keys --every-key --column --build-power --bytes" ;;
+        plot) options+=" --table --x --y --color --filter --all --column --build-power --out" ;;
+        refs) options+=" --table --format --bytes" ;;
+        picture) options+=" --out" ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
       return 0
     fi
   fi
 
-  # A name after compare's table.
+  # A name after compare's or refs' table.
   if [[ -n $names ]]; then
     COMPREPLY=()
     return 0
@@ -107,7 +110,7 @@ _marrowick_cli() {
   # The operand under the cursor, by its place: ARCHIVE, FOLDER, PATH or FILE.
   local kinds
   case $command in
-    ls | list | check | compare | plot | set) kinds=(archive) ;;  # all but ls take any number
+    ls | list | check | compare | refs | plot | picture | set) kinds=(archive) ;;  # all but ls take any number
     cat) kinds=(archive none) ;;
     extract) kinds=(archive folder) ;;
     pack) kinds=(folder file) ;;
@@ -115,8 +118,9 @@ _marrowick_cli() {
     *) kinds=(file) ;;
   esac
   local kind=${kinds[operands]:-}
-  # set: archives, then assignments; apply: archives, then the CSV (any file).
-  case $command in list | check | compare | plot | set) kind=archive ;; apply) kind=file ;; esac
+  # set: archives, then assignments; picture: archives, then a unit's name; apply:
+  # archives, then the CSV (any file).
+  case $command in list | check | compare | refs | plot | picture | set) kind=archive ;; apply) kind=file ;; esac
   if [[ -z $kind || $kind == none ]]; then
     COMPREPLY=()
   else

@@ -238,6 +238,7 @@ bool ReadsAsIntended(std::span<const Statement> before, std::span<const Statemen
 }  // namespace
 
 std::optional<std::string> KeyNotEditable(std::string_view key, bool sectioned) {
+  if (key.starts_with('@')) return std::string(key) + " is computed from other keys, not a value in the file";
   if (archive::NamesEqual(key, "ParentFile")) return "ParentFile is the archive's path, not a value in the file";
   if (archive::NamesEqual(key, "UnPackedFile"))
     return "UnPackedFile is the file's path in the archive, not a value in the file";

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "archive/format/path.h"
+#include "catalogue/check/reference_keys.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/folded_name_table.h"
 #include "store/load/archive_rank.h"
@@ -149,16 +150,24 @@ class ModChecker {
     CheckDuplicateNames(ListingKind::Download, menus, "SName", true);
     const FirstByName corpseNames = CheckDuplicateNames(ListingKind::Corpses, corpses, "SName", false);
 
+    const auto definitionsOf = [&](ListingKind kind) -> const std::vector<Definition>& {
+      return kind == ListingKind::Units     ? units
+             : kind == ListingKind::Weapons ? weapons
+             : kind == ListingKind::Download ? menus
+                                             : corpses;
+    };
+    for (const ReferenceKey& reference : ReferenceKeys()) {
+      if (!reference.Checked) continue;
+      const FirstByName& known = reference.To == ListingKind::Units     ? unitNames
+                                 : reference.To == ListingKind::Weapons ? weaponNames
+                                                                        : corpseNames;
+      const ProblemKind kind = reference.To == ListingKind::Units     ? ProblemKind::UnknownUnit
+                               : reference.To == ListingKind::Weapons ? ProblemKind::UnknownWeapon
+                                                                      : ProblemKind::UnknownCorpse;
+      CheckReferences(reference.From, definitionsOf(reference.From), workspace_.ListingOf(reference.From).View,
+                      reference.Key, known, kind);
+    }
     const ReportView& unitView = unitListing.View;
-    for (const char* key : {"Weapon1", "Weapon2", "Weapon3"}) {
-      CheckReferences(ListingKind::Units, units, unitView, key, weaponNames, ProblemKind::UnknownWeapon);
-    }
-    CheckReferences(ListingKind::Units, units, unitView, "Corpse", corpseNames, ProblemKind::UnknownCorpse);
-    for (const char* key : {"UnitMenu", "UnitName"}) {
-      CheckReferences(ListingKind::Download, menus, menuListing.View, key, unitNames, ProblemKind::UnknownUnit);
-    }
-    CheckReferences(ListingKind::Corpses, corpses, corpseListing.View, "featuredead", corpseNames,
-                    ProblemKind::UnknownCorpse);
 
     CheckDuplicateValues(ListingKind::Units, units, unitView, "UnitNumber", "unit number",
                          ProblemKind::DuplicateUnitNumber);
@@ -166,12 +175,8 @@ class ModChecker {
                          ProblemKind::DuplicateWeaponId);
     for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                    ListingKind::Corpses}) {
-      const std::vector<Definition>& definitions = kind == ListingKind::Units      ? units
-                                                   : kind == ListingKind::Weapons  ? weapons
-                                                   : kind == ListingKind::Download ? menus
-                                                                                   : corpses;
-      CheckDuplicatePaths(kind, workspace_.ListingOf(kind), definitions);
-      CheckUnlisted(kind, workspace_.ListingOf(kind), definitions);
+      CheckDuplicatePaths(kind, workspace_.ListingOf(kind), definitionsOf(kind));
+      CheckUnlisted(kind, workspace_.ListingOf(kind), definitionsOf(kind));
     }
     return Ordered();
   }

@@ -12,6 +12,18 @@ const std::string& ReportRow::NoText() {
   return empty;
 }
 
+void EraseCell(ReportRow& row, int column) {
+  if (column == 0) {
+    // The caption is column 0: the first sub-item takes its place.
+    row.Caption = row.SubItems.empty() ? std::string() : std::move(row.SubItems.front());
+    if (!row.SubItems.empty()) row.SubItems.erase(row.SubItems.begin());
+    return;
+  }
+  if (column > 0 && static_cast<std::size_t>(column) <= row.SubItems.size()) {
+    row.SubItems.erase(row.SubItems.begin() + (column - 1));
+  }
+}
+
 bool KeyColumnChoice::Chooses(std::string_view key) const {
   return EveryKey ||
          std::any_of(Keys.begin(), Keys.end(), [key](const std::string& chosen) { return archive::NamesEqual(chosen, key); });
@@ -35,6 +47,14 @@ ReportColumn& ReportView::AddColumn(ReportColumn column) {
   return columns_.back();
 }
 
+void ReportView::RemoveColumn(int index) {
+  Column(index);
+  if (listener_ != nullptr) listener_->ColumnsAboutToBeRemoved(index, index);
+  columns_.erase(columns_.begin() + index);
+  for (const auto& row : rows_) EraseCell(*row, index);
+  if (listener_ != nullptr) listener_->ColumnsRemoved();
+}
+
 void ReportView::SetColumnCaption(int index, const std::string& caption) {
   Column(index);
   columns_[static_cast<std::size_t>(index)].Caption = caption;
@@ -44,6 +64,12 @@ void ReportView::SetColumnCaption(int index, const std::string& caption) {
 void ReportView::SetColumnAlignment(int index, ColumnAlignment alignment) {
   Column(index);
   columns_[static_cast<std::size_t>(index)].Alignment = alignment;
+  if (listener_ != nullptr) listener_->ColumnChanged(index);
+}
+
+void ReportView::SetColumnComputed(int index, std::optional<std::string> computed) {
+  Column(index);
+  columns_[static_cast<std::size_t>(index)].Computed = std::move(computed);
   if (listener_ != nullptr) listener_->ColumnChanged(index);
 }
 

@@ -27,6 +27,11 @@ struct ReportColumn {
   // A column of a key beyond the table's own (key_columns.h): its number in the view's
   // Keys(); nothing for a column of the table's own.
   std::optional<KeyNumber> Key;
+  // A computed column ("@DPS", catalogue/computed/computed_listings.h), whose cells
+  // are worked out from other keys and cannot be changed: how they are worked out, in
+  // UTF-8, as a header's tooltip shows it ("damage × burst × projectiles ÷ reloadtime",
+  // "@Eff = MaxDamage/BuildCostMetal"); nothing for a column of keys.
+  std::optional<std::string> Computed;
 };
 
 struct ReportRow {
@@ -67,6 +72,8 @@ class ReportViewListener {
   virtual void ColumnsAboutToBeAppended(int /*first*/, int /*last*/) {}
   virtual void ColumnsAppended() {}
   virtual void ColumnChanged(int /*column*/) {}
+  virtual void ColumnsAboutToBeRemoved(int /*first*/, int /*last*/) {}
+  virtual void ColumnsRemoved() {}
   virtual void RowsAboutToBeAppended(int /*first*/, int /*last*/) {}
   virtual void RowsAppended() {}
   virtual void RowsAboutToBeRemoved(int /*first*/, int /*last*/) {}
@@ -110,8 +117,12 @@ class ReportView {
   ReportColumn& AddColumn();
   // Appends column as given, so that a listener hears of it whole.
   ReportColumn& AddColumn(ReportColumn column);
+  // Removes the column and each row's cell of it; the columns after it move one place
+  // to the left.
+  void RemoveColumn(int index);
   void SetColumnCaption(int index, const std::string& caption);
   void SetColumnAlignment(int index, ColumnAlignment alignment);
+  void SetColumnComputed(int index, std::optional<std::string> computed);
   // AutoSizeWidth asks the fit hook for the width; without a hook, the fit counts
   // characters (one per byte) of the caption and the cells.
   void SetColumnWidth(int index, int width);
@@ -173,6 +184,10 @@ class ReportView {
   bool readsOtherKeys_ = true;
   KeyColumnChoice keyColumnChoice_;
 };
+
+// Takes the cell of column `column` out of row, for a column that leaves its view: the
+// cells after it move one place to the left. A row without that cell stays as it is.
+void EraseCell(ReportRow& row, int column);
 
 // The column of view captioned name: spelled exactly, or else the first caption that
 // differs from it only in ASCII letter case; nothing when there is none.

@@ -11,6 +11,7 @@
 #include "archive/read/current_entries.h"
 #include "archive/system/processors.h"
 #include "catalogue/changes/value_in_place.h"
+#include "catalogue/computed/computed_listings.h"
 #include "catalogue/listing/fields.h"
 #include "catalogue/listing/game_copies.h"
 #include "catalogue/listing/key_columns.h"
@@ -37,7 +38,7 @@ void NoteUnread(ArchiveLoad& load, const FillReport& filled) {
 
 }  // namespace
 
-Workspace::Workspace() {
+Workspace::Workspace() : computed_(std::make_unique<ComputedListings>()) {
   // Each view sorts by its own sort column and direction, read at the moment of the sort.
   for (ListingKind kind :
        {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
@@ -46,6 +47,8 @@ Workspace::Workspace() {
     });
   }
 }
+
+Workspace::~Workspace() = default;
 
 std::array<Listing, 4> Workspace::Listings() {
   return {{
@@ -402,6 +405,23 @@ void Workspace::RankCopies() {
        {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     MarkHiddenCopies(ListingOf(kind), kind);
   }
+  computed_->Compute(Listings());
+}
+
+std::optional<int> Workspace::ComputedColumnOf(ListingKind kind, std::string_view name) {
+  return computed_->ColumnOf(Listings(), kind, name);
+}
+
+archive::Status Workspace::SetFormulas(ListingKind kind, std::vector<Formula> formulas) {
+  archive::Status set = computed_->SetFormulas(kind, std::move(formulas));
+  if (set) computed_->FollowChanges(Listings());
+  return set;
+}
+
+archive::Status Workspace::SetBuildPower(double power) {
+  archive::Status set = computed_->SetBuildPower(power);
+  if (set) computed_->FollowChanges(Listings());
+  return set;
 }
 
 void Workspace::ColumnClick(Listing listing, const ReportColumn& column) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -74,9 +75,13 @@ struct ArchiveChange {
   ArchiveLoad Load;  // a reload whose archive did not open (Load.Opened false) changed nothing
 };
 
+class ComputedListings;
+class Formula;
+
 class Workspace {
  public:
   Workspace();
+  ~Workspace();
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
@@ -206,10 +211,26 @@ class Workspace {
   // the game ranks them (store/load/archive_rank.h).
   LineList ArchivesByRank() const;
   // Marks the rows of the four listings whose definitions the game does not use, since
-  // a higher-ranked archive holds a copy (ReportRow::HiddenBy, MarkHiddenCopies).
-  // Opening, closing and reloading archives do it; whatever builds rows anew (a save, a
-  // change of values) must do it again after.
+  // a higher-ranked archive holds a copy (ReportRow::HiddenBy, MarkHiddenCopies), then
+  // works out the cells of the computed columns that the views show, which depend on
+  // those marks (ComputedListings::Compute). Opening, closing and reloading archives do
+  // it; whatever builds rows anew (a save, a change of values) must do it again after.
   void RankCopies();
+
+  // The computed columns of the four listings (catalogue/computed/computed_listings.h):
+  // the built-in ones, the user's formulas of each listing and the build power.
+  const ComputedListings& Computed() const { return *computed_; }
+  // The column of kind's view that shows the computed column name ("@DPS", letter case
+  // ignored), added with its cells where there is none yet; nothing when the listing
+  // has no computed column of that name.
+  std::optional<int> ComputedColumnOf(ListingKind kind, std::string_view name);
+  // The listing's formulas as a whole (ComputedListings::SetFormulas): the columns of
+  // formulas no longer given leave the view, the others are worked out again. Refused,
+  // changing nothing, as SetFormulas refuses.
+  archive::Status SetFormulas(ListingKind kind, std::vector<Formula> formulas);
+  // The build power that the units' @BuildSeconds divides by (100 until set); refused
+  // unless it is a number above 0.
+  archive::Status SetBuildPower(double power);
 
   // The order of two rows of one listing's view under the current sort column,
   // direction and choice of sort: what each view's compare handler answers.
@@ -222,6 +243,7 @@ class Workspace {
   // fresh's in their place, when given).
   void SpliceOut(const std::string& path, std::array<AllUnpacked, 4>* fresh, ArchiveChange& change);
 
+  std::unique_ptr<ComputedListings> computed_;
   bool numericSort_ = false;
   bool listUnnumbered_ = false;
   DiskRecord record_;

@@ -1,4 +1,5 @@
-// apply ARCHIVE... CSV [--table T] [--dry-run] [--format F]: the cells of a CSV in the
+// apply ARCHIVE... CSV [--table T] [--dry-run] [--column FORMULA]... [--build-power N]
+// [--format F]: the cells of a CSV in the
 // format that list --format csv and the window's Export table write, edited in a
 // spreadsheet, brought back as value changes and saved in one rewrite per archive.
 #include <memory>
@@ -8,11 +9,15 @@
 
 #include "archive/system/atomic_file.h"
 #include "catalogue/changes/csv_import.h"
+#include "catalogue/changes/csv_reading.h"
+#include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/workspace.h"
+#include "catalogue/text/text_encoding.h"
 #include "cli/command_failure.h"
 #include "cli/commands/commands.h"
 #include "cli/report_line.h"
 #include "cli/support/change_saving.h"
+#include "cli/support/computed_options.h"
 #include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
 
@@ -26,6 +31,7 @@ struct ApplyRequest {
   LineList Operands;  // archives, then the CSV
   ListingKind Table = ListingKind::Units;
   bool DryRun = false;
+  ComputedColumnRequest Computed;  // the formulas of the CSV's computed columns
   TableFormat Format = TableFormat::Tsv;
 };
 
@@ -45,10 +51,21 @@ int ApplyChanges(const ApplyRequest& request) {
 
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   const Listing listing = workspace->ListingOf(request.Table);
-  // The CSV's columns may name any key of the definitions.
-  listing.View.SetReadsOtherKeys(true);
+  // The CSV's columns may name any key of the definitions, or a computed column.
+  (void)SetUpComputedColumns(*workspace, request.Table, request.Computed, "apply");
+  ReadKeysForComputedColumns(*workspace, request.Table);
   // What could not be read is named; the rest is changed, and the command then fails.
   const bool complete = LoadArchives(*workspace, archives);
+  // A computed column of an export is worked out, so that its cells compare as they
+  // were exported: an unchanged one changes nothing, a changed one is no value to set.
+  std::string_view text = csv;
+  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+  const std::vector<CsvRecord> records = ReadCsv(text).Records;
+  if (!records.empty()) {
+    for (const std::string& cell : records.front().Cells) {
+      if (IsComputedName(TrimBlanks(cell))) (void)workspace->ComputedColumnOf(request.Table, TrimBlanks(cell));
+    }
+  }
   const CsvImportPreview preview = PreviewCsvImport(csv, listing.View, &listing.Unlisted, listing.Name);
   if (!preview.Problem.empty()) throw CommandFailure(csvPath + ": " + preview.Problem + "; nothing was applied");
 
@@ -72,8 +89,7 @@ int ApplyChanges(const ApplyRequest& request) {
 
 void AddApplyCommand(CommandSet& commands) {
   auto request = std::make_shared<ApplyRequest>();
-  commands
-      .Add("apply",
+  CommandArguments arguments = commands.Add("apply",
            "Brings back a table edited in a spreadsheet: CSV, the last operand, is read in\n"
            "the format that list --format csv and the window's Export table write (a header\n"
            "line of column keys, a line a definition), in UTF-8 with or without a byte order\n"
@@ -86,20 +102,23 @@ void AddApplyCommand(CommandSet& commands) {
            "A line is found by its ParentFile (as spelled, the same file, or the one open\n"
            "archive of that file name) and UnPackedFile cells; in a sectioned table also by\n"
            "SName, else by the first column. A column may name any key the definitions\n"
-           "hold (list --keys and --every-key print them). Lines that fit no definition,\n"
-           "or several, columns of keys that no definition holds, and cells that cannot be\n"
-           "set (PFileSize, SName) are named on standard error, and the rest is applied, as\n"
-           "set applies it (a value another program changed meanwhile is left as it wrote\n"
-           "it). Exit status as set's: 0 when all was applied, 3 when the rest was and\n"
-           "something was left out, 1 when nothing was written. Prints a line per change:\n"
-           "Definition, Key, Old, New, File, Archive; a CSV that changes nothing says so on\n"
-           "standard error.\n"
+           "hold (list --keys and --every-key print them). A computed column of the CSV\n"
+           "(@DPS, or a formula given again with --column) is worked out and compared: an\n"
+           "unchanged one changes nothing, and a changed cell is named as one that cannot\n"
+           "be set. Lines that fit no definition, or several, columns of keys that no\n"
+           "definition holds, and cells that cannot be set (PFileSize, SName) are named on\n"
+           "standard error, and the rest is applied, as set applies it (a value another\n"
+           "program changed meanwhile is left as it wrote it). Exit status as set's: 0 when\n"
+           "all was applied, 3 when the rest was and something was left out, 1 when nothing\n"
+           "was written. Prints a line per change: Definition, Key, Old, New, File,\n"
+           "Archive; a CSV that changes nothing says so on standard error.\n"
            "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
            [request] { return ApplyChanges(*request); })
       .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")
       .Choice("--table", request->Table, TableChoices(), "the table the CSV is of (default units)")
-      .Flag("--dry-run", request->DryRun, "print the changes and write nothing")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
+      .Flag("--dry-run", request->DryRun, "print the changes and write nothing");
+  AddComputedColumnOptions(arguments, request->Computed);
+  arguments.Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }
 
 }  // namespace marrowick::cli

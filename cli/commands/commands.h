@@ -12,6 +12,8 @@ void AddListCommand(CommandSet& commands);
 void AddCheckCommand(CommandSet& commands);
 void AddCompareCommand(CommandSet& commands);
 void AddPlotCommand(CommandSet& commands);
+void AddPictureCommand(CommandSet& commands);
+void AddRefsCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
 void AddPutCommand(CommandSet& commands);

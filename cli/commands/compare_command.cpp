@@ -1,6 +1,6 @@
 // compare ARCHIVE... --table T NAME... [--differing] [--every-copy] [--keys K,...]
-// [--every-key] [--format F]: definitions of one table side by side, key by key, as the
-// window's compare shows them.
+// [--every-key] [--column FORMULA]... [--build-power N] [--format F]: definitions of
+// one table side by side, key by key, as the window's compare shows them.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "cli/command_failure.h"
 #include "cli/commands/commands.h"
 #include "cli/standard_output.h"
+#include "cli/support/computed_options.h"
 #include "cli/support/definition_argument.h"
 #include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
@@ -31,6 +32,7 @@ struct CompareRequest {
   bool EveryCopy = false;  // also the copies of a name that the game does not use
   std::optional<std::string> Keys;  // keys to compare after the table's columns, by commas
   bool EveryKey = false;            // every key the definitions compared hold
+  ComputedColumnRequest Computed;   // formulas compared after --keys, and the build power
   TableFormat Format = TableFormat::Tsv;
   bool Bytes = false;  // tsv and csv as the definitions' bytes, not UTF-8
 };
@@ -65,7 +67,11 @@ int CompareDefinitions(const CompareRequest& request) {
   LineList names;
   for (const std::string& name : request.Names)
     names.push_back(DefinitionArgument(name, "compare: the name '" + name + "'"));
+  const LineList formulas = SetUpComputedColumns(*workspace, request.Table, request.Computed, "compare");
   workspace->ListingOf(request.Table).View.SetReadsOtherKeys(!keys.empty() || request.EveryKey);
+  if (!formulas.empty() || std::any_of(keys.begin(), keys.end(), IsComputedName)) {
+    ReadKeysForComputedColumns(*workspace, request.Table);
+  }
   // What cannot be read is named; what loaded is compared, and the command then fails.
   const bool complete = LoadArchives(*workspace, request.Archives);
   const Listing listing = workspace->ListingOf(request.Table);
@@ -91,7 +97,8 @@ int CompareDefinitions(const CompareRequest& request) {
                      std::to_string(DefinitionCompare::MinDefinitions) + " to " +
                      std::to_string(DefinitionCompare::MaxDefinitions) + " definitions");
   }
-  for (const std::string& key : keys) AnyColumnNamed(listing, key, "compare: --keys");
+  for (const std::string& key : keys) AnyColumnNamed(*workspace, request.Table, key, "compare: --keys");
+  for (const std::string& name : formulas) AnyColumnNamed(*workspace, request.Table, name, "compare: --column");
   DefinitionCompare compare(listing.View, rows,
                             request.EveryKey ? DefinitionCompare::OtherKeys::Held : DefinitionCompare::OtherKeys::None);
   compare.SetHideEqual(request.Differing);
@@ -103,8 +110,7 @@ int CompareDefinitions(const CompareRequest& request) {
 
 void AddCompareCommand(CommandSet& commands) {
   auto request = std::make_shared<CompareRequest>();
-  commands
-      .Add("compare",
+  CommandArguments arguments = commands.Add("compare",
            "Definitions of one table side by side: a line per column key of the table, in\n"
            "its order, with the columns Key, Differs (yes or no) and one per definition.\n"
            "Operands before --table are archives; the words after the table's name are the\n"
@@ -119,7 +125,8 @@ void AddCompareCommand(CommandSet& commands) {
            "Cells are compared as --filter compares them: numbers by value, texts with\n"
            "letter case ignored. Where a cell and the first definition's are numbers of\n"
            "different value, it shows the difference: 560 (+120, +27%). A key of --keys\n"
-           "that none of the definitions compared holds is left out.",
+           "that none of the definitions compared holds is left out. --keys takes computed\n"
+           "columns too (@DPS, see list --help), and --column formulas of your own.",
            [request] { return CompareDefinitions(*request); })
       .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
       .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
@@ -133,8 +140,9 @@ void AddCompareCommand(CommandSet& commands) {
               "the definitions hold; a nested block's as BLOCK.key)")
       .Flag("--every-key", request->EveryKey,
             "also compare every other key that one of the definitions\n"
-            "holds, in the order first seen")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
+            "holds, in the order first seen");
+  AddComputedColumnOptions(arguments, request->Computed);
+  arguments.Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
       .Flag("--bytes", request->Bytes, BytesHelp);
 }
 

@@ -1,6 +1,7 @@
 // list ARCHIVE... [--table T] [--sort COLUMN] [--numeric] [--filter EXPR] [--keys K,...]
-// [--every-key] [--format F]: one table of definitions, loaded, built, sorted and
-// filtered by the same workspace and filter as the window's.
+// [--every-key] [--column FORMULA]... [--build-power N] [--format F]: one table of
+// definitions, loaded, built, sorted and filtered by the same workspace and filter as
+// the window's.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "catalogue/listing/workspace.h"
 #include "cli/commands/commands.h"
 #include "cli/standard_output.h"
+#include "cli/support/computed_options.h"
 #include "cli/support/definition_argument.h"
 #include "cli/support/table_loading.h"
 
@@ -32,6 +34,7 @@ struct ListRequest {
   std::optional<std::string> Filter;      // the window's filter syntax (row_filter.h)
   std::optional<std::string> Keys;        // keys to print after the table's columns, by commas
   bool EveryKey = false;                  // every key the definitions hold, after those
+  ComputedColumnRequest Computed;         // formulas printed after --keys, and the build power
   TableFormat Format = TableFormat::Tsv;
   bool Bytes = false;  // tsv and csv as the definitions' bytes, not UTF-8
 };
@@ -48,8 +51,13 @@ int ListTable(const ListRequest& request) {
   if (sortName) sortColumn = OwnColumnNamed(listing.View, *sortName);
   const FilterOption filter(listing.View, DefinitionArgument(request.Filter, "list: --filter"), "list");
   const LineList keys = request.Keys ? KeysListed(DefinitionArgument(*request.Keys, "list: --keys")) : LineList();
+  const LineList formulas = SetUpComputedColumns(*workspace, request.Table, request.Computed, "list");
   // Other keys cost their reading: only when something asks for them.
   listing.View.SetReadsOtherKeys(!sortColumn || filter.NamesOtherKeys() || !keys.empty() || request.EveryKey);
+  if (!formulas.empty() || filter.NamesComputedColumns() || std::any_of(keys.begin(), keys.end(), IsComputedName) ||
+      (sortName && IsComputedName(*sortName))) {
+    ReadKeysForComputedColumns(*workspace, request.Table);
+  }
 
   // Before the load, which sorts the views as it fills them.
   workspace->SetNumericSort(request.Numeric);
@@ -63,15 +71,16 @@ int ListTable(const ListRequest& request) {
   const auto print = [&columns](int column) {
     if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
   };
-  for (const std::string& key : keys) print(AnyColumnNamed(listing, key, "list: --keys"));
+  for (const std::string& key : keys) print(AnyColumnNamed(*workspace, request.Table, key, "list: --keys"));
+  for (const std::string& name : formulas) print(AnyColumnNamed(*workspace, request.Table, name, "list: --column"));
   if (request.EveryKey) {
     std::vector<KeyNumber> held;
     for (const KeyUse& use : KeysHeld(listing.View)) held.push_back(use.Key);
     // Printed, not shown: no width to fit.
     for (const int column : AddKeyColumns(listing.View, &listing.Unlisted, held, false)) print(column);
   }
-  if (!sortColumn) sortColumn = AnyColumnNamed(listing, *sortName, "list");
-  const RowFilter rows = filter.Read(listing.View);
+  if (!sortColumn) sortColumn = AnyColumnNamed(*workspace, request.Table, *sortName, "list");
+  const RowFilter rows = filter.Read(*workspace, request.Table);
 
   workspace->SortListing(listing, static_cast<std::uint16_t>(*sortColumn), SortDirection::Ascending);
   WriteOut(FormatTable(listing.View, request.Format, rows.MatchingRows(listing.View), columns,
@@ -83,8 +92,8 @@ int ListTable(const ListRequest& request) {
 
 void AddListCommand(CommandSet& commands) {
   auto request = std::make_shared<ListRequest>();
-  commands
-      .Add("list",
+  CommandArguments arguments = commands.Add(
+      "list",
            "The definitions of one table from the archives' \"units\", \"weapons\", \"download\"\n"
            "and \"features\\corpses\" folders, sorted by a column. tsv and csv print a header of\n"
            "the column keys, then one line a row; json prints an array of objects keyed by\n"
@@ -101,6 +110,14 @@ void AddListCommand(CommandSet& commands) {
            "--sort, --filter and --keys take any key the definitions hold, not only the\n"
            "table's columns: a key of a nested block is BLOCK.key (DAMAGE.VTOL); a filter or\n"
            "sort on a key adds no column to what is printed.\n"
+           "Computed columns, named with a leading @, are worked out from other keys and\n"
+           "read like any column by --keys, --sort and --filter: weapons @DPS (damage x\n"
+           "burst x projectiles / reloadtime); units @DPS (the sum of the @DPS of the\n"
+           "weapons that Weapon1 to Weapon3 name), @MaxRange, @DPSPerMetal, @HPPerMetal and\n"
+           "@BuildSeconds (BuildTime / --build-power); and your own, given with --column\n"
+           "and printed after --keys. A cell is empty where a value it needs is missing or\n"
+           "no number, or on a division by zero.\n"
+           "  e.g. --column '@Eff=MaxDamage/BuildCostMetal' --filter '@Eff>5' --sort @Eff\n"
            "Values are read as the game reads them: comments (// and /* */) are no part of them.\n"
            "An archive or file that cannot be read is named on standard error and the rest is\n"
            "listed; the exit status is then 1.",
@@ -120,8 +137,9 @@ void AddListCommand(CommandSet& commands) {
               "the definitions hold; a nested block's as BLOCK.key)")
       .Flag("--every-key", request->EveryKey,
             "also print every key the definitions listed hold, in the\n"
-            "order first seen, after the table's columns and --keys")
-      .Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
+            "order first seen, after the table's columns and --keys");
+  AddComputedColumnOptions(arguments, request->Computed);
+  arguments.Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
       .Flag("--bytes", request->Bytes, BytesHelp);
 }
 

@@ -1,5 +1,5 @@
 // plot ARCHIVE... [--table T] [--x COLUMN] [--y COLUMN] [--color COLUMN] [--filter EXPR]
-// [--all] [--out FILE]: the window's scatter plot of one table, written as SVG.
+// [--all] [--column FORMULA]... [--build-power N] [--out FILE]: the window's scatter plot of one table, written as SVG.
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +14,7 @@
 #include "cli/commands/commands.h"
 #include "cli/report_line.h"
 #include "cli/standard_output.h"
+#include "cli/support/computed_options.h"
 #include "cli/support/definition_argument.h"
 #include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
@@ -29,6 +30,7 @@ struct PlotRequest {
   std::optional<std::string> Colour;  // absent: units by Side, the others in one colour
   std::optional<std::string> Filter;
   bool All = false;                   // also the definitions without a first-column value
+  ComputedColumnRequest Computed;     // formulas that the axes may name, and the build power
   std::optional<std::string> Out;     // absent or "-": standard output
 };
 
@@ -80,8 +82,14 @@ int PlotTable(const PlotRequest& given) {
   const std::optional<int> y = request.Y ? OwnColumnNamed(listing.View, *request.Y) : std::nullopt;
   const std::optional<int> colour = request.Colour ? OwnColumnNamed(listing.View, *request.Colour) : std::nullopt;
   const FilterOption filter(listing.View, request.Filter, "plot");
+  const LineList formulas = SetUpComputedColumns(*workspace, request.Table, request.Computed, "plot");
   listing.View.SetReadsOtherKeys((request.X && !x) || (request.Y && !y) || (request.Colour && !colour) ||
                                filter.NamesOtherKeys());
+  const auto computed = [](const std::optional<std::string>& name) { return name && IsComputedName(*name); };
+  if (!formulas.empty() || filter.NamesComputedColumns() || computed(request.X) || computed(request.Y) ||
+      computed(request.Colour)) {
+    ReadKeysForComputedColumns(*workspace, request.Table);
+  }
   workspace->SetListUnnumbered(request.All);
 
   // What cannot be read is named; what loaded is plotted, and the command then fails.
@@ -89,12 +97,12 @@ int PlotTable(const PlotRequest& given) {
   const auto named = [&](const std::optional<std::string>& name, const std::optional<int>& own,
                          const char* option) -> std::optional<int> {
     if (!name) return std::nullopt;
-    return own ? *own : AnyColumnNamed(listing, *name, "plot: " + std::string(option));
+    return own ? *own : AnyColumnNamed(*workspace, request.Table, *name, "plot: " + std::string(option));
   };
   const std::optional<int> xColumn = named(request.X, x, "--x");
   const std::optional<int> yColumn = named(request.Y, y, "--y");
   const std::optional<int> colourColumn = named(request.Colour, colour, "--color");
-  const std::vector<int> rows = filter.Read(listing.View).MatchingRows(listing.View);
+  const std::vector<int> rows = filter.Read(*workspace, request.Table).MatchingRows(listing.View);
   const PlotColumns defaults = DefaultPlotColumns(request.Table, listing.View, rows);
   PlotColumns columns;
   columns.X = PlotColumn(listing, "--x", xColumn, defaults.X, rows, request.X);
@@ -119,8 +127,7 @@ int PlotTable(const PlotRequest& given) {
 
 void AddPlotCommand(CommandSet& commands) {
   auto request = std::make_shared<PlotRequest>();
-  commands
-      .Add("plot",
+  CommandArguments arguments = commands.Add("plot",
            "The window's scatter plot of one table as an SVG picture: a point per row whose\n"
            "X and Y cells are numbers, with its name and both values as its hover text, a\n"
            "legend of the --color column's values, and the rows left out (a cell without a\n"
@@ -128,7 +135,8 @@ void AddPlotCommand(CommandSet& commands) {
            "match EXPR, as in list. Without --x and --y: units BuildCostMetal and MaxDamage\n"
            "(coloured by Side), weapons Range and default, the other tables their first two\n"
            "columns that hold numbers. --x, --y and --color take any key the definitions\n"
-           "hold (DAMAGE.VTOL for a key of a nested block). A plot without points is\n"
+           "hold (DAMAGE.VTOL for a key of a nested block), and computed columns (@DPS, or\n"
+           "a formula of --column: see list --help). A plot without points is\n"
            "still written, and standard error says why it has none.\n"
            "  e.g. plot mod.ufo --x BuildCostMetal --y MaxDamage --color Side --out plot.svg",
            [request] { return PlotTable(*request); })
@@ -140,8 +148,9 @@ void AddPlotCommand(CommandSet& commands) {
       .Option("--filter", "EXPR", request->Filter, "plot only the rows that match EXPR (see list --help)")
       .Flag("--all", request->All,
             "also plot the definitions without a value in the first column\n"
-            "(a unit without UnitNumber, a weapon without ID), as list --all")
-      .Option("--out", "FILE", request->Out,
+            "(a unit without UnitNumber, a weapon without ID), as list --all");
+  AddComputedColumnOptions(arguments, request->Computed);
+  arguments.Option("--out", "FILE", request->Out,
               "the SVG file, replaced once whole (default -: standard output)");
 }
 

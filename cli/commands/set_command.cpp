@@ -17,6 +17,7 @@
 #include "cli/commands/commands.h"
 #include "cli/report_line.h"
 #include "cli/support/change_saving.h"
+#include "cli/support/computed_options.h"
 #include "cli/support/definition_argument.h"
 #include "cli/support/table_loading.h"
 #include "cli/usage_error.h"
@@ -38,7 +39,8 @@ bool IsKeyByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
-// KEY=VALUE, KEY+=N, KEY-=N or KEY*=N, KEY being letters, digits, "_" and ".": the
+// KEY=VALUE, KEY+=N, KEY-=N or KEY*=N, KEY being letters, digits, "_" and ".", or a
+// computed column's name after "@" (which is then refused as no value in the file): the
 // request it stands for (the key as written), or nothing for an operand of any other
 // form.
 std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
@@ -48,7 +50,8 @@ std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
   const char op = equals > 0 ? operand[equals - 1] : '\0';
   if (op == '+' || op == '-' || op == '*') --keyEnd;
   const std::string_view key = operand.substr(0, keyEnd);
-  if (key.empty() || !std::all_of(key.begin(), key.end(), IsKeyByte)) return std::nullopt;
+  if (key.empty() || !std::all_of(key.begin() + (key.starts_with('@') ? 1 : 0), key.end(), IsKeyByte))
+    return std::nullopt;
   BatchRequest request;
   request.Key = std::string(key);
   std::string value(operand.substr(equals + 1));
@@ -140,6 +143,7 @@ int SetValues(const SetRequest& request) {
   if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
   const FilterOption filter(listing.View, DefinitionArgument(request.Filter, "set: --filter"), "set");
   listing.View.SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
+  if (filter.NamesComputedColumns()) ReadKeysForComputedColumns(*workspace, request.Table);
 
   workspace->SetListUnnumbered(request.All);
   // What could not be read is named; the rest is changed, and the command then fails.
@@ -155,7 +159,7 @@ int SetValues(const SetRequest& request) {
     }
     assignment.Key = listing.View.Keys().Name(*key);
   }
-  const std::vector<int> rows = filter.Read(listing.View).MatchingRows(listing.View);
+  const std::vector<int> rows = filter.Read(*workspace, request.Table).MatchingRows(listing.View);
   if (rows.empty()) throw CommandFailure("set: " + WhyNoRows(*workspace, request) + "; nothing was changed");
   std::string problem;
   const ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "archive/format/path.h"
+#include "catalogue/computed/computed_listings.h"
 #include "catalogue/listing/cell_value.h"
 #include "catalogue/listing/key_columns.h"
+#include "cli/support/computed_options.h"
 #include "cli/support/load_problems.h"
 #include "cli/usage_error.h"
 
@@ -58,8 +60,19 @@ int ColumnNamed(const ReportView& view, const std::string& name, std::string_vie
   throw UsageError(std::string(context) + ": the " + std::string(table) + " table has no column '" + name + "'");
 }
 
-int AnyColumnNamed(const Listing& listing, const std::string& name, std::string_view context) {
+int AnyColumnNamed(Workspace& workspace, ListingKind kind, const std::string& name, std::string_view context) {
+  const Listing listing = workspace.ListingOf(kind);
   if (const std::optional<int> column = OwnColumnNamed(listing.View, name)) return *column;
+  if (IsComputedName(name)) {
+    if (const std::optional<int> column = workspace.ComputedColumnOf(kind, name)) return *column;
+    std::string known;
+    for (const ComputedColumnInfo& column : workspace.Computed().Columns(kind)) {
+      known += (known.empty() ? "" : ", ") + column.Name;
+    }
+    throw UsageError(std::string(context) + ": the " + listing.Name + " table has no computed column '" + name +
+                     "' (" + (known.empty() ? "it has none but those given with --column" : "it has " + known) +
+                     ")");
+  }
   if (const std::optional<int> column = ColumnOfKey(listing.View, &listing.Unlisted, name)) return *column;
   return ColumnNamed(listing.View, name, listing.Name, context);
 }
@@ -95,15 +108,28 @@ FilterOption::FilterOption(const ReportView& view, const std::optional<std::stri
     filter_ = std::move(parse.Filter);
     return;
   }
-  // A name the table's columns lack may be a key of the definitions: known after the load.
+  // A name the table's columns lack may be a key of the definitions, or a computed
+  // column: known after the load.
   const bool onlyUnknownNames = std::all_of(parse.Errors.begin(), parse.Errors.end(),
                                             [](const FilterError& error) { return !error.UnknownColumn.empty(); });
   if (!onlyUnknownNames) FilterNamed(view, *expression_, context_);
+  for (const FilterError& error : parse.Errors) unknownNames_.push_back(error.UnknownColumn);
+}
+
+bool FilterOption::NamesComputedColumns() const {
+  return std::any_of(unknownNames_.begin(), unknownNames_.end(), IsComputedName);
 }
 
 RowFilter FilterOption::Read(const ReportView& view) const {
   if (filter_) return *filter_;
   return FilterNamed(view, *expression_, context_);
+}
+
+RowFilter FilterOption::Read(Workspace& workspace, ListingKind kind) const {
+  for (const std::string& name : unknownNames_) {
+    if (IsComputedName(name)) (void)workspace.ComputedColumnOf(kind, name);
+  }
+  return Read(workspace.ListingOf(kind).View);
 }
 
 }  // namespace marrowick::cli

@@ -48,10 +48,12 @@ std::optional<int> OwnColumnNamed(const ReportView& view, const std::string& nam
 int ColumnNamed(const ReportView& view, const std::string& name, std::string_view table, std::string_view context);
 
 // Once the archives are loaded (reading other keys): the column of the listing's view
-// named name, one of its own columns (ColumnNamed) or else a key that its definitions
-// hold, which gets a column (key_columns.h). Any other name is ColumnNamed's
-// UsageError.
-int AnyColumnNamed(const Listing& listing, const std::string& name, std::string_view context);
+// named name, one of its own columns (ColumnNamed), a computed column ("@DPS", built in
+// or given with --column, computed_options.h) or else a key that its definitions hold;
+// the last two get a column (key_columns.h, Workspace::ComputedColumnOf). Any other
+// name is ColumnNamed's UsageError; a computed one that the listing lacks says which
+// it has.
+int AnyColumnNamed(Workspace& workspace, ListingKind kind, const std::string& name, std::string_view context);
 
 // The keys of a list of them separated by commas ("MaxVelocity, TurnRate"), each
 // without the blanks at its ends; empty items are left out.
@@ -72,14 +74,21 @@ class FilterOption {
   // Whether the filter names keys beyond the table's columns, so that the load must
   // read them (Workspace::SetReadsOtherKeys).
   bool NamesOtherKeys() const { return !filter_; }
+  // Whether it names computed columns ("@DPS>100"), which need their keys read
+  // (ReadKeysForComputedColumns).
+  bool NamesComputedColumns() const;
   // The filter for the loaded view: FilterNamed's UsageError for a key that no
   // definition holds either.
   RowFilter Read(const ReportView& view) const;
+  // The same for the loaded listing of kind, whose computed columns that the filter
+  // names get their columns first.
+  RowFilter Read(Workspace& workspace, ListingKind kind) const;
 
  private:
   std::optional<std::string> expression_;
   std::string context_;
   std::optional<RowFilter> filter_;  // read before the load
+  LineList unknownNames_;            // the names that no column of the table has
 };
 
 }  // namespace marrowick::cli

@@ -23,7 +23,7 @@ ensure_packages() {
 # What building and testing Marrowick needs. Qt Charts' CMake files need Qt OpenGL's,
 # which Debian 12 ships in libqt6opengl6-dev without qt6-charts-dev depending on it.
 BUILD_PACKAGES=(cmake make g++ pkg-config zlib1g-dev libdeflate-dev qt6-base-dev qt6-charts-dev
-                libqt6opengl6-dev libgl-dev libcli11-dev)
+                libqt6opengl6-dev libgl-dev libcli11-dev libpng-dev)
 # What the Debian package needs beside the build: dpkg-shlibdeps (dpkg-dev) for its
 # dependencies, help2man for the manual page, and a virtual X server with scrot for the
 # screenshot of the window.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/format/path.h"
+#include "catalogue/listing/definition_name.h"
 #include "catalogue/listing/row_builder.h"
 #include "catalogue/listing/workspace.h"
 
@@ -37,6 +39,21 @@ inline std::unique_ptr<Workspace> WorkspaceWith(const std::vector<PlacedFile>& f
     FillView(listing.View, listing.Table, listing.Sectioned, NewEntriesPass, nullptr, &listing.Unlisted);
   }
   return workspace;
+}
+
+// The row of kind's listing that archive's copy of the definition name is (DefinitionName,
+// letter case ignored), listed or held back; nullptr when there is none.
+inline const ReportRow* RowNamed(Workspace& workspace, ListingKind kind, const std::string& archive,
+                                 const std::string& name) {
+  const Listing listing = workspace.ListingOf(kind);
+  for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
+    for (const auto& row : view->Rows()) {
+      if (row->Data->ParentFile == archive && archive::NamesEqual(DefinitionName(listing.View, *row), name)) {
+        return row.get();
+      }
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace marrowick::testing_support

@@ -55,7 +55,7 @@ done
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for library in libc6 libstdc++6 libdeflate0 libqt6widgets6 libqt6charts6; do
+for library in libc6 libstdc++6 libdeflate0 libpng16-16 libqt6widgets6 libqt6charts6; do
   grep -qxF "$library" <<<"$depended" || fail "Depends does not name $library"
 done
 

@@ -257,6 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BracesOnTheLineOfTheKeys", "[VEL]\r\n{ ID=1; }\r\n", 0, "Range", "5", ValueEditOutcome::Refused,
                  "share a line"},
         EditCase{"AKeyThatIsNoName", Scout, -1, "Build Cost", "5", ValueEditOutcome::Refused, "no key"},
+        EditCase{"AComputedColumn", Scout, -1, "@DPS", "5", ValueEditOutcome::Refused,
+                 "@DPS is computed from other keys, not a value in the file"},
         EditCase{"NoSuchSection", Beams, 5, "ID", "5", ValueEditOutcome::Refused, "no such definition"},
         EditCase{"ANestedKeyWithoutItsBlock", Beams, 2, "DAMAGE.VTOL", "40", ValueEditOutcome::Refused,
                  "no [DAMAGE] block to hold VTOL"},

@@ -601,6 +601,36 @@ TEST_F(WorkspaceTest, ReloadShowsTheArchiveAsItIsNow) {
   EXPECT_EQ(*workspace_->OpenedArchives, (LineList{a, b, c}));
 }
 
+// A unit's damage per second comes from the copy of its weapon that the game uses: the
+// cells follow an open of an archive that ranks higher, its reload and its close.
+TEST_F(WorkspaceTest, ComputedCellsFollowOpenReloadAndClose) {
+  const std::string base = PathOf("base.hpi");
+  WriteArchive(base, {Directory("units"),
+                      File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tUnitName=VELSCOUT;\r\n"
+                                                   "\tWeapon1=VEL_PULSE;\r\n}\r\n"),
+                      Directory("weapons"),
+                      File("weapons\\W.TDF", "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n\treloadtime=2;\r\n\t[DAMAGE]\r\n"
+                                              "\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n")});
+  const auto patch = [this](const std::string& damage) {
+    WriteArchive(PathOf("patch.ufo"),
+                 {Directory("weapons"),
+                  File("weapons\\P.TDF", "[VEL_PULSE]\n{\n\tID=1;\n\treloadtime=2;\n\tburst=2;\n\t[DAMAGE]\n\t{\n"
+                                          "\t\tdefault=" + damage + ";\n\t}\n}\n")});
+    return PathOf("patch.ufo");
+  };
+  workspace_->OpenArchives({base});
+  const int dps = *workspace_->ComputedColumnOf(ListingKind::Units, "@DPS");
+  const auto scout = [this, dps] { return workspace_->UnitView.Row(0).Text(dps); };
+  EXPECT_EQ(scout(), "50");  // 100 / 2
+
+  workspace_->OpenArchives({patch("100")});
+  EXPECT_EQ(scout(), "100");  // 100 × 2 / 2
+  workspace_->ReloadArchive(patch("300"));
+  EXPECT_EQ(scout(), "300");
+  workspace_->CloseArchive(PathOf("patch.ufo"));
+  EXPECT_EQ(scout(), "50");
+}
+
 TEST_F(WorkspaceTest, ReloadOfAnArchiveThatNoLongerOpensChangesNothing) {
   const std::string a = WriteMod("A.hpi", "1");
   workspace_->OpenArchives({a});
