@@ -88,6 +88,9 @@ class EditedTree {
     return std::monostate{};
   }
 
+  // Whether the last refusal was of a name that another entry has.
+  bool NameTaken() const { return nameTaken_; }
+
   // A node's full path, as the new archive spells it.
   std::string PathOf(NodeId node) const {
     std::string path = nodes_[node].name;
@@ -133,6 +136,11 @@ class EditedTree {
   }
 
   static Error Refused(std::string message, ErrorKind kind = ErrorKind::Other) { return Error{std::move(message), kind}; }
+  // A name that another entry of the folder has.
+  Error Taken(NodeId existing) {
+    nameTaken_ = true;
+    return Refused(PathOf(existing) + " is already in the archive");
+  }
 
   // The folder that holds the last name of the path, as far as it exists: the deepest
   // folder found, and how many names of the path lead to it; a file on the way is
@@ -213,7 +221,7 @@ class EditedTree {
     const std::optional<NodeId> existing = folderThere ? Child(found->folder, names.back()) : std::nullopt;
     if (existing && nodes_[*existing].isDirectory) return Refused("\"" + PathOf(*existing) + "\" is a folder");
     if (existing && !change.replace)
-      return Refused(PathOf(*existing) + " is already in the archive", ErrorKind::Other);
+      return Taken(*existing);
     Expect(change.expected, existing, path);
     if (existing) {
       Node& file = nodes_[*existing];
@@ -258,8 +266,7 @@ class EditedTree {
     if (existing && *existing == *source) {
       if (nodes_[*source].name == names.back()) return Refused(PathOf(*source) + " has that name already");
     } else if (existing) {
-      if (directory || nodes_[*existing].isDirectory || !change.replace)
-        return Refused(PathOf(*existing) + " is already in the archive");
+      if (directory || nodes_[*existing].isDirectory || !change.replace) return Taken(*existing);
       Expect(change.expected, existing, to);
       Detach(*existing);
     } else {
@@ -283,8 +290,7 @@ class EditedTree {
     Result<Found> found = FolderOf(names);
     if (!found) return Refused(found.message());
     if (found->depth + 1 == names.size()) {
-      if (const std::optional<NodeId> existing = Child(found->folder, names.back()))
-        return Refused(PathOf(*existing) + " is already in the archive");
+      if (const std::optional<NodeId> existing = Child(found->folder, names.back())) return Taken(*existing);
     }
     MakeFolders(found->folder, names, found->depth, names.size());
     return std::nullopt;
@@ -313,6 +319,7 @@ class EditedTree {
   ChunkDecoder decoder_;  // for the content hashes of expected files
   std::size_t index_ = 0;
   std::vector<FileChangeConflict>* conflicts_ = nullptr;
+  bool nameTaken_ = false;
 };
 
 FileChangeReport Failed(FileChangeOutcome outcome, Error cause) {
@@ -389,6 +396,7 @@ FileChangeReport ApplyFileChanges(const std::filesystem::path& archivePath, std:
       if (!report.conflicts.empty()) break;  // the conflicts come first: they may be why
       FileChangeReport refused = Failed(FileChangeOutcome::Refused, std::move(*refusal));
       refused.change = i;
+      refused.nameTaken = tree.NameTaken();
       return refused;
     }
   }

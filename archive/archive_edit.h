@@ -96,6 +96,7 @@ struct FileChangeReport {
   FileChangeOutcome outcome = FileChangeOutcome::NotWritten;
   Error cause;                 // why, for every outcome but Written (Changed: the first conflict's)
   std::size_t change = 0;      // Refused: the change refused
+  bool nameTaken = false;      // Refused: for a name that another file or folder has (replace may help)
   std::string causePath;       // CannotCarry: the file that could not be kept
   std::vector<FileChangeConflict> conflicts;  // Changed: every conflict, in the list's order
   // Written, per change in the list's order: the content hash of a Put's content, to

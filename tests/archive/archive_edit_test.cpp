@@ -205,6 +205,7 @@ struct RefusedCase {
   std::vector<FileChange> changes;
   std::size_t change;  // the one refused
   std::string cause;   // part of the message
+  bool taken = false;  // refused for a name that another entry has
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
@@ -219,6 +220,7 @@ TEST_P(RefusedChange, LeavesTheArchiveAsItWas) {
 
   EXPECT_EQ(report.outcome, FileChangeOutcome::Refused);
   EXPECT_EQ(report.change, GetParam().change);
+  EXPECT_EQ(report.nameTaken, GetParam().taken);
   EXPECT_NE(report.cause.message.find(GetParam().cause), std::string::npos) << report.cause.message;
   EXPECT_EQ(fixtures::ReadBytes(path_), before);
   EXPECT_EQ(test::ListFolder(dir_.Path()), std::vector<std::string>{"mod.ufo"});
@@ -257,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"NoChange", {}, 0, "no change to make"},
         RefusedCase{"AddOverAFile", {PutFile("units\\VELSCOUT.FBI", AsSpan(kNewUnit))}, 0,
-                    "units\\VELSCOUT.FBI is already in the archive"},
+                    "units\\VELSCOUT.FBI is already in the archive", true},
         RefusedCase{"AddOverAFileInOtherLetterCase", {PutFile("Units\\velscout.fbi", AsSpan(kNewUnit))}, 0,
-                    "units\\VELSCOUT.FBI is already in the archive"},
+                    "units\\VELSCOUT.FBI is already in the archive", true},
         RefusedCase{"PutOntoAFolder", {PutFile("UNITS", AsSpan(kNewUnit), true)}, 0, "\"units\" is a folder"},
         RefusedCase{"PutBelowAFile", {PutFile("readme.txt\\more.txt", AsSpan(kNewUnit))}, 0,
                     "\"readme.txt\" is a file, not a folder"},
@@ -268,16 +270,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MoveWhatIsNotThere", {MoveEntry("units\\VELNONE.FBI", "units\\VELNEW.FBI")}, 0,
                     "no file or folder units\\VELNONE.FBI in the archive"},
         RefusedCase{"MoveOntoAFileUnasked", {MoveEntry("units\\VELWARDN.FBI", "UNITS\\VELSCOUT.fbi")}, 0,
-                    "units\\VELSCOUT.FBI is already in the archive"},
+                    "units\\VELSCOUT.FBI is already in the archive", true},
         RefusedCase{"MoveOntoAFolder", {MoveEntry("readme.txt", "weapons", true)}, 0,
-                    "weapons is already in the archive"},
+                    "weapons is already in the archive", true},
         RefusedCase{"MoveAFolderOntoAFile", {MoveEntry("weapons", "readme.txt", true)}, 0,
-                    "readme.txt is already in the archive"},
+                    "readme.txt is already in the archive", true},
         RefusedCase{"MoveAFolderIntoItself", {MoveEntry("anims", "ANIMS\\velscout\\deeper")}, 0,
                     "\"anims\" cannot move into itself"},
         RefusedCase{"MoveOntoItself", {MoveEntry("readme.txt", "readme.txt")}, 0, "readme.txt has that name already"},
-        RefusedCase{"MakeAFolderThatIsThere", {MakeFolder("UNITS")}, 0, "units is already in the archive"},
-        RefusedCase{"MakeAFolderWhereAFileIs", {MakeFolder("readme.txt")}, 0, "readme.txt is already in the archive"},
+        RefusedCase{"MakeAFolderThatIsThere", {MakeFolder("UNITS")}, 0, "units is already in the archive", true},
+        RefusedCase{"MakeAFolderWhereAFileIs", {MakeFolder("readme.txt")}, 0, "readme.txt is already in the archive", true},
         RefusedCase{"RemoveAFolderByItsHash", {RemoveEntry("anims", HashOf("x"))}, 0,
                     "anims is a folder, which has no content hash"},
         RefusedCase{"MoveAFolderBeyondTheLevels",
