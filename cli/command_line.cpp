@@ -16,6 +16,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);
+  AddAddCommand(commands);
+  AddRmCommand(commands);
+  AddMvCommand(commands);
+  AddMkdirCommand(commands);
   AddSetCommand(commands);
   AddApplyCommand(commands);
   return commands.Parse(argc, argv);
