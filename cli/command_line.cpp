@@ -20,6 +20,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddRmCommand(commands);
   AddMvCommand(commands);
   AddMkdirCommand(commands);
+  AddDuplicateCommand(commands);
   AddSetCommand(commands);
   AddApplyCommand(commands);
   return commands.Parse(argc, argv);

@@ -19,6 +19,7 @@ void AddAddCommand(CommandSet& commands);
 void AddRmCommand(CommandSet& commands);
 void AddMvCommand(CommandSet& commands);
 void AddMkdirCommand(CommandSet& commands);
+void AddDuplicateCommand(CommandSet& commands);
 void AddSetCommand(CommandSet& commands);
 void AddApplyCommand(CommandSet& commands);
 
