@@ -21,6 +21,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddMvCommand(commands);
   AddMkdirCommand(commands);
   AddDuplicateCommand(commands);
+  AddDiffCommand(commands);
   AddSetCommand(commands);
   AddApplyCommand(commands);
   return commands.Parse(argc, argv);

@@ -20,6 +20,7 @@ void AddRmCommand(CommandSet& commands);
 void AddMvCommand(CommandSet& commands);
 void AddMkdirCommand(CommandSet& commands);
 void AddDuplicateCommand(CommandSet& commands);
+void AddDiffCommand(CommandSet& commands);
 void AddSetCommand(CommandSet& commands);
 void AddApplyCommand(CommandSet& commands);
 
