@@ -118,7 +118,7 @@ void AddDiffCommand(CommandSet& commands) {
            "the blanks at their ends. Then the files outside the four tables added, removed\n"
            "or changed, by content hash. tsv, csv and json have the columns Table, Change,\n"
            "Definition, Key, Old, New, File; markdown is a change list to publish, a\n"
-           "heading per table and a bullet per definition (key: old → new). --table\n"
+           "heading per table and a bullet per definition (key: old -> new). --table\n"
            "compares that table alone, without the other files.\n"
            "Exit status: 0 nothing differs, 1 something differs, 2 a usage error, 3 an\n"
            "archive or a file could not be read (each is named; what could be read is\n"
