@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
+#include <limits>
+#include <span>
+#include <tuple>
 
 #include "archive/path.h"
 #include "catalogue/cell_value.h"
@@ -40,60 +42,73 @@ Named NameOf(const DefinitionSet& set, const ReportRow& row, ListingKind table, 
   return named;
 }
 
-// Every key of a definition with its value (without the blanks at its ends), the
-// table's own first, by the key in lower case; and their order.
-struct KeyedValues {
-  std::vector<std::string> Order;  // keys in lower case
-  std::unordered_map<std::string, std::pair<std::string, std::string>> Values;  // key: spelling, value
-};
-
-KeyedValues ValuesOf(const DefinitionSet& set, const ReportRow& row, bool sectioned) {
-  KeyedValues values;
-  const auto add = [&values](std::string_view key, std::string_view value) {
-    std::string folded = archive::LowerCaseName(key);
-    if (values.Values.try_emplace(folded, std::string(key), std::string(TrimBlanks(value))).second)
-      values.Order.push_back(std::move(folded));
-  };
-  const ReportView& view = *set.View;
-  for (int column = 0; column < view.ColumnCount(); ++column) {
-    const ReportColumn& header = view.Column(column);
-    if (header.Key || IsNoValue(header.Caption, sectioned)) continue;  // a key column: among the other keys
-    add(header.Caption, row.Text(column));
+// How the keys of the older definitions meet the newer ones': the table's own columns by
+// their captions, the other keys by their names (each view numbers its own), found once
+// for the whole table, so that comparing two definitions costs no look-up by name.
+class KeyMatch {
+ public:
+  KeyMatch(const ReportView& older, const ReportView& newer, bool sectioned) : older_(older), newer_(newer) {
+    for (int column = 0; column < newer.ColumnCount(); ++column) {
+      const ReportColumn& header = newer.Column(column);
+      if (header.Key || IsNoValue(header.Caption, sectioned)) continue;  // a key column: among the other keys
+      columns_.push_back({ColumnCaptioned(older, header.Caption).value_or(-1), column});
+    }
+    newerKeyOf_.resize(older.Keys().Size(), NoKey);
+    for (KeyNumber key = 0; key < older.Keys().Size(); ++key)
+      newerKeyOf_[key] = newer.Keys().Find(older.Keys().Name(key)).value_or(NoKey);
   }
-  for (const KeyValues::Item& item : row.OtherKeys.Items()) add(view.Keys().Name(item.Key), row.OtherKeys.ValueOf(item));
-  return values;
-}
 
-std::vector<KeyDifference> KeysThatDiffer(const KeyedValues& older, const KeyedValues& newer) {
-  std::vector<KeyDifference> keys;
-  const auto compare = [&](const std::string& key) {
-    const auto was = older.Values.find(key);
-    const auto is = newer.Values.find(key);
-    const std::string& old = was != older.Values.end() ? was->second.second : std::string();
-    const std::string& now = is != newer.Values.end() ? is->second.second : std::string();
-    if (old == now) return;
-    keys.push_back({is != newer.Values.end() ? is->second.first : was->second.first, old, now});
-  };
-  for (const std::string& key : older.Order) compare(key);
-  for (const std::string& key : newer.Order)
-    if (!older.Values.contains(key)) compare(key);
-  return keys;
-}
+  // The keys whose values differ, without the blanks at their ends.
+  std::vector<KeyDifference> Differing(const ReportRow& was, const ReportRow& is) {
+    std::vector<KeyDifference> keys;
+    const auto differ = [&keys](const std::string& key, std::string_view old, std::string_view now) {
+      if (old != now) keys.push_back({key, std::string(old), std::string(now)});
+    };
+    for (const auto& [old, now] : columns_)
+      differ(newer_.Column(now).Caption, old < 0 ? std::string_view() : TrimBlanks(was.Text(old)), TrimBlanks(is.Text(now)));
+
+    const std::span<const KeyValues::Item> newItems = is.OtherKeys.Items();
+    seen_.assign(newItems.size(), false);
+    for (const KeyValues::Item& item : was.OtherKeys.Items()) {
+      const KeyNumber key = item.Key < newerKeyOf_.size() ? newerKeyOf_[item.Key] : NoKey;
+      std::string_view now;
+      const std::string* name = &older_.Keys().Name(item.Key);
+      for (std::size_t j = 0; key != NoKey && j < newItems.size(); ++j) {
+        if (newItems[j].Key != key) continue;
+        seen_[j] = true;
+        now = TrimBlanks(is.OtherKeys.ValueOf(newItems[j]));
+        name = &newer_.Keys().Name(key);
+        break;
+      }
+      differ(*name, TrimBlanks(was.OtherKeys.ValueOf(item)), now);
+    }
+    for (std::size_t j = 0; j < newItems.size(); ++j)
+      if (!seen_[j]) differ(newer_.Keys().Name(newItems[j].Key), {}, TrimBlanks(is.OtherKeys.ValueOf(newItems[j])));
+    return keys;
+  }
+
+ private:
+  const ReportView& older_;
+  const ReportView& newer_;
+  std::vector<std::pair<int, int>> columns_;              // older's column (-1: none), newer's
+  static constexpr KeyNumber NoKey = std::numeric_limits<KeyNumber>::max();
+  std::vector<KeyNumber> newerKeyOf_;                     // by the older view's key number; NoKey: none
+  std::vector<bool> seen_;                                // the newer row's other keys met
+};
 
 }  // namespace
 
 DefinitionSet DefinitionsOf(const Listing& listing, const std::string& archive) {
-  DefinitionSet set;
-  set.View = &listing.View;
+  // Slots fill in load order: a slot's place is its archive's and its file's.
+  std::vector<std::tuple<std::size_t, int, const ReportRow*>> placed;
   for (const ReportView* view : {&listing.View, &listing.Unlisted})
     for (const std::unique_ptr<ReportRow>& row : view->Rows())
-      if (row->Data != nullptr && (archive.empty() || row->Data->ParentFile == archive)) set.Rows.push_back(row.get());
-  // Slots fill in load order: a slot's place is its archive's and its file's.
-  std::stable_sort(set.Rows.begin(), set.Rows.end(), [&listing](const ReportRow* a, const ReportRow* b) {
-    const std::size_t first = SlotIndexOf(listing.Table, a->Data).value_or(0);
-    const std::size_t second = SlotIndexOf(listing.Table, b->Data).value_or(0);
-    return first != second ? first < second : a->Section < b->Section;
-  });
+      if (row->Data != nullptr && (archive.empty() || row->Data->ParentFile == archive))
+        placed.emplace_back(SlotIndexOf(listing.Table, row->Data).value_or(0), row->Section, row.get());
+  std::sort(placed.begin(), placed.end());
+  DefinitionSet set;
+  set.View = &listing.View;
+  for (const auto& [slot, section, row] : placed) set.Rows.push_back(row);
   return set;
 }
 
@@ -118,6 +133,7 @@ std::vector<DefinitionDifference> CompareDefinitions(ListingKind table, bool sec
     if (side.NewerName.empty()) side.NewerName = std::move(named.Name);
   }
 
+  KeyMatch keys(*older.View, *newer.View, sectioned);
   std::vector<DefinitionDifference> differences;
   for (const auto& [key, side] : byName) {
     const std::size_t pairs = std::max(side.Older.size(), side.Newer.size());
@@ -134,7 +150,7 @@ std::vector<DefinitionDifference> CompareDefinitions(ListingKind table, bool sec
       } else if (is == nullptr) {
         difference.Kind = DefinitionChangeKind::Removed;
       } else {
-        difference.Keys = KeysThatDiffer(ValuesOf(older, *was, sectioned), ValuesOf(newer, *is, sectioned));
+        difference.Keys = keys.Differing(*was, *is);
         if (difference.Keys.empty() && archive::NamesEqual(difference.OldFile, difference.NewFile)) continue;
       }
       differences.push_back(std::move(difference));
