@@ -70,6 +70,13 @@ std::optional<std::size_t> CellOf(const LineList& fields, std::string_view key) 
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The extent of the definition at place section of bytes (entry's file), or why it has none.
+std::variant<SectionExtent, std::string> ExtentIn(const UnPacked& entry, std::string_view bytes, int section) {
+  DefinitionText text;
+  if (const archive::Status read = ReadDefinitionText(entry, bytes, text); !read) return read.message();
+  return FindSectionExtent(text.Statements(), bytes, section);
+}
+
 }  // namespace
 
 std::optional<std::string> NewDefinitionNameProblem(std::string_view name) {
@@ -138,9 +145,7 @@ DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view
                             const LineList& fields) {
   if (std::optional<std::string> problem = NewDefinitionNameProblem(newName)) return Refused(*problem);
   const std::string_view bytes = EntryBytes(entry);
-  DefinitionText text;
-  if (const archive::Status read = ReadDefinitionText(entry, bytes, text); !read) return Refused(read.message());
-  std::variant<SectionExtent, std::string> found = FindSectionExtent(text.Statements(), bytes, section);
+  const std::variant<SectionExtent, std::string> found = ExtentIn(entry, bytes, section);
   if (const std::string* why = std::get_if<std::string>(&found)) return Refused(*why);
   const SectionExtent& extent = std::get<SectionExtent>(found);
 
@@ -196,9 +201,7 @@ DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view
 
 DefinitionBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields) {
   const std::string_view bytes = EntryBytes(entry);
-  DefinitionText text;
-  if (const archive::Status read = ReadDefinitionText(entry, bytes, text); !read) return Refused(read.message());
-  std::variant<SectionExtent, std::string> found = FindSectionExtent(text.Statements(), bytes, section);
+  const std::variant<SectionExtent, std::string> found = ExtentIn(entry, bytes, section);
   if (const std::string* why = std::get_if<std::string>(&found)) return Refused(*why);
   const SectionExtent& extent = std::get<SectionExtent>(found);
   std::string rest(bytes.substr(0, extent.Begin));
