@@ -1,6 +1,8 @@
 // add, rm, mv and mkdir: each one rewrite of the archive that keeps every other entry as
 // it is stored (read back by the independent reader), refusals that leave the archive
 // byte for byte as it was, and put's exit statuses for changed entries and busy archives.
+#include <sys/stat.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "it)\nTry 'marrowick-cli --help'.\n",
                 2}),
     [](const auto& testCase) { return testCase.param.Name; });
+
+// An archive that may not be written is left as it was, with the cause.
+TEST_F(FileChanges, AReadOnlyArchiveIsLeftAsItWas) {
+  const std::string before = ReadFileBytes(archive_);
+  ::chmod(archive_.c_str(), 0444);
+  const CliRun run = RunCli({"mkdir", archive_, "sounds"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("is read-only"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFileBytes(archive_), before);
+}
 
 // --if-unchanged: written over what was seen, else 4 and nothing written.
 TEST_F(FileChanges, WritesOnlyOverWhatWasSeen) {
