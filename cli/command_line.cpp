@@ -18,6 +18,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   AddExtractCommand(commands);
   AddPackCommand(commands);
   AddPutCommand(commands);
+  AddAddCommand(commands);
+  AddRmCommand(commands);
+  AddMvCommand(commands);
+  AddMkdirCommand(commands);
+  AddDuplicateCommand(commands);
+  AddDiffCommand(commands);
   AddSetCommand(commands);
   AddApplyCommand(commands);
   return commands.Parse(argc, argv);

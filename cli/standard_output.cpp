@@ -1,5 +1,7 @@
 #include "cli/standard_output.h"
 
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,11 @@ void WriteOut(std::string_view bytes) {
 
 void FlushOut() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) ThrowWriteFailure();
+}
+
+void DiscardOut() {
+  __fpurge(stdout);
+  std::clearerr(stdout);
 }
 
 }  // namespace marrowick::cli

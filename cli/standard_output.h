@@ -12,4 +12,9 @@ void WriteOut(std::string_view bytes);
 // Flushes standard output; throws CommandFailure when that fails.
 void FlushOut();
 
+// Drops what standard output still holds and forgets that a write failed, for a command
+// that told of the failure itself and ends with a status of its own: the program's end
+// then has nothing left to flush, and does not fail on it again.
+void DiscardOut();
+
 }  // namespace marrowick::cli

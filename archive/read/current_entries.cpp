@@ -5,14 +5,14 @@
 #include <future>
 #include <unordered_map>
 
-#include "archive/format/byte_order.h"
 #include "archive/format/chunk.h"
 #include "archive/format/format.h"
+#include "archive/format/key_layer.h"
 #include "archive/format/path.h"
 #include "archive/read/archive_file.h"
 #include "archive/read/file_content.h"
 #include "archive/read/reader.h"
-#include "archive/read/stored_data.h"
+#include "archive/read/rewrite_reading.h"
 #include "archive/system/processors.h"
 
 namespace marrowick::archive {
@@ -32,27 +32,6 @@ std::string Folded(std::string_view path) {
   return folded;
 }
 
-// The header and the directory block, which the reader walks.
-Result<std::vector<std::byte>> ReadDirectory(const ArchiveFile& file) {
-  std::byte header[HeaderSize] = {};
-  const std::uint64_t headerBytes = std::min<std::uint64_t>(file.size(), HeaderSize);
-  if (Status read = file.Read(0, std::span<std::byte>(header, static_cast<std::size_t>(headerBytes))); !read)
-    return read.error();
-  const std::uint64_t directoryEnd = headerBytes == HeaderSize ? LoadU32(header + 8) : 0;
-  return file.Read(0, std::clamp<std::uint64_t>(directoryEnd, headerBytes, file.size()));
-}
-
-// The plain content of one file, decoded from its stored data alone.
-Result<std::vector<std::byte>> ContentOf(const ArchiveFile& file, const FileRecord& record, ChunkDecoder& decoder) {
-  const Result<StoredExtent> extent = LocateStoredData(file, record);
-  if (!extent) return extent.error();
-  Result<std::vector<std::byte>> stored = file.Read(extent->offset, extent->size);
-  if (!stored) return stored.error();
-  FileRecord here = record;
-  here.dataOffset = 0;  // the stored data on its own, as if it began the archive
-  return ReadFileContent(*stored, KeyLayer(0), here, MaxFileSize, decoder);
-}
-
 // One file to read: its record, and the places asked for it.
 struct Wanted {
   std::uint32_t index = 0;
@@ -67,7 +46,7 @@ Result<std::vector<CurrentEntry>> ReadCurrentEntries(const std::filesystem::path
   Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
   if (!opened) return opened.error();
   ArchiveFile& file = *opened;
-  Result<std::vector<std::byte>> directory = ReadDirectory(file);
+  Result<std::vector<std::byte>> directory = ReadArchiveHead(file);
   if (!directory) return directory.error();
   Result<ArchiveReader> parsed = ArchiveReader::Open(*directory);
   if (!parsed) return parsed.error();
@@ -132,7 +111,7 @@ Result<std::vector<CurrentEntry>> ReadCurrentEntries(const std::filesystem::path
           here.dataOffset = static_cast<std::uint32_t>(here.dataOffset - start);
           content = ReadFileContent(*block, KeyLayer(0), here, MaxFileSize, decoder);
         }
-        if (!content) content = ContentOf(file, record, decoder);
+        if (!content) content = StoredContent(file, record, decoder);
         for (std::size_t i = 0; i < wanted[k].places.size(); ++i) {
           CurrentEntry& entry = current[wanted[k].places[i]];
           if (!content) {

@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "archive/format/byte_order.h"
 #include "archive/format/format.h"
 #include "archive/format/path.h"
 #include "archive/read/archive_file.h"
 #include "archive/read/file_content.h"
 #include "archive/read/reader.h"
+#include "archive/read/rewrite_reading.h"
 #include "archive/read/stored_data.h"
 #include "archive/system/processors.h"
 #include "archive/write/writer.h"
@@ -22,37 +22,6 @@ namespace {
 
 // From this many checks of files' content on, a rewrite makes them on more threads.
 constexpr std::size_t ChecksWorthAThread = 64;
-
-// The compression a file of this record gets when it is compressed anew: the method of
-// its record, or LZ77 (which every install of the game reads) for an unknown one.
-Compression MethodOf(const FileRecord& record) {
-  if (record.compression <= static_cast<std::uint8_t>(Compression::Zlib))
-    return static_cast<Compression>(record.compression);
-  return Compression::Lz77;
-}
-
-// The compression of the archive's first compressed file, for a file that is added.
-Compression ArchiveMethod(const ArchiveReader& reader) {
-  for (const DirectoryEntry& entry : reader.entries()) {
-    if (entry.isDirectory) continue;
-    if (entry.file.compression == static_cast<std::uint8_t>(Compression::Lz77) ||
-        entry.file.compression == static_cast<std::uint8_t>(Compression::Zlib))
-      return static_cast<Compression>(entry.file.compression);
-  }
-  return Compression::Lz77;
-}
-
-// The archive's header and directory block, as stored: what ArchiveReader needs to
-// walk the tree. Shorter when the file ends before the block does, which the reader
-// then refuses.
-Result<std::vector<std::byte>> ReadHead(const ArchiveFile& file) {
-  std::byte header[HeaderSize] = {};
-  const std::uint64_t headerBytes = std::min<std::uint64_t>(file.size(), HeaderSize);
-  if (Status read = file.Read(0, std::span<std::byte>(header, static_cast<std::size_t>(headerBytes))); !read)
-    return read.error();
-  const std::uint64_t directoryEnd = headerBytes == HeaderSize ? LoadU32(header + 8) : 0;
-  return file.Read(0, std::clamp<std::uint64_t>(directoryEnd, headerBytes, file.size()));
-}
 
 // The files of the archive by their full path in upper case, so that each path of a
 // request is found at once.
@@ -89,20 +58,6 @@ class FilesByPath {
   std::vector<std::string> paths_;  // by entry index; empty for a directory
   std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded_;
 };
-
-// The content hash of a file of the archive, decoded from its stored data (read through
-// the archive file already open, with its key layer off) with decoder.
-Result<ContentHash> HashOf(const ArchiveFile& file, const FileRecord& record, ChunkDecoder& decoder) {
-  const Result<StoredExtent> extent = LocateStoredData(file, record);
-  if (!extent) return extent.error();
-  Result<std::vector<std::byte>> stored = file.Read(extent->offset, extent->size);
-  if (!stored) return stored.error();
-  FileRecord here = record;
-  here.dataOffset = 0;  // the stored data on its own, as if it began the archive
-  Result<std::vector<std::byte>> plain = ReadFileContent(*stored, KeyLayer(0), here, MaxFileSize, decoder);
-  if (!plain) return plain.error();
-  return ContentHashOf(*plain);
-}
 
 // The content hashes of the files that the checks look at, each file's bytes read with
 // many others in one block rather than with reads of its own, on several threads when
@@ -174,7 +129,7 @@ class CheckedHashes {
           continue;
         }
       }
-      hashes_[index] = HashOf(file_, reader_.entry(index).file, decoder);
+      hashes_[index] = StoredContentHash(file_, reader_.entry(index).file, decoder);
     }
   }
 
@@ -292,7 +247,7 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
   if (!opened) return FailedAll(RewriteOutcome::NotOpened, opened.error());
   ArchiveFile& file = *opened;
-  Result<std::vector<std::byte>> head = ReadHead(file);
+  Result<std::vector<std::byte>> head = ReadArchiveHead(file);
   if (!head) return FailedAll(RewriteOutcome::NotOpened, head.error());
   Result<ArchiveReader> parsed = ArchiveReader::Open(*head);
   if (!parsed) return FailedAll(RewriteOutcome::NotOpened, parsed.error());
@@ -352,7 +307,7 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
       continue;
     }
     if (const std::size_t r = replacementOf[i]; r != Kept) {
-      nodes[i] = writer.CarryFile(parent, entry.name, replacements[r].content, MethodOf(entry.file));
+      nodes[i] = writer.CarryFile(parent, entry.name, replacements[r].content, RecompressionOf(entry.file));
       report.replaced[r].push_back(files.PathOf(i));
       continue;
     }
@@ -371,7 +326,7 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
 
   for (std::size_t r = 0; r < replacements.size(); ++r) {
     if (!matches[r].empty()) continue;
-    if (Status added = writer.AddFile(replacements[r].path, replacements[r].content, ArchiveMethod(reader)); !added)
+    if (Status added = writer.AddFile(replacements[r].path, replacements[r].content, AddedFileCompression(reader)); !added)
       return FailedAll(RewriteOutcome::CannotAdd, added.error());
     report.added.push_back(replacements[r].path);
   }

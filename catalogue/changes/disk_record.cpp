@@ -284,6 +284,11 @@ std::optional<std::string_view> DiskRecord::DiskBytes(const UnPacked& entry) con
   return std::string_view(file->Disk);
 }
 
+archive::ContentHash DiskRecord::DiskHashOf(const UnPacked& entry) const {
+  const FileRecord* file = Find(entry);
+  return file != nullptr ? file->DiskHash : HashOfBytes(EntryBytes(entry));
+}
+
 void DiskRecord::Discard(const std::string& archive) {
   for (FileRecord& file : files_) {
     if (file.Entry->ParentFile == archive) SetEntryBytes(*file.Entry, file.Disk);

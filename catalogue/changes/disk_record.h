@@ -160,6 +160,10 @@ class DiskRecord {
   std::vector<UnPacked*> TextsOf(const std::string& archive) const;
   // What the disk held for entry when it was read, where entry has a record.
   std::optional<std::string_view> DiskBytes(const UnPacked& entry) const;
+  // The content hash of what the disk held for entry when it was read or last written:
+  // of its record's bytes where it has one, else of the bytes it holds, which are then
+  // the disk's. A change of the file that checks it on disk expects it there.
+  archive::ContentHash DiskHashOf(const UnPacked& entry) const;
 
   // Gives every file of the archive with a change what the disk held back, and forgets
   // its changes and texts.

@@ -17,6 +17,12 @@ void AddRefsCommand(CommandSet& commands);
 void AddExtractCommand(CommandSet& commands);
 void AddPackCommand(CommandSet& commands);
 void AddPutCommand(CommandSet& commands);
+void AddAddCommand(CommandSet& commands);
+void AddRmCommand(CommandSet& commands);
+void AddMvCommand(CommandSet& commands);
+void AddMkdirCommand(CommandSet& commands);
+void AddDuplicateCommand(CommandSet& commands);
+void AddDiffCommand(CommandSet& commands);
 void AddSetCommand(CommandSet& commands);
 void AddApplyCommand(CommandSet& commands);
 

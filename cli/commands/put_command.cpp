@@ -4,25 +4,22 @@
 // the archive, and can be made to write only when the entry still holds what the caller
 // last saw (--if-unchanged).
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "archive/format/content_hash.h"
-#include "archive/format/format.h"
-#include "archive/system/atomic_file.h"
 #include "archive/write/entry_rewrite.h"
 #include "cli/command_failure.h"
 #include "cli/commands/commands.h"
 #include "cli/report_line.h"
+#include "cli/support/entry_content.h"
 #include "cli/support/write_turn.h"
 #include "cli/usage_error.h"
 #include "store/write/entry_save.h"
 
 namespace marrowick::cli {
-namespace fs = std::filesystem;
 namespace {
 
 constexpr int ExitChanged = 4;  // --if-unchanged: the entry holds something else
@@ -74,17 +71,7 @@ std::string ChangedText(const PutRequest& request, const std::string& path, cons
 
 int PutEntry(const PutRequest& request) {
   const std::optional<archive::ExpectedEntry> expected = Expected(request.IfUnchanged);
-  const std::string tooLarge = request.File + " holds more than " + std::to_string(archive::MaxFileSize) +
-                               " bytes, the most that an entry of an archive can hold; nothing was written";
-  // A file that says it is too large is not read first; one that says nothing of its
-  // size (a pipe, a file under /proc: they report 0) is read to its end, or as far as
-  // shows that it is too large.
-  std::error_code unknown;
-  if (fs::is_regular_file(request.File, unknown) && fs::file_size(request.File, unknown) > archive::MaxFileSize)
-    throw CommandFailure(tooLarge);
-  const auto content = archive::ReadToEnd(request.File, std::uint64_t{archive::MaxFileSize} + 1);
-  if (!content) throw CommandFailure(content.message());  // names the file itself
-  if (content->size() > archive::MaxFileSize) throw CommandFailure(tooLarge);
+  const std::vector<std::byte> content = ReadEntryContent(request.File);
   std::string path = request.Path;
   std::replace(path.begin(), path.end(), '/', '\\');
 
@@ -93,7 +80,7 @@ int PutEntry(const PutRequest& request) {
   options.expected = expected;
   options.lock = WriteTurn("put", request.Archive, !request.NoWait);
   const archive::RewriteReport report =
-      archive::RewriteEntry(request.Archive, path, std::span<const std::byte>(*content), options);
+      archive::RewriteEntry(request.Archive, path, std::span<const std::byte>(content), options);
   switch (report.outcome) {
     case archive::RewriteOutcome::Written:
       break;

@@ -15,7 +15,8 @@ TEST(Help, ListsEveryCommandAndEndsWithCodeZero) {
     EXPECT_EQ(run.Err, "");
     for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "check ARCHIVE...",
                                       "extract ARCHIVE FOLDER", "pack FOLDER ARCHIVE", "put ARCHIVE PATH FILE",
-                                      "--version"}) {
+                                      "add ARCHIVE PATH FILE", "rm ARCHIVE PATH...", "mv ARCHIVE OLD NEW",
+                                      "mkdir ARCHIVE PATH", "duplicate ARCHIVE...", "diff OLD NEW", "--version"}) {
       EXPECT_NE(run.Out.find(command), std::string::npos) << command;
     }
   }
@@ -55,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1", "3 problems found"}},
         CommandHelpCase{{"extract", "--help"}, {"marrowick-cli extract", "ARCHIVE FOLDER"}},
         CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}},
-        CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "first compressed entry"}}));
+        CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "first compressed entry"}},
+        CommandHelpCase{{"add", "--help"}, {"marrowick-cli add", "ARCHIVE PATH FILE", "--replace", "--if-unchanged"}},
+        CommandHelpCase{{"duplicate", "--help"}, {"marrowick-cli duplicate", "--table", "UnitNumber", "--into"}},
+        CommandHelpCase{{"diff", "--help"},
+                        {"marrowick-cli diff", "OLD NEW", "tsv|csv|json|markdown", "1 something differs",
+                         "3 an\narchive or a file could not be read"}}));
 
 TEST(Version, PrintsTheProjectVersion) {
   const CliRun run = RunCli({"--version"});

@@ -95,6 +95,12 @@ expect_exactly "marrowick-cli plot a.ufo --out plot.svg " B.HPI a.ufo c.gp3 mod
 expect_exactly "marrowick-cli set a.ufo --filter " ""
 expect_exactly "marrowick-cli set a.ufo --dry-run " B.HPI a.ufo c.gp3 mod
 expect_exactly "marrowick-cli apply a.ufo " B.HPI a.ufo c.gp3 mod notes.txt
+expect_exactly "marrowick-cli add a.ufo units/X.FBI n" notes.txt
+expect_exactly "marrowick-cli rm a.ufo units/X.FBI " ""
+expect_exactly "marrowick-cli mv a.ufo " ""
+expect_exactly "marrowick-cli diff a.ufo " B.HPI a.ufo c.gp3 mod
+expect_exactly "marrowick-cli duplicate a.ufo --table units VELSCOUT " ""
+expect_exactly "marrowick-cli duplicate a.ufo --table units VELSCOUT VELNEW --into " B.HPI a.ufo c.gp3 mod
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"
