@@ -33,6 +33,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x
                clang libclang-rt-14-dev
                "${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils xdg-utils libfile-mimeinfo-perl
                shared-mime-info)
+# What scripts/format needs: clang-format, whose layout .clang-format describes.
+FORMAT_PACKAGES=(clang-format)
 # What bench/prepare-comparison needs besides a build: Info-ZIP to compare with, and
 # GNU time for peak memory.
 BENCH_PACKAGES=(zip unzip time)
