@@ -169,7 +169,7 @@ void EditPage::ShowLabel() {
 
 void EditPage::OpenDefinition(ReportView& view, UnPacked& entry, int section, int line) {
   // Split before anything changes: when the entry holds a line too long to show,
-  // the error ends the opening with the page and the edit state as they were.
+  // the error ends the opening with the page and its session as they were.
   const LineList lines = SplitLines(entry, false);
 
   session_.Open(entry, view, section);

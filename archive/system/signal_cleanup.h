@@ -10,7 +10,7 @@
 // The files are held in a fixed table of slots that the handler reads without locks or
 // allocation, so that it only makes calls that a signal handler may make (unlink and
 // raise). A file whose path is longer than a slot holds, or that comes when every slot
-// is taken, is written as before and left to the next writer.
+// is taken, is written all the same; after a signal it is left to the next writer.
 #pragma once
 
 #include <cstddef>

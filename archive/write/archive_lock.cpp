@@ -255,7 +255,7 @@ ArchiveLock ArchiveLock::Take(const std::filesystem::path& archive, const LockOp
       const int error = errno;
       if (TakesNoLocks(error)) {
         // A file system without locks (a network share mounted without them): writers
-        // there go on unlocked, as they did before there was a lock.
+        // there go on unlocked, without taking turns, rather than not write at all.
         ::unlink(lock.lockPath_.c_str());
         lock.state_ = State::WithoutLock;
         return lock;

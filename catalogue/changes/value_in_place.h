@@ -31,7 +31,7 @@
 //   - Refused, with a message: the keys ParentFile, UnPackedFile and PFileSize (not
 //     in the file) and, in a sectioned file, SName (the name in the section's header,
 //     which other definitions refer to: it is renamed on the Edit Page, never by a
-//     value edit); a value that holds a line end, a zero byte, ";", a brace, "//" or
+//     value change); a value that holds a line end, a zero byte, ";", a brace, "//" or
 //     "/*"; a value that a "/* */" comment interrupts; a key to add that is no plain
 //     name; a definition whose braces share a line with the place where the line
 //     would go; a file that cannot be read; a file that would pass 16 MiB.

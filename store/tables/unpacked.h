@@ -34,7 +34,7 @@ inline constexpr std::uint8_t DirectoryMark = 0xFF;
 inline constexpr std::int32_t MaxDefinitionFileSize = 16 * 1024 * 1024;
 
 // The slots of a table, made in chunks as the table grows: a slot, once made, never
-// moves, so list rows and the edit state can point at it for the whole run, however
+// moves, so list rows and the Edit Page can point at it for the whole run, however
 // many archives are opened after it. Moving the whole store moves no slot either.
 class TableSlots {
  public:
@@ -65,7 +65,7 @@ class TableSlots {
 };
 
 // A table of entries. It grows as loads need, slot by slot; slots never move, so list
-// rows and the edit state can point at them for the whole run. Slots 0 to Count - 1
+// rows and the Edit Page can point at them for the whole run. Slots 0 to Count - 1
 // hold the entries; the slots from Count on are free and their contents carry no
 // meaning.
 struct AllUnpacked {

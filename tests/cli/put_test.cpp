@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return testCase.param.Name; });
 
 // FILE is read to its end whatever size the system reports: a pipe and a file under
-// /proc report none, and used to give an empty entry.
+// /proc report none, and must not give an empty entry.
 TEST_F(Put, ReadsFromAPipeToItsEnd) {
   const std::string archive = PackedMod();
   const std::string large(300000, 'v');

@@ -19,7 +19,7 @@ namespace {
 using fixtures::RecordingInterface;
 
 // A table grows slot by slot past any fixed size, and a slot once made stays where it is
-// (rows and the edit state point at slots), each found again by its address.
+// (rows and the Edit Page point at slots), each found again by its address.
 TEST(SlotAt, GrowsWithoutMovingASlot) {
   AllUnpacked table;
   constexpr int Entries = 10000;
