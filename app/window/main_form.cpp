@@ -34,6 +34,7 @@
 
 #include "app/archives/disk_change_bar.h"
 #include "app/archives/given_paths.h"
+#include "app/changes/definition_file_changes.h"
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
@@ -338,6 +339,8 @@ void TMainForm::BuildControls() {
   for (const ListingKind kind : ListingKinds) {
     changes_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
   }
+  definitionFiles_ = std::make_unique<DefinitionFileChanges>(workspace_, *changes_, dialogs_, *this, guard);
+  for (const ListingKind kind : ListingKinds) definitionFiles_->AttachListing(kind, SheetOf(kind));
   keyColumns_ = std::make_unique<KeyColumnChoices>(
       workspace_, dialogs_, *this,
       KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
