@@ -38,6 +38,7 @@
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
+#include "app/panels/archive_comparison.h"
 #include "app/panels/panel_docks.h"
 #include "app/tables/column_fit.h"
 #include "app/tables/frozen_column_view.h"
@@ -341,6 +342,9 @@ void TMainForm::BuildControls() {
   }
   definitionFiles_ = std::make_unique<DefinitionFileChanges>(workspace_, *changes_, dialogs_, *this, guard);
   for (const ListingKind kind : ListingKinds) definitionFiles_->AttachListing(kind, SheetOf(kind));
+  comparison_ = std::make_unique<ArchiveComparison>(
+      workspace_, *docks_, dialogs_, *this, ArchiveComparison::Hooks{[this] { return CurrentArchive(); }, guard});
+  File1->insertAction(Reload1, comparison_->Action());
   keyColumns_ = std::make_unique<KeyColumnChoices>(
       workspace_, dialogs_, *this,
       KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
