@@ -34,6 +34,12 @@ const std::string BeamsText =
 const std::string LanceText = "[VEL_LANCE]\n{\n\tID=1;\n}\n[VEL_SPARK]\n{\n\tID=2;\n}\n";
 const std::string ScoutText = "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tUnitName=VELSCOUT;\r\n}\r\n";
 
+const std::string MenuText =
+    "[MENUENTRY1]\r\n{\r\n\tUNITMENU=VELHUT;\r\n\tMENU=1;\r\n\tBUTTON=0;\r\n\tUNITNAME=VELSCOUT;\r\n}\r\n"
+    "[MENUENTRY2]\r\n{\r\n\tUNITMENU=VELHUT;\r\n\tMENU=1;\r\n\tBUTTON=1;\r\n\tUNITNAME=VELWARDN;\r\n}\r\n";
+const std::string CorpsesText =
+    "[VELSCOUT_DEAD]\n{\n\tworld=allworld;\n\tmetal=20;\n}\n// the hut's\n[VELHUT_DEAD]\n{\n\tworld=allworld;\n}\n";
+
 const char* const BeamsPath = "weapons\\VELBEAMS.TDF";
 
 // Every entry of the archive on disk, read without the archive library.
@@ -82,6 +88,8 @@ class DefinitionFileChangesTest : public QObject {
   void undoDropsTheDuplicate();
   void deleteDefinitionAsksThenWaitsForSaveAll();
   void deleteDefinitionChangedOnDiskMeanwhileIsAskedAbout();
+  void deleteDefinitionOfABuildMenuOrACorpse_data();
+  void deleteDefinitionOfABuildMenuOrACorpse();
 
  private:
   TMainForm& Form() const { return *fixture_->Form; }
@@ -102,7 +110,10 @@ class DefinitionFileChangesTest : public QObject {
 
 void DefinitionFileChangesTest::init() {
   fixture_ = std::make_unique<FormFixture>();
-  beams_ = fixture_->Archive("beams.ufo", {{BeamsPath, BeamsText}, {"units\\VELSCOUT.FBI", ScoutText}});
+  beams_ = fixture_->Archive("beams.ufo", {{BeamsPath, BeamsText},
+                                          {"units\\VELSCOUT.FBI", ScoutText},
+                                          {"download\\VELHUT.TDF", MenuText},
+                                          {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
   lances_ = fixture_->Archive("lances.hpi", {{"weapons\\VELLANCE.TDF", LanceText}});
   fixture_->PickAndOpen({beams_, lances_});
   Form().show();
@@ -224,13 +235,55 @@ void DefinitionFileChangesTest::deleteDefinitionChangedOnDiskMeanwhileIsAskedAbo
   fixture_->Dialogs.DialogScripts.push_back([](QDialog&) { return true; });
   RunOnWeapon("VEL_BOMB", "DeleteDefinition1");
   const std::string theirs = Replaced(BeamsText, "range=300;", "range=310;");
-  fixture_->Archive("beams.ufo", {{BeamsPath, theirs}, {"units\\VELSCOUT.FBI", ScoutText}});
+  fixture_->Archive("beams.ufo", {{BeamsPath, theirs},
+                                 {"units\\VELSCOUT.FBI", ScoutText},
+                                 {"download\\VELHUT.TDF", MenuText},
+                                 {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
   QVERIFY(!Form().Changes().SaveAll());
   QCOMPARE(fixture_->Dialogs.ConflictQuestions.size(), 1);
   QVERIFY(fixture_->Dialogs.ConflictQuestions.front().contains("weapons\\VELBEAMS.TDF: another program changed the file"));
   QCOMPARE(ContentOf(EntriesOnDisk(beams_), BeamsPath), theirs);
   QVERIFY(!CellOf("VEL_BOMB", "ID").isValid());
   QVERIFY(Pending().endsWith("changed in 1 archive"));
+}
+
+void DefinitionFileChangesTest::deleteDefinitionOfABuildMenuOrACorpse_data() {
+  QTest::addColumn<QString>("sheet");
+  QTest::addColumn<QString>("nameColumn");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("left");  // the file's bytes after the save
+  QTest::newRow("build menu") << "DownloadSheet" << "UnitName" << "VELSCOUT" << "download\\VELHUT.TDF"
+                              << QString::fromStdString(MenuText.substr(MenuText.find("[MENUENTRY2]")));
+  QTest::newRow("corpse") << "CorpseSheet" << "SName" << "VELHUT_DEAD" << "features\\corpses\\VELDEAD.TDF"
+                          << QString::fromStdString(CorpsesText.substr(0, CorpsesText.find("[VELHUT_DEAD]")));
+}
+
+// Any section of a file of sections is deleted the same way, the rest of its file kept.
+void DefinitionFileChangesTest::deleteDefinitionOfABuildMenuOrACorpse() {
+  QFETCH(QString, sheet);
+  QFETCH(QString, nameColumn);
+  QFETCH(QString, name);
+  QFETCH(QString, path);
+  QFETCH(QString, left);
+  auto* page = Form().findChild<QWidget*>(sheet);
+  QVERIFY(page != nullptr);
+  Controls().MainPanelControl->setCurrentWidget(page);
+  auto* view = page->findChild<QTableView*>(sheet.chopped(5) + "View");
+  QVERIFY(view != nullptr);
+  const QModelIndex cell = FormFixture::CellOf(view, nameColumn, name, nameColumn);
+  QVERIFY(cell.isValid());
+  view->setCurrentIndex(cell);
+  fixture_->Dialogs.DialogScripts.push_back([](QDialog&) { return true; });
+  page->findChild<QAction*>("DeleteDefinition1")->trigger();
+  QVERIFY(!FormFixture::CellOf(view, nameColumn, name, nameColumn).isValid());
+  QCOMPARE(view->model()->rowCount(), 1);
+
+  const std::vector<fixtures::ReadEntry> before = EntriesOnDisk(beams_);
+  QVERIFY(Form().Changes().SaveAll());
+  const std::vector<fixtures::ReadEntry> after = EntriesOnDisk(beams_);
+  QCOMPARE(QString::fromStdString(ContentOf(after, path.toStdString())), left);
+  QCOMPARE(OthersThan(after, path.toStdString()), OthersThan(before, path.toStdString()));
 }
 
 QTEST_MAIN(DefinitionFileChangesTest)
