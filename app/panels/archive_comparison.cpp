@@ -119,11 +119,15 @@ void ArchiveComparison::Compare(const std::string& older, const std::string& new
   versions->SetUp();
   versions->SetReadsOtherKeys(true);
   versions->SetListUnnumbered(true);
+  // Files that cannot be read leave the comparison: they are named after it.
+  std::string unreadDefinitions;
   for (const ArchiveLoad& load : versions->OpenArchives({older, newer}, {}, LoadProblems::Keep)) {
     if (!load.Opened) {
       dialogs_.ShowMessage(&window_, MessageText(Workspace::LoadProblem(load) + "\n\nNothing was compared."));
       return;
     }
+    if (const std::string problem = Workspace::LoadProblem(load); !problem.empty())
+      unreadDefinitions += (unreadDefinitions.empty() ? "" : "\n\n") + problem;
   }
   const std::optional<std::string> olderSpelling = versions->OpenedSpellingOf(older);
   const std::optional<std::string> newerSpelling = versions->OpenedSpellingOf(newer);
@@ -155,6 +159,10 @@ void ArchiveComparison::Compare(const std::string& older, const std::string& new
   older_ = *olderSpelling;
   newer_ = *newerSpelling;
   Show(older, newer);
+  if (!unreadDefinitions.empty()) {
+    dialogs_.ShowMessage(&window_, MessageText(unreadDefinitions + "\n\nThe comparison leaves them out: what they "
+                                                                    "define may show as added or removed."));
+  }
   if (!unread.empty()) {
     dialogs_.ShowMessage(&window_, MessageText("Whether these files changed is not known: they cannot be read." +
                                                unread));

@@ -38,6 +38,7 @@ class ArchiveComparisonTest : public QObject {
 
   void listsTheDifferencesAndOpensBothVersionsInCompare();
   void anArchiveThatCannotBeReadIsTold();
+  void aFileThatCannotBeReadIsNamed();
 
  private:
   TMainForm& Form() const { return *fixture_->Form; }
@@ -133,6 +134,20 @@ void ArchiveComparisonTest::anArchiveThatCannotBeReadIsTold() {
            qPrintable(fixture_->Dialogs.Messages.front()));
   QVERIFY(Form().findChild<QDialog*>("ArchiveComparison") == nullptr);
   QCOMPARE(fixture_->Work.UnitView.RowCount(), 2);
+}
+
+// A definition file the tables cannot read (a line too long) is named, and the
+// comparison shows what it could read.
+void ArchiveComparisonTest::aFileThatCannotBeReadIsNamed() {
+  const QString older = fixture_->Archive(
+      "mod-0.ufo", {{"units\\VELSCOUT.FBI", OldScout}, {"units\\VELLONG.FBI", "// " + std::string(70000, 'x') + "\r\n"}});
+  fixture_->Dialogs.Picks.push_back(QStringList{older});
+  Command().trigger();
+  QCOMPARE(fixture_->Dialogs.Messages.size(), 1);
+  QVERIFY2(fixture_->Dialogs.Messages.front().contains("VELLONG.FBI"), qPrintable(fixture_->Dialogs.Messages.front()));
+  QVERIFY2(fixture_->Dialogs.Messages.front().endsWith("what they define may show as added or removed."),
+           qPrintable(fixture_->Dialogs.Messages.front()));
+  QVERIFY(Lines().contains("VELSCOUT | units | changed | MaxDamage | 310 | 340"));
 }
 
 QTEST_MAIN(ArchiveComparisonTest)
