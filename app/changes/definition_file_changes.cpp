@@ -51,6 +51,7 @@ DefinitionFileChanges::~DefinitionFileChanges() = default;
 void DefinitionFileChanges::AttachListing(ListingKind kind, TableSheet& sheet) {
   if (kind == ListingKind::Units) return;  // a unit is a file of its own
   if (kind == ListingKind::Weapons) {
+    weapons_ = sheet.Shown();
     RowAction(sheet, Translated("Duplicate weapon..."), "DuplicateWeapon1",
               [this](const ReportRow& row) { DuplicateWeapon(row); });
   }
@@ -85,8 +86,20 @@ void DefinitionFileChanges::DuplicateWeapon(const ReportRow& row) {
     dialogs_.ShowMessage(&window_, MessageText("The weapon is not duplicated: " + plan.Message + "."));
     return;
   }
+  const std::string file = row.Data->UnpackedFile;
+  const std::string archive = row.Data->ParentFile;
   PushPlan(ListingKind::Weapons, "Duplicate " + name + " as " + *newName + " (ID " + std::to_string(plan.Number) + ")",
            row, plan.Bytes);
+  // The copy is the row chosen now, wherever the sort puts it.
+  const auto rows = listing.View.Rows();
+  for (std::size_t i = 0; i < rows.size() && weapons_ != nullptr; ++i) {
+    const ReportRow& copy = *rows[i];
+    if (copy.Data != nullptr && copy.Data->ParentFile == archive && copy.Data->UnpackedFile == file &&
+        copy.SectionName == *newName) {
+      weapons_->SelectReportRow(static_cast<int>(i));
+      break;
+    }
+  }
 }
 
 void DefinitionFileChanges::DeleteDefinition(ListingKind kind, const ReportRow& row) {

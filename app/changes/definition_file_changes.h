@@ -59,6 +59,7 @@ class DefinitionFileChanges : public QObject {
   WindowDialogs& dialogs_;
   QWidget& window_;
   Guard guard_;
+  ShownTable* weapons_ = nullptr;  // the weapons' table, where a copy is chosen
 };
 
 }  // namespace marrowick

@@ -143,6 +143,7 @@ void DefinitionFileChangesTest::duplicateWeaponTakesTheLowestFreeIdOfEveryArchiv
   QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList{"NewNameDialog"});
   QCOMPARE(fixture_->Dialogs.Messages, QStringList());
   QCOMPARE(CellOf("VEL_PULSE2", "ID").data().toString(), QString("* 4"));  // marked as pending
+  QCOMPARE(Weapons()->currentIndex().row(), CellOf("VEL_PULSE2", "ID").row());
   QCOMPARE(CellOf("VEL_PULSE2", "Range").data().toString(), QString("420"));
   QCOMPARE(CellOf("VEL_PULSE2", "Name").data().toString(), QString("Pulse L\u00E9ger"));
   QVERIFY(Pending().endsWith("changed in 1 archive"));
