@@ -96,6 +96,8 @@ class ChangeCommands : public QObject {
   bool SaveAll();
   // Edit > Undo last save.
   void UndoLastSave();
+  // Applies a step as a new command of the undo stack.
+  void Push(ChangeStep step);
   // Edit > Undo and Redo.
   void Undo();
   void Redo();
@@ -146,8 +148,6 @@ class ChangeCommands : public QObject {
   void ReloadGivingUp(const std::string& archive);
   // Gives up the archive's changes: its files get back what the archive holds.
   void Discard(const std::string& archive);
-  // Applies a step as a new command of the undo stack.
-  void Push(ChangeStep step);
   bool Swap(const ChangeStep& step, bool forward);
   // Builds the rows of entries again, and the marks, keeping the chosen rows.
   void Refresh(const std::vector<UnPacked*>& entries);

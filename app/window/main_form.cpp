@@ -34,9 +34,11 @@
 
 #include "app/archives/disk_change_bar.h"
 #include "app/archives/given_paths.h"
+#include "app/changes/definition_file_changes.h"
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
+#include "app/panels/archive_comparison.h"
 #include "app/panels/panel_docks.h"
 #include "app/tables/column_fit.h"
 #include "app/tables/frozen_column_view.h"
@@ -338,6 +340,11 @@ void TMainForm::BuildControls() {
   for (const ListingKind kind : ListingKinds) {
     changes_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
   }
+  definitionFiles_ = std::make_unique<DefinitionFileChanges>(workspace_, *changes_, dialogs_, *this, guard);
+  for (const ListingKind kind : ListingKinds) definitionFiles_->AttachListing(kind, SheetOf(kind));
+  comparison_ = std::make_unique<ArchiveComparison>(
+      workspace_, *docks_, dialogs_, *this, ArchiveComparison::Hooks{[this] { return CurrentArchive(); }, guard});
+  File1->insertAction(Reload1, comparison_->Action());
   keyColumns_ = std::make_unique<KeyColumnChoices>(
       workspace_, dialogs_, *this,
       KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },

@@ -44,6 +44,8 @@ class QWidget;
 
 namespace marrowick {
 
+class ArchiveComparison;
+class DefinitionFileChanges;
 class KeyColumnChoices;
 class PanelDocks;
 class ShownTable;
@@ -271,6 +273,10 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // The compare and plot docks.
   std::unique_ptr<PanelDocks> docks_;
   std::unique_ptr<ChangeCommands> changes_;
+  // Duplicate and Delete definition in the row menu.
+  std::unique_ptr<DefinitionFileChanges> definitionFiles_;
+  // File > Compare with archive...
+  std::unique_ptr<ArchiveComparison> comparison_;
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;

@@ -295,16 +295,17 @@ void MainFormTest::menu() {
   QCOMPARE(ui.About1->text(), QString("&About"));
   QVERIFY(ui.About1->isEnabled());
 
-  // The File menu shows nine items; Extract.. is in it but hidden, Save.. is not in it.
+  // The File menu shows ten items; Extract.. is in it but hidden, Save.. is not in it.
+  auto* compareWithArchive = form.findChild<QAction*>("CompareWithArchive1");
   QCOMPARE(ui.File1->actions(),
            (QList<QAction*>{ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.SaveAll1, ui.ExportTable1,
-                            ui.ImportChanges1, ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
+                            ui.ImportChanges1, compareWithArchive, ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
   QStringList shown;
   for (QAction* action : ui.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
   QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "Save &All", "Expor&t table...", "&Import changes...",
-                               "Reloa&d", "&Close", "C&lose All", "&Exit"}));
+                               "Co&mpare with archive...", "Reloa&d", "&Close", "C&lose All", "&Exit"}));
   QCOMPARE(ui.SaveAll1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   QVERIFY(!ui.SaveAll1->isEnabled());  // nothing changed yet
   // The Edit menu: undo and redo of changes in the tables, the last save undone, and
