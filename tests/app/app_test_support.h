@@ -21,7 +21,20 @@
 #include "catalogue/listing/workspace.h"
 #include "tests/support/test_archives.h"
 
+class QAction;
 class QDockWidget;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
 
 namespace marrowick::apptest {
 

@@ -494,7 +494,7 @@ void PanelDocksTest::compareFollowsTheTables() {
     fixture_->Archive("mod.ufo", Mod(Unit(2, "VELWARDN", "VEL", "120", "1800")));
     fixture_->PickAndOpen({archive_});  // picked again after a change: read again
   } else if (change == "close") {
-    Form().Close1Click();
+    Controls().Close1->trigger();
   } else {
     Controls().ListUnnumbered1->trigger();
   }
