@@ -38,11 +38,13 @@ class QToolButton;
 
 namespace marrowick::apptest {
 
-// The window's controls, found by their object names as a user's script would find
-// them: each control is named after the field here, except the bar of archives changed
-// on disk, named "DiskChangeBar". Building one searches the window's children once per
-// control, so a test builds it once per window and keeps it. A control that is missing
-// or of another class ends the test program with its name.
+// The window's controls, found as a user finds them: menus and their items by caption
+// (Undo and Redo, whose captions name their step, by shortcut; Save.., in no menu, by
+// its Ctrl+S), sheets by their tab's title and what is on them by kind and caption,
+// the status panels left to right below the tabs, docks by their title. Each field
+// keeps the name the window gives its control. Building one searches the window once
+// per control, so a test builds it once per window and keeps it. A control that is
+// missing ends the test program, naming what was looked for.
 struct Ui {
   explicit Ui(const TMainForm& form);
 
