@@ -188,6 +188,15 @@ Ui::Ui(const TMainForm& form) {
   PlotDock = DockTitled(form, "Plot");
 }
 
+QWidget* Ui::SheetOnTab(const QString& tab) const { return SheetTitled(*MainPanelControl, tab); }
+
+QTableView* Ui::ViewOnTab(const QString& tab) const {
+  for (QTableView* view : {UnitView, WeaponView, CorpseView, DownloadView, ProblemView, SoundView}) {
+    if (view->window() == MainMenu->window() && SheetOnTab(tab)->isAncestorOf(view)) return view;
+  }
+  return Found<QTableView>(nullptr, "table on tab " + tab);
+}
+
 std::optional<QStringList> ScriptedDialogs::PickArchives(QFileDialog& /*dialog*/) {
   ++DialogsShown;
   if (Picks.empty()) return std::nullopt;

@@ -121,6 +121,11 @@ struct Ui {
   QAction* Redo1 = nullptr;
   QAction* UndoLastSave1 = nullptr;
   QAction* ChangeValues1 = nullptr;
+
+  // The sheet whose tab reads tab ("Units", "Weapons", "Corpses", "Download", "Problems"),
+  // and the table on it.
+  QWidget* SheetOnTab(const QString& tab) const;
+  QTableView* ViewOnTab(const QString& tab) const;
 };
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save

@@ -279,25 +279,25 @@ void MainFormTest::menu() {
 }
 
 void MainFormTest::listViewColumns_data() {
-  QTest::addColumn<QString>("view");
+  QTest::addColumn<QString>("tab");
   QTest::addColumn<int>("count");
   QTest::addColumn<QStringList>("first");
   QTest::addColumn<QString>("lastOwn");
   const QStringList extras{"ParentFile", "UnPackedFile", "PFileSize"};
-  QTest::newRow("units") << "UnitView" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit";
-  QTest::newRow("weapons") << "WeaponView" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot";
-  QTest::newRow("download") << "DownloadView" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName";
-  QTest::newRow("corpses") << "CorpseView" << 19 << QStringList{"SName", "World", "description"}
+  QTest::newRow("units") << "Units" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit";
+  QTest::newRow("weapons") << "Weapons" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot";
+  QTest::newRow("download") << "Download" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName";
+  QTest::newRow("corpses") << "Corpses" << 19 << QStringList{"SName", "World", "description"}
                            << "seqnamereclamate";
 }
 
 void MainFormTest::listViewColumns() {
-  QFETCH(QString, view);
+  QFETCH(QString, tab);
   QFETCH(int, count);
   QFETCH(QStringList, first);
   QFETCH(QString, lastOwn);
   FormFixture fixture;
-  const QStringList captions = HeaderCaptions(fixture.Form->findChild<QTableView*>(view));
+  const QStringList captions = HeaderCaptions(fixture.Controls.ViewOnTab(tab));
   QCOMPARE(captions.size(), count);
   QCOMPARE(captions.mid(0, 3), first);
   QCOMPARE(captions[count - 4], lastOwn);
