@@ -133,32 +133,31 @@ void TMainForm::BuildControls() {
 }
 
 void TMainForm::BuildParts() {
-  const Guard guard = [this](const std::function<void()>& handler) { Guarded(handler); };
   tables_ = std::make_unique<WindowTables>(
       *MainPanelControl, workspace_, problems_, dialogs_, *this,
       WindowTables::Handlers{[this](ListingKind kind) { OpenRow(kind); },
                              [this](ListingKind kind, int column) { ColumnClick(kind, column); },
                              [this] { ProblemViewDblClick(); }, [this](int column) { ProblemViewColumnClick(column); },
                              [this] { ShowCounts(); }},
-      guard);
-  editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, guard);
-  changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, *editPage_, *tables_, dialogs_, *this, guard);
+      guard_);
+  editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, guard_);
+  changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, *editPage_, *tables_, dialogs_, *this, guard_);
   for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                  ListingKind::Corpses}) {
     changes_->AttachListing(kind, tables_->TableOf(kind), tables_->SheetOf(kind).Frozen());
   }
   archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, *changes_, *tables_, dialogs_, *this,
-                                                *MainPanel, guard);
-  docks_ = std::make_unique<PanelDocks>(*this, workspace_, *editPage_, dialogs_, *tables_, guard);
+                                                *MainPanel, guard_);
+  docks_ = std::make_unique<PanelDocks>(*this, workspace_, *editPage_, dialogs_, *tables_, guard_);
   keyColumns_ = std::make_unique<KeyColumnChoices>(
       workspace_, dialogs_, *this,
       KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return tables_->TableOf(kind); },
-                              [this] { memory_->RememberKeyColumns(tables_->RememberedTables(), workspace_); }, guard});
+                              [this] { memory_->RememberKeyColumns(tables_->RememberedTables(), workspace_); }, guard_});
   FitPageControl();
 }
 
 void TMainForm::BuildMenu() {
-  MakeCommands(*this, *this, [this](const std::function<void()>& handler) { Guarded(handler); },
+  MakeCommands(*this, *this, guard_,
                {
                    {&Extract1, "Extract1", tr("Extract.."), {}, [this] { Extract1Click(); }},
                    {&Save1, "Save1", tr("&Save.."), Qt::CTRL | Qt::Key_S, [this] { Save1Click(); }},

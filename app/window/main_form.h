@@ -10,6 +10,7 @@
 // The tables, views, sort columns and opened archives live in the Workspace it is given.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 #include "app/archives/archive_commands.h"
 #include "app/changes/change_commands.h"
+#include "app/dialogs/command_table.h"
 #include "app/edit_page/edit_page.h"
 #include "catalogue/changes/edit_page_session.h"
 #include "catalogue/check/problem_listing.h"
@@ -165,6 +167,8 @@ class TMainForm : public QMainWindow {
   Workspace& workspace_;
   WindowDialogs& dialogs_;
   WindowSettings* settings_;
+  // What the parts run their handlers in: Guarded.
+  const Guard guard_{[this](const std::function<void()>& handler) { Guarded(handler); }};
   EditSession editSession_{workspace_};
   ProblemListing problems_{workspace_};
 
