@@ -188,6 +188,20 @@ Ui::Ui(const TMainForm& form) {
   PlotDock = DockTitled(form, "Plot");
 }
 
+QWidget* FieldLabelled(const QWidget& dialog, const QString& caption) {
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->text() == caption && label->buddy() != nullptr) return label->buddy();
+  }
+  return Found<QWidget>(nullptr, "field " + caption);
+}
+
+QPushButton* ButtonCaptioned(const QWidget& dialog, const QString& caption) {
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == caption) return button;
+  }
+  return Found<QPushButton>(nullptr, "button " + caption);
+}
+
 QWidget* Ui::SheetOnTab(const QString& tab) const { return SheetTitled(*MainPanelControl, tab); }
 
 QTableView* Ui::ViewOnTab(const QString& tab) const {

@@ -128,6 +128,16 @@ struct Ui {
   QTableView* ViewOnTab(const QString& tab) const;
 };
 
+// The field of dialog that the label captioned caption names ("&Key:"), and the
+// button captioned caption ("&Apply"), as a user finds them. A missing one ends the
+// test program, naming it.
+QWidget* FieldLabelled(const QWidget& dialog, const QString& caption);
+template <typename Field>
+Field* FieldLabelled(const QWidget& dialog, const QString& caption) {
+  return qobject_cast<Field*>(FieldLabelled(dialog, caption));
+}
+QPushButton* ButtonCaptioned(const QWidget& dialog, const QString& caption);
+
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save
 // question, the change-on-disk question and the question about values that another
 // program changed too from queues of answers (an empty queue answers Cancel), the export and
