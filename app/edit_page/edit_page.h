@@ -1,8 +1,8 @@
 // The Edit Page: its controls (the file's name, the editor with its colours and find
 // bar, "Edit"/"Save" and "Cancel") and what they do, over the Qt-free EditSession that
 // decides what a save, a cancel, an exit or a close must do. The page asks the user
-// the questions the session names, and tells the window, through EditPageHost, what
-// it needs of the rest of it.
+// the questions the session names, and tells through signals what the rest of the
+// window must follow (the list tabs, the row edited, a save's news).
 #pragma once
 
 #include <functional>

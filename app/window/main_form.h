@@ -42,12 +42,12 @@ class QWidget;
 namespace marrowick {
 
 class KeyColumnChoices;
-class WindowTables;
 class PanelDocks;
 class ShownTable;
 class WindowDialogs;
 class WindowMemory;
 class WindowSettings;
+class WindowTables;
 class WindowUserInterface;
 
 class TMainForm : public QMainWindow {
