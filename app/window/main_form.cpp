@@ -96,7 +96,8 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
-  memory_->Restore(*this, tables_->RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1, *ShowEveryKey1);
+  memory_->Restore(*this, tables_->RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1,
+                  *keyColumns_->ShowEveryKey1);
   tables_->ShowSortIndicators();
   FormResize();
   ShowCounts();
@@ -149,10 +150,7 @@ void TMainForm::BuildParts() {
   archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, *changes_, *tables_, dialogs_, *this,
                                                 *MainPanel, guard_);
   docks_ = std::make_unique<PanelDocks>(*this, workspace_, *editPage_, dialogs_, *tables_, guard_);
-  keyColumns_ = std::make_unique<KeyColumnChoices>(
-      workspace_, dialogs_, *this,
-      KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return tables_->TableOf(kind); },
-                              [this] { memory_->RememberKeyColumns(tables_->RememberedTables(), workspace_); }, guard_});
+  keyColumns_ = std::make_unique<KeyColumnChoices>(workspace_, dialogs_, *this, *tables_, guard_);
   FitPageControl();
 }
 
@@ -166,8 +164,6 @@ void TMainForm::BuildMenu() {
                     [this](bool on) { SortByValue1Click(on); }},
                    {&ListUnnumbered1, "ListUnnumbered1", tr("&List definitions without a number"), {}, {},
                     [this](bool on) { ListUnnumbered1Click(on); }},
-                   {&ShowEveryKey1, "ShowEveryKey1", tr("Show &every key"), {}, {},
-                    [this](bool on) { ShowEveryKey1Click(on); }},
                });
   const auto named = [](auto* object, const char* name) {
     object->setObjectName(name);
@@ -193,7 +189,7 @@ void TMainForm::BuildMenu() {
   Edit1->addAction(changes_->ChangeValues1);
 
   View1 = named(MainMenu->addMenu(tr("&View")), "View1");
-  View1->addActions({SortByValue1, ListUnnumbered1, ShowEveryKey1});
+  View1->addActions({SortByValue1, ListUnnumbered1, keyColumns_->ShowEveryKey1});
   View1->addSeparator();
   View1->addActions({docks_->Compare1, docks_->Plot1});
 
@@ -225,6 +221,8 @@ void TMainForm::Wire() {
   connect(archives_.get(), &ArchiveCommands::ArchivesPicked, this, &TMainForm::RememberPicked);
   connect(archives_.get(), &ArchiveCommands::OpenConfirmed, memory_.get(), &WindowMemory::RememberOpenFolder);
   connect(archives_.get(), &ArchiveCommands::BarChanged, this, &TMainForm::FitPageControl);
+  connect(keyColumns_.get(), &KeyColumnChoices::ChoicesChanged, this,
+          [this] { memory_->RememberKeyColumns(tables_->RememberedTables(), workspace_); });
   connect(OpenRecent1, &QMenu::aboutToShow, this, on([this] { memory_->FillRecentMenu(); }));
 
   QTableView* unitView = &tables_->SheetOf(ListingKind::Units).View();
@@ -373,8 +371,6 @@ void TMainForm::ListUnnumbered1Click(bool on) {
   ShowCounts();
   memory_->RememberToggles(workspace_);
 }
-
-void TMainForm::ShowEveryKey1Click(bool on) { keyColumns_->ShowEveryKey(on); }
 
 void TMainForm::CopySelectedRows(QTableView* view) { tables_->CopySelectedRows(view); }
 

@@ -147,10 +147,9 @@ class TMainForm : public QMainWindow {
   void FitPageControl();
   void OpenRow(ListingKind kind);
   void ColumnClick(ListingKind kind, int column);
-  // View > Sort numbers by value, List definitions without a number, Show every key.
+  // View > Sort numbers by value, List definitions without a number.
   void SortByValue1Click(bool on);
   void ListUnnumbered1Click(bool on);
-  void ShowEveryKey1Click(bool on);
   // The tables' rows were built anew: the problems and the docks follow.
   void TablesChanged();
   // Archives were opened, closed or read again.
@@ -184,7 +183,6 @@ class TMainForm : public QMainWindow {
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
-  QAction* ShowEveryKey1 = nullptr;
   QAction* Options1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
