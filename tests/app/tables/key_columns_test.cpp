@@ -294,7 +294,7 @@ void KeyColumnsTest::thePlotAndTheCompareTakeAnyKey() {
   QTableView* units = ui.UnitView;
 
   ui.Plot1->trigger();
-  auto* across = fixture.Form->findChild<QComboBox*>("plotXColumn");
+  auto* across = FieldLabelled<QComboBox>(*ui.PlotDock, "&X:");
   QVERIFY(across != nullptr);
   const int item = across->findText("MaxVelocity");
   QVERIFY(item >= 0);
