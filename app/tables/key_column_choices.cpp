@@ -29,7 +29,8 @@ KeyColumnChoices::KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs,
                                                [this] { emit ChoicesChanged(); });
   }
   MakeCommands(*this, window_, guard,
-               {{&ShowEveryKey1, "ShowEveryKey1", tr("Show &every key"), {}, {}, [this](bool on) { ShowEveryKey(on); }}});
+               {{&ShowEveryKey1, "ShowEveryKey1", tr("Show &every key"), {}, {},
+                 [this](bool on) { ShowEveryKey(on); }}});
 }
 
 void KeyColumnChoices::ChooseColumns(ListingKind kind) {

@@ -199,9 +199,8 @@ void TMainForm::BuildMenu() {
   Help1->menuAction()->setEnabled(false);
   About1 = named(Help1->addAction(tr("&About")), "About1");
 
-  memory_ = std::make_unique<WindowMemory>(settings_, *OpenRecent1, *archives_->OpenDialog1, [this](const QString& path) {
-    Guarded([&] { OpenPicked({path}); });
-  });
+  memory_ = std::make_unique<WindowMemory>(settings_, *OpenRecent1, *archives_->OpenDialog1,
+                                           [this](const QString& path) { Guarded([&] { OpenPicked({path}); }); });
 }
 
 void TMainForm::Wire() {

@@ -74,6 +74,13 @@ Control* Inside(const QWidget& parent, const QString& what,
   return Found<Control>(nullptr, what);
 }
 
+// The control of class Control that box holds itself (a table's frozen columns are the
+// table's own).
+template <typename Control>
+Control* InBox(const QGroupBox& box) {
+  return box.findChild<Control*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // A sheet's group box and the table, filter line and its errors in the box.
 struct SheetControls {
   QGroupBox* Box;
@@ -83,16 +90,17 @@ struct SheetControls {
 };
 SheetControls ControlsOf(const QWidget& sheet, const QString& tab, bool filtered = true) {
   auto* box = Inside<QGroupBox>(sheet, "box on tab " + tab);
-  SheetControls controls{box, Found(box->findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly), "table on tab " + tab)};
+  SheetControls controls{box, Found(InBox<QTableView>(*box), "table on tab " + tab)};
   if (filtered) {
-    controls.Filter = Found(box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly), "filter on tab " + tab);
-    controls.FilterErrors = Found(box->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly), "filter errors on tab " + tab);
+    controls.Filter = Found(InBox<QLineEdit>(*box), "filter on tab " + tab);
+    controls.FilterErrors = Found(InBox<QLabel>(*box), "filter errors on tab " + tab);
   }
   return controls;
 }
 
 QDockWidget* DockTitled(const TMainForm& form, const QString& title) {
-  return Inside<QDockWidget>(form, "dock " + title, [&](const QDockWidget& dock) { return dock.windowTitle() == title; });
+  return Inside<QDockWidget>(form, "dock " + title,
+                             [&](const QDockWidget& dock) { return dock.windowTitle() == title; });
 }
 
 }  // namespace
@@ -136,7 +144,8 @@ Ui::Ui(const TMainForm& form) {
                           [&](const QFrame& frame) { return direct(frame) && frame.frameShape() == QFrame::HLine; });
   MainPanelControl = Inside<QTabWidget>(client, "tabs");
   MainPanel = Found(qobject_cast<QFrame*>(MainPanelControl->parentWidget()), "panel of the tabs");
-  Panel1 = Inside<QLabel>(client, "first status panel", [&](const QLabel& label) { return direct(label) && label.x() < 106; });
+  Panel1 = Inside<QLabel>(client, "first status panel",
+                          [&](const QLabel& label) { return direct(label) && label.x() < 106; });
   Panel2 = Inside<QLabel>(client, "second status panel",
                           [&](const QLabel& label) { return direct(label) && label.x() >= 106; });
 

@@ -119,7 +119,8 @@ void MainFormTest::accessKeysDifferWithinEachMenu() {
   // same letter would leave the user cycling between them.
   FormFixture fixture;
   const Ui& ui = fixture.Controls;
-  for (const QWidget* menu : std::initializer_list<const QWidget*>{ui.MainMenu, ui.File1, ui.Edit1, ui.View1, ui.Help1}) {
+  const QWidget* menus[] = {ui.MainMenu, ui.File1, ui.Edit1, ui.View1, ui.Help1};
+  for (const QWidget* menu : menus) {
     QStringList keys;
     for (const QAction* action : menu->actions()) {
       const QKeySequence key = QKeySequence::mnemonic(action->text());
