@@ -5,9 +5,11 @@
 #include <system_error>
 #include <utility>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
@@ -15,22 +17,95 @@
 
 #include "app/archives/archive_watcher.h"
 #include "app/archives/disk_change_bar.h"
+#include "app/archives/given_paths.h"
 #include "app/archives/load_progress.h"
+#include "app/changes/change_commands.h"
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/edit_page/edit_page.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
+#include "app/tables/window_tables.h"
 #include "store/messages/open_failure.h"
 
 namespace marrowick {
 
-ArchiveCommands::ArchiveCommands(Workspace& workspace, EditPage& page, WindowDialogs& dialogs,
-                                 ArchiveCommandsHost& host, QWidget& window, QWidget& barParent)
-    : workspace_(workspace), page_(page), dialogs_(dialogs), host_(host), window_(window) {
-  bar_ = new DiskChangeBar([this] { host_.RunGuarded([this] { ReloadChanged(); }); }, &barParent);
+ArchiveCommands::ArchiveCommands(Workspace& workspace, EditPage& page, ChangeCommands& changes, WindowTables& tables,
+                                 WindowDialogs& dialogs, QWidget& window, QWidget& barParent, Guard guard)
+    : workspace_(workspace),
+      page_(page),
+      dialogs_(dialogs),
+      changes_(changes),
+      tables_(tables),
+      guard_(std::move(guard)),
+      window_(window) {
+  bar_ = new DiskChangeBar([this] { guard_([this] { ReloadChanged(); }); }, &barParent);
   bar_->setObjectName("ChangedOnDisk");
-  watcher_ = std::make_unique<ArchiveWatcher>([this] { host_.RunGuarded([this] { ShowChangedOnDisk(); }); });
+  watcher_ = std::make_unique<ArchiveWatcher>([this] { guard_([this] { ShowChangedOnDisk(); }); });
+  MakeCommands(*this, window_, guard_,
+               {
+                   {&Open1, "Open1", tr("&Open..."), Qt::CTRL | Qt::Key_O, [this] { OpenClick(); }},
+                   {&Reload1, "Reload1", tr("Reloa&d"), Qt::Key_F5, [this] { ReloadChanged(); }},
+                   {&Close1, "Close1", tr("&Close"), {}, [this] { CloseClick(); }},
+                   {&CloseAll1, "CloseAll1", tr("C&lose All"), {}, [this] { CloseAllClick(); }},
+               });
+  ShowCommandState();
+  OpenDialog1 = new QFileDialog(&window);
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setNameFilter(tr("Veldrane Files (*.hpi *.ufo *.gp*)"));
+  page_.SetReload([this](const LineList& archives) { return ReloadAskingChanges(archives); });
+  connect(&changes_, &ChangeCommands::ReloadWanted, this, [this](const LineList& archives) {
+    for (const std::string& archive : archives) {
+      if (!page_.MayDropUnsavedOf(archive)) return;
+    }
+    ReloadNow(archives);
+  });
+  connect(&changes_, &ChangeCommands::DiskStateChanged, this, [this] { ShowChangedOnDisk(); });
+}
+
+void ArchiveCommands::OpenClick() {
+  const std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
+  if (!picked) return;
+  emit OpenConfirmed(*picked);
+  Open(PathBytes(*picked));
+}
+
+void ArchiveCommands::CloseClick() {
+  const std::string archive = CurrentArchive();
+  if (!archive.empty()) Close({archive});
+}
+
+void ArchiveCommands::CloseAllClick() {
+  // A copy: closing takes each archive out of the list of those open.
+  if (workspace_.OpenedArchives) Close(LineList(*workspace_.OpenedArchives));
+}
+
+std::string ArchiveCommands::CurrentArchive() const {
+  if (page_.Shown()) {
+    const UnPacked* entry = page_.Session().EditEntry();
+    return entry != nullptr ? entry->ParentFile : std::string();
+  }
+  ShownTable* table = tables_.CurrentTable();
+  const ReportRow* row = table != nullptr ? table->CurrentRow() : nullptr;
+  if (row == nullptr && table != nullptr) row = table->SelectedRow();
+  return row != nullptr && row->Data != nullptr ? row->Data->ParentFile : std::string();
+}
+
+bool ArchiveCommands::ReloadAskingChanges(const LineList& archives) {
+  for (const std::string& archive : archives) {
+    if (!changes_.MayDropChangesOf(archive)) return false;
+  }
+  ReloadNow(archives);
+  return true;
+}
+
+void ArchiveCommands::ShowCommandState() {
+  const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
+  Close1->setEnabled(anyOpen);
+  CloseAll1->setEnabled(anyOpen);
+  Reload1->setEnabled(AnyChangedOnDisk());
 }
 
 ArchiveCommands::~ArchiveCommands() = default;
@@ -71,13 +146,13 @@ void ArchiveCommands::Open(const LineList& paths) {
     for (const std::string& path : paths) {
       if (workspace_.OpenedSpellingOf(path)) opened.push_back(path);
     }
-    host_.ArchivesPicked(opened);
+    emit ArchivesPicked(opened);
     // Whatever did load (all, some or nothing) is checked, counted and watched.
     AfterChange();
     if (waitingArchives_.empty()) return;
     QTimer::singleShot(0, this, [this] {
       const LineList next = std::exchange(waitingArchives_, {});
-      host_.RunGuarded([&] { Open(next); });
+      guard_([&] { Open(next); });
     });
   });
 
@@ -101,12 +176,12 @@ void ArchiveCommands::Open(const LineList& paths) {
   LoadProgress progress(&window_);
   // Once something is to be loaded, the views stop following each appended row and
   // re-read their models when the pick is listed (also when the listing fails).
-  const std::vector<ReportTableModel*> models = host_.ListingModels();
+  const std::vector<ReportTableModel*> models = tables_.ListingModels();
   BulkChangeScope bulk(models);
   // The listing in front is listed first and shows as soon as it is, while the others
   // are listed.
   std::optional<FrontListing> front;
-  if (const std::optional<ListingKind> kind = host_.ListingInFront()) {
+  if (const std::optional<ListingKind> kind = tables_.ListingInFront()) {
     front = FrontListing{*kind, [&bulk, &models, kind] {
                            bulk.End(models[static_cast<std::size_t>(*kind)]);
                            // Let it lay out and paint now; user input waits, since the open
@@ -125,7 +200,7 @@ void ArchiveCommands::Open(const LineList& paths) {
 
 bool ArchiveCommands::MayDropUnsavedOf(const LineList& archives) {
   return std::all_of(archives.begin(), archives.end(), [this](const std::string& archive) {
-    return page_.MayDropUnsavedOf(archive) && host_.MayDropChangesOf(archive);
+    return page_.MayDropUnsavedOf(archive) && changes_.MayDropChangesOf(archive);
   });
 }
 
@@ -142,16 +217,16 @@ void ArchiveCommands::Reload(const LineList& archives) {
 }
 
 void ArchiveCommands::CloseNow(const LineList& archives) {
-  ShownTable* table = host_.CurrentTable();
+  ShownTable* table = tables_.CurrentTable();
   const std::vector<RowPlace> chosen = table != nullptr ? table->SelectedPlaces() : std::vector<RowPlace>();
-  for (const std::string& archive : archives) host_.ArchiveLeaving(archive);
+  for (const std::string& archive : archives) changes_.ArchiveLeaving(archive);
   {
-    BulkChangeScope bulk(host_.ListingModels());
+    BulkChangeScope bulk(tables_.ListingModels());
     bulk.Begin();
     for (const std::string& archive : archives) {
       const EntryMoves moves = workspace_.CloseArchive(archive).Moves;
       page_.FollowMoves(moves);
-      host_.EntriesMoved(moves);
+      changes_.EntriesMoved(moves);
     }
   }
   if (table != nullptr) table->SelectPlaces(chosen);
@@ -159,12 +234,12 @@ void ArchiveCommands::CloseNow(const LineList& archives) {
 }
 
 void ArchiveCommands::ReloadNow(const LineList& archives) {
-  ShownTable* table = host_.CurrentTable();
+  ShownTable* table = tables_.CurrentTable();
   const std::vector<RowPlace> chosen = table != nullptr ? table->SelectedPlaces() : std::vector<RowPlace>();
   std::vector<std::string> messages;
-  for (const std::string& archive : archives) host_.ArchiveLeaving(archive);
+  for (const std::string& archive : archives) changes_.ArchiveLeaving(archive);
   {
-    BulkChangeScope bulk(host_.ListingModels());
+    BulkChangeScope bulk(tables_.ListingModels());
     bulk.Begin();
     for (const std::string& archive : archives) {
       const ArchiveChange change = workspace_.ReloadArchive(archive);
@@ -174,7 +249,7 @@ void ArchiveCommands::ReloadNow(const LineList& archives) {
         continue;
       }
       page_.FollowMoves(change.Moves);
-      host_.EntriesMoved(change.Moves);
+      changes_.EntriesMoved(change.Moves);
       if (std::string problem = Workspace::LoadProblem(change.Load); !problem.empty()) {
         messages.push_back(std::move(problem));
       }
@@ -186,7 +261,8 @@ void ArchiveCommands::ReloadNow(const LineList& archives) {
 }
 
 void ArchiveCommands::AfterChange() {
-  host_.ArchivesChanged();
+  ShowCommandState();
+  emit ArchivesChanged();
   Watch();
   ShowChangedOnDisk();
 }
@@ -199,7 +275,8 @@ void ArchiveCommands::ShowChangedOnDisk() {
     names.append(QFileInfo(QFile::decodeName(archive.c_str())).fileName());
   }
   bar_->ShowChanged(names);
-  host_.BarChanged();
+  ShowCommandState();
+  emit BarChanged();
 }
 
 void ArchiveCommands::Watch() {

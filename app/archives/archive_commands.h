@@ -12,55 +12,50 @@
 #include <QObject>
 #include <QStringList>
 
+#include "app/dialogs/command_table.h"
 #include "catalogue/listing/archive_splice.h"
 #include "catalogue/listing/workspace.h"
 
+class QAction;
+class QFileDialog;
 class QWidget;
 
 namespace marrowick {
 
 class ArchiveWatcher;
+class ChangeCommands;
 class DiskChangeBar;
 class EditPage;
 class ReportTableModel;
 class ShownTable;
 class WindowDialogs;
-
-// What the commands need of the window around them.
-class ArchiveCommandsHost {
- public:
-  virtual ~ArchiveCommandsHost() = default;
-  // The models of the four listings, for one bulk change of them all.
-  virtual std::vector<ReportTableModel*> ListingModels() = 0;
-  // The table of the sheet in front (nullptr for none), which keeps its chosen rows.
-  virtual ShownTable* CurrentTable() = 0;
-  // The listing whose sheet is in front, if one is: an open shows it first.
-  virtual std::optional<ListingKind> ListingInFront() = 0;
-  // Archives were opened, closed or read again: the problems, counts and commands follow.
-  virtual void ArchivesChanged() = 0;
-  // These archives, picked, are open now: Open Recent offers them again.
-  virtual void ArchivesPicked(const LineList& paths) = 0;
-  // The bar above the tables showed or hid, or names other archives: the tabs make room
-  // for it, and Reload works while it shows.
-  virtual void BarChanged() = 0;
-  // Runs a handler as the window runs its handlers: an error it raises is shown.
-  virtual void RunGuarded(const std::function<void()>& handler) = 0;
-  // Asks about the changes to archive's definitions that wait to be saved (they would
-  // be lost), and saves or gives them up as the user answers. True when the archive
-  // may go.
-  virtual bool MayDropChangesOf(const std::string& archive) = 0;
-  // The archive is about to be closed or read again; afterwards, its entries and those
-  // of others may have moved.
-  virtual void ArchiveLeaving(const std::string& archive) = 0;
-  virtual void EntriesMoved(const EntryMoves& moves) = 0;
-};
+class WindowTables;
 
 class ArchiveCommands : public QObject {
+  Q_OBJECT
+
  public:
-  // The bar goes into barParent; messages and the load's progress go to window.
-  ArchiveCommands(Workspace& workspace, EditPage& page, WindowDialogs& dialogs, ArchiveCommandsHost& host,
-                  QWidget& window, QWidget& barParent);
+  // The bar goes into barParent; messages and the load's progress go to window. What
+  // closing or reading an archive again would lose is asked of page and changes, which
+  // follow the entries that move; an open lists the listing in front of tables first.
+  ArchiveCommands(Workspace& workspace, EditPage& page, ChangeCommands& changes, WindowTables& tables,
+                  WindowDialogs& dialogs, QWidget& window, QWidget& barParent, Guard guard);
   ~ArchiveCommands() override;
+
+  // File > Open..., Reload, Close and Close All; and the open dialog, which the hidden
+  // extract command shares.
+  QAction* Open1 = nullptr;
+  QAction* Reload1 = nullptr;
+  QAction* Close1 = nullptr;
+  QAction* CloseAll1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;
+
+  // File > Open...: the archives picked in the open dialog.
+  void OpenClick();
+  // File > Close: the archive of the Edit Page's definition, else of the current row.
+  void CloseClick();
+  // File > Close All.
+  void CloseAllClick();
 
   // The bar that tells of archives changed on disk ("ChangedOnDisk").
   DiskChangeBar* Bar() const { return bar_; }
@@ -87,8 +82,28 @@ class ArchiveCommands : public QObject {
   // The bar shows the archives that changed on disk, and goes when none did.
   void ShowChangedOnDisk();
 
+  // The archive that Close is about: the Edit Page's file, else the current row's.
+  std::string CurrentArchive() const;
+
+ private:
+  // Reads archives again as the disk holds them, asking only about the changes made
+  // in the tables (the Edit Page asked about its own already). False when the user kept them.
+  bool ReloadAskingChanges(const LineList& archives);
+
+ signals:
+  // Archives were opened, closed or read again: the problems and counts follow.
+  void ArchivesChanged();
+  // These archives, picked or given, are open now.
+  void ArchivesPicked(const LineList& paths);
+  // The open dialog was confirmed with these files.
+  void OpenConfirmed(const QStringList& picked);
+  // The bar above the tables showed or hid, or names other archives.
+  void BarChanged();
+
  private:
   bool MayDropUnsavedOf(const LineList& archives);
+  // Close and Close All work while an archive is open, Reload while one changed on disk.
+  void ShowCommandState();
   // Closes without asking, keeping the current table's chosen rows.
   void CloseNow(const LineList& archives);
   void Watch();
@@ -97,7 +112,9 @@ class ArchiveCommands : public QObject {
   Workspace& workspace_;
   EditPage& page_;
   WindowDialogs& dialogs_;
-  ArchiveCommandsHost& host_;
+  ChangeCommands& changes_;
+  WindowTables& tables_;
+  Guard guard_;
   QWidget& window_;
   DiskChangeBar* bar_;
   std::unique_ptr<ArchiveWatcher> watcher_;

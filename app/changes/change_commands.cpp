@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +18,11 @@
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/save_wait.h"
 #include "app/dialogs/window_dialogs.h"
+#include "app/edit_page/edit_page.h"
 #include "app/tables/frozen_column_view.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
+#include "app/tables/window_tables.h"
 #include "archive/system/atomic_file.h"
 #include "catalogue/changes/batch_change.h"
 #include "catalogue/changes/csv_import.h"
@@ -113,18 +116,53 @@ bool InTable(const AllUnpacked& table, const UnPacked& entry) { return SlotIndex
 
 }  // namespace
 
-ChangeCommands::ChangeCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs,
-                                 ChangeHost& host, QWidget& window)
+ChangeCommands::ChangeCommands(Workspace& workspace, EditSession& editSession, const EditPage& page,
+                               WindowTables& tables, WindowDialogs& dialogs, QWidget& window, Guard guard)
     : workspace_(workspace),
       editSession_(editSession),
       dialogs_(dialogs),
-      host_(host),
+      page_(page),
+      tables_(tables),
+      guard_(std::move(guard)),
       window_(window),
       undoStack_(std::make_unique<QUndoStack>()) {
   undoStack_->setObjectName("UndoStack");
   // Each step keeps its files' bytes before and after; a batch over every unit of a
   // large mod keeps a few MB.
   undoStack_->setUndoLimit(UndoLimit);
+  // Undo and Redo step through the changes made in the tables; the Edit Page's editor
+  // keeps Ctrl+Z and Ctrl+Shift+Z for its own typing (the commands are off while the
+  // page shows).
+  MakeCommands(*this, window_, guard_,
+               {
+                   {&SaveAll1, "SaveAll1", tr("Save &All"), Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] { SaveAll(); }},
+                   {&ImportChanges1, "ImportChanges1", tr("&Import changes..."), {}, [this] { ImportChanges(); }},
+                   {&Undo1, "Undo1", tr("&Undo"), Qt::CTRL | Qt::Key_Z, [this] { Undo(); }},
+                   {&Redo1, "Redo1", tr("&Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { Redo(); }},
+                   {&UndoLastSave1, "UndoLastSave1", tr("Undo last sa&ve"), {}, [this] { UndoLastSave(); }},
+                   {&ChangeValues1, "ChangeValues1", tr("C&hange values..."), Qt::CTRL | Qt::Key_H,
+                    [this] { ChangeValues(); }},
+               });
+  connect(undoStack_.get(), &QUndoStack::indexChanged, this, [this] { ShowCommandState(); });
+  connect(this, &ChangeCommands::PendingChanged, this, [this] { ShowCommandState(); });
+  connect(&tables_, &WindowTables::FrontChanged, this, [this] { ShowCommandState(); });
+  ShowCommandState();
+}
+
+void ChangeCommands::ShowCommandState() {
+  const QUndoStack& stack = *undoStack_;
+  // While the Edit Page shows, its editor has Ctrl+Z, and the tables stay as they are.
+  const bool tables = !page_.Shown();
+  const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+  Undo1->setEnabled(tables && stack.canUndo());
+  Undo1->setText(stack.canUndo() ? tr("&Undo %1").arg(escaped(stack.undoText())) : tr("&Undo"));
+  Redo1->setEnabled(tables && stack.canRedo());
+  Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
+  UndoLastSave1->setEnabled(tables && CanUndoLastSave());
+  const bool listing = tables_.ListingInFront().has_value();
+  ChangeValues1->setEnabled(listing);
+  ImportChanges1->setEnabled(listing);
+  SaveAll1->setEnabled(AnyPending());
 }
 
 ChangeCommands::~ChangeCommands() {
@@ -158,7 +196,7 @@ void ChangeCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Froz
             EditCell(shown->Report(), row, column, text);
           },
           [this](const QString& message) { dialogs_.ShowMessage(&window_, message); },
-          [this](const std::function<void()>& handler) { host_.RunGuarded(handler); }}));
+          [this](const std::function<void()>& handler) { guard_(handler); }}));
 }
 
 bool ChangeCommands::IsMarked(const ReportRow& row) const {
@@ -221,7 +259,7 @@ void ChangeCommands::EditCell(const ReportView& view, const ReportRow& row, int 
 
 void ChangeCommands::ChangeValues() {
   FinishCellEdits();
-  ShownTable* table = host_.CurrentTable();
+  ShownTable* table = tables_.CurrentTable();
   const std::optional<Listing> listing = table != nullptr ? ListingOf(table->Report()) : std::nullopt;
   if (!listing) return;
   const std::string tableName = listing->Name;
@@ -253,7 +291,7 @@ void ChangeCommands::ChangeValues() {
 
 void ChangeCommands::ImportChanges() {
   FinishCellEdits();
-  ShownTable* table = host_.CurrentTable();
+  ShownTable* table = tables_.CurrentTable();
   const std::optional<Listing> listing = table != nullptr ? ListingOf(table->Report()) : std::nullopt;
   if (!listing) return;
   const std::optional<QString> picked =
@@ -315,7 +353,7 @@ bool ChangeCommands::Undo(const ChangeStep& step) { return Swap(step, false); }
 
 bool ChangeCommands::Swap(const ChangeStep& step, bool forward) {
   bool done = false;
-  host_.RunGuarded([&] {
+  guard_([&] {
     DiskRecord& record = workspace_.Record();
     const std::vector<UnPacked*> misfits = forward ? record.Apply(step) : record.Revert(step);
     if (!misfits.empty()) {
@@ -331,7 +369,7 @@ bool ChangeCommands::Swap(const ChangeStep& step, bool forward) {
     done = true;
     Refresh(entries);
   });
-  host_.PendingChanged();
+  emit PendingChanged();
   return done;
 }
 
@@ -377,13 +415,13 @@ std::optional<Listing> ChangeCommands::ListingOf(const UnPacked& entry) {
 }
 
 void ChangeCommands::Refresh(const std::vector<UnPacked*>& entries) {
-  ShownTable* table = host_.CurrentTable();
+  ShownTable* table = tables_.CurrentTable();
   const std::vector<RowPlace> chosen = table != nullptr ? table->SelectedPlaces() : std::vector<RowPlace>();
   const int column = table != nullptr ? table->View().currentIndex().column() : -1;
   std::vector<std::string> unread;
   {
     // The listings whose rows change are read again once, as a whole.
-    const std::vector<ReportTableModel*> models = host_.ListingModels();
+    const std::vector<ReportTableModel*> models = tables_.ListingModels();
     std::vector<ReportTableModel*> changed;
     std::vector<std::pair<Listing, std::vector<UnPacked*>>> work;
     const auto listings = workspace_.Listings();
@@ -415,12 +453,12 @@ void ChangeCommands::Refresh(const std::vector<UnPacked*>& entries) {
     }
   }
   MarksChanged();
-  host_.TablesChanged();
+  emit TablesChanged();
   for (const std::string& message : unread) dialogs_.ShowMessage(&window_, MessageText(message));
 }
 
 void ChangeCommands::MarksChanged() {
-  for (ReportTableModel* model : host_.ListingModels()) model->MarksChanged();
+  for (ReportTableModel* model : tables_.ListingModels()) model->MarksChanged();
 }
 
 // ---- Saving ---------------------------------------------------------------------------
@@ -457,7 +495,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
           changed.insert(changed.end(), read.begin(), read.end());
         }
         if (!changed.empty()) Refresh(changed);
-        host_.DiskStateChanged();
+        emit DiskStateChanged();
         std::string note = Joined(result.Message, result.HardLinkWarning);
         for (const UnPacked* entry : result.NotWritten) {
           note = Joined(note, entry->UnpackedFile + " is no longer in " + archive +
@@ -521,7 +559,7 @@ bool ChangeCommands::SaveArchives(const LineList& archives) {
   }
   workspace_.Record().SetLastSave(std::move(made));
   MarksChanged();
-  host_.PendingChanged();
+  emit PendingChanged();
   if (!reload.empty()) ReloadGivingUp(reload);
   return all;
 }
@@ -529,12 +567,12 @@ bool ChangeCommands::SaveArchives(const LineList& archives) {
 void ChangeCommands::ShowDisk(const std::string& archive, const std::vector<UnPacked*>& written) {
   const std::vector<UnPacked*> refreshed = workspace_.RefreshFromDisk(archive, written);
   if (!refreshed.empty()) Refresh(refreshed);
-  host_.DiskStateChanged();
+  emit DiskStateChanged();
 }
 
 void ChangeCommands::ReloadGivingUp(const std::string& archive) {
   const PendingCount count = Record().CountOf(archive);
-  host_.ReloadArchivesNow({archive});
+  emit ReloadWanted({archive});
   // Refused (the Edit Page's work was kept): the changes stay.
   if (!Record().CountOf(archive).Empty()) return;
   dialogs_.ShowMessage(&window_, MessageText("The changes to " + Counted(count.Definitions, "definition", "definitions") +
@@ -567,7 +605,7 @@ void ChangeCommands::UndoLastSave() {
   ChangeStep step = record.UndoLastSaveStep(answers, archives);
   if (!step.Entries.empty()) Push(std::move(step));
   SaveArchives(archives);
-  host_.PendingChanged();
+  emit PendingChanged();
 }
 
 // ---- Questions, closes and reloads ----------------------------------------------------
@@ -621,7 +659,7 @@ void ChangeCommands::Discard(const std::string& archive) {
                   [&archive](const ValueChange& change) { return change.Definition.Entry->ParentFile == archive; });
   });
   if (!entries.empty()) Refresh(entries);
-  host_.PendingChanged();
+  emit PendingChanged();
 }
 
 void ChangeCommands::ArchiveLeaving(const std::string& archive) {
@@ -629,20 +667,20 @@ void ChangeCommands::ArchiveLeaving(const std::string& archive) {
   // Asked about already, or given up by the answer "Reload": what is left goes.
   Discard(archive);
   workspace_.Record().ForgetLastSaveOf(archive);
-  host_.PendingChanged();
+  emit PendingChanged();
 }
 
 void ChangeCommands::EntriesMoved(const EntryMoves& moves) {
   // The record followed them with the tables; the steps follow here.
   RewriteSteps([&moves](ChangeStep& step) { FollowMoves(step, moves); });
-  host_.PendingChanged();
+  emit PendingChanged();
 }
 
 void ChangeCommands::EntrySaved(UnPacked& entry, bool otherWriter) {
   // What the page wrote holds the file's changes: the record holds none for it now.
   if (otherWriter) ShowDisk(entry.ParentFile, {&entry});
   MarksChanged();
-  host_.PendingChanged();
+  emit PendingChanged();
 }
 
 }  // namespace marrowick

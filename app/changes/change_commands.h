@@ -18,51 +18,46 @@
 #include <QObject>
 #include <QString>
 
+#include "app/dialogs/command_table.h"
 #include "catalogue/changes/change_step.h"
 #include "catalogue/changes/disk_record.h"
 #include "catalogue/listing/archive_splice.h"
 #include "catalogue/listing/report_view.h"
 #include "catalogue/listing/workspace.h"
 
+class QAction;
 class QUndoStack;
 class QWidget;
 
 namespace marrowick {
 
 class CellValueEditor;
+class EditPage;
 class EditSession;
 class FrozenColumnView;
 class ReportTableModel;
 class ShownTable;
 class WindowDialogs;
-
-// What the commands need of the window around them.
-class ChangeHost {
- public:
-  virtual ~ChangeHost() = default;
-  // The models of the four listings, for one bulk change of them all.
-  virtual std::vector<ReportTableModel*> ListingModels() = 0;
-  // The table of the sheet in front (nullptr for none).
-  virtual ShownTable* CurrentTable() = 0;
-  // The tables changed: check the mod again.
-  virtual void TablesChanged() = 0;
-  // Changes came, went or were saved: the counts, the title and the commands follow.
-  virtual void PendingChanged() = 0;
-  // Reads archives again as the disk holds them (the answer "Reload" to a change made
-  // on disk), asking only about the Edit Page's work.
-  virtual void ReloadArchivesNow(const LineList& archives) = 0;
-  // Runs a handler as the window runs its handlers: an error it raises is shown.
-  virtual void RunGuarded(const std::function<void()>& handler) = 0;
-  // A save wrote an archive: whether the tables show less than the disk may have changed.
-  virtual void DiskStateChanged() = 0;
-};
+class WindowTables;
 
 class ChangeCommands : public QObject {
+  Q_OBJECT
+
  public:
-  // Messages and questions go to window.
-  ChangeCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs, ChangeHost& host,
-                  QWidget& window);
+  // Messages and questions go to window. The commands work on the table in front of
+  // tables; Undo, Redo and Undo last save wait while page shows.
+  ChangeCommands(Workspace& workspace, EditSession& editSession, const EditPage& page, WindowTables& tables,
+                 WindowDialogs& dialogs, QWidget& window, Guard guard);
   ~ChangeCommands() override;
+
+  // File > Save All and Import changes..., Edit > Undo, Redo, Undo last save and
+  // Change values...
+  QAction* SaveAll1 = nullptr;
+  QAction* ImportChanges1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* UndoLastSave1 = nullptr;
+  QAction* ChangeValues1 = nullptr;
 
   QUndoStack& UndoStack() const { return *undoStack_; }
   const DiskRecord& Record() const { return workspace_.Record(); }
@@ -129,6 +124,20 @@ class ChangeCommands : public QObject {
   // Whether the stack is being rebuilt (its commands then change nothing).
   bool Rebuilding() const { return rebuilding_; }
 
+  // Which of the commands work now, and what Undo and Redo would do.
+  void ShowCommandState();
+
+ signals:
+  // Changes came, went or were saved: the counts and the title follow.
+  void PendingChanged();
+  // The tables changed: the mod is checked again.
+  void TablesChanged();
+  // A save wrote an archive: whether the tables show less than the disk may have changed.
+  void DiskStateChanged();
+  // The answer "Reload" to a change made on disk: archives are to be read again as the
+  // disk holds them, asking only about the Edit Page's work.
+  void ReloadWanted(const LineList& archives);
+
  private:
   enum class ArchiveSaved {
     Saved,         // written; what it wrote is in `saved`
@@ -161,7 +170,9 @@ class ChangeCommands : public QObject {
   Workspace& workspace_;
   EditSession& editSession_;
   WindowDialogs& dialogs_;
-  ChangeHost& host_;
+  const EditPage& page_;
+  WindowTables& tables_;
+  Guard guard_;
   QWidget& window_;
   std::unique_ptr<QUndoStack> undoStack_;
   bool rebuilding_ = false;

@@ -58,10 +58,10 @@ int NextAppendedLine(const QTextDocument& document) {
 
 }  // namespace
 
-EditPage::EditPage(QTabWidget& pages, EditSession& session, WindowDialogs& dialogs, EditPageHost& host)
-    : pages_(pages), session_(session), dialogs_(dialogs), host_(host) {
+EditPage::EditPage(QTabWidget& pages, EditSession& session, WindowDialogs& dialogs, Guard guard)
+    : pages_(pages), session_(session), dialogs_(dialogs), guard_(std::move(guard)) {
   Build(pages);
-  const auto guarded = [this](auto action) { return [this, action] { host_.RunGuarded(action); }; };
+  const auto guarded = [this](auto action) { return [this, action] { guard_(action); }; };
   connect(editSave_, &QPushButton::clicked, this, guarded([this] { SaveClick(); }));
   connect(editCancel_, &QPushButton::clicked, this, guarded([this] { CancelClick(); }));
   connect(editMemo_, &QPlainTextEdit::textChanged, this, guarded([this] { MemoChange(); }));
@@ -144,8 +144,6 @@ void EditPage::BuildFindBar() {
 
 bool EditPage::Shown() const { return pages_.currentWidget() == editSheet_; }
 
-void EditPage::ShowListSheets(bool shown) { host_.ShowListSheets(shown); }
-
 void EditPage::ShowState() {
   const EditPageState page = session_.Page();
   editSave_->setText(ButtonSaves(page) ? Translated("Save") : Translated("Edit"));
@@ -179,7 +177,7 @@ void EditPage::OpenDefinition(ReportView& view, UnPacked& entry, int section, in
   const int firstLine = NextAppendedLine(*editMemo_->document());
   AppendEditorLines(*editMemo_, lines);
   pages_.setCurrentWidget(editSheet_);
-  ShowListSheets(false);
+  emit ListSheetsShown(false);
   PlaceCursor(entry, section, line, firstLine);
 }
 
@@ -231,11 +229,11 @@ void EditPage::Leave() {
   editMemo_->clear();
   // The list tabs come back before the page's own tab goes, so that the tab row is
   // never left without a tab to show.
-  ShowListSheets(true);
+  emit ListSheetsShown(true);
   if (returnPage_ != nullptr) pages_.setCurrentWidget(returnPage_);
   pages_.setTabVisible(pages_.indexOf(editSheet_), false);
   if (session_.EditEntry() != nullptr && session_.EditView() != nullptr) {
-    host_.SelectEditedRow(*session_.EditView(), *session_.EditEntry(), session_.EditSection());
+    emit Left(*session_.EditView(), *session_.EditEntry(), session_.EditSection());
   }
 }
 
@@ -263,14 +261,14 @@ bool EditPage::Save() {
   SaveWait wait(editSheet_->window(), entry != nullptr ? entry->ParentFile : std::string());
   const bool done = FinishSave(session_.Save(lines, wait.Options()), wait);
   // The tables may change with the save, whether or not it reached the archive.
-  host_.RunGuarded([this] { host_.TablesChanged(); });
+  guard_([this] { emit TablesChanged(); });
   return done;
 }
 
 bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
   QWidget* window = editSheet_->window();
   for (;;) {
-    host_.NotOnDiskChanged();
+    emit NotOnDiskChanged();
     ShowLabel();
     switch (result.Outcome) {
       case EditSaveOutcome::Left:
@@ -282,7 +280,7 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
       case EditSaveOutcome::Saved:
       case EditSaveOutcome::NotWritten:
         if (result.Outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
-          host_.EntrySaved(*session_.EditEntry(), result.OtherWriter);
+          emit EntrySaved(*session_.EditEntry(), result.OtherWriter);
         Leave();
         // One message says everything there is to say about the save.
         if (!result.Message.empty()) dialogs_.ShowMessage(window, MessageText(result.Message));
@@ -296,7 +294,7 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
                              Translated(" was changed on disk after it was opened.");
     const TextChangedOnDisk disk = result.OnDisk.value_or(TextChangedOnDisk{&entry, false, {}});
     const auto showDifferences = [this, &entry, &disk] {
-      host_.RunGuarded([&] { ShowDifferences(entry, disk); });
+      guard_([&] { ShowDifferences(entry, disk); });
     };
     switch (dialogs_.AskAboutChangeOnDisk(window, question, showDifferences)) {
       case ChangedOnDiskAnswer::Overwrite:
@@ -328,7 +326,7 @@ void EditPage::ReloadAfterChangeOnDisk(UnPacked& entry) {
   QApplication::clipboard()->setText(editMemo_->toPlainText());
   const std::string archive = entry.ParentFile;
   if (!MayDropUnsavedOf(archive, &entry)) return;
-  if (!host_.ReloadArchives({archive})) return;
+  if (!reload_ || !reload_({archive})) return;
   UnPacked* reloaded = session_.EditEntry();
   if (reloaded == nullptr || session_.EditView() == nullptr) return;
   // The page shows the entry as the disk now holds it, locked.
@@ -372,10 +370,10 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
       case SaveAnswer::Save: {
         SaveWait wait(window, entry->ParentFile);
         const EditSaveResult result = session_.WriteAgain(*entry, wait.Options());
-        host_.NotOnDiskChanged();
+        emit NotOnDiskChanged();
         ShowLabel();
         if (result.Outcome == EditSaveOutcome::Saved) {
-          host_.EntrySaved(*entry, result.OtherWriter);
+          emit EntrySaved(*entry, result.OtherWriter);
           break;
         }
         if (result.Outcome == EditSaveOutcome::ChangedOnDisk) {
@@ -427,7 +425,7 @@ void EditPage::FollowMoves(const EntryMoves& moves) {
   session_.FollowMoves(moves);
   // An open page whose entry went is closed.
   if (session_.EditEntry() == nullptr && Shown()) Leave();
-  host_.NotOnDiskChanged();
+  emit NotOnDiskChanged();
   ShowLabel();
 }
 

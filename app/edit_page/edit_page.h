@@ -1,8 +1,8 @@
 // The Edit Page: its controls (the file's name, the editor with its colours and find
 // bar, "Edit"/"Save" and "Cancel") and what they do, over the Qt-free EditSession that
 // decides what a save, a cancel, an exit or a close must do. The page asks the user
-// the questions the session names, and tells the window, through EditPageHost, what
-// it needs of the rest of it.
+// the questions the session names, and tells through signals what the rest of the
+// window must follow (the list tabs, the row edited, a save's news).
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "app/dialogs/command_table.h"
 #include "catalogue/changes/edit_page_session.h"
 #include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
@@ -28,36 +29,21 @@ namespace marrowick {
 class SaveWait;
 class WindowDialogs;
 
-// What the page needs of the window around it.
-class EditPageHost {
- public:
-  virtual ~EditPageHost() = default;
-  // The tabs of the list sheets shown again (the page is left) or hidden (it is opened).
-  virtual void ShowListSheets(bool shown) = 0;
-  // Chooses the row of entry's section in view again, once the page is left.
-  virtual void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) = 0;
-  // A save changed the tables (whether or not it reached the disk): check the mod again.
-  virtual void TablesChanged() = 0;
-  // Reads archives again as the disk now holds them (the answer "Reload"), asking only
-  // about what the page does not know of (changes to other definitions that wait to be
-  // saved). False when the user chose to keep them, and nothing was read.
-  virtual bool ReloadArchives(const LineList& archives) = 0;
-  // A save wrote entry into its archive, with everything it holds; otherWriter: another
-  // program wrote the archive too, whose other files are to be read again.
-  virtual void EntrySaved(UnPacked& entry, bool otherWriter) = 0;
-  // Entries went on or off the list of those not on disk: the window's title follows.
-  virtual void NotOnDiskChanged() = 0;
-  // Runs a handler as the window runs its handlers: an error it raises is shown.
-  virtual void RunGuarded(const std::function<void()>& handler) = 0;
-};
-
 class EditPage : public QObject {
+  Q_OBJECT
+
  public:
   // The find bar's width, right of the buttons.
   static constexpr int FindBarWidth = 180;
 
   // Adds the page, hidden, to pages.
-  EditPage(QTabWidget& pages, EditSession& session, WindowDialogs& dialogs, EditPageHost& host);
+  EditPage(QTabWidget& pages, EditSession& session, WindowDialogs& dialogs, Guard guard);
+
+  // Reads archives again as the disk now holds them (the answer "Reload"), asking only
+  // about what the page does not know of (changes to other definitions that wait to be
+  // saved); false when the user chose to keep them, and nothing was read. Set by the
+  // part that reads archives.
+  void SetReload(std::function<bool(const LineList&)> reload) { reload_ = std::move(reload); }
 
   // The controls the window places: the sheet ("EditSheet"), the file's name
   // ("EditSheetLabel"), the editor ("EditMemo"), the buttons ("EditSave", "EditCancel")
@@ -111,6 +97,19 @@ class EditPage : public QObject {
   // The button's caption and whether the text can be changed show the session's state.
   void ShowState();
 
+ signals:
+  // The page was opened (the list tabs hide) or left (they show again).
+  void ListSheetsShown(bool shown);
+  // The page was left: the row of entry's section in view is to be chosen again.
+  void Left(const ReportView& view, const UnPacked& entry, int section);
+  // A save changed the tables (whether or not it reached the disk): the mod is checked again.
+  void TablesChanged();
+  // A save wrote entry into its archive, with everything it holds; otherWriter: another
+  // program wrote the archive too, whose other files are to be read again.
+  void EntrySaved(UnPacked& entry, bool otherWriter);
+  // Entries went on or off the list of those not on disk: the window's title follows.
+  void NotOnDiskChanged();
+
  private:
   void Build(QTabWidget& pages);
   void BuildFindBar();
@@ -127,7 +126,6 @@ class EditPage : public QObject {
   void ReloadAfterChangeOnDisk(UnPacked& entry);
   bool AskAboutNotOnDisk(const std::vector<UnPacked*>& entries);
   void Leave();
-  void ShowListSheets(bool shown);
 
   QWidget* editSheet_ = nullptr;
   QLabel* editSheetLabel_ = nullptr;
@@ -142,7 +140,8 @@ class EditPage : public QObject {
   QTabWidget& pages_;
   EditSession& session_;
   WindowDialogs& dialogs_;
-  EditPageHost& host_;
+  Guard guard_;
+  std::function<bool(const LineList&)> reload_;
   QWidget* returnPage_ = nullptr;
 };
 

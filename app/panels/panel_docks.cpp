@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QItemSelectionModel>
@@ -18,6 +19,8 @@
 #include "app/panels/plot_panel.h"
 #include "app/tables/row_filter_model.h"
 #include "app/tables/shown_table.h"
+#include "app/tables/table_sheet.h"
+#include "app/tables/window_tables.h"
 #include "catalogue/compare/definition_compare.h"
 #include "catalogue/listing/key_columns.h"
 
@@ -55,12 +58,13 @@ QString SelectedCount(std::size_t count) {
 }  // namespace
 
 PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page, WindowDialogs& dialogs,
-                       Hooks hooks)
+                       WindowTables& tables, Guard guard)
     : window_(window),
       workspace_(workspace),
       page_(page),
       dialogs_(dialogs),
-      hooks_(std::move(hooks)),
+      tables_(tables),
+      guard_(std::move(guard)),
       compare_(new ComparePanel),
       plot_(new PlotPanel(dialogs)) {
   compareDock_ = Dock(window, "CompareDock", Translated("Compare"), compare_);
@@ -72,7 +76,7 @@ PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page
           [this](int definition, int key) { Run([&] { OpenCell(definition, key); }); });
   connect(plot_, &PlotPanel::rowClicked, this, [this](int row) {
     Run([&] {
-      if (plotted_) hooks_.TableOf(*plotted_).SelectReportRow(row);  // a row the filter hides stays unchosen
+      if (plotted_) tables_.TableOf(*plotted_).SelectReportRow(row);  // a row the filter hides stays unchosen
     });
   });
   connect(plot_, &PlotPanel::rowsSelected, this, [this](const QList<int>& rows) { Run([&] { ChooseRows(rows); }); });
@@ -95,7 +99,7 @@ PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page
   replotTimer_.setInterval(0);
   connect(&replotTimer_, &QTimer::timeout, this, [this] { Run([this] { Replot(); }); });
   for (const ListingKind kind : ListingKinds) {
-    ShownTable& table = hooks_.TableOf(kind);
+    ShownTable& table = tables_.TableOf(kind);
     const QAbstractItemModel* shown = &table.Shown();
     const auto changed = [this, kind] {
       if (plotted_ == kind) ReplotSoon();
@@ -110,14 +114,27 @@ PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page
       if (plotted_ == kind) Run([this] { ShowChosenRowsInPlot(); });
     });
   }
+  BuildCommands();
 }
 
 PanelDocks::~PanelDocks() = default;
 
+void PanelDocks::BuildCommands() {
+  MakeCommands(*this, window_, guard_,
+                          {
+                              {&Compare1, "Compare1", Translated("&Compare"), Qt::CTRL | Qt::Key_D,
+                               [this] { CompareSelected(); }},
+                              {&Plot1, "Plot1", Translated("&Plot"), Qt::CTRL | Qt::SHIFT | Qt::Key_P,
+                               [this] { PlotInFront(); }},
+                          });
+  for (const ListingKind kind : ListingKinds) tables_.SheetOf(kind).AddRowAction(Compare1);
+  connect(&tables_, &WindowTables::FrontChanged, this, [this] { Run([this] { FrontChanged(); }); });
+}
+
 void PanelDocks::CompareSelected() {
-  const std::optional<ListingKind> kind = hooks_.ListingInFront();
+  const std::optional<ListingKind> kind = tables_.ListingInFront();
   if (!kind) return;
-  ShownTable& table = hooks_.TableOf(*kind);
+  ShownTable& table = tables_.TableOf(*kind);
   const std::vector<int> rows = table.SelectedRows();
   if (rows.size() < DefinitionCompare::MinDefinitions || rows.size() > DefinitionCompare::MaxDefinitions) {
     dialogs_.ShowMessage(&window_, Translated("Compare shows 2 to 8 definitions side by side: select their rows "
@@ -130,7 +147,7 @@ void PanelDocks::CompareSelected() {
 }
 
 void PanelDocks::PlotInFront() {
-  const std::optional<ListingKind> kind = hooks_.ListingInFront();
+  const std::optional<ListingKind> kind = tables_.ListingInFront();
   if (!kind) return;
   plotted_ = kind;
   ShowDock(*plotDock_, PlotWidth);
@@ -142,8 +159,12 @@ void PanelDocks::TablesChanged() {
   Replot();
 }
 
+bool PanelDocks::CanWork() const { return tables_.ListingInFront().has_value(); }
+
 void PanelDocks::FrontChanged() {
-  const std::optional<ListingKind> kind = hooks_.ListingInFront();
+  Compare1->setEnabled(CanWork());
+  Plot1->setEnabled(CanWork());
+  const std::optional<ListingKind> kind = tables_.ListingInFront();
   if (!kind || kind == plotted_ || plotDock_->isHidden()) return;
   plotted_ = kind;
   Replot();
@@ -175,22 +196,22 @@ void PanelDocks::ReplotSoon() {
 void PanelDocks::Replot() {
   replotTimer_.stop();
   if (plotDock_->isHidden()) return;
-  if (!plotted_) plotted_ = hooks_.ListingInFront();
+  if (!plotted_) plotted_ = tables_.ListingInFront();
   if (!plotted_) return;
   const Listing listing = workspace_.ListingOf(*plotted_);
-  plot_->ShowRows(listing.View, *plotted_, listing.Name, hooks_.TableOf(*plotted_).ShownRows());
+  plot_->ShowRows(listing.View, *plotted_, listing.Name, tables_.TableOf(*plotted_).ShownRows());
   ShowChosenRowsInPlot();
 }
 
 void PanelDocks::ShowChosenRowsInPlot() {
   if (!plotted_ || plotDock_->isHidden()) return;
-  const std::vector<int> rows = hooks_.TableOf(*plotted_).SelectedRows();
+  const std::vector<int> rows = tables_.TableOf(*plotted_).SelectedRows();
   plot_->SelectRows(rows);
 }
 
 void PanelDocks::ChooseRows(const QList<int>& rows) {
   if (!plotted_) return;
-  hooks_.TableOf(*plotted_).SelectReportRows(std::vector<int>(rows.begin(), rows.end()));
+  tables_.TableOf(*plotted_).SelectReportRows(std::vector<int>(rows.begin(), rows.end()));
 }
 
 void PanelDocks::ShowDock(QDockWidget& dock, int extent) {

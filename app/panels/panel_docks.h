@@ -11,8 +11,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include "app/dialogs/command_table.h"
 #include "catalogue/listing/workspace.h"
 
+class QAction;
 class QDockWidget;
 class QMainWindow;
 
@@ -23,23 +25,20 @@ class EditPage;
 class PlotPanel;
 class ShownTable;
 class WindowDialogs;
+class WindowTables;
 
 class PanelDocks : public QObject {
  public:
-  // What the docks need of the window around them.
-  struct Hooks {
-    // The table that shows a listing.
-    std::function<ShownTable&(ListingKind)> TableOf;
-    // The listing whose table is in front; nothing on the Problems tab or the Edit Page.
-    std::function<std::optional<ListingKind>()> ListingInFront;
-    // Runs a handler as the window runs its handlers: an error it raises is shown.
-    std::function<void(const std::function<void()>&)> Guard;
-  };
-
   // Adds the two docks, hidden, to window ("CompareDock" below the tabs, "PlotDock"
-  // beside it). Everything given must outlive the docks.
-  PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page, WindowDialogs& dialogs, Hooks hooks);
+  // beside it), and View > Compare and Plot, which work on the listing in front of
+  // tables and are its row menu's too. Everything given must outlive the docks.
+  PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page, WindowDialogs& dialogs, WindowTables& tables,
+             Guard guard);
   ~PanelDocks() override;
+
+  // View > Compare and View > Plot.
+  QAction* Compare1 = nullptr;
+  QAction* Plot1 = nullptr;
 
   QDockWidget* CompareDock() const { return compareDock_; }
   QDockWidget* PlotDock() const { return plotDock_; }
@@ -54,15 +53,14 @@ class PanelDocks : public QObject {
   // View > Plot: the rows the table in front shows, plotted in the plot dock.
   void PlotInFront();
   // Whether the two commands can work now: a listing's table is in front.
-  bool CanWork() const { return hooks_.ListingInFront().has_value(); }
+  bool CanWork() const;
 
   // The tables' rows were built anew (a save, a reload, a close, definitions without a
   // number listed or not): the compare finds its definitions again, the plot its rows.
   void TablesChanged();
-  // Another tab came to the front: the plot follows a listing's table.
-  void FrontChanged();
 
  private:
+  void BuildCommands();
   // A double-click (or Return) on a compare cell: its definition on the Edit Page, the
   // cursor on the key's line.
   void OpenCell(int definition, int key);
@@ -73,16 +71,19 @@ class PanelDocks : public QObject {
   void ShowChosenRowsInPlot();
   // The rows a rubber band picked in the plot become its table's chosen rows.
   void ChooseRows(const QList<int>& rows);
+  // Another tab came to the front: the commands follow, and the plot follows a listing's table.
+  void FrontChanged();
   // Shows dock in front; the first time, with extent pixels across its side of the
   // window (its height below the tabs, its width beside them).
   void ShowDock(QDockWidget& dock, int extent);
-  void Run(const std::function<void()>& handler) const { hooks_.Guard(handler); }
+  void Run(const std::function<void()>& handler) const { guard_(handler); }
 
   QMainWindow& window_;
   Workspace& workspace_;
   EditPage& page_;
   WindowDialogs& dialogs_;
-  Hooks hooks_;
+  WindowTables& tables_;
+  Guard guard_;
   QDockWidget* compareDock_;
   QDockWidget* plotDock_;
   ComparePanel* compare_;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QAction>
+
 #include "app/dialogs/window_dialogs.h"
 #include "app/tables/more_columns_dialog.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
+#include "app/tables/window_tables.h"
 #include "archive/format/path.h"
 #include "catalogue/listing/key_columns.h"
 
@@ -18,12 +21,16 @@ constexpr ListingKind ListingKinds[] = {ListingKind::Units, ListingKind::Weapons
 
 }  // namespace
 
-KeyColumnChoices::KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs, QWidget& window, Hooks hooks)
-    : workspace_(workspace), dialogs_(dialogs), window_(window), hooks_(std::move(hooks)) {
+KeyColumnChoices::KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs, QWidget& window,
+                                   WindowTables& tables, Guard guard)
+    : workspace_(workspace), dialogs_(dialogs), window_(window), tables_(tables) {
   for (const ListingKind kind : ListingKinds) {
-    hooks_.TableOf(kind).SetKeyColumnCommands([this, kind] { hooks_.Guard([&] { ChooseColumns(kind); }); },
-                                              [this] { hooks_.Remember(); });
+    tables_.TableOf(kind).SetKeyColumnCommands([this, guard, kind] { guard([&] { ChooseColumns(kind); }); },
+                                               [this] { emit ChoicesChanged(); });
   }
+  MakeCommands(*this, window_, guard,
+               {{&ShowEveryKey1, "ShowEveryKey1", tr("Show &every key"), {}, {},
+                 [this](bool on) { ShowEveryKey(on); }}});
 }
 
 void KeyColumnChoices::ChooseColumns(ListingKind kind) {
@@ -45,8 +52,8 @@ void KeyColumnChoices::ChooseColumns(ListingKind kind) {
   choice.Keys = std::move(keys);
   listing.View.SetChosenKeyColumns(std::move(choice));
   AddChosenKeyColumns(listing.View, &listing.Unlisted);
-  hooks_.TableOf(kind).ShowKeyColumns();
-  hooks_.Remember();
+  tables_.TableOf(kind).ShowKeyColumns();
+  emit ChoicesChanged();
 }
 
 void KeyColumnChoices::ShowEveryKey(bool on) {
@@ -56,7 +63,7 @@ void KeyColumnChoices::ShowEveryKey(bool on) {
     if (choice.EveryKey == on) continue;
     choice.EveryKey = on;
     listing.View.SetChosenKeyColumns(std::move(choice));
-    ShownTable& table = hooks_.TableOf(kind);
+    ShownTable& table = tables_.TableOf(kind);
     {
       // Many columns at once: one reset of the table rather than one change a column.
       BulkChangeScope bulk({&table.Model()});
@@ -66,7 +73,7 @@ void KeyColumnChoices::ShowEveryKey(bool on) {
     }
     table.ShowKeyColumns();
   }
-  hooks_.Remember();
+  emit ChoicesChanged();
 }
 
 }  // namespace marrowick

@@ -9,26 +9,28 @@
 
 #include <QObject>
 
+#include "app/dialogs/command_table.h"
 #include "catalogue/listing/workspace.h"
 
+class QAction;
 class QWidget;
 
 namespace marrowick {
 
 class ShownTable;
 class WindowDialogs;
+class WindowTables;
 
 class KeyColumnChoices : public QObject {
- public:
-  struct Hooks {
-    std::function<ShownTable&(ListingKind)> TableOf;
-    std::function<void()> Remember;  // the choices changed: the window remembers them
-    // Runs a handler as the window runs its handlers: an error it raises is shown.
-    std::function<void(const std::function<void()>&)> Guard;
-  };
+  Q_OBJECT
 
-  // Gives each listing's table its More columns... Everything given must outlive this.
-  KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs, QWidget& window, Hooks hooks);
+ public:
+  // Gives each listing's table of tables its More columns..., and makes View > Show
+  // every key. Everything given must outlive this.
+  KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs, QWidget& window, WindowTables& tables, Guard guard);
+
+  // View > Show every key.
+  QAction* ShowEveryKey1 = nullptr;
 
   // More columns... of the listing: the keys checked in the dialog show as columns.
   void ChooseColumns(ListingKind kind);
@@ -36,11 +38,15 @@ class KeyColumnChoices : public QObject {
   // chosen ones.
   void ShowEveryKey(bool on);
 
+ signals:
+  // The choices changed: the window remembers them.
+  void ChoicesChanged();
+
  private:
   Workspace& workspace_;
   WindowDialogs& dialogs_;
   QWidget& window_;
-  Hooks hooks_;
+  WindowTables& tables_;
 };
 
 }  // namespace marrowick

@@ -1,57 +1,40 @@
-// The main window's construction, its menu, and its handlers, each forwarding to the
-// part of the window that does the work. The resize rules are in main_form_resize.cpp.
+// The main window's construction: its own controls, the parts placed in them, the menu
+// of the parts' commands, and what one part's news means for another; and its handlers.
+// The resize rules are in main_form_resize.cpp.
 #include "app/window/main_form.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QUndoStack>
 #include <QUrl>
 
-#include "app/archives/disk_change_bar.h"
 #include "app/archives/given_paths.h"
 #include "app/changes/definition_file_changes.h"
+#include "app/dialogs/command_table.h"
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
 #include "app/panels/archive_comparison.h"
 #include "app/panels/panel_docks.h"
-#include "app/tables/column_fit.h"
-#include "app/tables/frozen_column_view.h"
 #include "app/tables/key_column_choices.h"
-#include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
+#include "app/tables/window_tables.h"
 #include "app/window/window_memory.h"
-#include "archive/system/atomic_file.h"
 #include "catalogue/changes/edit_page_bytes.h"
 #include "catalogue/check/problem_view.h"
-#include "catalogue/listing/table_text.h"
-#include "catalogue/listing/text_sort.h"
 #include "store/load/process_archive.h"
 #include "store/tables/errors.h"
 
@@ -59,43 +42,12 @@ namespace marrowick {
 
 namespace {
 
-// The hidden extract command's fixed destination. The store reads "\" as a folder
+// The hidden extract command's fixed destination. The store reads "\\" as a folder
 // separator, so elsewhere than on Windows this is the folder c:/temp/3/ below the
 // current directory.
 constexpr const char* ExtractFolder = "c:\\temp\\3\\";
 
 constexpr char16_t NotOnDiskMark[] = u" \u2014 not saved to disk";
-
-// The fixed columns of the sounds view: caption and width.
-struct SoundColumn {
-  const char* Caption;
-  int Width;
-};
-constexpr SoundColumn SoundColumns[] = {
-    {"Id", 40},          {"UnitName", 80},     {"Name", 80},        {"Description", 80}, {"Side", 40},
-    {"Version", 50},     {"ObjectName", 80},   {"Designation", 80}, {"ParentFile", 116}, {"UnpackedFile", 80},
-    {"PFileSize", 80},   {"Weapon1", 50},      {"Weapon2", 50},     {"Weapon3", 50},
-};
-
-// The listings' sheets: object names and captions, in the order of ListingKind.
-struct ListingSheet {
-  const char* Sheet;
-  const char* Tab;
-  const char* Box;
-  const char* BoxCaption;
-  const char* View;
-  const char* Filter;
-  const char* FilterErrors;
-};
-constexpr ListingSheet ListingSheets[] = {
-    {"UnitSheet", "Units", "Units", "Units", "UnitView", "UnitFilter", "UnitFilterErrors"},
-    {"WeaponSheet", "Weapons", "Weapons", "Weapons", "WeaponView", "WeaponFilter", "WeaponFilterErrors"},
-    {"DownloadSheet", "Download", "Download", "BuildMenus", "DownloadView", "DownloadFilter", "DownloadFilterErrors"},
-    {"CorpseSheet", "Corpses", "Corpses", "Corpses", "CorpseView", "CorpseFilter", "CorpseFilterErrors"},
-};
-constexpr ListingKind ListingKinds[] = {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
-                                        ListingKind::Corpses};
-constexpr std::size_t ProblemSheetIndex = 4;
 
 QString Translated(const char* text) { return QCoreApplication::translate("TMainForm", text); }
 
@@ -126,26 +78,19 @@ QString Counted(const ShownTable& table, const QString& one, const QString& many
   return text;
 }
 
-// Makes a view stop highlighting its selection while it does not have the focus.
-void HideInactiveSelection(QTableView& view) {
-  QPalette palette = view.palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
-  view.setPalette(palette);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings, QWidget* parent)
     : QMainWindow(parent), workspace_(workspace), dialogs_(dialogs), settings_(settings) {
   setObjectName("MainForm");
   setAcceptDrops(true);
-  BuildMenu();
   BuildControls();
+  BuildParts();
+  BuildMenu();
   ShowTitle();
   userInterface_ = std::make_unique<WindowUserInterface>(dialogs_, *this);
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
-  WireHandlers();
+  Wire();
   FormCreate();
   // Where the window first appears, and the design client area below its menu bar.
   // Below that area the controls keep their design places and the window would cut
@@ -153,95 +98,19 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
-  memory_->Restore(*this, RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1, *ShowEveryKey1);
-  ShowSortIndicators();
+  memory_->Restore(*this, tables_->RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1,
+                  *keyColumns_->ShowEveryKey1);
+  tables_->ShowSortIndicators();
   FormResize();
   ShowCounts();
   // The keys go to the active sheet's view once the window is shown.
-  SheetOf(ListingKind::Weapons).View().setFocus();
+  tables_->SheetOf(ListingKind::Weapons).View().setFocus();
 }
 
 TMainForm::~TMainForm() {
-  memory_->Save(*this, RememberedTables(), workspace_);
+  memory_->Save(*this, tables_->RememberedTables(), workspace_);
   // The store must not reach a window that is going away.
   installedInterface_.reset();
-}
-
-void TMainForm::BuildMenu() {
-  MainMenu = menuBar();
-  MainMenu->setObjectName("MainMenu");
-  const auto named = [](auto* object, const char* name) {
-    object->setObjectName(name);
-    return object;
-  };
-
-  File1 = named(MainMenu->addMenu(tr("&File")), "File1");
-  Open1 = named(File1->addAction(tr("&Open...")), "Open1");
-  Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  OpenRecent1 = named(File1->addMenu(tr("Open &Recent")), "OpenRecent1");
-  OpenRecent1->setEnabled(false);
-  // Hidden: nothing in the menu shows it and it has no shortcut.
-  Extract1 = named(File1->addAction(tr("Extract..")), "Extract1");
-  Extract1->setVisible(false);
-  // Not in the menu, but its Ctrl+S works anywhere in the window: an action added to
-  // the window rather than to the menu (a hidden QAction would ignore its shortcut).
-  Save1 = named(new QAction(tr("&Save.."), this), "Save1");
-  Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  addAction(Save1);
-  SaveAll1 = named(File1->addAction(tr("Save &All")), "SaveAll1");
-  SaveAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  SaveAll1->setEnabled(false);
-  ExportTable1 = named(File1->addAction(tr("Expor&t table...")), "ExportTable1");
-  ImportChanges1 = named(File1->addAction(tr("&Import changes...")), "ImportChanges1");
-  Reload1 = named(File1->addAction(tr("Reloa&d")), "Reload1");
-  Reload1->setShortcut(QKeySequence(Qt::Key_F5));
-  Reload1->setEnabled(false);
-  Close1 = named(File1->addAction(tr("&Close")), "Close1");
-  Close1->setEnabled(false);
-  CloseAll1 = named(File1->addAction(tr("C&lose All")), "CloseAll1");
-  CloseAll1->setEnabled(false);
-  Exit1 = named(File1->addAction(tr("&Exit")), "Exit1");
-  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-  // Undo and Redo step through the changes made in the tables; the Edit Page's editor
-  // keeps Ctrl+Z and Ctrl+Shift+Z for its own typing (the commands are off while the
-  // page shows).
-  Edit1 = named(MainMenu->addMenu(tr("&Edit")), "Edit1");
-  Undo1 = named(Edit1->addAction(tr("&Undo")), "Undo1");
-  Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo1 = named(Edit1->addAction(tr("&Redo")), "Redo1");
-  Redo1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-  UndoLastSave1 = named(Edit1->addAction(tr("Undo last sa&ve")), "UndoLastSave1");
-  Edit1->addSeparator();
-  ChangeValues1 = named(Edit1->addAction(tr("C&hange values...")), "ChangeValues1");
-  ChangeValues1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-
-  View1 = named(MainMenu->addMenu(tr("&View")), "View1");
-  SortByValue1 = named(View1->addAction(tr("Sort &numbers by value")), "SortByValue1");
-  SortByValue1->setCheckable(true);
-  ListUnnumbered1 = named(View1->addAction(tr("&List definitions without a number")), "ListUnnumbered1");
-  ListUnnumbered1->setCheckable(true);
-  ShowEveryKey1 = named(View1->addAction(tr("Show &every key")), "ShowEveryKey1");
-  ShowEveryKey1->setCheckable(true);
-  View1->addSeparator();
-  Compare1 = named(View1->addAction(tr("&Compare")), "Compare1");
-  Compare1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  Plot1 = named(View1->addAction(tr("&Plot")), "Plot1");
-  Plot1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-
-  Options1 = named(MainMenu->addAction(tr("&Options")), "Options1");
-  Options1->setEnabled(false);
-  Help1 = named(MainMenu->addMenu(tr("&Help")), "Help1");
-  Help1->menuAction()->setEnabled(false);
-  About1 = named(Help1->addAction(tr("&About")), "About1");
-
-  OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
-  OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setNameFilter(tr("Veldrane Files (*.hpi *.ufo *.gp*)"));
-  memory_ = std::make_unique<WindowMemory>(settings_, *OpenRecent1, *OpenDialog1, [this](const QString& path) {
-    Guarded([&] { OpenPicked({path}); });
-  });
 }
 
 void TMainForm::BuildControls() {
@@ -264,173 +133,126 @@ void TMainForm::BuildControls() {
   Panel2->setGeometry(106, 374, 443, 25);
   MainPanelControl = new QTabWidget(MainPanel);
   MainPanelControl->setObjectName("MainPanelControl");
-
-  // The four listings and the Problems tab: each sheet's handlers once, for all.
-  const auto guard = [this](const std::function<void()>& handler) { Guarded(handler); };
-  const auto counts = [this] { ShowCounts(); };
-  for (std::size_t i = 0; i < std::size(ListingSheets); ++i) {
-    const ListingSheet& names = ListingSheets[i];
-    const ListingKind kind = ListingKinds[i];
-    sheets_.push_back(std::make_unique<TableSheet>(
-        *MainPanelControl, &workspace_.ListingOf(kind).View,
-        TableSheet::Names{names.Sheet, Translated(names.Tab), names.Box, Translated(names.BoxCaption), names.View,
-                          names.Filter, names.FilterErrors},
-        TableSheet::Handlers{[this, kind] { OpenRow(kind); }, [this, kind](int column) { ColumnClick(kind, column); },
-                             counts, guard}));
-  }
-  sheets_.push_back(std::make_unique<TableSheet>(
-      *MainPanelControl, &problems_.View(),
-      TableSheet::Names{"ProblemSheet", tr("Problems"), "Problems", tr("Problems"), "ProblemView", "ProblemFilter",
-                        "ProblemFilterErrors"},
-      TableSheet::Handlers{[this] { ProblemViewDblClick(); }, [this](int column) { ProblemViewColumnClick(column); },
-                           counts, guard}));
-  // The sounds sheet: fourteen fixed columns, rows kept in caption order; never shown.
-  auto& sounds = *sheets_.emplace_back(std::make_unique<TableSheet>(
-      *MainPanelControl, nullptr,
-      TableSheet::Names{"SoundSheet", tr("Sounds"), "Sounds", tr("Sounds"), "SoundView", nullptr, nullptr},
-      TableSheet::Handlers{[this] { UnitViewDblClick(); }, {}, {}, guard}));
-  auto* soundModel = new QStandardItemModel(0, static_cast<int>(std::size(SoundColumns)), this);
-  for (int column = 0; column < static_cast<int>(std::size(SoundColumns)); ++column) {
-    soundModel->setHeaderData(column, Qt::Horizontal, SoundColumns[column].Caption);
-  }
-  auto* soundOrder = new QSortFilterProxyModel(this);
-  soundOrder->setSourceModel(soundModel);
-  soundOrder->setDynamicSortFilter(true);
-  soundOrder->sort(0, Qt::AscendingOrder);
-  sounds.View().setModel(soundOrder);
-  for (int column = 0; column < static_cast<int>(std::size(SoundColumns)); ++column) {
-    sounds.View().setColumnWidth(column, SoundColumns[column].Width);
-  }
-  MainPanelControl->setTabVisible(MainPanelControl->indexOf(&sounds.Sheet()), false);
-  // The tabs in the order users know: Units, Weapons, Sounds, Corpses, Download, Problems.
-  const QWidget* tabOrder[] = {&SheetOf(ListingKind::Units).Sheet(), &SheetOf(ListingKind::Weapons).Sheet(),
-                               &sounds.Sheet(), &SheetOf(ListingKind::Corpses).Sheet(),
-                               &SheetOf(ListingKind::Download).Sheet(), &sheets_[ProblemSheetIndex]->Sheet()};
-  for (int place = 0; place < static_cast<int>(std::size(tabOrder)); ++place) {
-    MainPanelControl->tabBar()->moveTab(MainPanelControl->indexOf(tabOrder[place]), place);
-  }
-  // The sheets as the window's own controls.
-  UnitSheet = &SheetOf(ListingKind::Units).Sheet();
-  UnitView = &SheetOf(ListingKind::Units).View();
-  ProblemSheet = &sheets_[ProblemSheetIndex]->Sheet();
-  ProblemView = &sheets_[ProblemSheetIndex]->View();
-  HideInactiveSelection(SheetOf(ListingKind::Weapons).View());
-  HideInactiveSelection(SheetOf(ListingKind::Download).View());
-  // A unit's name (UnitName) comes after its number: both stay in sight.
-  SheetOf(ListingKind::Units).Frozen().SetFrozenCount(2);
-  // Every cell of a problem tells it in words when pointed at: the sentence column is
-  // the last and often out of sight.
-  sheets_[ProblemSheetIndex]->Shown()->Model().SetToolTipColumn(ProblemSentenceColumn);
-
-  editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, static_cast<EditPageHost&>(*this));
-  EditSheet = editPage_->Sheet();
-  EditMemo = editPage_->Memo();
-  EditSave = editPage_->SaveButton();
-  EditCancel = editPage_->CancelButton();
-  EditFindBar = editPage_->FindBar();
-  archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, dialogs_,
-                                                static_cast<ArchiveCommandsHost&>(*this), *this, *MainPanel);
-  docks_ = std::make_unique<PanelDocks>(
-      *this, workspace_, *editPage_, dialogs_,
-      PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
-                        [this] { return ListingInFront(); }, guard});
-  for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
-  changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, dialogs_, static_cast<ChangeHost&>(*this),
-                                               *this);
-  for (const ListingKind kind : ListingKinds) {
-    changes_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
-  }
-  definitionFiles_ = std::make_unique<DefinitionFileChanges>(workspace_, *changes_, dialogs_, *this, guard);
-  for (const ListingKind kind : ListingKinds) definitionFiles_->AttachListing(kind, SheetOf(kind));
-  comparison_ = std::make_unique<ArchiveComparison>(
-      workspace_, *docks_, dialogs_, *this, ArchiveComparison::Hooks{[this] { return CurrentArchive(); }, guard});
-  File1->insertAction(Reload1, comparison_->Action());
-  keyColumns_ = std::make_unique<KeyColumnChoices>(
-      workspace_, dialogs_, *this,
-      KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
-                              [this] { memory_->RememberKeyColumns(RememberedTables(), workspace_); }, guard});
-  FitPageControl();
-  MainPanelControl->setCurrentWidget(&SheetOf(ListingKind::Weapons).Sheet());
 }
 
-void TMainForm::WireHandlers() {
-  // Every handler the toolkit runs goes through the guard.
-  const auto on = [this](auto handler) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
-  const auto onToggle = [this](void (TMainForm::*handler)(bool)) {
-    return [this, handler](bool checked) { Guarded([&] { (this->*handler)(checked); }); };
+void TMainForm::BuildParts() {
+  tables_ = std::make_unique<WindowTables>(
+      *MainPanelControl, workspace_, problems_, dialogs_, *this,
+      WindowTables::Handlers{[this](ListingKind kind) { OpenRow(kind); },
+                             [this](ListingKind kind, int column) { ColumnClick(kind, column); },
+                             [this] { ProblemViewDblClick(); }, [this](int column) { ProblemViewColumnClick(column); },
+                             [this] { ShowCounts(); }},
+      guard_);
+  editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, guard_);
+  changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, *editPage_, *tables_, dialogs_, *this, guard_);
+  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                 ListingKind::Corpses}) {
+    changes_->AttachListing(kind, tables_->TableOf(kind), tables_->SheetOf(kind).Frozen());
+  }
+  archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, *changes_, *tables_, dialogs_, *this,
+                                                *MainPanel, guard_);
+  docks_ = std::make_unique<PanelDocks>(*this, workspace_, *editPage_, dialogs_, *tables_, guard_);
+  keyColumns_ = std::make_unique<KeyColumnChoices>(workspace_, dialogs_, *this, *tables_, guard_);
+  definitionFiles_ = std::make_unique<DefinitionFileChanges>(workspace_, *changes_, dialogs_, *this, guard_);
+  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                 ListingKind::Corpses}) {
+    definitionFiles_->AttachListing(kind, tables_->SheetOf(kind));
+  }
+  comparison_ = std::make_unique<ArchiveComparison>(
+      workspace_, *docks_, dialogs_, *this,
+      ArchiveComparison::Hooks{[this] { return archives_->CurrentArchive(); }, guard_});
+  FitPageControl();
+}
+
+void TMainForm::BuildMenu() {
+  MakeCommands(*this, *this, guard_,
+               {
+                   {&Extract1, "Extract1", tr("Extract.."), {}, [this] { Extract1Click(); }},
+                   {&Save1, "Save1", tr("&Save.."), Qt::CTRL | Qt::Key_S, [this] { Save1Click(); }},
+                   {&Exit1, "Exit1", tr("&Exit"), Qt::CTRL | Qt::Key_Q, [this] { Exit1Click(); }},
+                   {&SortByValue1, "SortByValue1", tr("Sort &numbers by value"), {}, {},
+                    [this](bool on) { SortByValue1Click(on); }},
+                   {&ListUnnumbered1, "ListUnnumbered1", tr("&List definitions without a number"), {}, {},
+                    [this](bool on) { ListUnnumbered1Click(on); }},
+               });
+  const auto named = [](auto* object, const char* name) {
+    object->setObjectName(name);
+    return object;
   };
-  connect(Open1, &QAction::triggered, this, on(&TMainForm::Open1Click));
-  connect(Exit1, &QAction::triggered, this, on(&TMainForm::Exit1Click));
-  connect(Save1, &QAction::triggered, this, on(&TMainForm::Save1Click));
-  connect(Extract1, &QAction::triggered, this, on(&TMainForm::Extract1Click));
-  connect(ExportTable1, &QAction::triggered, this, on(&TMainForm::ExportTable1Click));
-  connect(SaveAll1, &QAction::triggered, this, on(&TMainForm::SaveAll1Click));
-  connect(ImportChanges1, &QAction::triggered, this, on(&TMainForm::ImportChanges1Click));
-  connect(Undo1, &QAction::triggered, this, on(&TMainForm::Undo1Click));
-  connect(Redo1, &QAction::triggered, this, on(&TMainForm::Redo1Click));
-  connect(UndoLastSave1, &QAction::triggered, this, on(&TMainForm::UndoLastSave1Click));
-  connect(ChangeValues1, &QAction::triggered, this, on(&TMainForm::ChangeValues1Click));
-  connect(&changes_->UndoStack(), &QUndoStack::indexChanged, this, [this] { ShowChangeState(); });
-  ShowChangeState();
-  connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
-  connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
-  connect(CloseAll1, &QAction::triggered, this, on(&TMainForm::CloseAll1Click));
-  connect(SortByValue1, &QAction::toggled, this, onToggle(&TMainForm::SortByValue1Click));
-  connect(ListUnnumbered1, &QAction::toggled, this, onToggle(&TMainForm::ListUnnumbered1Click));
-  connect(ShowEveryKey1, &QAction::toggled, this, onToggle(&TMainForm::ShowEveryKey1Click));
-  connect(Compare1, &QAction::triggered, this, on(&TMainForm::Compare1Click));
-  connect(Plot1, &QAction::triggered, this, on(&TMainForm::Plot1Click));
-  connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { Guarded([&] { memory_->FillRecentMenu(); }); });
+  MainMenu = named(menuBar(), "MainMenu");
+  File1 = named(MainMenu->addMenu(tr("&File")), "File1");
+  File1->addAction(archives_->Open1);
+  OpenRecent1 = named(File1->addMenu(tr("Open &Recent")), "OpenRecent1");
+  OpenRecent1->setEnabled(false);
+  // Hidden: nothing in the menu shows it and it has no shortcut.
+  File1->addAction(Extract1);
+  Extract1->setVisible(false);
+  File1->addActions({changes_->SaveAll1, tables_->ExportTable1, changes_->ImportChanges1, comparison_->Action(),
+                     archives_->Reload1,
+                     archives_->Close1, archives_->CloseAll1, Exit1});
+  // Not in the menu, but its Ctrl+S works anywhere in the window: an action added to
+  // the window rather than to the menu (a hidden QAction would ignore its shortcut).
+  addAction(Save1);
 
-  connect(UnitView, &QAbstractItemView::clicked, this, on(&TMainForm::UnitViewClick));
-  // The status panel follows the current unit row, however it became current.
-  connect(UnitView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) { Guarded([&] { ShowCurrentUnit(current); }); });
-  connect(MainPanelControl, &QTabWidget::currentChanged, this, [this] {
-    // Export works on the table in front: there is none on the Edit Page.
-    ExportTable1->setEnabled(CurrentTable() != nullptr);
-    // Compare and Plot work on a listing's table; the plot follows the one in front.
-    Compare1->setEnabled(docks_->CanWork());
-    Plot1->setEnabled(docks_->CanWork());
-    Guarded([this] { docks_->FrontChanged(); });
-    ShowChangeState();
-    if (MainPanelControl->currentWidget() == ProblemSheet) Guarded([this] { ListProblems(); });
+  Edit1 = named(MainMenu->addMenu(tr("&Edit")), "Edit1");
+  Edit1->addActions({changes_->Undo1, changes_->Redo1, changes_->UndoLastSave1});
+  Edit1->addSeparator();
+  Edit1->addAction(changes_->ChangeValues1);
+
+  View1 = named(MainMenu->addMenu(tr("&View")), "View1");
+  View1->addActions({SortByValue1, ListUnnumbered1, keyColumns_->ShowEveryKey1});
+  View1->addSeparator();
+  View1->addActions({docks_->Compare1, docks_->Plot1});
+
+  Options1 = named(MainMenu->addAction(tr("&Options")), "Options1");
+  Options1->setEnabled(false);
+  Help1 = named(MainMenu->addMenu(tr("&Help")), "Help1");
+  Help1->menuAction()->setEnabled(false);
+  About1 = named(Help1->addAction(tr("&About")), "About1");
+
+  memory_ = std::make_unique<WindowMemory>(settings_, *OpenRecent1, *archives_->OpenDialog1,
+                                           [this](const QString& path) { Guarded([&] { OpenPicked({path}); }); });
+}
+
+void TMainForm::Wire() {
+  // Every handler the toolkit runs goes through the guard.
+  const auto on = [this](auto handler) { return [this, handler] { Guarded(handler); }; };
+  connect(editPage_.get(), &EditPage::ListSheetsShown, tables_.get(), &WindowTables::ShowListSheets);
+  connect(editPage_.get(), &EditPage::Left, tables_.get(), &WindowTables::SelectEditedRow);
+  connect(editPage_.get(), &EditPage::TablesChanged, this, &TMainForm::TablesChanged);
+  connect(editPage_.get(), &EditPage::EntrySaved, changes_.get(), &ChangeCommands::EntrySaved);
+  connect(editPage_.get(), &EditPage::NotOnDiskChanged, this, &TMainForm::ShowTitle);
+  connect(changes_.get(), &ChangeCommands::TablesChanged, this, &TMainForm::TablesChanged);
+  connect(changes_.get(), &ChangeCommands::PendingChanged, this, [this] {
+    ShowCounts();
+    ShowTitle();
   });
+  connect(archives_.get(), &ArchiveCommands::ArchivesChanged, this, &TMainForm::ArchivesChanged);
+  connect(archives_.get(), &ArchiveCommands::ArchivesPicked, this, &TMainForm::RememberPicked);
+  connect(archives_.get(), &ArchiveCommands::OpenConfirmed, memory_.get(), &WindowMemory::RememberOpenFolder);
+  connect(archives_.get(), &ArchiveCommands::BarChanged, this, &TMainForm::FitPageControl);
+  connect(keyColumns_.get(), &KeyColumnChoices::ChoicesChanged, this,
+          [this] { memory_->RememberKeyColumns(tables_->RememberedTables(), workspace_); });
+  connect(OpenRecent1, &QMenu::aboutToShow, this, on([this] { memory_->FillRecentMenu(); }));
 
+  QTableView* unitView = &tables_->SheetOf(ListingKind::Units).View();
+  connect(unitView, &QAbstractItemView::clicked, this, on([this] { UnitViewClick(); }));
+  // The status panel follows the current unit row, however it became current.
+  connect(unitView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { Guarded([&] { ShowCurrentUnit(current); }); });
   // Ctrl+Tab and Ctrl+Shift+Tab step through the shown tabs from anywhere in the window.
   auto* nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-  connect(nextTab, &QShortcut::activated, this, [this] { Guarded([this] { StepTab(1); }); });
+  connect(nextTab, &QShortcut::activated, this, on([this] { StepTab(1); }));
   auto* previousTab = new QShortcut(this);
   previousTab->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-  connect(previousTab, &QShortcut::activated, this, [this] { Guarded([this] { StepTab(-1); }); });
-}
-
-int TMainForm::SheetViewportWidth(std::size_t index) const {
-  const QTableView& own = sheets_[index]->View();
-  if (own.isVisible()) return own.viewport()->width();
-  // A table behind other tabs still has the size it was built with; the sheets lay out
-  // their tables alike, so the one in front shows the width it will have.
-  for (const auto& sheet : sheets_) {
-    if (sheet->View().isVisible()) return sheet->View().viewport()->width();
-  }
-  return own.viewport()->width();
+  connect(previousTab, &QShortcut::activated, this, on([this] { StepTab(-1); }));
 }
 
 void TMainForm::FormCreate() {
-  // Each view measures its fitted column widths on screen.
-  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
-    auto fitter = std::make_shared<ColumnFitter>(sheets_[i]->View());
-    ReportView& report = sheets_[i]->Shown()->Report();
-    // The listings mark the rows of changed definitions; the fit makes room for it.
-    if (i < ProblemSheetIndex) {
-      fitter->SetRowMark([this](const ReportRow& row) { return changes_ != nullptr && changes_->IsMarked(row); },
-                         QString::fromUtf16(ReportTableModel::ChangedMark));
-    }
-    fitter->SetViewportWidth([this, i] { return SheetViewportWidth(i); });
-    report.SetFitColumnHook([fitter](const ReportView& view, int column) { return fitter->FitWidth(view, column); });
-    report.SetFitColumnsHook([fitter](const ReportView& view) { return fitter->FitWidths(view); });
-  }
+  // Each view measures its fitted column widths on screen; the listings mark the rows
+  // of changed definitions, and the fit makes room for the mark.
+  tables_->FitColumnsOnScreen([this](const ReportRow& row) { return changes_ != nullptr && changes_->IsMarked(row); });
   workspace_.SetUp();
   workspace_.UnitView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) { return UnitViewCompare(a, b); });
   workspace_.WeaponView.SetCompareHandler(
@@ -440,70 +262,27 @@ void TMainForm::FormCreate() {
   workspace_.CorpseView.SetCompareHandler(
       [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
   // The problems view has its columns from the start, and no rows until an open.
-  ShowProblems();
+  tables_->ShowProblems();
 }
 
 // ---- Opening, closing and reading archives again ------------------------------------
 
-void TMainForm::Open1Click() {
-  const std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
-  if (!picked) return;
-  memory_->RememberOpenFolder(*picked);
-  archives_->Open(PathBytes(*picked));
-}
+void TMainForm::Open1Click() { archives_->OpenClick(); }
 
 void TMainForm::OpenPicked(const QStringList& paths) { archives_->OpenPicked(PathBytes(paths)); }
 
 void TMainForm::OpenGiven(const LineList& paths) { archives_->OpenPicked(paths); }
 
-void TMainForm::Close1Click() {
-  const std::string archive = CurrentArchive();
-  if (!archive.empty()) archives_->Close({archive});
-}
-
-void TMainForm::CloseAll1Click() {
-  // A copy: closing takes each archive out of the list of those open.
-  if (workspace_.OpenedArchives) archives_->Close(LineList(*workspace_.OpenedArchives));
-}
-
-void TMainForm::Reload1Click() { archives_->ReloadChanged(); }
-
-std::string TMainForm::CurrentArchive() {
-  if (MainPanelControl->currentWidget() == EditSheet) {
-    const UnPacked* entry = editSession_.EditEntry();
-    return entry != nullptr ? entry->ParentFile : std::string();
-  }
-  ShownTable* table = CurrentTable();
-  const ReportRow* row = table != nullptr ? table->CurrentRow() : nullptr;
-  if (row == nullptr && table != nullptr) row = table->SelectedRow();
-  return row != nullptr && row->Data != nullptr ? row->Data->ParentFile : std::string();
-}
-
-std::vector<ShownTable*> TMainForm::RememberedTables() const {
-  std::vector<ShownTable*> tables;
-  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) tables.push_back(sheets_[i]->Shown());
-  return tables;
-}
-
-std::vector<ReportTableModel*> TMainForm::ListingModels() {
-  std::vector<ReportTableModel*> models;
-  for (const ListingKind kind : ListingKinds) models.push_back(&SheetOf(kind).Shown()->Model());
-  return models;
-}
-
 void TMainForm::ArchivesChanged() {
   // A remembered sort by a key column waits for the load that brings the column.
-  if (memory_->SortByKeyColumnsLoaded(RememberedTables(), workspace_)) ShowSortIndicators();
-  Guarded([this] { ShowProblems(); });
+  if (memory_->SortByKeyColumnsLoaded(tables_->RememberedTables(), workspace_)) tables_->ShowSortIndicators();
+  Guarded([this] { tables_->ShowProblems(); });
   Guarded([this] { docks_->TablesChanged(); });
   ShowCounts();
   ShowTitle();
-  const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
-  Close1->setEnabled(anyOpen);
-  CloseAll1->setEnabled(anyOpen);
 }
 
-void TMainForm::ArchivesPicked(const LineList& paths) {
+void TMainForm::RememberPicked(const LineList& paths) {
   // Open Recent names a file by its text on screen, which spells only a path that is
   // valid in the system's encoding; another one it could not open again.
   QStringList recent;
@@ -512,11 +291,6 @@ void TMainForm::ArchivesPicked(const LineList& paths) {
     if (PathBytes(text) == path) recent.append(text);
   }
   memory_->RememberOpened(recent);
-}
-
-void TMainForm::BarChanged() {
-  FitPageControl();
-  Reload1->setEnabled(archives_->AnyChangedOnDisk());
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -547,14 +321,14 @@ void TMainForm::CorpseViewDblClick() { OpenRow(ListingKind::Corpses); }
 
 void TMainForm::OpenRow(ListingKind kind) {
   const Listing listing = workspace_.ListingOf(kind);
-  const ReportRow* row = SheetOf(kind).Shown()->CurrentRow();
+  const ReportRow* row = tables_->TableOf(kind).CurrentRow();
   if (row != nullptr && row->Data != nullptr) editPage_->OpenDefinition(listing.View, *row->Data, row->Section, -1);
   // As the double-click always has: the edit's table follows, row or no row.
   editSession_.SetEditTable(listing.Table, listing.Sectioned);
 }
 
 void TMainForm::ProblemViewDblClick() {
-  const ReportRow* row = sheets_[ProblemSheetIndex]->Shown()->CurrentRow();
+  const ReportRow* row = tables_->ProblemSheet().Shown()->CurrentRow();
   if (row == nullptr) return;
   const std::optional<ProblemPlace> place = PlaceOfProblemRow(workspace_, *row);
   if (!place) return;
@@ -572,12 +346,12 @@ void TMainForm::ColumnClick(ListingKind kind, int column) {
   const Listing listing = workspace_.ListingOf(kind);
   memory_->ForgetWaitingSort(listing.View);
   workspace_.ColumnClick(listing, listing.View.Column(column));
-  ShowSortIndicators();
+  tables_->ShowSortIndicators();
 }
 
 void TMainForm::ProblemViewColumnClick(int column) {
   problems_.ColumnClick(column);
-  ShowSortIndicators();
+  tables_->ShowSortIndicators();
 }
 
 int TMainForm::UnitViewCompare(const ReportRow& first, const ReportRow& second) {
@@ -594,154 +368,35 @@ int TMainForm::DownloadViewCompare(const ReportRow& first, const ReportRow& seco
 }
 
 void TMainForm::SortByValue1Click(bool on) {
-  if (SortByValue1->isChecked() != on) {
-    SortByValue1->setChecked(on);  // its signal brings the choice back here
-    return;
-  }
   workspace_.SetNumericSort(on);
   problems_.ValueSortSwitched();
-  ShowSortIndicators();
+  tables_->ShowSortIndicators();
   memory_->RememberToggles(workspace_);
 }
 
 void TMainForm::ListUnnumbered1Click(bool on) {
-  if (ListUnnumbered1->isChecked() != on) {
-    ListUnnumbered1->setChecked(on);  // its signal brings the choice back here
-    return;
-  }
   workspace_.SetListUnnumbered(on);
-  ShowProblems();  // listed now, such definitions are no longer "not listed"
+  tables_->ShowProblems();  // listed now, such definitions are no longer "not listed"
   docks_->TablesChanged();
   ShowCounts();
   memory_->RememberToggles(workspace_);
 }
 
-void TMainForm::ShowEveryKey1Click(bool on) {
-  if (ShowEveryKey1->isChecked() != on) {
-    ShowEveryKey1->setChecked(on);  // its signal brings the choice back here
-    return;
-  }
-  keyColumns_->ShowEveryKey(on);
-}
+void TMainForm::CopySelectedRows(QTableView* view) { tables_->CopySelectedRows(view); }
 
-void TMainForm::ShowSortIndicators() {
-  const bool shown = workspace_.NumericSort();
-  const auto show = [shown](TableSheet& sheet, int column, SortDirection direction) {
-    sheet.Frozen().ShowSortIndicator(shown, column,
-                                     direction == SortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-  };
-  for (const ListingKind kind : ListingKinds) {
-    const Listing listing = workspace_.ListingOf(kind);
-    show(SheetOf(kind), listing.SortColumn, listing.Direction);
-  }
-  show(*sheets_[ProblemSheetIndex], problems_.SortColumn(), problems_.Direction());
-}
-
-void TMainForm::CopySelectedRows(QTableView* view) {
-  for (const auto& sheet : sheets_) {
-    if (&sheet->View() == view) sheet->CopySelectedRows();
-  }
-}
-
-void TMainForm::ExportTable1Click() {
-  ShownTable* table = CurrentTable();
-  if (table == nullptr) return;
-  // The listing's own name ("units.csv"), or the problems'.
-  QString name = QStringLiteral("problems");
-  for (const Listing& listing : workspace_.Listings()) {
-    if (&listing.View == &table->Report()) name = QString::fromLatin1(listing.Name);
-  }
-  const QString suggested =
-      QDir(exportFolder_.isEmpty() ? QDir::currentPath() : exportFolder_).filePath(name + QStringLiteral(".csv"));
-  const std::optional<QString> picked = dialogs_.PickExportFile(this, suggested);
-  if (!picked || picked->isEmpty()) return;
-  exportFolder_ = QFileInfo(*picked).absolutePath();
-  const std::string text =
-      FormatTable(table->Report(), TableFormat::Csv, table->ShownRows(), table->ExportedColumns());
-  const archive::Status written =
-      archive::ReplaceFile(PathBytes(*picked), std::as_bytes(std::span(text.data(), text.size())));
-  if (!written) {
-    dialogs_.ShowMessage(this, tr("The table was not exported: %1.").arg(MessageText(written.message())));
-  }
-}
-
-ShownTable* TMainForm::TableOf(QTableView* view) {
-  for (const auto& sheet : sheets_) {
-    if (view != nullptr && &sheet->View() == view) return sheet->Shown();
-  }
-  return nullptr;
-}
+ShownTable* TMainForm::TableOf(QTableView* view) { return tables_->TableOf(view); }
 
 ReportView* TMainForm::ReportOf(QTableView* view) {
   ShownTable* table = TableOf(view);
   return table != nullptr ? &table->Report() : nullptr;
 }
 
-ShownTable* TMainForm::CurrentTable() {
-  QWidget* page = MainPanelControl->currentWidget();
-  for (const auto& sheet : sheets_) {
-    if (page == &sheet->Sheet()) return sheet->Shown();
-  }
-  return nullptr;
-}
-
-void TMainForm::ShowListSheets(bool shown) {
-  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
-    MainPanelControl->setTabVisible(MainPanelControl->indexOf(&sheets_[i]->Sheet()), shown);
-  }
-}
-
-void TMainForm::SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) {
-  for (const auto& sheet : sheets_) {
-    ShownTable* table = sheet->Shown();
-    if (table == nullptr || &table->Report() != &view) continue;
-    // The row of the same section of the entry; else (the section is gone) its first row.
-    int found = -1;
-    for (int i = 0; i < view.RowCount(); ++i) {
-      const ReportRow& row = view.Row(i);
-      if (row.Data != &entry) continue;
-      if (found < 0) found = i;
-      if (row.Section == section) {
-        found = i;
-        break;
-      }
-    }
-    // A row that the table's filter hides stays unchosen.
-    if (found >= 0 && table->SelectReportRow(found) && table->View().isVisible()) table->View().setFocus();
-  }
-  // Back on the Problems tab, the keys go to its list.
-  if (MainPanelControl->currentWidget() == ProblemSheet && ProblemView->isVisible()) ProblemView->setFocus();
-}
-
-void TMainForm::Compare1Click() { docks_->CompareSelected(); }
-void TMainForm::Plot1Click() { docks_->PlotInFront(); }
-
-// ---- The Problems tab -----------------------------------------------------------------
-
-void TMainForm::ShowProblems() {
-  const std::size_t count = problems_.Check();
-  MainPanelControl->setTabText(MainPanelControl->indexOf(ProblemSheet), tr("Problems (%1)").arg(count));
-  const TableSheet& sheet = *sheets_[ProblemSheetIndex];
-  if (MainPanelControl->currentWidget() == ProblemSheet || !sheet.FilterLine()->text().isEmpty()) ListProblems();
-}
-
-void TMainForm::ListProblems() {
-  if (!problems_.Waiting()) return;
-  ReportTableModel& model = sheets_[ProblemSheetIndex]->Shown()->Model();
-  // One reset for the whole list, as a load of the listings does.
-  BulkChangeScope bulk({&model});
-  bulk.Begin();
-  problems_.List();
+void TMainForm::TablesChanged() {
+  tables_->TablesChanged();
+  docks_->TablesChanged();
 }
 
 // ---- The Edit Page ------------------------------------------------------------------
-
-void TMainForm::TablesChanged() {
-  // Which copies are hidden may change with any row (a save that renames a unit).
-  for (ReportTableModel* model : ListingModels()) model->MarksChanged();
-  ShowProblems();
-  docks_->TablesChanged();
-}
 
 void TMainForm::EditSaveClick() { editPage_->SaveClick(); }
 void TMainForm::EditCancelClick() { editPage_->CancelClick(); }
@@ -757,63 +412,10 @@ void TMainForm::Save1Click() {
 }
 
 void TMainForm::Extract1Click() {
-  const std::optional<QStringList> picked = dialogs_.PickArchives(*OpenDialog1);
+  const std::optional<QStringList> picked = dialogs_.PickArchives(*archives_->OpenDialog1);
   if (!picked || picked->isEmpty()) return;
   // Only the first of several chosen archives is extracted.
   ProcessArchive(nullptr, PathBytes(picked->first()), ExtractFolder, ExtractMode);
-}
-
-// ---- Changes in the tables ------------------------------------------------------------
-
-void TMainForm::SaveAll1Click() { changes_->SaveAll(); }
-void TMainForm::ImportChanges1Click() { changes_->ImportChanges(); }
-void TMainForm::Undo1Click() { changes_->Undo(); }
-void TMainForm::Redo1Click() { changes_->Redo(); }
-void TMainForm::UndoLastSave1Click() { changes_->UndoLastSave(); }
-void TMainForm::ChangeValues1Click() { changes_->ChangeValues(); }
-
-void TMainForm::PendingChanged() {
-  ShowCounts();
-  ShowTitle();
-  ShowChangeState();
-}
-
-std::optional<ListingKind> TMainForm::ListingInFront() {
-  for (const ListingKind kind : ListingKinds) {
-    if (MainPanelControl->currentWidget() == &SheetOf(kind).Sheet()) return kind;
-  }
-  return std::nullopt;
-}
-
-void TMainForm::ShowChangeState() {
-  if (changes_ == nullptr) return;  // still being built
-  const QUndoStack& stack = changes_->UndoStack();
-  // While the Edit Page shows, its editor has Ctrl+Z, and the tables stay as they are.
-  const bool tables = !editPage_->Shown();
-  const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
-  Undo1->setEnabled(tables && stack.canUndo());
-  Undo1->setText(stack.canUndo() ? tr("&Undo %1").arg(escaped(stack.undoText())) : tr("&Undo"));
-  Redo1->setEnabled(tables && stack.canRedo());
-  Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
-  UndoLastSave1->setEnabled(tables && changes_->CanUndoLastSave());
-  ChangeValues1->setEnabled(ListingInFront().has_value());
-  ImportChanges1->setEnabled(ListingInFront().has_value());
-  SaveAll1->setEnabled(changes_->AnyPending());
-}
-
-bool TMainForm::ReloadArchives(const LineList& archives) {
-  for (const std::string& archive : archives) {
-    if (!changes_->MayDropChangesOf(archive)) return false;
-  }
-  archives_->ReloadNow(archives);
-  return true;
-}
-
-void TMainForm::ReloadArchivesNow(const LineList& archives) {
-  for (const std::string& archive : archives) {
-    if (!editPage_->MayDropUnsavedOf(archive)) return;
-  }
-  archives_->ReloadNow(archives);
 }
 
 // ---- The window as a whole -------------------------------------------------------------
@@ -842,27 +444,27 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::UnitViewClick() {
-  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->SelectedRow()) Panel1->setText(Latin1(row->Text(1)));
+  if (const ReportRow* row = tables_->TableOf(ListingKind::Units).SelectedRow()) Panel1->setText(Latin1(row->Text(1)));
 }
 
 void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
-  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->RowAt(current)) {
+  if (const ReportRow* row = tables_->TableOf(ListingKind::Units).RowAt(current)) {
     Panel1->setText(Latin1(row->Text(1)));
   }
 }
 
 void TMainForm::ShowCounts() {
-  if (sheets_.size() <= ProblemSheetIndex) return;  // still being built
+  if (tables_ == nullptr) return;  // still being built
   const bool listed = workspace_.ListUnnumbered();
   const auto counted = [&](ListingKind kind, const char* one, const char* many) {
-    return Counted(*SheetOf(kind).Shown(), Translated(one), Translated(many), workspace_.UnnumberedCount(kind), listed);
+    return Counted(tables_->TableOf(kind), Translated(one), Translated(many), workspace_.UnnumberedCount(kind), listed);
   };
   QStringList counts{counted(ListingKind::Units, "unit", "units"), counted(ListingKind::Weapons, "weapon", "weapons"),
                      counted(ListingKind::Download, "build menu", "build menus"),
                      counted(ListingKind::Corpses, "corpse", "corpses"),
                      Counted(workspace_.LoadedArchives(), tr("archive open"), tr("archives open"))};
   // The Problems tab counts its rows in its caption; here only while a filter narrows them.
-  const ShownTable& problems = *sheets_[ProblemSheetIndex]->Shown();
+  const ShownTable& problems = *tables_->ProblemSheet().Shown();
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
   // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
   if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
@@ -889,8 +491,8 @@ void TMainForm::StepTab(int step) {
       MainPanelControl->setCurrentIndex(index);
       // The keys follow: to the sheet's view, or the Edit Page's editor.
       QWidget* sheet = MainPanelControl->currentWidget();
-      if (sheet == EditSheet) {
-        EditMemo->setFocus();
+      if (sheet == editPage_->Sheet()) {
+        editPage_->Memo()->setFocus();
       } else if (auto* view = sheet->findChild<QTableView*>()) {
         view->setFocus();
       }

@@ -1,17 +1,17 @@
-// The main window: it places the controls and wires them to the parts that do the work.
-// Each table's sheet is a TableSheet (its filter line, sort clicks, Return and copy keys),
-// the Edit Page is an EditPage over the Qt-free EditSession, whole archives are
-// ArchiveCommands' (open, close, reload, changes on disk), the compare and plot docks are
-// PanelDocks', and the Problems tab lists a ProblemListing. The window's own handlers
-// keep the names of the program's events (Open1Click, UnitViewDblClick, ...) and forward
-// to those parts; its controls are its own.
+// The main window: it places the parts that do the work and their commands in its menu.
+// The tables' sheets are WindowTables' (each a TableSheet, the Problems tab listing a
+// ProblemListing), the Edit Page is an EditPage over the Qt-free EditSession, the
+// changes made in the tables are ChangeCommands', whole archives ArchiveCommands' (open,
+// close, reload, changes on disk), the compare and plot docks PanelDocks'. Each part
+// makes its own commands and tells what happened through signals; the window settles
+// what one part's news means for another. Its handlers keep the names of the program's
+// events (Open1Click, UnitViewDblClick, ...); its own controls are the menu bar, the
+// status panels and the tabs.
 // The tables, views, sort columns and opened archives live in the Workspace it is given.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 
 #include "app/archives/archive_commands.h"
 #include "app/changes/change_commands.h"
+#include "app/dialogs/command_table.h"
 #include "app/edit_page/edit_page.h"
 #include "catalogue/changes/edit_page_session.h"
 #include "catalogue/check/problem_listing.h"
@@ -29,15 +30,11 @@
 
 class QAction;
 class QCloseEvent;
-class QFileDialog;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QTableView;
 class QWidget;
@@ -49,13 +46,13 @@ class DefinitionFileChanges;
 class KeyColumnChoices;
 class PanelDocks;
 class ShownTable;
-class TableSheet;
 class WindowDialogs;
 class WindowMemory;
 class WindowSettings;
+class WindowTables;
 class WindowUserInterface;
 
-class TMainForm : public QMainWindow, private EditPageHost, private ArchiveCommandsHost, private ChangeHost {
+class TMainForm : public QMainWindow {
  public:
   // The window's design client area; the outer size the resize rules test is this
   // plus a fixed frame (FrameWidth, FrameHeight).
@@ -78,8 +75,6 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void Open1Click();
   void FormResize();
   void FormCreate();
-  // The width of sheet index's table as it shows, or will show when its tab is in front.
-  int SheetViewportWidth(std::size_t index) const;
   void Exit1Click();
   void UnitViewDblClick();
   void WeaponViewDblClick();
@@ -99,23 +94,9 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   int CorpseViewCompare(const ReportRow& first, const ReportRow& second);
   int DownloadViewCompare(const ReportRow& first, const ReportRow& second);
   void Extract1Click();
+  // The Problems tab's: a row opens its definition at the problem's line; a header sorts.
   void ProblemViewDblClick();
   void ProblemViewColumnClick(int column);
-  void SortByValue1Click(bool on);
-  void ListUnnumbered1Click(bool on);
-  void ShowEveryKey1Click(bool on);
-  void Close1Click();
-  void CloseAll1Click();
-  void Reload1Click();
-  void ExportTable1Click();
-  void Compare1Click();
-  void Plot1Click();
-  void SaveAll1Click();
-  void ImportChanges1Click();
-  void Undo1Click();
-  void Redo1Click();
-  void UndoLastSave1Click();
-  void ChangeValues1Click();
 
   // Opens archives named on the command line or dropped on the window as if they had
   // been picked in the open dialog: names of files that do not exist are reported and
@@ -159,131 +140,76 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void BuildMenu();
   void BuildControls();
-  void WireHandlers();
+  void BuildParts();
+  void BuildMenu();
+  // What the parts tell each other that the window settles.
+  void Wire();
   // MainPanelControl fills MainPanel (under the bar of changes on disk, while it shows).
   void FitPageControl();
-  // One handler of each kind, for the listing's sheet.
-  TableSheet& SheetOf(ListingKind kind) { return *sheets_[static_cast<std::size_t>(kind)]; }
   void OpenRow(ListingKind kind);
   void ColumnClick(ListingKind kind, int column);
-  // The table of the sheet in front (nullptr on the Edit Page).
-  ShownTable* CurrentTable() override;
-  // The archive that Close is about: the Edit Page's, else the current row's.
-  std::string CurrentArchive();
-  // Checks the mod again and counts its problems in the Problems tab's caption; lists
-  // them at once where the tab shows (or is filtered), else once it is shown.
-  void ShowProblems();
-  void ListProblems();
+  // View > Sort numbers by value, List definitions without a number.
+  void SortByValue1Click(bool on);
+  void ListUnnumbered1Click(bool on);
+  // The tables' rows were built anew: the problems and the docks follow.
+  void TablesChanged();
+  // Archives were opened, closed or read again.
+  void ArchivesChanged();
+  void RememberPicked(const LineList& paths);
   void ShowCounts();
   void ShowTitle();
   void ShowCurrentUnit(const QModelIndex& current);
-  // The tables' headers mark their sort column and direction while the value sort is on.
-  void ShowSortIndicators();
-  // Which of the change commands work now, and what Undo and Redo would do.
-  void ShowChangeState();
-  // The listing whose sheet is in front, if one is: Change values and Import work on
-  // it, and the plot follows it.
-  std::optional<ListingKind> ListingInFront() override;
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous shown tab, round the end.
   void StepTab(int step);
   void ShowError(const std::exception& error);
   void ShowUnknownError();
 
-  // EditPageHost.
-  void ShowListSheets(bool shown) override;
-  void SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) override;
-  void TablesChanged() override;
-  bool ReloadArchives(const LineList& archives) override;
-  void EntrySaved(UnPacked& entry, bool otherWriter) override { changes_->EntrySaved(entry, otherWriter); }
-  void NotOnDiskChanged() override { ShowTitle(); }
-  void RunGuarded(const std::function<void()>& handler) override { Guarded(handler); }
-  // ArchiveCommandsHost.
-  std::vector<ReportTableModel*> ListingModels() override;
-  // The tables whose looks the window remembers: the four listings' and the Problems tab's.
-  std::vector<ShownTable*> RememberedTables() const;
-  void ArchivesChanged() override;
-  void ArchivesPicked(const LineList& paths) override;
-  void BarChanged() override;
-  bool MayDropChangesOf(const std::string& archive) override { return changes_->MayDropChangesOf(archive); }
-  void ArchiveLeaving(const std::string& archive) override { changes_->ArchiveLeaving(archive); }
-  void EntriesMoved(const EntryMoves& moves) override { changes_->EntriesMoved(moves); }
-  // ChangeHost.
-  void PendingChanged() override;
-  void ReloadArchivesNow(const LineList& archives) override;
-  void DiskStateChanged() override { archives_->ShowChangedOnDisk(); }
-
   Workspace& workspace_;
   WindowDialogs& dialogs_;
   WindowSettings* settings_;
+  // What the parts run their handlers in: Guarded.
+  const Guard guard_{[this](const std::function<void()>& handler) { Guarded(handler); }};
   EditSession editSession_{workspace_};
   ProblemListing problems_{workspace_};
 
-  // The controls, each with its member's name as its object name; the sheets' own
-  // controls are their TableSheet's and the Edit Page's.
+  // The window's own controls, each with its member's name as its object name; the
+  // parts' controls and commands are their own.
   QMenuBar* MainMenu = nullptr;
   QMenu* File1 = nullptr;
-  QAction* Open1 = nullptr;
   QMenu* OpenRecent1 = nullptr;
   QAction* Extract1 = nullptr;
   QAction* Save1 = nullptr;
-  QAction* ExportTable1 = nullptr;
-  QAction* ImportChanges1 = nullptr;
-  QAction* SaveAll1 = nullptr;
-  QAction* Reload1 = nullptr;
-  QAction* Close1 = nullptr;
-  QAction* CloseAll1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* Edit1 = nullptr;
-  QAction* Undo1 = nullptr;
-  QAction* Redo1 = nullptr;
-  QAction* UndoLastSave1 = nullptr;
-  QAction* ChangeValues1 = nullptr;
   QMenu* View1 = nullptr;
   QAction* SortByValue1 = nullptr;
   QAction* ListUnnumbered1 = nullptr;
-  QAction* ShowEveryKey1 = nullptr;
-  QAction* Compare1 = nullptr;
-  QAction* Plot1 = nullptr;
   QAction* Options1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
-  QFileDialog* OpenDialog1 = nullptr;
   QFrame* Bevel1 = nullptr;
   QFrame* MainPanel = nullptr;
   QTabWidget* MainPanelControl = nullptr;
   QLabel* Panel1 = nullptr;
   QLabel* Panel2 = nullptr;
-  QWidget* UnitSheet = nullptr;
-  QTableView* UnitView = nullptr;
-  QWidget* ProblemSheet = nullptr;
-  QTableView* ProblemView = nullptr;
-  QWidget* EditSheet = nullptr;
-  QPlainTextEdit* EditMemo = nullptr;
-  QPushButton* EditSave = nullptr;
-  QPushButton* EditCancel = nullptr;
-  QWidget* EditFindBar = nullptr;
 
-  // The four listings' sheets in the order of ListingKind, then the Problems tab's and
-  // the (never shown) sounds sheet's.
-  std::vector<std::unique_ptr<TableSheet>> sheets_;
+  // The parts: the tables' sheets, the Edit Page, the changes made in the tables,
+  // whole archives, the compare and plot docks, and More columns... with Show every key.
+  std::unique_ptr<WindowTables> tables_;
   std::unique_ptr<EditPage> editPage_;
-  std::unique_ptr<ArchiveCommands> archives_;
-  // The compare and plot docks.
-  std::unique_ptr<PanelDocks> docks_;
   std::unique_ptr<ChangeCommands> changes_;
+  std::unique_ptr<ArchiveCommands> archives_;
+  std::unique_ptr<PanelDocks> docks_;
   // Duplicate and Delete definition in the row menu.
   std::unique_ptr<DefinitionFileChanges> definitionFiles_;
   // File > Compare with archive...
   std::unique_ptr<ArchiveComparison> comparison_;
-  // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
   bool closeAgreed_ = false;  // the user has agreed that the window may go
-  QString exportFolder_;      // where the last export went
 };
 
 template <typename Handler>

@@ -43,6 +43,11 @@ void TMainForm::FormResize() {
   const int designWidth = DesignClientWidth + FrameWidth;     // 560
   const int designHeight = DesignClientHeight + FrameHeight;  // 446
 
+  // The Edit Page's controls that the rules place.
+  QPlainTextEdit* const EditMemo = editPage_->Memo();
+  QPushButton* const EditSave = editPage_->SaveButton();
+  QPushButton* const EditCancel = editPage_->CancelButton();
+
   // The top bevel stretches across the client area (it is aligned, not placed).
   Bevel1->setGeometry(0, 0, client.width(), 2);
 
@@ -87,7 +92,7 @@ void TMainForm::FormResize() {
   }
 
   // The find bar stays in the buttons' row, its right edge on the editor's.
-  EditFindBar->move(EditMemo->x() + EditMemo->width() - EditPage::FindBarWidth, EditSave->y());
+  editPage_->FindBar()->move(EditMemo->x() + EditMemo->width() - EditPage::FindBarWidth, EditSave->y());
 }
 
 }  // namespace marrowick

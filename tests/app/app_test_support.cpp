@@ -30,98 +30,194 @@ namespace marrowick::apptest {
 
 namespace {
 
-// The child of form of class Control named name. Ends the program, naming the control,
-// when there is none, so that a renamed control fails every test at once rather than
-// as a null pointer somewhere later.
+// Ends the program, naming what a user would look for, when it is not there: a changed
+// caption fails every test at once rather than as a null pointer somewhere later.
 template <typename Control>
-Control* Named(const TMainForm& form, const char* name) {
-  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
-  if (control == nullptr) {
-    qFatal("The window has no %s named \"%s\"", Control::staticMetaObject.className(), name);
-  }
+Control* Found(Control* control, const QString& what) {
+  if (control == nullptr) qFatal("The window shows no %s", qPrintable(what));
   return control;
+}
+
+// The menu of the bar (or the submenu of menu) titled title.
+QMenu* MenuTitled(const QWidget& parent, const QString& title) {
+  for (QAction* action : parent.actions()) {
+    if (action->menu() != nullptr && action->text() == title) return Found(action->menu(), "menu " + title);
+  }
+  return Found<QMenu>(nullptr, "menu " + title);
+}
+
+// The item of parent's actions captioned caption, or, with a shortcut, the one that
+// has it (Undo and Redo name their step in their caption).
+QAction* ItemOf(const QWidget& parent, const QString& caption, const QKeySequence& shortcut = {}) {
+  for (QAction* action : parent.actions()) {
+    if (shortcut.isEmpty() ? action->text() == caption : action->shortcut() == shortcut) return action;
+  }
+  return Found<QAction>(nullptr, "item " + caption);
+}
+
+// The sheet of pages whose tab reads title, or begins with it followed by a count.
+QWidget* SheetTitled(const QTabWidget& pages, const QString& title) {
+  for (int i = 0; i < pages.count(); ++i) {
+    const QString text = pages.tabText(i);
+    if (text == title || text.startsWith(title + " (")) return pages.widget(i);
+  }
+  return Found<QWidget>(nullptr, "tab " + title);
+}
+
+// The first control of class Control inside parent for which holds(control) is true.
+template <typename Control>
+Control* Inside(const QWidget& parent, const QString& what,
+                const std::function<bool(const Control&)>& holds = [](const Control&) { return true; }) {
+  for (Control* control : parent.findChildren<Control*>()) {
+    if (holds(*control)) return control;
+  }
+  return Found<Control>(nullptr, what);
+}
+
+// The control of class Control that box holds itself (a table's frozen columns are the
+// table's own).
+template <typename Control>
+Control* InBox(const QGroupBox& box) {
+  return box.findChild<Control*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// A sheet's group box and the table, filter line and its errors in the box.
+struct SheetControls {
+  QGroupBox* Box;
+  QTableView* View;
+  QLineEdit* Filter = nullptr;
+  QLabel* FilterErrors = nullptr;
+};
+SheetControls ControlsOf(const QWidget& sheet, const QString& tab, bool filtered = true) {
+  auto* box = Inside<QGroupBox>(sheet, "box on tab " + tab);
+  SheetControls controls{box, Found(InBox<QTableView>(*box), "table on tab " + tab)};
+  if (filtered) {
+    controls.Filter = Found(InBox<QLineEdit>(*box), "filter on tab " + tab);
+    controls.FilterErrors = Found(InBox<QLabel>(*box), "filter errors on tab " + tab);
+  }
+  return controls;
+}
+
+QDockWidget* DockTitled(const TMainForm& form, const QString& title) {
+  return Inside<QDockWidget>(form, "dock " + title,
+                             [&](const QDockWidget& dock) { return dock.windowTitle() == title; });
 }
 
 }  // namespace
 
 Ui::Ui(const TMainForm& form) {
-#define MARROWICK_FIND(member) member = Named<std::remove_pointer_t<decltype(member)>>(form, #member)
-  MARROWICK_FIND(MainMenu);
-  MARROWICK_FIND(File1);
-  MARROWICK_FIND(Open1);
-  MARROWICK_FIND(OpenDialog1);
-  MARROWICK_FIND(Bevel1);
-  MARROWICK_FIND(Panel1);
-  MARROWICK_FIND(Panel2);
-  MARROWICK_FIND(Save1);
-  MARROWICK_FIND(Close1);
-  MARROWICK_FIND(CloseAll1);
-  MARROWICK_FIND(Exit1);
-  MARROWICK_FIND(Options1);
-  MARROWICK_FIND(Help1);
-  MARROWICK_FIND(About1);
-  MARROWICK_FIND(MainPanel);
-  MARROWICK_FIND(MainPanelControl);
-  MARROWICK_FIND(UnitSheet);
-  MARROWICK_FIND(WeaponSheet);
-  MARROWICK_FIND(SoundSheet);
-  MARROWICK_FIND(CorpseSheet);
-  MARROWICK_FIND(Units);
-  MARROWICK_FIND(UnitView);
-  MARROWICK_FIND(Weapons);
-  MARROWICK_FIND(WeaponView);
-  MARROWICK_FIND(DownloadSheet);
-  MARROWICK_FIND(Download);
-  MARROWICK_FIND(DownloadView);
-  MARROWICK_FIND(EditSheet);
-  MARROWICK_FIND(EditMemo);
-  MARROWICK_FIND(EditSave);
-  MARROWICK_FIND(EditCancel);
-  MARROWICK_FIND(Sounds);
-  MARROWICK_FIND(SoundView);
-  MARROWICK_FIND(Corpses);
-  MARROWICK_FIND(CorpseView);
-  MARROWICK_FIND(EditSheetLabel);
-  MARROWICK_FIND(Extract1);
-  MARROWICK_FIND(OpenRecent1);
-  MARROWICK_FIND(EditFindBar);
-  MARROWICK_FIND(EditFind);
-  MARROWICK_FIND(EditFindPrevious);
-  MARROWICK_FIND(EditFindNext);
-  MARROWICK_FIND(ExportTable1);
-  MARROWICK_FIND(Reload1);
-  MARROWICK_FIND(View1);
-  MARROWICK_FIND(SortByValue1);
-  MARROWICK_FIND(ListUnnumbered1);
-  MARROWICK_FIND(ShowEveryKey1);
-  MARROWICK_FIND(UnitFilter);
-  MARROWICK_FIND(UnitFilterErrors);
-  MARROWICK_FIND(WeaponFilter);
-  MARROWICK_FIND(WeaponFilterErrors);
-  MARROWICK_FIND(DownloadFilter);
-  MARROWICK_FIND(DownloadFilterErrors);
-  MARROWICK_FIND(CorpseFilter);
-  MARROWICK_FIND(CorpseFilterErrors);
-  MARROWICK_FIND(ProblemSheet);
-  MARROWICK_FIND(Problems);
-  MARROWICK_FIND(ProblemView);
-  MARROWICK_FIND(ProblemFilter);
-  MARROWICK_FIND(ProblemFilterErrors);
-  MARROWICK_FIND(Compare1);
-  MARROWICK_FIND(Plot1);
-  MARROWICK_FIND(CompareDock);
-  MARROWICK_FIND(PlotDock);
-  MARROWICK_FIND(SaveAll1);
-  MARROWICK_FIND(ImportChanges1);
-  MARROWICK_FIND(Edit1);
-  MARROWICK_FIND(Undo1);
-  MARROWICK_FIND(Redo1);
-  MARROWICK_FIND(UndoLastSave1);
-  MARROWICK_FIND(ChangeValues1);
-#undef MARROWICK_FIND
-  // The bar's class declares no meta-object of its own: found as the frame it is.
-  ChangedOnDisk = dynamic_cast<DiskChangeBar*>(Named<QFrame>(form, "ChangedOnDisk"));
-  if (ChangedOnDisk == nullptr) qFatal("The window's \"ChangedOnDisk\" is not a disk change bar");
+  MainMenu = form.menuBar();
+  File1 = MenuTitled(*MainMenu, "&File");
+  Open1 = ItemOf(*File1, "&Open...");
+  OpenRecent1 = MenuTitled(*File1, "Open &Recent");
+  Extract1 = ItemOf(*File1, "Extract..");
+  SaveAll1 = ItemOf(*File1, "Save &All");
+  ExportTable1 = ItemOf(*File1, "Expor&t table...");
+  ImportChanges1 = ItemOf(*File1, "&Import changes...");
+  Reload1 = ItemOf(*File1, "Reloa&d");
+  Close1 = ItemOf(*File1, "&Close");
+  CloseAll1 = ItemOf(*File1, "C&lose All");
+  Exit1 = ItemOf(*File1, "&Exit");
+  // Not in any menu: the window's own Ctrl+S.
+  Save1 = ItemOf(form, "&Save..", QKeySequence(Qt::CTRL | Qt::Key_S));
+  Edit1 = MenuTitled(*MainMenu, "&Edit");
+  Undo1 = ItemOf(*Edit1, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo1 = ItemOf(*Edit1, "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  UndoLastSave1 = ItemOf(*Edit1, "Undo last sa&ve");
+  ChangeValues1 = ItemOf(*Edit1, "C&hange values...");
+  View1 = MenuTitled(*MainMenu, "&View");
+  SortByValue1 = ItemOf(*View1, "Sort &numbers by value");
+  ListUnnumbered1 = ItemOf(*View1, "&List definitions without a number");
+  ShowEveryKey1 = ItemOf(*View1, "Show &every key");
+  Compare1 = ItemOf(*View1, "&Compare");
+  Plot1 = ItemOf(*View1, "&Plot");
+  Options1 = ItemOf(*MainMenu, "&Options");
+  Help1 = MenuTitled(*MainMenu, "&Help");
+  About1 = ItemOf(*Help1, "&About");
+  OpenDialog1 = Inside<QFileDialog>(form, "open dialog");
+
+  // Below the menu: a line along the top, the panel of tabs and the two status panels,
+  // left to right.
+  const QWidget& client = *form.centralWidget();
+  const auto direct = [&client](const QWidget& control) { return control.parentWidget() == &client; };
+  Bevel1 = Inside<QFrame>(client, "line below the menu",
+                          [&](const QFrame& frame) { return direct(frame) && frame.frameShape() == QFrame::HLine; });
+  MainPanelControl = Inside<QTabWidget>(client, "tabs");
+  MainPanel = Found(qobject_cast<QFrame*>(MainPanelControl->parentWidget()), "panel of the tabs");
+  Panel1 = Inside<QLabel>(client, "first status panel",
+                          [&](const QLabel& label) { return direct(label) && label.x() < 106; });
+  Panel2 = Inside<QLabel>(client, "second status panel",
+                          [&](const QLabel& label) { return direct(label) && label.x() >= 106; });
+
+  UnitSheet = SheetTitled(*MainPanelControl, "Units");
+  WeaponSheet = SheetTitled(*MainPanelControl, "Weapons");
+  SoundSheet = SheetTitled(*MainPanelControl, "Sounds");
+  CorpseSheet = SheetTitled(*MainPanelControl, "Corpses");
+  DownloadSheet = SheetTitled(*MainPanelControl, "Download");
+  ProblemSheet = SheetTitled(*MainPanelControl, "Problems");
+  const SheetControls units = ControlsOf(*UnitSheet, "Units");
+  const SheetControls weapons = ControlsOf(*WeaponSheet, "Weapons");
+  const SheetControls sounds = ControlsOf(*SoundSheet, "Sounds", false);
+  const SheetControls corpses = ControlsOf(*CorpseSheet, "Corpses");
+  const SheetControls download = ControlsOf(*DownloadSheet, "Download");
+  const SheetControls problems = ControlsOf(*ProblemSheet, "Problems");
+  Units = units.Box, UnitView = units.View, UnitFilter = units.Filter, UnitFilterErrors = units.FilterErrors;
+  Weapons = weapons.Box, WeaponView = weapons.View, WeaponFilter = weapons.Filter,
+  WeaponFilterErrors = weapons.FilterErrors;
+  Sounds = sounds.Box, SoundView = sounds.View;
+  Corpses = corpses.Box, CorpseView = corpses.View, CorpseFilter = corpses.Filter,
+  CorpseFilterErrors = corpses.FilterErrors;
+  Download = download.Box, DownloadView = download.View, DownloadFilter = download.Filter,
+  DownloadFilterErrors = download.FilterErrors;
+  Problems = problems.Box, ProblemView = problems.View, ProblemFilter = problems.Filter,
+  ProblemFilterErrors = problems.FilterErrors;
+
+  EditSheet = SheetTitled(*MainPanelControl, "Edit Page");
+  EditSheetLabel = Inside<QLabel>(*EditSheet, "file name label",
+                                  [](const QLabel& label) { return label.text().startsWith("FileName : "); });
+  EditMemo = Inside<QPlainTextEdit>(*EditSheet, "editor");
+  EditCancel = Inside<QPushButton>(*EditSheet, "button Cancel",
+                                   [](const QPushButton& button) { return button.text() == "Cancel"; });
+  // "Edit", or "Save" while the page is unlocked.
+  EditSave = Inside<QPushButton>(*EditSheet, "button Edit",
+                                 [this](const QPushButton& button) { return &button != EditCancel; });
+  EditFind = Inside<QLineEdit>(*EditSheet, "find line",
+                               [](const QLineEdit& line) { return line.placeholderText() == "Find"; });
+  EditFindBar = EditFind->parentWidget();
+  EditFindPrevious = Inside<QToolButton>(*EditFindBar, "find previous",
+                                         [](const QToolButton& button) { return button.arrowType() == Qt::UpArrow; });
+  EditFindNext = Inside<QToolButton>(*EditFindBar, "find next",
+                                     [](const QToolButton& button) { return button.arrowType() == Qt::DownArrow; });
+
+  for (QFrame* frame : MainPanel->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (auto* bar = dynamic_cast<DiskChangeBar*>(frame)) ChangedOnDisk = bar;
+  }
+  Found(ChangedOnDisk, "bar of archives changed on disk");
+  CompareDock = DockTitled(form, "Compare");
+  PlotDock = DockTitled(form, "Plot");
+}
+
+QWidget* FieldLabelled(const QWidget& dialog, const QString& caption) {
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->text() == caption && label->buddy() != nullptr) return label->buddy();
+  }
+  return Found<QWidget>(nullptr, "field " + caption);
+}
+
+QPushButton* ButtonCaptioned(const QWidget& dialog, const QString& caption) {
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == caption) return button;
+  }
+  return Found<QPushButton>(nullptr, "button " + caption);
+}
+
+QWidget* Ui::SheetOnTab(const QString& tab) const { return SheetTitled(*MainPanelControl, tab); }
+
+QTableView* Ui::ViewOnTab(const QString& tab) const {
+  for (QTableView* view : {UnitView, WeaponView, CorpseView, DownloadView, ProblemView, SoundView}) {
+    if (view->window() == MainMenu->window() && SheetOnTab(tab)->isAncestorOf(view)) return view;
+  }
+  return Found<QTableView>(nullptr, "table on tab " + tab);
 }
 
 std::optional<QStringList> ScriptedDialogs::PickArchives(QFileDialog& /*dialog*/) {

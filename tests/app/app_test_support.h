@@ -21,15 +21,30 @@
 #include "catalogue/listing/workspace.h"
 #include "tests/support/test_archives.h"
 
+class QAction;
 class QDockWidget;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
 
 namespace marrowick::apptest {
 
-// The window's controls, found by their object names as a user's script would find
-// them: each control is named after the field here, except the bar of archives changed
-// on disk, named "DiskChangeBar". Building one searches the window's children once per
-// control, so a test builds it once per window and keeps it. A control that is missing
-// or of another class ends the test program with its name.
+// The window's controls, found as a user finds them: menus and their items by caption
+// (Undo and Redo, whose captions name their step, by shortcut; Save.., in no menu, by
+// its Ctrl+S), sheets by their tab's title and what is on them by kind and caption,
+// the status panels left to right below the tabs, docks by their title. Each field
+// keeps the name the window gives its control. Building one searches the window once
+// per control, so a test builds it once per window and keeps it. A control that is
+// missing ends the test program, naming what was looked for.
 struct Ui {
   explicit Ui(const TMainForm& form);
 
@@ -106,7 +121,22 @@ struct Ui {
   QAction* Redo1 = nullptr;
   QAction* UndoLastSave1 = nullptr;
   QAction* ChangeValues1 = nullptr;
+
+  // The sheet whose tab reads tab ("Units", "Weapons", "Corpses", "Download", "Problems"),
+  // and the table on it.
+  QWidget* SheetOnTab(const QString& tab) const;
+  QTableView* ViewOnTab(const QString& tab) const;
 };
+
+// The field of dialog that the label captioned caption names ("&Key:"), and the
+// button captioned caption ("&Apply"), as a user finds them. A missing one ends the
+// test program, naming it.
+QWidget* FieldLabelled(const QWidget& dialog, const QString& caption);
+template <typename Field>
+Field* FieldLabelled(const QWidget& dialog, const QString& caption) {
+  return qobject_cast<Field*>(FieldLabelled(dialog, caption));
+}
+QPushButton* ButtonCaptioned(const QWidget& dialog, const QString& caption);
 
 // Answers the open dialog from a queue of picks (an empty queue cancels), the save
 // question, the change-on-disk question and the question about values that another

@@ -306,12 +306,12 @@ void ChangesWindowTest::changeValuesOverTheRowsShownThenSaveAll() {
   fixture_->Dialogs.DialogScripts.push_back([](QDialog& dialog) {
     const auto* scope = dialog.findChild<QLabel*>("ChangeScope");
     if (scope->text() != "Changes the 3 rows of the units table that the filter shows.") return false;
-    auto* key = dialog.findChild<QComboBox*>("ChangeKey");
+    auto* key = FieldLabelled<QComboBox>(dialog, "&Key:");
     // It starts at the column with the focus.
     if (key->currentText() != "MaxDamage") return false;
     key->setCurrentText("BuildCostMetal");
-    dialog.findChild<QComboBox*>("ChangeOperation")->setCurrentIndex(2);  // multiply by
-    dialog.findChild<QLineEdit*>("ChangeValue")->setText("1.1");
+    FieldLabelled<QComboBox>(dialog, "&Operation:")->setCurrentIndex(2);  // multiply by
+    FieldLabelled<QLineEdit>(dialog, "&Value:")->setText("1.1");
     const QAbstractItemModel* changes = dialog.findChild<QTableView*>("ChangeTable")->model();
     const QAbstractItemModel* leftOut = dialog.findChild<QTableView*>("LeftOutTable")->model();
     const QStringList shown = {FormFixture::ColumnTexts(dialog.findChild<QTableView*>("ChangeTable"), 0).join(' '),
@@ -324,7 +324,7 @@ void ChangesWindowTest::changeValuesOverTheRowsShownThenSaveAll() {
       qWarning("preview: %s", qPrintable(shown.join(" | ")));
       return false;
     }
-    auto* apply = dialog.findChild<QPushButton*>("ChangeApply");
+    auto* apply = ButtonCaptioned(dialog, "&Apply");
     return apply->isEnabled();
   });
   QTest::keyClick(Units(), Qt::Key_H, Qt::ControlModifier);
@@ -373,8 +373,8 @@ void ChangesWindowTest::changeValuesOverTheSelectedRows() {
   QString scope;
   const auto fill = [&scope](QDialog& dialog) {
     scope = dialog.findChild<QLabel*>("ChangeScope")->text();
-    dialog.findChild<QComboBox*>("ChangeKey")->setCurrentText("Designation");
-    dialog.findChild<QLineEdit*>("ChangeValue")->setText("V2");
+    FieldLabelled<QComboBox>(dialog, "&Key:")->setCurrentText("Designation");
+    FieldLabelled<QLineEdit>(dialog, "&Value:")->setText("V2");
   };
   fixture_->Dialogs.DialogScripts.push_back([&](QDialog& dialog) {
     fill(dialog);
@@ -406,8 +406,8 @@ void ChangesWindowTest::changeValuesGivesTheKeysBackToTheTable() {
   Controls().UnitFilter->setFocus();
   QTest::keyClicks(Controls().UnitFilter, "Side=ARM");
   fixture_->Dialogs.DialogScripts.push_back([](QDialog& dialog) {
-    dialog.findChild<QComboBox*>("ChangeKey")->setCurrentText("MaxDamage");
-    dialog.findChild<QLineEdit*>("ChangeValue")->setText("500");
+    FieldLabelled<QComboBox>(dialog, "&Key:")->setCurrentText("MaxDamage");
+    FieldLabelled<QLineEdit>(dialog, "&Value:")->setText("500");
     return true;
   });
   QTest::keyClick(Controls().UnitFilter, Qt::Key_H, Qt::ControlModifier);
@@ -455,9 +455,9 @@ void ChangesWindowTest::undoAndRedoStepThroughTheChanges() {
   QTest::keyClick(Editor(), Qt::Key_Return);
   QTRY_COMPARE(TextOf("VELSCOUT", "MaxDamage"), QString("400"));
   fixture_->Dialogs.DialogScripts.push_back([](QDialog& dialog) {
-    dialog.findChild<QComboBox*>("ChangeKey")->setCurrentText("MaxDamage");
-    dialog.findChild<QComboBox*>("ChangeOperation")->setCurrentIndex(1);  // add
-    dialog.findChild<QLineEdit*>("ChangeValue")->setText("50");
+    FieldLabelled<QComboBox>(dialog, "&Key:")->setCurrentText("MaxDamage");
+    FieldLabelled<QComboBox>(dialog, "&Operation:")->setCurrentIndex(1);  // add
+    FieldLabelled<QLineEdit>(dialog, "&Value:")->setText("50");
     return true;
   });
   Controls().ChangeValues1->trigger();
@@ -563,7 +563,7 @@ void ChangesWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
       previewed.append(cells.join(' '));
     }
     previewed.append(dialog.findChild<QPlainTextEdit*>("NotApplied")->toPlainText().section(':', 0, 0));
-    return dialog.findChild<QPushButton*>("ChangeApply")->isEnabled();
+    return ButtonCaptioned(dialog, "&Apply")->isEnabled();
   });
   Controls().ImportChanges1->trigger();
   QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList{"ImportChangesDialog"});

@@ -135,7 +135,7 @@ class EditingWindowTest : public QObject {
   // VEL_W60 (IDs 1 to 60), more than the editor and the view show at once.
   void OpenLongMod();
   void ShowAt(QWidget* sheet);
-  QTableView* ViewOf(const QString& name) { return form_->findChild<QTableView*>(name); }
+  QTableView* ViewOf(const QString& tab) { return ui_->ViewOnTab(tab); }
   int RowWithCaption(QTableView* view, const std::string& caption);
   void SelectRow(QTableView* view, const std::string& caption);
   UnPacked& Slot(AllUnpacked& table, const std::string& path);
@@ -280,13 +280,13 @@ void EditingWindowTest::doubleClickSetsTableAndMode_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("path");
   QTest::addColumn<bool>("mode");
-  QTest::newRow("units") << QString("UnitView") << QString("7") << QString("units\\ox.fbi")
+  QTest::newRow("units") << QString("Units") << QString("7") << QString("units\\ox.fbi")
                          << false;
-  QTest::newRow("weapons") << QString("WeaponView") << QString("9")
+  QTest::newRow("weapons") << QString("Weapons") << QString("9")
                            << QString("weapons\\odd.tdf") << true;
-  QTest::newRow("download") << QString("DownloadView") << QString("ghost")
+  QTest::newRow("download") << QString("Download") << QString("ghost")
                             << QString("download\\menu.tdf") << true;
-  QTest::newRow("corpses") << QString("CorpseView") << QString("ghost_dead")
+  QTest::newRow("corpses") << QString("Corpses") << QString("ghost_dead")
                            << QString("features\\corpses\\bones.tdf") << true;
 }
 
@@ -944,14 +944,14 @@ void EditingWindowTest::openingPutsTheCursorOnTheDefinition_data() {
   QTest::addColumn<bool>("weightListFirst");
   QTest::addColumn<int>("line");
   QTest::addColumn<QString>("lineText");
-  QTest::newRow("unit: the file's top") << "UnitView" << "7" << false << 0 << "[UNITINFO]";
-  QTest::newRow("first section") << "WeaponView" << "1" << false << 0 << "[VEL_PULSE]";
-  QTest::newRow("second section") << "WeaponView" << "2" << false << 6 << "[VEL_LANCE]";
-  QTest::newRow("far section") << "WeaponView" << "59" << false << 290 << "[VEL_W59]";
-  QTest::newRow("build menu") << "DownloadView" << "ghost" << false << 0 << "[MENUENTRY1]";
-  QTest::newRow("corpse") << "CorpseView" << "ghost_dead" << false << 0 << "[ghost_dead]";
+  QTest::newRow("unit: the file's top") << "Units" << "7" << false << 0 << "[UNITINFO]";
+  QTest::newRow("first section") << "Weapons" << "1" << false << 0 << "[VEL_PULSE]";
+  QTest::newRow("second section") << "Weapons" << "2" << false << 6 << "[VEL_LANCE]";
+  QTest::newRow("far section") << "Weapons" << "59" << false << 290 << "[VEL_W59]";
+  QTest::newRow("build menu") << "Download" << "ghost" << false << 0 << "[MENUENTRY1]";
+  QTest::newRow("corpse") << "Corpses" << "ghost_dead" << false << 0 << "[ghost_dead]";
   // After the weight list's two lines.
-  QTest::newRow("after the weight list") << "WeaponView" << "2" << true << 8 << "[VEL_LANCE]";
+  QTest::newRow("after the weight list") << "Weapons" << "2" << true << 8 << "[VEL_LANCE]";
 }
 
 void EditingWindowTest::openingPutsTheCursorOnTheDefinition() {

@@ -141,7 +141,10 @@ void ComparePanelTest::hidesEqualKeysWithItsCheckBox() {
   Units units;
   ComparePanel panel;
   panel.Compare(units.table.view, std::vector<int>{units.scout, units.patched});
-  auto* hide = panel.findChild<QCheckBox*>(QStringLiteral("hideEqualKeys"));
+  QCheckBox* hide = nullptr;
+  for (QCheckBox* box : panel.findChildren<QCheckBox*>()) {
+    if (box->text() == "&Hide equal keys") hide = box;
+  }
   auto* summary = panel.findChild<QLabel*>(QStringLiteral("compareSummary"));
   QVERIFY(hide != nullptr && summary != nullptr);
   QCOMPARE(summary->text(), QStringLiteral("2 definitions; 2 of 5 keys differ"));

@@ -156,8 +156,8 @@ class PanelDocksTest : public QObject {
  private:
   TMainForm& Form() { return *fixture_->Form; }
   const Ui& Controls() const { return fixture_->Controls; }
-  ComparePanel& Compare() { return *Form().findChild<ComparePanel*>(QStringLiteral("comparePanel")); }
-  PlotPanel& Plot() { return *Form().findChild<PlotPanel*>(QStringLiteral("plotPanel")); }
+  ComparePanel& Compare() { return *Form().findChild<ComparePanel*>(); }
+  PlotPanel& Plot() { return *Form().findChild<PlotPanel*>(); }
   void ShowWindow();
   void ShowUnits();
   // Chooses the units named, as Ctrl-clicks would.
@@ -494,7 +494,7 @@ void PanelDocksTest::compareFollowsTheTables() {
     fixture_->Archive("mod.ufo", Mod(Unit(2, "VELWARDN", "VEL", "120", "1800")));
     fixture_->PickAndOpen({archive_});  // picked again after a change: read again
   } else if (change == "close") {
-    Form().Close1Click();
+    Controls().Close1->trigger();
   } else {
     Controls().ListUnnumbered1->trigger();
   }
@@ -684,7 +684,7 @@ void PanelDocksTest::docksAreRememberedBetweenRuns() {
   // Shown, it plots the table in front (the weapons, empty here).
   second.Form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&second.Form));
-  auto* plot = second.Form.findChild<PlotPanel*>(QStringLiteral("plotPanel"));
+  auto* plot = second.Form.findChild<PlotPanel*>();
   QTRY_VERIFY2(plot->Plot().Title.starts_with("weapons"), plot->Plot().Title.c_str());
 }
 

@@ -127,9 +127,9 @@ void PlotPanelTest::choosesColumnsInItsLists() {
   ShownPanel shown;
   std::vector<int> all = units.Matching("");
   shown.panel.ShowRows(units.table.view, ListingKind::Units, "units", all);
-  auto* x = shown.panel.findChild<QComboBox*>(QStringLiteral("plotXColumn"));
-  auto* y = shown.panel.findChild<QComboBox*>(QStringLiteral("plotYColumn"));
-  auto* colour = shown.panel.findChild<QComboBox*>(QStringLiteral("plotColourColumn"));
+  auto* x = apptest::FieldLabelled<QComboBox>(shown.panel, "&X:");
+  auto* y = apptest::FieldLabelled<QComboBox>(shown.panel, "&Y:");
+  auto* colour = apptest::FieldLabelled<QComboBox>(shown.panel, "&Colour:");
   QVERIFY(x != nullptr && y != nullptr && colour != nullptr);
   // Across and up: the columns that hold numbers; colour: none or any column.
   QCOMPARE(ItemTexts(*x), (QStringList{"UnitNumber", "BuildCostMetal", "MaxDamage"}));

@@ -245,12 +245,12 @@ void KeyColumnsTest::changeValuesAndF2TakeAnyKey() {
   // Change values offers the keys that no column shows, after the columns.
   QStringList offered;
   fixture.Dialogs.DialogScripts.push_back([&offered](QDialog& dialog) {
-    auto* key = dialog.findChild<QComboBox*>("ChangeKey");
+    auto* key = FieldLabelled<QComboBox>(dialog, "&Key:");
     for (int item = 0; item < key->count(); ++item) offered.append(key->itemText(item));
     key->setCurrentText("TurnRate");
-    dialog.findChild<QComboBox*>("ChangeOperation")->setCurrentIndex(1);  // add
-    dialog.findChild<QLineEdit*>("ChangeValue")->setText("10");
-    return dialog.findChild<QPushButton*>("ChangeApply")->isEnabled();
+    FieldLabelled<QComboBox>(dialog, "&Operation:")->setCurrentIndex(1);  // add
+    FieldLabelled<QLineEdit>(dialog, "&Value:")->setText("10");
+    return ButtonCaptioned(dialog, "&Apply")->isEnabled();
   });
   QTest::keyClick(units, Qt::Key_H, Qt::ControlModifier);
   QCOMPARE(fixture.Dialogs.DialogsRun, QStringList{"ChangeValuesDialog"});
@@ -294,7 +294,7 @@ void KeyColumnsTest::thePlotAndTheCompareTakeAnyKey() {
   QTableView* units = ui.UnitView;
 
   ui.Plot1->trigger();
-  auto* across = fixture.Form->findChild<QComboBox*>("plotXColumn");
+  auto* across = FieldLabelled<QComboBox>(*ui.PlotDock, "&X:");
   QVERIFY(across != nullptr);
   const int item = across->findText("MaxVelocity");
   QVERIFY(item >= 0);

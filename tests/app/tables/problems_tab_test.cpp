@@ -61,14 +61,12 @@ class ProblemsTabTest : public QObject {
 
 void ProblemsTabTest::listsEveryProblem() {
   FormFixture fixture;
-  TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
   QCOMPARE(ProblemTabText(ui), QString("Problems (0)"));
   fixture.PickAndOpen({fixture.Archive("mod.ufo", ModWithProblems())});
 
   QCOMPARE(ProblemTabText(ui), QString("Problems (3)"));
-  QTableView* view = form.findChild<QTableView*>("ProblemView");
-  QVERIFY(view == ui.ProblemView);
+  QTableView* view = ui.ProblemView;
   // Counted at once; listed once the tab is shown.
   QCOMPARE(view->model()->rowCount(), 0);
   ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
@@ -218,7 +216,7 @@ void ProblemsTabTest::filteredAndSorted() {
   form.ProblemViewColumnClick(keyColumn);
   QCOMPARE(FormFixture::ColumnTexts(view, keyColumn), QStringList({"Corpse", "UnitName", "Weapon2"}));
 
-  form.findChild<QLineEdit*>("ProblemFilter")->setText("Kind~weapon");
+  ui.ProblemFilter->setText("Kind~weapon");
   QCOMPARE(FormFixture::ColumnTexts(view, keyColumn), QStringList{"Weapon2"});
   QVERIFY2(ui.Panel2->text().contains("1 of 3 problems shown"), qPrintable(ui.Panel2->text()));
   // The caption counts every problem, shown or not.

@@ -146,10 +146,9 @@ void TableFindTest::filterLine() {
   QFETCH(QString, count);
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
-  TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
-  auto* line = form.findChild<QLineEdit*>("UnitFilter");
-  auto* errors = form.findChild<QLabel*>("UnitFilterErrors");
+  auto* line = ui.UnitFilter;
+  auto* errors = ui.UnitFilterErrors;
   QVERIFY(line != nullptr && errors != nullptr);
 
   for (const QString& text : typed) line->setText(text);
@@ -172,7 +171,7 @@ void TableFindTest::ctrlFGoesToTheLineAndEscClearsIt() {
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   ui.UnitView->setFocus();
-  auto* line = form.findChild<QLineEdit*>("UnitFilter");
+  auto* line = ui.UnitFilter;
 
   QTest::keyClick(ui.UnitView, Qt::Key_F, Qt::ControlModifier);
   QTRY_VERIFY(line->hasFocus());
@@ -194,7 +193,7 @@ void TableFindTest::editedRowIsFoundThroughTheFilter() {
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
-  form.findChild<QLineEdit*>("UnitFilter")->setText("BuildCostEnergy<1000");
+  ui.UnitFilter->setText("BuildCostEnergy<1000");
   // Shown: VELSCOUT, VELFORGE. The second row shown is the report's third: opening it
   // must open VELFORGE's file.
   SelectRows(ui.UnitView, {1});
@@ -240,7 +239,7 @@ void TableFindTest::valueSort() {
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  auto* toggle = form.findChild<QAction*>("SortByValue1");
+  auto* toggle = ui.SortByValue1;
   QVERIFY(toggle != nullptr && toggle->isCheckable() && !toggle->isChecked());
   QCOMPARE(toggle->text(), QString("Sort &numbers by value"));
   if (byValue) toggle->trigger();
@@ -313,10 +312,9 @@ void TableFindTest::copySelectedRows() {
   QFETCH(QStringList, names);
   FormFixture fixture;
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
-  TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
-  form.findChild<QLineEdit*>("UnitFilter")->setText(filter);
+  ui.UnitFilter->setText(filter);
   SelectRows(ui.UnitView, selected);
   QApplication::clipboard()->clear();
 
@@ -341,10 +339,10 @@ void TableFindTest::exportShownRows_data() {
   QTest::addColumn<QString>("sheet");
   QTest::addColumn<QString>("filter");
   QTest::addColumn<QString>("suggested");  // the file name the dialog starts from
-  QTest::newRow("units, all") << "UnitSheet" << "" << "units.csv";
-  QTest::newRow("units, filtered") << "UnitSheet" << "BuildCostEnergy<1000" << "units.csv";
-  QTest::newRow("units, quoted cell") << "UnitSheet" << "spire" << "units.csv";
-  QTest::newRow("weapons, none") << "WeaponSheet" << "" << "weapons.csv";
+  QTest::newRow("units, all") << "Units" << "" << "units.csv";
+  QTest::newRow("units, filtered") << "Units" << "BuildCostEnergy<1000" << "units.csv";
+  QTest::newRow("units, quoted cell") << "Units" << "spire" << "units.csv";
+  QTest::newRow("weapons, none") << "Weapons" << "" << "weapons.csv";
 }
 
 void TableFindTest::exportShownRows() {
@@ -355,17 +353,16 @@ void TableFindTest::exportShownRows() {
   fixture.PickAndOpen({fixture.Archive("mod.ufo", FourUnits())});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
-  ui.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
-  ShownTable* table = form.TableOf(sheet == "UnitSheet" ? ui.UnitView : ui.WeaponView);
+  ui.MainPanelControl->setCurrentWidget(ui.SheetOnTab(sheet));
+  ShownTable* table = form.TableOf(ui.ViewOnTab(sheet));
   QVERIFY(table != nullptr);
-  const ReportView& report = sheet == "UnitSheet" ? fixture.Work.UnitView : fixture.Work.WeaponView;
-  QLineEdit* line = sheet == "UnitSheet" ? form.findChild<QLineEdit*>("UnitFilter")
-                                         : form.findChild<QLineEdit*>("WeaponFilter");
+  const ReportView& report = sheet == "Units" ? fixture.Work.UnitView : fixture.Work.WeaponView;
+  QLineEdit* line = sheet == "Units" ? ui.UnitFilter : ui.WeaponFilter;
   line->setText(filter);
   const QString file = fixture.PathOf("out.csv");
   fixture.Dialogs.ExportFiles.push_back(file);
 
-  auto* exportTable = form.findChild<QAction*>("ExportTable1");
+  auto* exportTable = ui.ExportTable1;
   QVERIFY(exportTable != nullptr && exportTable->isEnabled());
   QCOMPARE(exportTable->text(), QString("Expor&t table..."));
   exportTable->trigger();
@@ -411,15 +408,13 @@ void TableFindTest::exportCancelledOrFailedWritesNothing() {
 
 void TableFindTest::nameColumnsStayInSight_data() {
   QTest::addColumn<QString>("sheet");
-  QTest::addColumn<QString>("view");
   QTest::addColumn<int>("frozen");  // the columns that stay: up to the definition's name
-  QTest::newRow("units: number and name") << "UnitSheet" << "UnitView" << 2;
-  QTest::newRow("weapons: section name") << "WeaponSheet" << "WeaponView" << 1;
+  QTest::newRow("units: number and name") << "Units" << 2;
+  QTest::newRow("weapons: section name") << "Weapons" << 1;
 }
 
 void TableFindTest::nameColumnsStayInSight() {
   QFETCH(QString, sheet);
-  QFETCH(QString, view);
   QFETCH(int, frozen);
   FormFixture fixture;
   std::vector<FixtureEntry> files = FourUnits();
@@ -427,10 +422,10 @@ void TableFindTest::nameColumnsStayInSight() {
   fixture.PickAndOpen({fixture.Archive("mod.ufo", files)});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
-  ui.MainPanelControl->setCurrentWidget(form.findChild<QWidget*>(sheet));
+  ui.MainPanelControl->setCurrentWidget(ui.SheetOnTab(sheet));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  auto* table = form.findChild<QTableView*>(view);
+  auto* table = ui.ViewOnTab(sheet);
   const int last = table->model()->columnCount() - 1;
   table->setColumnWidth(last, 2000);  // wider than the window, whatever the fit gave
   table->scrollTo(table->model()->index(0, last));

@@ -101,21 +101,21 @@ void KeyboardTest::tabLeavesATable() {
 }
 
 void KeyboardTest::returnOpensTheRow_data() {
-  QTest::addColumn<QString>("view");
+  QTest::addColumn<QString>("tab");
   QTest::addColumn<int>("key");
   QTest::addColumn<QString>("path");
-  QTest::newRow("units, Return") << "UnitView" << int(Qt::Key_Return) << "units\\A.FBI";
-  QTest::newRow("weapons, Enter") << "WeaponView" << int(Qt::Key_Enter) << "weapons\\guns.tdf";
-  QTest::newRow("download, Return") << "DownloadView" << int(Qt::Key_Return) << "download\\menu.tdf";
-  QTest::newRow("corpses, Return") << "CorpseView" << int(Qt::Key_Return)
+  QTest::newRow("units, Return") << "Units" << int(Qt::Key_Return) << "units\\A.FBI";
+  QTest::newRow("weapons, Enter") << "Weapons" << int(Qt::Key_Enter) << "weapons\\guns.tdf";
+  QTest::newRow("download, Return") << "Download" << int(Qt::Key_Return) << "download\\menu.tdf";
+  QTest::newRow("corpses, Return") << "Corpses" << int(Qt::Key_Return)
                                    << "features\\corpses\\dead.tdf";
 }
 
 void KeyboardTest::returnOpensTheRow() {
-  QFETCH(QString, view);
+  QFETCH(QString, tab);
   QFETCH(int, key);
   QFETCH(QString, path);
-  auto* table = form_->findChild<QTableView*>(view);
+  QTableView* table = ui_->ViewOnTab(tab);
   FocusView(table);
   QTest::keyClick(table, static_cast<Qt::Key>(key),
                   key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);

@@ -29,10 +29,6 @@
 using namespace marrowick;
 using namespace marrowick::apptest;
 
-// Reads one of the window's controls as the tests find them.
-using ControlOf = QObject* (*)(const Ui&);
-Q_DECLARE_METATYPE(ControlOf)
-
 namespace {
 
 QStringList HeaderCaptions(const QTableView* view) {
@@ -84,8 +80,8 @@ class MainFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void controlsHaveTheirNames_data();
-  void controlsHaveTheirNames();
+  void accessKeysDifferWithinEachMenu();
+  void shortcutsDifferAcrossTheWindow();
   void startState();
   void menu();
   void listViewColumns_data();
@@ -118,89 +114,35 @@ class MainFormTest : public QObject {
   void exitEndsEventLoop();
 };
 
-void MainFormTest::controlsHaveTheirNames_data() {
-  QTest::addColumn<QByteArray>("kind");
-  QTest::addColumn<ControlOf>("member");
-  // Each row: the control's object name (the row's tag), the class it must be, and the
-  // field of the tests' Ui that must hold exactly that object.
-#define CONTROL(name, kind) \
-  QTest::newRow(#name) << QByteArray(#kind) << ControlOf([](const Ui& ui) -> QObject* { return ui.name; })
-  CONTROL(MainMenu, QMenuBar);
-  CONTROL(File1, QMenu);
-  CONTROL(Open1, QAction);
-  CONTROL(OpenDialog1, QFileDialog);
-  CONTROL(Bevel1, QFrame);
-  CONTROL(Panel1, QLabel);
-  CONTROL(Panel2, QLabel);
-  CONTROL(Save1, QAction);
-  CONTROL(Close1, QAction);
-  CONTROL(CloseAll1, QAction);
-  CONTROL(Exit1, QAction);
-  CONTROL(Options1, QAction);
-  CONTROL(Help1, QMenu);
-  CONTROL(About1, QAction);
-  CONTROL(MainPanel, QFrame);
-  CONTROL(MainPanelControl, QTabWidget);
-  CONTROL(UnitSheet, QWidget);
-  CONTROL(WeaponSheet, QWidget);
-  CONTROL(SoundSheet, QWidget);
-  CONTROL(CorpseSheet, QWidget);
-  CONTROL(Units, QGroupBox);
-  CONTROL(UnitView, QTableView);
-  CONTROL(Weapons, QGroupBox);
-  CONTROL(WeaponView, QTableView);
-  CONTROL(DownloadSheet, QWidget);
-  CONTROL(Download, QGroupBox);
-  CONTROL(DownloadView, QTableView);
-  CONTROL(EditSheet, QWidget);
-  CONTROL(EditMemo, QPlainTextEdit);
-  CONTROL(EditSave, QPushButton);
-  CONTROL(EditCancel, QPushButton);
-  CONTROL(Sounds, QGroupBox);
-  CONTROL(SoundView, QTableView);
-  CONTROL(Corpses, QGroupBox);
-  CONTROL(CorpseView, QTableView);
-  CONTROL(EditSheetLabel, QLabel);
-  CONTROL(Extract1, QAction);
-  CONTROL(ExportTable1, QAction);
-  CONTROL(View1, QMenu);
-  CONTROL(SortByValue1, QAction);
-  CONTROL(UnitFilter, QLineEdit);
-  CONTROL(UnitFilterErrors, QLabel);
-  CONTROL(WeaponFilter, QLineEdit);
-  CONTROL(WeaponFilterErrors, QLabel);
-  CONTROL(DownloadFilter, QLineEdit);
-  CONTROL(DownloadFilterErrors, QLabel);
-  CONTROL(CorpseFilter, QLineEdit);
-  CONTROL(CorpseFilterErrors, QLabel);
-  CONTROL(ProblemSheet, QWidget);
-  CONTROL(Problems, QGroupBox);
-  CONTROL(ProblemView, QTableView);
-  CONTROL(ProblemFilter, QLineEdit);
-  CONTROL(ProblemFilterErrors, QLabel);
-  CONTROL(OpenRecent1, QMenu);
-  CONTROL(EditFindBar, QWidget);
-  CONTROL(EditFind, QLineEdit);
-  CONTROL(EditFindPrevious, QToolButton);
-  CONTROL(EditFindNext, QToolButton);
-  CONTROL(Reload1, QAction);
-  CONTROL(ListUnnumbered1, QAction);
-#undef CONTROL
-  QTest::newRow("ChangedOnDisk") << QByteArray("QFrame")
-                                 << ControlOf([](const Ui& ui) -> QObject* { return ui.ChangedOnDisk; });
+void MainFormTest::accessKeysDifferWithinEachMenu() {
+  // Alt and a letter chooses the item marked with it: two items of one menu with the
+  // same letter would leave the user cycling between them.
+  FormFixture fixture;
+  const Ui& ui = fixture.Controls;
+  const QWidget* menus[] = {ui.MainMenu, ui.File1, ui.Edit1, ui.View1, ui.Help1};
+  for (const QWidget* menu : menus) {
+    QStringList keys;
+    for (const QAction* action : menu->actions()) {
+      const QKeySequence key = QKeySequence::mnemonic(action->text());
+      if (action->isVisible() && !key.isEmpty()) keys.append(key.toString());
+    }
+    QStringList distinct = keys;
+    distinct.removeDuplicates();
+    QCOMPARE(keys, distinct);
+  }
 }
 
-void MainFormTest::controlsHaveTheirNames() {
-  QFETCH(QByteArray, kind);
-  QFETCH(ControlOf, member);
+void MainFormTest::shortcutsDifferAcrossTheWindow() {
+  // Two commands with the same key both stop working (the key is ambiguous).
   FormFixture fixture;
-  const QString name = QString::fromLatin1(QTest::currentDataTag());
-  const QList<QObject*> named = fixture.Form->findChildren<QObject*>(name);
-  QCOMPARE(named.size(), 1);
-  QObject* control = named.front();
-  QVERIFY2(control->inherits(kind.constData()),
-           qPrintable(name + " is a " + control->metaObject()->className() + ", not a " + kind));
-  QCOMPARE(control, member(fixture.Controls));
+  QStringList shortcuts;
+  for (const QAction* action : fixture.Form->findChildren<QAction*>()) {
+    if (!action->shortcut().isEmpty()) shortcuts.append(action->shortcut().toString());
+  }
+  QVERIFY(shortcuts.contains("Ctrl+S"));
+  QStringList distinct = shortcuts;
+  distinct.removeDuplicates();
+  QCOMPARE(shortcuts.size(), distinct.size());
 }
 
 void MainFormTest::startState() {
@@ -339,25 +281,25 @@ void MainFormTest::menu() {
 }
 
 void MainFormTest::listViewColumns_data() {
-  QTest::addColumn<QString>("view");
+  QTest::addColumn<QString>("tab");
   QTest::addColumn<int>("count");
   QTest::addColumn<QStringList>("first");
   QTest::addColumn<QString>("lastOwn");
   const QStringList extras{"ParentFile", "UnPackedFile", "PFileSize"};
-  QTest::newRow("units") << "UnitView" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit";
-  QTest::newRow("weapons") << "WeaponView" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot";
-  QTest::newRow("download") << "DownloadView" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName";
-  QTest::newRow("corpses") << "CorpseView" << 19 << QStringList{"SName", "World", "description"}
+  QTest::newRow("units") << "Units" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit";
+  QTest::newRow("weapons") << "Weapons" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot";
+  QTest::newRow("download") << "Download" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName";
+  QTest::newRow("corpses") << "Corpses" << 19 << QStringList{"SName", "World", "description"}
                            << "seqnamereclamate";
 }
 
 void MainFormTest::listViewColumns() {
-  QFETCH(QString, view);
+  QFETCH(QString, tab);
   QFETCH(int, count);
   QFETCH(QStringList, first);
   QFETCH(QString, lastOwn);
   FormFixture fixture;
-  const QStringList captions = HeaderCaptions(fixture.Form->findChild<QTableView*>(view));
+  const QStringList captions = HeaderCaptions(fixture.Controls.ViewOnTab(tab));
   QCOMPARE(captions.size(), count);
   QCOMPARE(captions.mid(0, 3), first);
   QCOMPARE(captions[count - 4], lastOwn);
