@@ -38,6 +38,7 @@
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
 #include "app/panels/panel_docks.h"
+#include "app/tables/computed_column_commands.h"
 #include "app/tables/column_fit.h"
 #include "app/tables/frozen_column_view.h"
 #include "app/tables/key_column_choices.h"
@@ -145,6 +146,12 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
   WireHandlers();
   FormCreate();
+  computed_ = std::make_unique<ComputedColumnCommands>(
+      workspace_, dialogs_, settings_, *View1, *this,
+      ComputedColumnCommands::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
+                                    [this] { return ListingInFront(); },
+                                    [this](const std::function<void()>& handler) { Guarded(handler); }});
+  connect(computed_.get(), &ComputedColumnCommands::computedChanged, this, [this] { docks_->TablesChanged(); });
   // Where the window first appears, and the design client area below its menu bar.
   // Below that area the controls keep their design places and the window would cut
   // off the Edit Page's buttons and the status panels, so it is also the least size.

@@ -44,6 +44,7 @@ class QWidget;
 
 namespace marrowick {
 
+class ComputedColumnCommands;
 class KeyColumnChoices;
 class PanelDocks;
 class ShownTable;
@@ -273,6 +274,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::unique_ptr<ChangeCommands> changes_;
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
+  std::unique_ptr<ComputedColumnCommands> computed_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;

@@ -458,15 +458,15 @@ void PanelDocksTest::compareFollowsTheTables_data() {
   QTest::addColumn<QString>("summary");
   const QStringList two{"VELSCOUT", "VELWARDN"};
   QTest::newRow("save on the Edit Page")
-      << "save" << two << two << "2400 (+2090, +674%)" << "2 definitions; 7 of 53 keys differ";
+      << "save" << two << two << "2400 (+2090, +674%)" << "2 definitions; 8 of 58 keys differ";
   QTest::newRow("reload after a change on disk")
-      << "reload" << two << two << "1800 (+1490, +481%)" << "2 definitions; 7 of 53 keys differ";
+      << "reload" << two << two << "1800 (+1490, +481%)" << "2 definitions; 8 of 58 keys differ";
   QTest::newRow("close of the archive")
       << "close" << two << QStringList() << QString()
       << "The definitions compared are no longer listed: VELSCOUT, VELWARDN.";
   QTest::newRow("definitions without a number no longer listed")
       << "unnumbered" << QStringList{"VELSCOUT", "VELWARDN", "VELDRAFT"} << two << "2250 (+1940, +626%)"
-      << "2 definitions; 7 of 53 keys differ. No longer listed: VELDRAFT";
+      << "2 definitions; 8 of 58 keys differ. No longer listed: VELDRAFT";
 }
 
 // The compare shows the definitions as the tables now hold them after a save, a
