@@ -1,7 +1,6 @@
 // What the window remembers between runs: its size and place, its docks, each table's
 // column widths, hidden columns, key columns, formulas and sort column, the build power,
-// whether numbers sort by
-// value and every key shows, the folder of the last Open and the archives opened last.
+// whether numbers sort by value and every key shows, the folder of the last Open and the archives opened last.
 // The program keeps them in the user's own settings; tests give a file of their own. Everything read back is checked by the
 // window before use: the file is the user's to edit.
 #pragma once
