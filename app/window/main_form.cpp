@@ -339,7 +339,10 @@ void TMainForm::BuildControls() {
       *this, workspace_, *editPage_, dialogs_,
       PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
                         [this] { return ListingInFront(); }, guard});
-  for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
+  for (const ListingKind kind : ListingKinds) {
+    SheetOf(kind).Rows().Add(RowMenuPlace::Compare, Compare1);
+    SheetOf(kind).Rows().Add(RowMenuPlace::ChangeValues, ChangeValues1);
+  }
   changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, dialogs_, static_cast<ChangeHost&>(*this),
                                                *this);
   for (const ListingKind kind : ListingKinds) {

@@ -274,8 +274,8 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable_data() {
   QTest::newRow("a column kept in sight") << true;
 }
 
-// A right-click on a chosen row offers Compare, which compares the chosen rows; the
-// header keeps its own menu of columns.
+// A right-click on a chosen row offers Open, Compare, Change values and Copy; Compare
+// compares the chosen rows; the header keeps its own menu of columns.
 void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
   QFETCH(bool, frozenPart);
   ShowWindow();
@@ -290,14 +290,18 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
   QTimer::singleShot(0, this, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
-    for (QAction* action : menu->actions()) offered << action->text();
-    QAction* compare = menu->actions().value(0);
+    QAction* compare = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      offered << action->text();
+      if (action->text() == "&Compare") compare = action;
+    }
     menu->close();
     if (compare != nullptr) compare->trigger();  // as a click on it
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, where, clicked->viewport()->mapToGlobal(where));
   QApplication::sendEvent(clicked->viewport(), &event);
-  QCOMPARE(offered, QStringList{"&Compare"});
+  QCOMPARE(offered, (QStringList{"&Open", "&Compare", "C&hange values...", "Cop&y"}));
   QCOMPARE(DefinitionNames(Compare().Current()), (QStringList{"VELSCOUT", "VELFORGE"}));
 
   QString headerMenu;
