@@ -38,6 +38,7 @@
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
 #include "app/panels/panel_docks.h"
+#include "app/references/reference_commands.h"
 #include "app/tables/computed_column_commands.h"
 #include "app/tables/column_fit.h"
 #include "app/tables/frozen_column_view.h"
@@ -152,6 +153,12 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
                                     [this] { return ListingInFront(); },
                                     [this](const std::function<void()>& handler) { Guarded(handler); }});
   connect(computed_.get(), &ComputedColumnCommands::computedChanged, this, [this] { docks_->TablesChanged(); });
+  references_ = std::make_unique<ReferenceCommands>(
+      workspace_, dialogs_, *this,
+      ReferenceCommands::Hooks{[this](ListingKind kind) -> TableSheet& { return SheetOf(kind); },
+                               [this](ListingKind kind) { MainPanelControl->setCurrentWidget(&SheetOf(kind).Sheet()); },
+                               [this] { return ListingInFront(); },
+                               [this](const std::function<void()>& handler) { Guarded(handler); }});
   // Where the window first appears, and the design client area below its menu bar.
   // Below that area the controls keep their design places and the window would cut
   // off the Edit Page's buttons and the status panels, so it is also the least size.

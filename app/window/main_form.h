@@ -46,6 +46,7 @@ namespace marrowick {
 
 class ComputedColumnCommands;
 class KeyColumnChoices;
+class ReferenceCommands;
 class PanelDocks;
 class ShownTable;
 class TableSheet;
@@ -275,6 +276,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<ComputedColumnCommands> computed_;
+  std::unique_ptr<ReferenceCommands> references_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;

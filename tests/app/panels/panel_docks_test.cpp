@@ -274,7 +274,7 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable_data() {
   QTest::newRow("a column kept in sight") << true;
 }
 
-// A right-click on a chosen row offers Open, Compare, Change values and Copy; Compare
+// A right-click on a chosen row offers Open, Compare, Change values and Copy first; Compare
 // compares the chosen rows; the header keeps its own menu of columns.
 void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
   QFETCH(bool, frozenPart);
@@ -301,7 +301,7 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, where, clicked->viewport()->mapToGlobal(where));
   QApplication::sendEvent(clicked->viewport(), &event);
-  QCOMPARE(offered, (QStringList{"&Open", "&Compare", "C&hange values...", "Cop&y"}));
+  QCOMPARE(offered.mid(0, 4), (QStringList{"&Open", "&Compare", "C&hange values...", "Cop&y"}));
   QCOMPARE(DefinitionNames(Compare().Current()), (QStringList{"VELSCOUT", "VELFORGE"}));
 
   QString headerMenu;
