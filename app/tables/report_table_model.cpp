@@ -103,6 +103,10 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
         return QCoreApplication::translate("ReportTableModel", "hidden by %1")
             .arg(MessageText(std::string(ArchiveFileName(row.HiddenBy->ParentFile))));
       }
+      if (toolTipHook_) {
+        QString rich = toolTipHook_(row, index.column());
+        if (!rich.isEmpty()) return rich;
+      }
       // The whole text of a cell that a narrow column cuts short, or of the column that
       // tells each row in words.
       const std::string& text = row.Text(toolTipColumn_ >= 0 ? toolTipColumn_ : index.column());

@@ -58,6 +58,10 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   // link (the palette's link colour, underlined).
   void SetLinkColumns(QSet<int> columns) { linkColumns_ = std::move(columns); }
   bool IsLink(const QModelIndex& index) const;
+  // A tooltip of a cell beyond its text, as rich text (a unit's picture under its name);
+  // where it gives none, or for a hidden copy, the cell's tooltip is as without it.
+  using ToolTipHook = std::function<QString(const ReportRow& row, int column)>;
+  void SetToolTipHook(ToolTipHook hook) { toolTipHook_ = std::move(hook); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,6 +94,7 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   RowMark marked_;
   CellMark cellMarked_;
   QSet<int> linkColumns_;
+  ToolTipHook toolTipHook_;
   // Across a sort: the persistent indexes and the rows they pointed at.
   QModelIndexList sortingIndexes_;
   std::vector<const ReportRow*> sortingRows_;

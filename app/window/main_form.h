@@ -47,6 +47,7 @@ namespace marrowick {
 class ComputedColumnCommands;
 class KeyColumnChoices;
 class ReferenceCommands;
+class UnitPictures;
 class PanelDocks;
 class ShownTable;
 class TableSheet;
@@ -277,6 +278,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<ComputedColumnCommands> computed_;
   std::unique_ptr<ReferenceCommands> references_;
+  std::unique_ptr<UnitPictures> pictures_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
