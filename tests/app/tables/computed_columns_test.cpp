@@ -1,9 +1,10 @@
 // Computed columns in the window: each shows in italics with how it is worked out as
-// its header's tooltip, is read-only, filters as a column does; View > Build power...
+// its header's tooltip, is read-only, filters, sorts and plots as a column does; View > Build power...
 // and View > Computed columns... change them and the window remembers both; a formula
 // that cannot be read is refused with the place of the mistake. The values are worked
 // out by hand from the fixture below.
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFont>
 #include <QInputDialog>
@@ -136,6 +137,19 @@ void ComputedColumnsTest::theFilterLineAndTheCellEditorKnowComputedColumns() {
   QCOMPARE(Shown(ui.UnitView, "UnitName"), QStringList{"VELWARDN"});
   ui.WeaponFilter->setText("@DPS<200");
   QCOMPARE(Shown(ui.WeaponView, "SName"), QStringList{"VEL_SPARK"});
+  ui.WeaponFilter->clear();
+
+  // A sort by value, the largest first on a second click; the empty cell sorts apart.
+  ui.MainPanelControl->setCurrentWidget(ui.WeaponSheet);
+  ui.SortByValue1->trigger();
+  ClickHeader(ui.WeaponView, FormFixture::ColumnNamed(ui.WeaponView, "@DPS"));
+  ClickHeader(ui.WeaponView, FormFixture::ColumnNamed(ui.WeaponView, "@DPS"));
+  QCOMPARE(Shown(ui.WeaponView, "SName").mid(0, 2), (QStringList{"VEL_PULSE", "VEL_SPARK"}));
+  // The plot offers it as an axis.
+  ui.Plot1->trigger();
+  auto* across = fixture.Form->findChild<QComboBox*>("plotXColumn");
+  QVERIFY(across != nullptr);
+  QVERIFY(across->findText("@DPS") >= 0);
 
   // A computed cell is no value of the file: F2 says so and opens nothing.
   ui.MainPanelControl->setCurrentWidget(ui.WeaponSheet);
