@@ -1,11 +1,12 @@
 // Computed columns in the window: each shows in italics with how it is worked out as
-// its header's tooltip, is read-only, filters, sorts and plots as a column does; View > Build power...
-// and View > Computed columns... change them and the window remembers both; a formula
-// that cannot be read is refused with the place of the mistake. The values are worked
-// out by hand from the fixture below.
+// its header's tooltip, is read-only, filters, sorts, plots, compares and exports as a
+// column does; View > Build power... and View > Computed columns... change them and
+// the window remembers both; a formula that cannot be read is refused with the place
+// of the mistake. The values are worked out by hand from the fixture below.
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFont>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/panels/compare_table_model.h"
 #include "app/window/main_form.h"
 #include "app/window/window_settings.h"
 #include "tests/app/app_test_support.h"
@@ -77,6 +79,7 @@ class ComputedColumnsTest : public QObject {
   void computedColumnsShowTheirValuesInItalicsWithTheirFormula_data();
   void computedColumnsShowTheirValuesInItalicsWithTheirFormula();
   void theFilterLineAndTheCellEditorKnowComputedColumns();
+  void theCompareAndTheExportTakeComputedColumns();
   void buildPowerAndFormulasAreRemembered();
   void aFormulaThatCannotBeReadIsRefusedWithItsPlace();
 };
@@ -158,6 +161,39 @@ void ComputedColumnsTest::theFilterLineAndTheCellEditorKnowComputedColumns() {
   QTest::keyClick(ui.WeaponView, Qt::Key_F2);
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Cannot change @DPS of VEL_SPARK: @DPS is computed from other keys, not a value in the file."});
+}
+
+void ComputedColumnsTest::theCompareAndTheExportTakeComputedColumns() {
+  FormFixture fixture;
+  fixture.PickAndOpen({fixture.Archive("mod.ufo", Mod())});
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
+  QTableView* units = ui.UnitView;
+
+  units->selectAll();
+  ui.Compare1->trigger();
+  const auto* compared = fixture.Form->findChild<QTableView*>("compareTable");
+  QVERIFY(compared != nullptr);
+  QStringList perMetal;
+  for (int row = 0; row < compared->model()->rowCount(); ++row) {
+    const QAbstractItemModel& model = *compared->model();
+    if (model.index(row, CompareTableModel::KeyColumn).data().toString() != "@HPPerMetal") continue;
+    for (int column = CompareTableModel::FirstDefinitionColumn; column < model.columnCount(); ++column) {
+      perMetal << model.headerData(column, Qt::Horizontal).toString() + "=" + model.index(row, column).data().toString();
+    }
+  }
+  QCOMPARE(perMetal, (QStringList{"VELSCOUT=2.48", "VELWARDN=12 (+9.52, +384%)"}));
+
+  // Hidden, a computed column is still exported, as the table's own columns are.
+  units->setColumnHidden(FormFixture::ColumnNamed(units, "@DPS"), true);
+  const QString exported = fixture.PathOf("units.csv");
+  fixture.Dialogs.ExportFiles.push_back(exported);
+  ui.ExportTable1->trigger();
+  QFile file(exported);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+  QVERIFY2(lines.value(0).endsWith(",@DPS,@MaxRange,@DPSPerMetal,@HPPerMetal,@BuildSeconds"), qPrintable(lines.value(0)));
+  QVERIFY2(lines.filter("VELSCOUT").value(0).endsWith(",392.5,380,3.14,2.48,15"), qPrintable(lines.join('\n')));
 }
 
 void ComputedColumnsTest::buildPowerAndFormulasAreRemembered() {
