@@ -7,6 +7,7 @@
 
 #include "app/dialogs/message_text.h"
 #include "app/panels/compare_panel.h"
+#include "app/panels/compare_pictures.h"
 #include "app/tables/report_table_model.h"
 #include "archive/format/path.h"
 #include "store/picture/unit_picture.h"
@@ -81,7 +82,13 @@ QString UnitPictures::NameToolTip(const std::string& name) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
+  // As tall as the compare shows it at most: a picture of thousands of lines would
+  // cover the screen.
+  if (picture.height() > ComparePictures::MaxHeight) {
+    picture.scaledToHeight(ComparePictures::MaxHeight, Qt::SmoothTransformation).save(&buffer, "PNG");
+  } else {
+    picture.save(&buffer, "PNG");
+  }
   return QStringLiteral("<p>%1</p><img src=\"data:image/png;base64,%2\">")
       .arg(Latin1(name).toHtmlEscaped(), QString::fromLatin1(png.toBase64()));
 }

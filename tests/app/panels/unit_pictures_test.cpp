@@ -20,13 +20,13 @@ using namespace marrowick::apptest;
 
 namespace {
 
-// A picture of width × 2 pixels of one colour, 8 bits a pixel with its palette: odd
-// widths pad each line to an even length.
-std::string OneColourPcx(std::uint16_t width, QColor colour) {
+// A picture of width × height pixels of one colour, 8 bits a pixel with its palette:
+// odd widths pad each line to an even length.
+std::string OneColourPcx(std::uint16_t width, std::uint16_t height, QColor colour) {
   fixtures::PcxPicture picture;
   picture.Width = width;
-  picture.Height = 2;
-  picture.Pixels.assign(static_cast<std::size_t>(width) * 2, 7);
+  picture.Height = height;
+  picture.Pixels.assign(static_cast<std::size_t>(width) * height, 7);
   picture.Palette[7 * 3] = static_cast<std::uint8_t>(colour.red());
   picture.Palette[7 * 3 + 1] = static_cast<std::uint8_t>(colour.green());
   picture.Palette[7 * 3 + 2] = static_cast<std::uint8_t>(colour.blue());
@@ -34,11 +34,11 @@ std::string OneColourPcx(std::uint16_t width, QColor colour) {
 }
 
 // The scout has a picture, in a folder and file of other letter case; the warden none.
-std::vector<FixtureEntry> Mod(std::uint16_t width, QColor colour) {
+std::vector<FixtureEntry> Mod(std::uint16_t width, QColor colour, std::uint16_t height = 2) {
   return {
       fixtures::File("units\\VELSCOUT.FBI", UnitText({{"UnitName", "VELSCOUT"}, {"UnitNumber", "101"}})),
       fixtures::File("units\\VELWARDN.FBI", UnitText({{"UnitName", "VELWARDN"}, {"UnitNumber", "102"}})),
-      fixtures::File("UnitPics\\velscout.pcx", OneColourPcx(width, colour)),
+      fixtures::File("UnitPics\\velscout.pcx", OneColourPcx(width, height, colour)),
   };
 }
 
@@ -112,6 +112,12 @@ void UnitPicturesTest::aUnitsNameShowsItsPictureWhenPointedAt() {
   shown = PictureOfToolTip(toolTipOf("VELSCOUT"));
   QCOMPARE(shown.size(), QSize(5, 2));
   QCOMPARE(shown.pixelColor(4, 1), QColor(0xF0, 0x10, 0x10));
+
+  // A tall picture is shown 96 pixels tall.
+  fixture.Form->CloseAll1Click();
+  fixture.Archive("mod.ufo", Mod(150, QColor(0xF0, 0x10, 0x10), 200));
+  fixture.PickAndOpen({archive});
+  QCOMPARE(PictureOfToolTip(toolTipOf("VELSCOUT")).size(), QSize(72, 96));
 }
 
 QTEST_MAIN(UnitPicturesTest)
