@@ -22,6 +22,8 @@ namespace marrowick {
 
 namespace {
 
+constexpr std::size_t MaxStepsBack = 100;
+
 constexpr ListingKind Listings[] = {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                     ListingKind::Corpses};
 
@@ -105,6 +107,8 @@ void ReferenceCommands::GoTo(const FoundDefinition& definition, ListingKind from
   if (index < 0) return;
   std::vector<RowPlace> left = PlacesOf(from);
   if (!left.empty()) back_.push_back(Left{fromKind, std::move(left)});
+  // The oldest steps back go first: nobody walks back hundreds of steps.
+  if (back_.size() > MaxStepsBack) back_.erase(back_.begin());
   hooks_.ShowSheet(definition.Table);
   // A filter that hides the definition gives way.
   if (!table.SelectReportRow(index)) {
