@@ -40,8 +40,8 @@
 #include "app/panels/panel_docks.h"
 #include "app/panels/unit_pictures.h"
 #include "app/references/reference_commands.h"
-#include "app/tables/computed_column_commands.h"
 #include "app/tables/column_fit.h"
+#include "app/tables/computed_column_commands.h"
 #include "app/tables/frozen_column_view.h"
 #include "app/tables/key_column_choices.h"
 #include "app/tables/report_table_model.h"
@@ -160,7 +160,8 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
                                [this](ListingKind kind) { MainPanelControl->setCurrentWidget(&SheetOf(kind).Sheet()); },
                                [this] { return ListingInFront(); },
                                [this](const std::function<void()>& handler) { Guarded(handler); }});
-  pictures_ = std::make_unique<UnitPictures>(workspace_, docks_->Compare(), SheetOf(ListingKind::Units).Shown()->Model());
+  pictures_ =
+      std::make_unique<UnitPictures>(workspace_, docks_->Compare(), SheetOf(ListingKind::Units).Shown()->Model());
   // Where the window first appears, and the design client area below its menu bar.
   // Below that area the controls keep their design places and the window would cut
   // off the Edit Page's buttons and the status panels, so it is also the least size.

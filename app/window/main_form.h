@@ -46,11 +46,11 @@ namespace marrowick {
 
 class ComputedColumnCommands;
 class KeyColumnChoices;
-class ReferenceCommands;
-class UnitPictures;
 class PanelDocks;
+class ReferenceCommands;
 class ShownTable;
 class TableSheet;
+class UnitPictures;
 class WindowDialogs;
 class WindowMemory;
 class WindowSettings;
@@ -276,6 +276,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::unique_ptr<ChangeCommands> changes_;
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
+  // The computed columns, the references to follow and the units' pictures.
   std::unique_ptr<ComputedColumnCommands> computed_;
   std::unique_ptr<ReferenceCommands> references_;
   std::unique_ptr<UnitPictures> pictures_;
