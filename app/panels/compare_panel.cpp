@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/message_text.h"
+#include "app/panels/compare_pictures.h"
 #include "app/panels/compare_table_model.h"
 #include "catalogue/listing/table_text.h"
 #include "store/tables/errors.h"
@@ -26,7 +27,8 @@ ComparePanel::ComparePanel(QWidget* parent)
       model_(new CompareTableModel(this)),
       table_(new QTableView(this)),
       hideEqual_(new QCheckBox(tr("&Hide equal keys"), this)),
-      summary_(new QLabel(this)) {
+      summary_(new QLabel(this)),
+      pictures_(new ComparePictures(*table_, this)) {
   setObjectName(QStringLiteral("comparePanel"));
   table_->setObjectName(QStringLiteral("compareTable"));
   hideEqual_->setObjectName(QStringLiteral("hideEqualKeys"));
@@ -46,6 +48,7 @@ ComparePanel::ComparePanel(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(controls);
+  layout->addWidget(pictures_);
   layout->addWidget(table_, 1);
 
   connect(hideEqual_, &QCheckBox::toggled, this, &ComparePanel::SetHideEqual);
@@ -75,6 +78,7 @@ void ComparePanel::Compare(const ReportView& view, std::span<const int> rows) {
   model_->SetCompare(std::move(compare));
   FitColumns();
   ShowSummary();
+  ShowPictures();
 }
 
 void ComparePanel::FitColumns() {
@@ -101,12 +105,29 @@ void ComparePanel::Refresh() {
   if (view_ == nullptr) return;
   model_->SetCompare(model_->Compare().Rebuilt(*view_));
   ShowSummary();
+  ShowPictures();
 }
 
 void ComparePanel::Clear() {
   view_ = nullptr;
   model_->SetCompare(DefinitionCompare());
   ShowSummary();
+  ShowPictures();
+}
+
+void ComparePanel::SetPictures(PictureOf pictureOf) {
+  pictureOf_ = std::move(pictureOf);
+  ShowPictures();
+}
+
+void ComparePanel::ShowPictures() {
+  std::vector<QImage> pictures;
+  if (view_ != nullptr && pictureOf_) {
+    for (const ComparedDefinition& definition : model_->Compare().Definitions()) {
+      pictures.push_back(pictureOf_(*view_, definition.Name));
+    }
+  }
+  pictures_->Show(pictures, CompareTableModel::FirstDefinitionColumn);
 }
 
 const DefinitionCompare& ComparePanel::Current() const { return model_->Compare(); }

@@ -5,8 +5,12 @@
 // Edit Page when a cell asks for it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
+
+#include <QImage>
 
 #include <QWidget>
 
@@ -20,6 +24,7 @@ class QTableView;
 
 namespace marrowick {
 
+class ComparePictures;
 class CompareTableModel;
 
 class ComparePanel : public QWidget {
@@ -55,6 +60,11 @@ class ComparePanel : public QWidget {
 
   QTableView* Table() const { return table_; }
 
+  // Where the pictures above the definitions' columns come from: the picture of the
+  // definition named name of view, or a null image for none. None until set.
+  using PictureOf = std::function<QImage(const ReportView& view, const std::string& name)>;
+  void SetPictures(PictureOf pictureOf);
+
  signals:
   // A definition's cell was double-clicked or Return was pressed on it: the window
   // opens the definition (Location) on the Edit Page with the cursor on the key's line.
@@ -65,12 +75,15 @@ class ComparePanel : public QWidget {
   void OpenCell(const QModelIndex& index);
   void FitColumns();
   void ShowSummary();
+  void ShowPictures();
 
   const ReportView* view_ = nullptr;
   CompareTableModel* model_;
   QTableView* table_;
   QCheckBox* hideEqual_;
   QLabel* summary_;
+  ComparePictures* pictures_;
+  PictureOf pictureOf_;
 };
 
 }  // namespace marrowick

@@ -127,7 +127,7 @@ void PanelDocks::BuildCommands() {
                               {&Plot1, "Plot1", Translated("&Plot"), Qt::CTRL | Qt::SHIFT | Qt::Key_P,
                                [this] { PlotInFront(); }},
                           });
-  for (const ListingKind kind : ListingKinds) tables_.SheetOf(kind).AddRowAction(Compare1);
+  for (const ListingKind kind : ListingKinds) tables_.SheetOf(kind).Rows().Add(RowMenuPlace::Compare, Compare1);
   connect(&tables_, &WindowTables::FrontChanged, this, [this] { Run([this] { FrontChanged(); }); });
 }
 

@@ -72,20 +72,22 @@ int ColumnFitter::HeaderWidth(const ReportView& report, int column) {
   if (headerWidths_.size() <= place) headerWidths_.resize(place + 1);
   MeasuredHeader& known = headerWidths_[place];
   if (!known.Measured || known.Caption != caption) {
-    known = {true, caption, MeasureHeader(column, caption)};
+    known = {true, caption, MeasureHeader(column, caption, report.Column(column).Computed.has_value())};
   }
   return known.Width;
 }
 
-int ColumnFitter::MeasureHeader(int column, const std::string& caption) const {
+int ColumnFitter::MeasureHeader(int column, const std::string& caption, bool italic) const {
   const QHeaderView& header = *view_.horizontalHeader();
   QStyleOptionHeader option;
   option.initFrom(&header);
   option.section = column;
   option.text = Latin1(caption);
-  // Measured in bold, as the header measures its own sections.
+  // Measured in bold, as the header measures its own sections (and in italics for a
+  // computed column, as its header shows).
   QFont font = header.font();
   font.setBold(true);
+  font.setItalic(italic);
   option.fontMetrics = QFontMetrics(font);
   option.orientation = Qt::Horizontal;
   return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
@@ -124,10 +126,11 @@ class ColumnFitter::WidestCandidates {
   int previousEstimate_ = 0;
 };
 
-int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool bold, bool withMark) const {
+int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool bold, bool withMark, bool italic) const {
   const auto kept = candidates.Kept();
   QFont font = view_.font();
   font.setBold(bold);
+  font.setItalic(italic);
   const QString mark = withMark ? mark_ : QString();
   int width = 0;
   for (auto candidate = kept.begin(); candidate != kept.end(); ++candidate) {
@@ -147,7 +150,8 @@ int ColumnFitter::WidestCell(const ReportView& report, int column) {
   for (const auto& row : report.Rows()) {
     (IsMarked(*row) ? marked : candidates).Add(*this, row->Text(column));
   }
-  return std::max(MeasuredWidth(candidates), MeasuredWidth(marked, true, column == 0));
+  const bool italic = report.Column(column).Computed.has_value();
+  return std::max(MeasuredWidth(candidates, false, false, italic), MeasuredWidth(marked, true, column == 0, italic));
 }
 
 int ColumnFitter::CellWidth(const QString& text, const QFont& font) const {
@@ -214,8 +218,9 @@ std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
   }
   std::vector<int> widths(columns);
   for (std::size_t column = 0; column < columns; ++column) {
-    const int widestMarked = marked.empty() ? 0 : MeasuredWidth(marked[column], true, column == 0);
-    const int widest = std::max(MeasuredWidth(candidates[column]), widestMarked);
+    const bool italic = report.Column(static_cast<int>(column)).Computed.has_value();
+    const int widestMarked = marked.empty() ? 0 : MeasuredWidth(marked[column], true, column == 0, italic);
+    const int widest = std::max(MeasuredWidth(candidates[column], false, false, italic), widestMarked);
     widths[column] = FinishWidth(report, static_cast<int>(column), widest,
                                  [&widths](int i) { return widths[static_cast<std::size_t>(i)]; });
   }

@@ -44,10 +44,12 @@ class ColumnFitter {
   template <typename WidthBefore>
   int FinishWidth(const ReportView& report, int column, int widestCell, WidthBefore widthBefore);
   int HeaderWidth(const ReportView& report, int column);
-  int MeasureHeader(int column, const std::string& caption) const;
+  int MeasureHeader(int column, const std::string& caption, bool italic) const;
   int WidestCell(const ReportView& report, int column);
   // The widest of the candidates as shown: plain, or in bold (and after the mark).
-  int MeasuredWidth(const WidestCandidates& candidates, bool bold = false, bool withMark = false) const;
+  // A computed column's cells show in italics, and are measured so.
+  int MeasuredWidth(const WidestCandidates& candidates, bool bold = false, bool withMark = false,
+                    bool italic = false) const;
   int CellWidth(const QString& text, const QFont& font) const;
   bool IsMarked(const ReportRow& row) const { return marked_ && marked_(row); }
   void RefreshAdvances();

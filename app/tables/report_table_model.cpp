@@ -71,10 +71,15 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return Latin1(view_.Row(index.row()).Text(index.column()));
     case Qt::FontRole: {
-      if (!marked_ || !marked_(view_.Row(index.row()))) return {};
-      QFont bold;
-      bold.setBold(true);
-      return bold;
+      const bool bold = marked_ && marked_(view_.Row(index.row()));
+      const bool italic = view_.Column(index.column()).Computed.has_value();
+      const bool link = IsLink(index);
+      if (!bold && !italic && !link) return {};
+      QFont font;
+      font.setBold(bold);
+      font.setItalic(italic);
+      font.setUnderline(link);
+      return font;
     }
     case Qt::BackgroundRole: {
       if (!cellMarked_ || !cellMarked_(view_.Row(index.row()), index.column())) return {};
@@ -85,7 +90,10 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       // A copy that the game does not use, since a higher-ranked archive holds one, is
       // greyed as disabled text is.
-      if (view_.Row(index.row()).HiddenBy == nullptr) return {};
+      if (view_.Row(index.row()).HiddenBy == nullptr) {
+        if (IsLink(index)) return QGuiApplication::palette().brush(QPalette::Link);
+        return {};
+      }
       return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
@@ -94,6 +102,10 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
       if (row.HiddenBy != nullptr) {
         return QCoreApplication::translate("ReportTableModel", "hidden by %1")
             .arg(MessageText(std::string(ArchiveFileName(row.HiddenBy->ParentFile))));
+      }
+      if (toolTipHook_) {
+        QString rich = toolTipHook_(row, index.column());
+        if (!rich.isEmpty()) return rich;
       }
       // The whole text of a cell that a narrow column cuts short, or of the column that
       // tells each row in words.
@@ -113,8 +125,23 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
     case Qt::DisplayRole: return Latin1(view_.Column(section).Caption);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(view_.Column(section).Alignment));
+    case Qt::FontRole: {
+      if (!view_.Column(section).Computed) return {};
+      QFont italic;
+      italic.setItalic(true);
+      return italic;
+    }
+    case Qt::ToolTipRole: {
+      const std::optional<std::string>& computed = view_.Column(section).Computed;
+      if (!computed) return {};
+      return QString::fromStdString(*computed);
+    }
     default: return {};
   }
+}
+
+bool ReportTableModel::IsLink(const QModelIndex& index) const {
+  return IsCell(index) && linkColumns_.contains(index.column()) && !view_.Row(index.row()).Text(index.column()).empty();
 }
 
 Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
@@ -141,6 +168,14 @@ void ReportTableModel::ColumnsAppended() {
 
 void ReportTableModel::ColumnChanged(int column) {
   if (bulkDepth_ == 0) emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ReportTableModel::ColumnsAboutToBeRemoved(int first, int last) {
+  if (bulkDepth_ == 0) beginRemoveColumns({}, first, last);
+}
+
+void ReportTableModel::ColumnsRemoved() {
+  if (bulkDepth_ == 0) endRemoveColumns();
 }
 
 void ReportTableModel::RowsAboutToBeAppended(int first, int last) {

@@ -1,5 +1,7 @@
 // A Qt table model over a ReportView: it shows the view's columns and rows and follows
-// every change the view announces, bracketing each one as Qt's views expect.
+// every change the view announces, bracketing each one as Qt's views expect. A computed
+// column (ReportColumn::Computed) shows in italics, its header's tooltip saying how its
+// cells are worked out.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 #include "catalogue/listing/report_view.h"
 
@@ -51,6 +54,14 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   void SetCellMark(CellMark marked) { cellMarked_ = std::move(marked); }
   void MarksChanged();
   static constexpr char16_t ChangedMark[] = u"* ";
+  // The columns whose cells name another definition: a cell with text there shows as a
+  // link (the palette's link colour, underlined).
+  void SetLinkColumns(QSet<int> columns) { linkColumns_ = std::move(columns); }
+  bool IsLink(const QModelIndex& index) const;
+  // A tooltip of a cell beyond its text, as rich text (a unit's picture under its name);
+  // where it gives none, or for a hidden copy, the cell's tooltip is as without it.
+  using ToolTipHook = std::function<QString(const ReportRow& row, int column)>;
+  void SetToolTipHook(ToolTipHook hook) { toolTipHook_ = std::move(hook); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,6 +77,8 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   void ColumnsAboutToBeAppended(int first, int last) override;
   void ColumnsAppended() override;
   void ColumnChanged(int column) override;
+  void ColumnsAboutToBeRemoved(int first, int last) override;
+  void ColumnsRemoved() override;
   void RowsAboutToBeAppended(int first, int last) override;
   void RowsAppended() override;
   void RowsAboutToBeRemoved(int first, int last) override;
@@ -80,6 +93,8 @@ class ReportTableModel : public QAbstractTableModel, private ReportViewListener 
   bool cellsEditable_ = false;
   RowMark marked_;
   CellMark cellMarked_;
+  QSet<int> linkColumns_;
+  ToolTipHook toolTipHook_;
   // Across a sort: the persistent indexes and the rows they pointed at.
   QModelIndexList sortingIndexes_;
   std::vector<const ReportRow*> sortingRows_;

@@ -59,6 +59,12 @@ ShownTable::ShownTable(ReportView& report, QTableView& view, QLineEdit& filterLi
     ReadFilterLine();
     ShowKeyColumns();
   });
+  // A filter on a column that went away (a formula removed) would test another column
+  // in its place: it is read again, and one that cannot be read any more lets every row show.
+  connect(model_.get(), &QAbstractItemModel::columnsRemoved, this, [this] {
+    shown_->SetFilter(RowFilter());
+    ReadFilterLine();
+  });
   connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
     ShowKeyColumns();
     if (!filterErrors_.isHidden()) ReadFilterLine();

@@ -1,5 +1,6 @@
 #include "app/tables/table_sheet.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -103,7 +104,20 @@ TableSheet::TableSheet(QTabWidget& pages, ReportView* report, const Names& names
           [this] { Run([this] { FocusFilter(); }); });
   connect(ShortcutWithin(box_, QKeySequence(Qt::Key_Escape)), &QShortcut::activated, this,
           [this] { Run([this] { ClearFilter(); }); });
-  // The row menu, from the frozen columns as from the others.
+  // The row menu, from the frozen columns as from the others; its Open and Copy do what
+  // Return and Ctrl+C do.
+  auto* open = new QAction(QCoreApplication::translate("TMainForm", "&Open"), this);
+  open->setObjectName("OpenRow");
+  open->setShortcut(QKeySequence(Qt::Key_Return));
+  open->setShortcutContext(Qt::WidgetShortcut);
+  connect(open, &QAction::triggered, this, [this] { Run(handlers_.Open); });
+  rowMenu_.Add(RowMenuPlace::Open, open);
+  auto* copy = new QAction(QCoreApplication::translate("TMainForm", "Cop&y"), this);
+  copy->setObjectName("CopyRows");
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, [this] { Run([this] { CopySelectedRows(); }); });
+  rowMenu_.Add(RowMenuPlace::Copy, copy);
   for (QTableView* view : {static_cast<QTableView*>(view_), view_->FrozenColumn()}) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -153,21 +167,13 @@ bool TableSheet::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void TableSheet::AddRowAction(QAction* action) { rowActions_.append(action); }
-
-QMenu* TableSheet::RowMenu(QWidget* parent) const {
-  auto* menu = new QMenu(parent);
-  menu->setObjectName("RowMenu");
-  menu->addActions(rowActions_);
-  return menu;
-}
-
 void TableSheet::ShowRowMenu(QTableView& view, const QPoint& where) {
   // On a row, or (from the menu key, whose place may fall beside the rows) while rows
   // are chosen: the commands work on the chosen rows.
-  const bool onRow = view.indexAt(where).isValid();
-  if (rowActions_.isEmpty() || (!onRow && !view_->selectionModel()->hasSelection())) return;
-  const std::unique_ptr<QMenu> menu(RowMenu(view_));
+  const QModelIndex pointed = view.indexAt(where);
+  if (rowMenu_.Empty() || (!pointed.isValid() && !view_->selectionModel()->hasSelection())) return;
+  const ReportRow* row = shown_ != nullptr && pointed.isValid() ? shown_->RowAt(pointed) : nullptr;
+  const std::unique_ptr<QMenu> menu(BuildRowMenu(view_, row));
   menu->exec(view.viewport()->mapToGlobal(where));
 }
 

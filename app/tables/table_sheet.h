@@ -2,7 +2,7 @@
 // line's errors and the table (its first columns kept in sight), the table shown through
 // a ShownTable, and the table's own keys and clicks: Return and a double-click open the
 // current row, a header click sorts, Ctrl+C copies the selected rows, Ctrl+F goes to the
-// filter line, Esc empties it and a right-click on a row shows the row menu. The window
+// filter line, Esc empties it and a right-click on a row shows the row menu (row_menu.h). The window
 // makes one for each of its tables; what a row's opening, a header's click and the row
 // menu's commands do is the window's to say.
 #pragma once
@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/tables/row_menu.h"
 #include "catalogue/listing/report_view.h"
 
 class QAction;
@@ -67,11 +68,14 @@ class TableSheet : public QObject {
   // The table as shown (its model, filter, widths); nullptr for a sheet without a report.
   ShownTable* Shown() const { return shown_.get(); }
 
-  // The row menu (a right-click on a row, or the menu key) offers action, after those
-  // added before. The window's commands on chosen rows add themselves here.
-  void AddRowAction(QAction* action);
-  // The row menu as it shows: the row actions in the order added. Owned by the caller.
-  QMenu* RowMenu(QWidget* parent) const;
+  // The row menu (a right-click on a row, or the menu key): the sheet's own Open and
+  // Copy, and what the window's parts add in their places (row_menu.h).
+  marrowick::RowMenu& Rows() { return rowMenu_; }
+  // Offers action among the definition's commands, after those added before.
+  void AddRowAction(QAction* action) { rowMenu_.Add(RowMenuPlace::Definition, action); }
+  // The row menu as it shows for row (the row pointed at; nullptr: the chosen rows).
+  // Owned by the caller.
+  QMenu* BuildRowMenu(QWidget* parent, const ReportRow* row) const { return rowMenu_.Build(parent, row); }
 
   // Puts the selected rows on the clipboard as tab-separated text under a line of the
   // captions, in the order shown, leaving out the columns the user hid.
@@ -96,7 +100,7 @@ class TableSheet : public QObject {
   FrozenColumnView* view_;
   std::unique_ptr<ShownTable> shown_;
   Handlers handlers_;
-  QList<QAction*> rowActions_;
+  marrowick::RowMenu rowMenu_;
 };
 
 }  // namespace marrowick

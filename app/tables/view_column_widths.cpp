@@ -31,6 +31,15 @@ ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model)
     TakeKeptWidths(first, last);
     Apply(first, last);
   });
+  // The widths set by hand stay with their columns when columns before them go.
+  QObject::connect(shown, &QAbstractItemModel::columnsRemoved, header, [this](const QModelIndex&, int first, int last) {
+    std::map<int, int> moved;
+    for (const auto& [column, width] : userWidths_) {
+      if (column < first) moved.emplace(column, width);
+      if (column > last) moved.emplace(column - (last - first + 1), width);
+    }
+    userWidths_ = std::move(moved);
+  });
   QObject::connect(shown, &QAbstractItemModel::modelReset, header, [this] {
     TakeKeptWidths(0, model_.columnCount() - 1);
     Apply(0, model_.columnCount() - 1);

@@ -28,6 +28,11 @@
 #include "app/dialogs/window_user_interface.h"
 #include "app/panels/archive_comparison.h"
 #include "app/panels/panel_docks.h"
+#include "app/panels/unit_pictures.h"
+#include "app/references/reference_commands.h"
+#include "app/tables/column_fit.h"
+#include "app/tables/computed_column_commands.h"
+#include "app/tables/frozen_column_view.h"
 #include "app/tables/key_column_choices.h"
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
@@ -92,6 +97,20 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   installedInterface_ = std::make_unique<ScopedUserInterface>(*userInterface_);
   Wire();
   FormCreate();
+  computed_ = std::make_unique<ComputedColumnCommands>(
+      workspace_, dialogs_, settings_, *View1, *this,
+      ComputedColumnCommands::Hooks{[this](ListingKind kind) -> ShownTable& { return tables_->TableOf(kind); },
+                                    [this] { return tables_->ListingInFront(); },
+                                    guard_});
+  connect(computed_.get(), &ComputedColumnCommands::computedChanged, this, [this] { docks_->TablesChanged(); });
+  references_ = std::make_unique<ReferenceCommands>(
+      workspace_, dialogs_, *this,
+      ReferenceCommands::Hooks{[this](ListingKind kind) -> TableSheet& { return tables_->SheetOf(kind); },
+                               [this](ListingKind kind) { MainPanelControl->setCurrentWidget(&tables_->SheetOf(kind).Sheet()); },
+                               [this] { return tables_->ListingInFront(); },
+                               guard_});
+  pictures_ =
+      std::make_unique<UnitPictures>(workspace_, docks_->Compare(), tables_->TableOf(ListingKind::Units).Model());
   // Where the window first appears, and the design client area below its menu bar.
   // Below that area the controls keep their design places and the window would cut
   // off the Edit Page's buttons and the status panels, so it is also the least size.
@@ -148,6 +167,7 @@ void TMainForm::BuildParts() {
   for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                  ListingKind::Corpses}) {
     changes_->AttachListing(kind, tables_->TableOf(kind), tables_->SheetOf(kind).Frozen());
+    tables_->SheetOf(kind).Rows().Add(RowMenuPlace::ChangeValues, changes_->ChangeValues1);
   }
   archives_ = std::make_unique<ArchiveCommands>(workspace_, *editPage_, *changes_, *tables_, dialogs_, *this,
                                                 *MainPanel, guard_);

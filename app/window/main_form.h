@@ -43,9 +43,13 @@ namespace marrowick {
 
 class ArchiveComparison;
 class DefinitionFileChanges;
+class ComputedColumnCommands;
 class KeyColumnChoices;
 class PanelDocks;
+class ReferenceCommands;
 class ShownTable;
+class TableSheet;
+class UnitPictures;
 class WindowDialogs;
 class WindowMemory;
 class WindowSettings;
@@ -206,6 +210,10 @@ class TMainForm : public QMainWindow {
   // File > Compare with archive...
   std::unique_ptr<ArchiveComparison> comparison_;
   std::unique_ptr<KeyColumnChoices> keyColumns_;
+  // The computed columns, the references to follow and the units' pictures.
+  std::unique_ptr<ComputedColumnCommands> computed_;
+  std::unique_ptr<ReferenceCommands> references_;
+  std::unique_ptr<UnitPictures> pictures_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;

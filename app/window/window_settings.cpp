@@ -86,6 +86,26 @@ void WindowSettings::SetKeyColumns(const QString& view, const QStringList& keys)
   settings_->setValue(ViewKey(view, "keyColumns"), keys);
 }
 
+QStringList WindowSettings::Formulas(const QString& view) const {
+  QStringList formulas = settings_->value(ViewKey(view, "formulas")).toStringList();
+  formulas.removeAll(QString());
+  return formulas;
+}
+
+void WindowSettings::SetFormulas(const QString& view, const QStringList& formulas) {
+  settings_->setValue(ViewKey(view, "formulas"), formulas);
+}
+
+std::optional<double> WindowSettings::BuildPower() const {
+  const QVariant kept = settings_->value(QStringLiteral("tables/buildPower"));
+  bool number = false;
+  const double power = kept.toDouble(&number);
+  if (!kept.isValid() || !number) return std::nullopt;
+  return power;
+}
+
+void WindowSettings::SetBuildPower(double power) { settings_->setValue(QStringLiteral("tables/buildPower"), power); }
+
 bool WindowSettings::EveryKey() const { return settings_->value(QStringLiteral("tables/showEveryKey"), false).toBool(); }
 
 void WindowSettings::SetEveryKey(bool on) { settings_->setValue(QStringLiteral("tables/showEveryKey"), on); }

@@ -1,6 +1,6 @@
 // What the window remembers between runs: its size and place, its docks, each table's
-// column widths, hidden columns, key columns and sort column, whether numbers sort by
-// value and every key shows, the folder of the last Open and the archives opened last.
+// column widths, hidden columns, key columns, formulas and sort column, the build power,
+// whether numbers sort by value and every key shows, the folder of the last Open and the archives opened last.
 // The program keeps them in the user's own settings; tests give a file of their own. Everything read back is checked by the
 // window before use: the file is the user's to edit.
 #pragma once
@@ -62,6 +62,14 @@ class WindowSettings {
   QStringList KeyColumns(const QString& view) const;
   void SetKeyColumns(const QString& view, const QStringList& keys);
 
+  // The formulas of a view's computed columns ("@Eff = MaxDamage/BuildCostMetal"), in
+  // their order.
+  QStringList Formulas(const QString& view) const;
+  void SetFormulas(const QString& view, const QStringList& formulas);
+  // The build power that the units' build time is divided by; nothing when none is kept
+  // or what is kept is no number.
+  std::optional<double> BuildPower() const;
+  void SetBuildPower(double power);
   // Whether the tables show every key as a column; off when nothing is kept.
   bool EveryKey() const;
   void SetEveryKey(bool on);

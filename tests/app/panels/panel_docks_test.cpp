@@ -274,8 +274,8 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable_data() {
   QTest::newRow("a column kept in sight") << true;
 }
 
-// A right-click on a chosen row offers Compare, which compares the chosen rows; the
-// header keeps its own menu of columns.
+// A right-click on a chosen row offers Open, Compare, Change values and Copy first; Compare
+// compares the chosen rows; the header keeps its own menu of columns.
 void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
   QFETCH(bool, frozenPart);
   ShowWindow();
@@ -290,14 +290,18 @@ void PanelDocksTest::rowMenuComparesFromEveryPartOfTheTable() {
   QTimer::singleShot(0, this, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
-    for (QAction* action : menu->actions()) offered << action->text();
-    QAction* compare = menu->actions().value(0);
+    QAction* compare = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      offered << action->text();
+      if (action->text() == "&Compare") compare = action;
+    }
     menu->close();
     if (compare != nullptr) compare->trigger();  // as a click on it
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, where, clicked->viewport()->mapToGlobal(where));
   QApplication::sendEvent(clicked->viewport(), &event);
-  QCOMPARE(offered, QStringList{"&Compare"});
+  QCOMPARE(offered.mid(0, 4), (QStringList{"&Open", "&Compare", "C&hange values...", "Cop&y"}));
   QCOMPARE(DefinitionNames(Compare().Current()), (QStringList{"VELSCOUT", "VELFORGE"}));
 
   QString headerMenu;
@@ -458,15 +462,15 @@ void PanelDocksTest::compareFollowsTheTables_data() {
   QTest::addColumn<QString>("summary");
   const QStringList two{"VELSCOUT", "VELWARDN"};
   QTest::newRow("save on the Edit Page")
-      << "save" << two << two << "2400 (+2090, +674%)" << "2 definitions; 7 of 53 keys differ";
+      << "save" << two << two << "2400 (+2090, +674%)" << "2 definitions; 8 of 58 keys differ";
   QTest::newRow("reload after a change on disk")
-      << "reload" << two << two << "1800 (+1490, +481%)" << "2 definitions; 7 of 53 keys differ";
+      << "reload" << two << two << "1800 (+1490, +481%)" << "2 definitions; 8 of 58 keys differ";
   QTest::newRow("close of the archive")
       << "close" << two << QStringList() << QString()
       << "The definitions compared are no longer listed: VELSCOUT, VELWARDN.";
   QTest::newRow("definitions without a number no longer listed")
       << "unnumbered" << QStringList{"VELSCOUT", "VELWARDN", "VELDRAFT"} << two << "2250 (+1940, +626%)"
-      << "2 definitions; 7 of 53 keys differ. No longer listed: VELDRAFT";
+      << "2 definitions; 8 of 58 keys differ. No longer listed: VELDRAFT";
 }
 
 // The compare shows the definitions as the tables now hold them after a save, a

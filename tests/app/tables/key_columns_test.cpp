@@ -50,7 +50,7 @@ std::vector<FixtureEntry> Mod() {
 }
 
 // The columns of the units view beyond the table's own.
-constexpr int UnitColumns = 53;
+constexpr int UnitColumns = 53 + 5;  // the table's own, then its five computed columns
 
 QStringList UnitNames(const QTableView* view) {
   return FormFixture::ColumnTexts(view, FormFixture::ColumnNamed(view, "UnitName"));
@@ -166,15 +166,18 @@ void KeyColumnsTest::moreColumnsShowsTheKeysChosenAndTheWindowRemembersThem() {
     units->selectRow(2);
     QTest::keySequence(units, QKeySequence::Copy);
     const QStringList copied = QApplication::clipboard()->text().split('\n');
-    QVERIFY2(copied.value(0).endsWith("\tPFileSize\tMaxVelocity"), qPrintable(copied.value(0)));
+    QVERIFY2(copied.value(0).endsWith("\tPFileSize\t@DPS\t@MaxRange\t@DPSPerMetal\t@HPPerMetal\t@BuildSeconds"
+                                      "\tMaxVelocity"),
+             qPrintable(copied.value(0)));
     QVERIFY2(copied.value(1).startsWith("101\tVELSCOUT") && copied.value(1).endsWith("\t2.4"), qPrintable(copied.value(1)));
 
-    // Export writes it after the table's columns.
+    // Export writes it after the table's columns and the computed ones.
     const QString exported = folder.filePath("units.csv");
     first.Dialogs.ExportFiles.push_back(exported);
     first.Controls.ExportTable1->trigger();
     const std::string csv = ReadFile(exported);
-    QVERIFY2(csv.find("PFileSize,MaxVelocity\r\n") != std::string::npos, csv.c_str());
+    QVERIFY2(csv.find("PFileSize,@DPS,@MaxRange,@DPSPerMetal,@HPPerMetal,@BuildSeconds,MaxVelocity\r\n") != std::string::npos,
+             csv.c_str());
     QVERIFY2(csv.find(",2.4\r\n") != std::string::npos, csv.c_str());
   }
   QCOMPARE(WindowSettings(settingsFile).KeyColumns("UnitView"), QStringList{"MaxVelocity"});
@@ -214,7 +217,7 @@ void KeyColumnsTest::showEveryKeyShowsEveryKeyOfEveryTable() {
     first.Controls.ShowEveryKey1->trigger();
     QVERIFY(first.Controls.ShowEveryKey1->isChecked());
     QCOMPARE(captionsFrom(first.Controls.UnitView, UnitColumns), (QStringList{"MaxVelocity", "TurnRate", "CanFly"}));
-    QCOMPARE(captionsFrom(first.Controls.WeaponView, 14), (QStringList{"DAMAGE.default", "DAMAGE.VTOL"}));
+    QCOMPARE(captionsFrom(first.Controls.WeaponView, 14 + 1), (QStringList{"DAMAGE.default", "DAMAGE.VTOL"}));
     QCOMPARE(TextOf(first.Controls.UnitView, "VELHAWK", "CanFly"), QString("1"));
     // Off again: only the keys chosen show, here none.
     first.Controls.ShowEveryKey1->trigger();

@@ -71,6 +71,17 @@ void ReportTableModelTest::followsColumnsAndRows() {
   view.Sort();
   QCOMPARE(model.index(0, 0).data().toString(), QString("C"));
   QCOMPARE(model.flags(model.index(0, 0)), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
+
+  // A column that goes takes its cells; the ones after it move left.
+  AddColumns(view, {"Left"});
+  view.Row(0).SubItems.push_back("x");
+  view.RowTextsChanged(view.Row(0));
+  QSignalSpy removed(&model, &QAbstractItemModel::columnsRemoved);
+  view.RemoveColumn(1);
+  QCOMPARE(removed.size(), 1);
+  QCOMPARE(model.columnCount(), 2);
+  QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Left"));
+  QCOMPARE(model.index(0, 1).data().toString(), QString("x"));
 }
 
 void ReportTableModelTest::showsBytesAsLatin1() {

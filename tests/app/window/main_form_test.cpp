@@ -211,12 +211,14 @@ void MainFormTest::menu() {
   QCOMPARE(bar[3], ui.Options1);
   QCOMPARE(bar[4], ui.Help1->menuAction());
   QCOMPARE(ui.View1->title(), QString("&View"));
-  // Three toggles, then the two docks' commands.
+  // Three toggles, then the two docks' commands and the computed columns' two.
   const QList<QAction*> view = ui.View1->actions();
-  QCOMPARE(view.size(), 6);
+  QCOMPARE(view.size(), 8);
   QCOMPARE(view.mid(0, 3), (QList<QAction*>{ui.SortByValue1, ui.ListUnnumbered1, ui.ShowEveryKey1}));
   QVERIFY(view[3]->isSeparator());
-  QCOMPARE(view.mid(4), (QList<QAction*>{ui.Compare1, ui.Plot1}));
+  QCOMPARE(view.mid(4, 2), (QList<QAction*>{ui.Compare1, ui.Plot1}));
+  QCOMPARE(view[6]->text(), QString("&Build power..."));
+  QCOMPARE(view[7]->text(), QString("Comp&uted columns..."));
   QCOMPARE(ui.ShowEveryKey1->text(), QString("Show &every key"));
   for (QAction* toggle : {ui.SortByValue1, ui.ListUnnumbered1, ui.ShowEveryKey1}) {
     QVERIFY(toggle->isCheckable());
@@ -285,12 +287,16 @@ void MainFormTest::listViewColumns_data() {
   QTest::addColumn<int>("count");
   QTest::addColumn<QStringList>("first");
   QTest::addColumn<QString>("lastOwn");
+  QTest::addColumn<QStringList>("computed");
   const QStringList extras{"ParentFile", "UnPackedFile", "PFileSize"};
-  QTest::newRow("units") << "Units" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit";
-  QTest::newRow("weapons") << "Weapons" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot";
-  QTest::newRow("download") << "Download" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName";
+  QTest::newRow("units") << "Units" << 53 << QStringList{"UnitNumber", "UnitName", "Name"} << "ai_limit"
+                         << QStringList{"@DPS", "@MaxRange", "@DPSPerMetal", "@HPPerMetal", "@BuildSeconds"};
+  QTest::newRow("weapons") << "Weapons" << 14 << QStringList{"ID", "SName", "Name"} << "metalpershot"
+                           << QStringList{"@DPS"};
+  QTest::newRow("download") << "Download" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName"
+                            << QStringList{};
   QTest::newRow("corpses") << "Corpses" << 19 << QStringList{"SName", "World", "description"}
-                           << "seqnamereclamate";
+                           << "seqnamereclamate" << QStringList{};
 }
 
 void MainFormTest::listViewColumns() {
@@ -298,12 +304,14 @@ void MainFormTest::listViewColumns() {
   QFETCH(int, count);
   QFETCH(QStringList, first);
   QFETCH(QString, lastOwn);
+  QFETCH(QStringList, computed);
   FormFixture fixture;
   const QStringList captions = HeaderCaptions(fixture.Controls.ViewOnTab(tab));
-  QCOMPARE(captions.size(), count);
+  // The computed columns come after the table's own.
+  QCOMPARE(captions.mid(count), computed);
   QCOMPARE(captions.mid(0, 3), first);
   QCOMPARE(captions[count - 4], lastOwn);
-  QCOMPARE(captions.mid(count - 3), QStringList({"ParentFile", "UnPackedFile", "PFileSize"}));
+  QCOMPARE(captions.mid(count - 3, 3), QStringList({"ParentFile", "UnPackedFile", "PFileSize"}));
 }
 
 void MainFormTest::soundViewColumns() {
