@@ -37,6 +37,9 @@
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
+#include "app/files/file_dialogs.h"
+#include "app/files/files_tab.h"
+#include "app/files/new_archive_command.h"
 #include "app/panels/panel_docks.h"
 #include "app/tables/column_fit.h"
 #include "app/tables/frozen_column_view.h"
@@ -338,6 +341,18 @@ void TMainForm::BuildControls() {
   for (const ListingKind kind : ListingKinds) {
     changes_->AttachListing(kind, *SheetOf(kind).Shown(), SheetOf(kind).Frozen());
   }
+  fileDialogs_ = std::make_unique<QtFileDialogs>();
+  files_ = std::make_unique<FilesTab>(*MainPanelControl, dialogs_, *fileDialogs_);
+  MainPanelControl->tabBar()->moveTab(MainPanelControl->indexOf(&files_->Sheet()), MainPanelControl->indexOf(EditSheet));
+  connect(files_.get(), &FilesTab::PendingChanged, this, [this] { PendingChanged(); });
+  connect(files_.get(), &FilesTab::ArchivesWritten, this,
+          [this](const LineList& written) { Guarded([&] { archives_->ReloadNow(written); }); });
+  newArchive_ = std::make_unique<NewArchiveCommand>(*this, dialogs_, *fileDialogs_, [this] {
+    return workspace_.OpenedArchives.value_or(LineList());
+  });
+  File1->insertAction(Open1, newArchive_->Action());
+  connect(newArchive_.get(), &NewArchiveCommand::Made, this,
+          [this](const LineList& made) { Guarded([&] { archives_->Open(made); }); });
   keyColumns_ = std::make_unique<KeyColumnChoices>(
       workspace_, dialogs_, *this,
       KeyColumnChoices::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
@@ -492,6 +507,7 @@ void TMainForm::ArchivesChanged() {
   ShowCounts();
   ShowTitle();
   const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
+  files_->ArchivesChanged(workspace_.OpenedArchives.value_or(LineList()));
   Close1->setEnabled(anyOpen);
   CloseAll1->setEnabled(anyOpen);
 }
@@ -682,6 +698,7 @@ void TMainForm::ShowListSheets(bool shown) {
   for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
     MainPanelControl->setTabVisible(MainPanelControl->indexOf(&sheets_[i]->Sheet()), shown);
   }
+  if (files_ != nullptr) MainPanelControl->setTabVisible(MainPanelControl->indexOf(&files_->Sheet()), shown);
 }
 
 void TMainForm::SelectEditedRow(const ReportView& view, const UnPacked& entry, int section) {
@@ -758,7 +775,20 @@ void TMainForm::Extract1Click() {
 
 // ---- Changes in the tables ------------------------------------------------------------
 
-void TMainForm::SaveAll1Click() { changes_->SaveAll(); }
+void TMainForm::SaveAll1Click() {
+  if (changes_->SaveAll()) files_->SaveAll();
+}
+
+bool TMainForm::MayClose() { return editPage_->MayClose() && changes_->MayClose() && files_->MayClose(); }
+
+bool TMainForm::MayDropChangesOf(const std::string& archive) {
+  return changes_->MayDropChangesOf(archive) && files_->MayDropChangesOf(archive);
+}
+
+void TMainForm::ArchiveLeaving(const std::string& archive) {
+  changes_->ArchiveLeaving(archive);
+  files_->ArchiveLeaving(archive);
+}
 void TMainForm::ImportChanges1Click() { changes_->ImportChanges(); }
 void TMainForm::Undo1Click() { changes_->Undo(); }
 void TMainForm::Redo1Click() { changes_->Redo(); }
@@ -791,7 +821,7 @@ void TMainForm::ShowChangeState() {
   UndoLastSave1->setEnabled(tables && changes_->CanUndoLastSave());
   ChangeValues1->setEnabled(ListingInFront().has_value());
   ImportChanges1->setEnabled(ListingInFront().has_value());
-  SaveAll1->setEnabled(changes_->AnyPending());
+  SaveAll1->setEnabled(changes_->AnyPending() || (files_ != nullptr && files_->AnyPending()));
 }
 
 bool TMainForm::ReloadArchives(const LineList& archives) {
@@ -859,6 +889,7 @@ void TMainForm::ShowCounts() {
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
   // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
   if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
+  if (files_ != nullptr && files_->AnyPending()) counts.prepend(files_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
@@ -867,7 +898,9 @@ void TMainForm::ShowCounts() {
 void TMainForm::ShowTitle() {
   QString title = QStringLiteral("Veldrane Unit");
   // Changes that wait to be saved, as editors mark a changed document.
-  if (changes_ != nullptr && changes_->AnyPending()) title += QStringLiteral(" *");
+  if ((changes_ != nullptr && changes_->AnyPending()) || (files_ != nullptr && files_->AnyPending())) {
+    title += QStringLiteral(" *");
+  }
   setWindowTitle(editSession_.NotOnDisk().empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
 }
 

@@ -44,7 +44,10 @@ class QWidget;
 
 namespace marrowick {
 
+class FilesTab;
 class KeyColumnChoices;
+class NewArchiveCommand;
+class QtFileDialogs;
 class PanelDocks;
 class ShownTable;
 class TableSheet;
@@ -126,7 +129,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void CopySelectedRows(QTableView* view);
   // Asks about every piece of work that ending the program would lose and does what the
   // user answers. True when the window may go: everything was saved or given up.
-  bool MayClose() { return editPage_->MayClose() && changes_->MayClose(); }
+  bool MayClose();
   // Whether the Edit Page holds a change that leaving it would lose.
   bool EditTextChanged() { return editPage_->TextChanged(); }
 
@@ -204,8 +207,8 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   void ArchivesChanged() override;
   void ArchivesPicked(const LineList& paths) override;
   void BarChanged() override;
-  bool MayDropChangesOf(const std::string& archive) override { return changes_->MayDropChangesOf(archive); }
-  void ArchiveLeaving(const std::string& archive) override { changes_->ArchiveLeaving(archive); }
+  bool MayDropChangesOf(const std::string& archive) override;
+  void ArchiveLeaving(const std::string& archive) override;
   void EntriesMoved(const EntryMoves& moves) override { changes_->EntriesMoved(moves); }
   // ChangeHost.
   void PendingChanged() override;
@@ -271,6 +274,10 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // The compare and plot docks.
   std::unique_ptr<PanelDocks> docks_;
   std::unique_ptr<ChangeCommands> changes_;
+  // The Files tab and File > New archive..., with their own dialogs.
+  std::unique_ptr<QtFileDialogs> fileDialogs_;
+  std::unique_ptr<FilesTab> files_;
+  std::unique_ptr<NewArchiveCommand> newArchive_;
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;
