@@ -1,8 +1,11 @@
 #include "app/files/file_tree_model.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFont>
@@ -26,6 +29,15 @@ QString CompressionText(std::uint8_t compression) {
   }
 }
 
+std::optional<FileTreeModel::DiskStamp> StampOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileTreeModel::DiskStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                                  static_cast<std::uint64_t>(status.st_size),
+                                  static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                                  static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 FileTreeModel::FileTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -38,6 +50,7 @@ void FileTreeModel::Load(const LineList& archives, const PendingFileChanges& pen
   for (const std::string& path : archives) {
     ArchiveFiles& files = archives_.emplace_back();
     files.Path = path;
+    files.Stamp = StampOf(path);  // before the read: a change during it shows next time
     auto loaded = archive::LoadedArchive::Read(path);
     if (loaded) {
       files.Loaded = std::move(*loaded);
@@ -122,6 +135,11 @@ const FileNode* FileTreeModel::Find(const std::string& archive, const std::strin
 QModelIndex FileTreeModel::IndexOf(const std::string& archive, const std::string& path) const {
   const FileNode* node = Find(archive, path);
   return node != nullptr ? createIndex(node->Row, 0, const_cast<FileNode*>(node)) : QModelIndex();
+}
+
+bool FileTreeModel::ChangedOnDisk() const {
+  return std::any_of(archives_.begin(), archives_.end(),
+                     [](const ArchiveFiles& files) { return StampOf(files.Path) != files.Stamp; });
 }
 
 std::unique_ptr<FileTree> FileTreeModel::TreeOf(const std::string& archive, const PendingFileChanges& pending) const {

@@ -27,6 +27,12 @@ namespace marrowick {
 
 class FileTreeModel : public QAbstractItemModel {
  public:
+  struct DiskStamp {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ChangedSeconds = 0, ChangedNanoseconds = 0;
+    bool operator==(const DiskStamp&) const = default;
+  };
+
   enum Column { NameColumn, SizeColumn, StoredColumn, CompressionColumn, ColumnCount };
   // The role by which the Files tab sorts: folded names, or numbers.
   static constexpr int SortRole = Qt::UserRole + 1;
@@ -53,6 +59,9 @@ class FileTreeModel : public QAbstractItemModel {
   // for an archive not shown or not read). Its files' content is read as ContentOf reads
   // the model's while the model holds the archive.
   std::unique_ptr<FileTree> TreeOf(const std::string& archive, const PendingFileChanges& pending) const;
+  // Whether an archive's file is no longer the one that was read (another size, time
+  // of change or file), so that its tree is to be read again.
+  bool ChangedOnDisk() const;
   // Why an archive's tree could not be read (empty when it was).
   const std::string& LoadError(const std::string& archive) const;
 
@@ -69,6 +78,7 @@ class FileTreeModel : public QAbstractItemModel {
     std::string Path;
     std::unique_ptr<archive::LoadedArchive> Loaded;  // nullptr where it could not be read
     std::string Error;
+    std::optional<DiskStamp> Stamp;  // of the file that was read
     std::unique_ptr<FileTree> Tree;
     // Opened when a stored size is first asked for.
     mutable std::optional<archive::ArchiveFile> Stored;

@@ -181,7 +181,8 @@ void FilesTab::ArchivesChanged(const LineList& archives) {
 }
 
 void FilesTab::ShowNow() {
-  if (!stale_) return;
+  // A save of values or of the Edit Page rewrites an archive too.
+  if (!stale_ && !model_->ChangedOnDisk()) return;
   stale_ = false;
   model_->Load(archives_, pending_);
   preview_->ShowNote(tr("Choose a file to see it here."));
@@ -335,6 +336,23 @@ QMimeData* FilesTab::DragChosen() {
 
 // ---- Changes ---------------------------------------------------------------------------
 
+std::optional<std::string> FilesTab::AskPath(const QString& caption, const QString& label, const QString& text) {
+  const std::optional<QString> answer = fileDialogs_.AskText(Window(), caption, label, text);
+  if (!answer) return std::nullopt;
+  const std::optional<std::string> typed = SingleByteName(*answer);
+  if (!typed) {
+    dialogs_.ShowMessage(Window(), tr("The name cannot be used: it holds a character that the archive's "
+                                      "single-byte names cannot hold."));
+    return std::nullopt;
+  }
+  return archive::ArchivePathOf(*typed);
+}
+
+bool FilesTab::AskToReplace(const FileNode& there, const std::string& archive, const QString& with) {
+  return fileDialogs_.AskToReplace(
+      Window(), tr("%1 is in %2 already. Replace it with %3?").arg(Latin1(PathOf(there)), MessageText(archive), with));
+}
+
 std::optional<std::pair<std::string, std::string>> FilesTab::TargetFolder(const QModelIndex& at) const {
   const FileNode* node = model_->NodeOf(shown_->mapToSource(at));
   if (node == nullptr) {
@@ -342,6 +360,7 @@ std::optional<std::pair<std::string, std::string>> FilesTab::TargetFolder(const 
     if (archives_.size() == 1 && model_->Find(archives_.front(), "") != nullptr) {
       return std::pair{archives_.front(), std::string()};
     }
+    dialogs_.ShowMessage(Window(), tr("Choose the archive or folder to add to first."));
     return std::nullopt;
   }
   if (!node->IsFolder) node = node->Parent;
@@ -357,10 +376,7 @@ void FilesTab::PlanPut(FileTree& tree, const QString& local, const std::string& 
   }
   std::optional<archive::ContentHash> expected;
   if (check.Result == PathCheck::Outcome::FileThere) {
-    const QString question = tr("%1 is in %2 already. Replace it with %3?")
-                                 .arg(Latin1(PathOf(*check.There)), MessageText(step.Archive),
-                                      QDir::toNativeSeparators(local));
-    if (!fileDialogs_.AskToReplace(Window(), question)) return;
+    if (!AskToReplace(*check.There, step.Archive, QDir::toNativeSeparators(local))) return;
     expected = HashOf(*model_, *check.There);
   }
   auto content = archive::ReadWholeFile(PathBytes(local), archive::MaxFileSize);
@@ -416,10 +432,7 @@ void FilesTab::PlanAdd(FileTree& tree, const QString& local, const std::string& 
 
 void FilesTab::AddPaths(const QStringList& paths, const QModelIndex& at) {
   const auto target = TargetFolder(at);
-  if (!target) {
-    dialogs_.ShowMessage(Window(), tr("Choose the archive or folder to add to first."));
-    return;
-  }
+  if (!target) return;
   std::unique_ptr<FileTree> tree = model_->TreeOf(target->first, pending_);
   if (!tree) return;
   FileChangeStep step;
@@ -434,20 +447,14 @@ void FilesTab::AddPaths(const QStringList& paths, const QModelIndex& at) {
 
 void FilesTab::AddFiles() {
   const QModelIndex at = view_->currentIndex();
-  if (!TargetFolder(at)) {
-    dialogs_.ShowMessage(Window(), tr("Choose the archive or folder to add to first."));
-    return;
-  }
+  if (!TargetFolder(at)) return;
   const std::optional<QStringList> files = fileDialogs_.PickFiles(Window(), tr("Add files"));
   if (files) AddPaths(*files, at);
 }
 
 void FilesTab::AddFolder() {
   const QModelIndex at = view_->currentIndex();
-  if (!TargetFolder(at)) {
-    dialogs_.ShowMessage(Window(), tr("Choose the archive or folder to add to first."));
-    return;
-  }
+  if (!TargetFolder(at)) return;
   const std::optional<QString> folder = fileDialogs_.PickFolder(Window(), tr("Add folder"));
   if (folder) AddPaths({*folder}, at);
 }
@@ -481,16 +488,10 @@ void FilesTab::RenameChosen() {
   if (chosen.size() != 1 || chosen.front()->Parent == nullptr) return;
   const std::string archive = model_->ArchiveOf(*chosen.front());
   const std::string from = PathOf(*chosen.front());
-  const std::optional<QString> answer = fileDialogs_.AskText(
-      Window(), tr("Rename or move"), tr("The new path in %1:").arg(MessageText(archive)), Latin1(from));
-  if (!answer) return;
-  const std::optional<std::string> typed = SingleByteName(*answer);
-  if (!typed) {
-    dialogs_.ShowMessage(Window(), tr("The name cannot be used: it holds a character that the archive's "
-                                      "single-byte names cannot hold."));
-    return;
-  }
-  const std::string to = archive::ArchivePathOf(*typed);
+  const std::optional<std::string> typed =
+      AskPath(tr("Rename or move"), tr("The new path in %1:").arg(MessageText(archive)), Latin1(from));
+  if (!typed) return;
+  const std::string to = *typed;
   if (to == from) return;
   std::unique_ptr<FileTree> tree = model_->TreeOf(archive, pending_);
   const FileNode* moving = tree ? tree->Find(from) : nullptr;
@@ -510,11 +511,7 @@ void FilesTab::RenameChosen() {
   change.Path = from;
   change.To = to;
   if (check.Result == PathCheck::Outcome::FileThere) {
-    if (!fileDialogs_.AskToReplace(Window(), tr("%1 is in %2 already. Replace it with %3?")
-                                                 .arg(Latin1(PathOf(*check.There)), MessageText(archive),
-                                                      Latin1(from)))) {
-      return;
-    }
+    if (!AskToReplace(*check.There, archive, Latin1(from))) return;
     change.Replace = true;
     change.Expected = HashOf(*model_, *check.There);
   }
@@ -523,21 +520,12 @@ void FilesTab::RenameChosen() {
 
 void FilesTab::NewFolder() {
   const auto target = TargetFolder(view_->currentIndex());
-  if (!target) {
-    dialogs_.ShowMessage(Window(), tr("Choose the archive or folder to add to first."));
-    return;
-  }
-  const std::optional<QString> answer =
-      fileDialogs_.AskText(Window(), tr("New folder"), tr("The path of the new folder in %1:").arg(MessageText(target->first)),
-                           target->second.empty() ? QString() : Latin1(target->second + "\\"));
-  if (!answer) return;
-  const std::optional<std::string> typed = SingleByteName(*answer);
-  if (!typed) {
-    dialogs_.ShowMessage(Window(), tr("The name cannot be used: it holds a character that the archive's "
-                                      "single-byte names cannot hold."));
-    return;
-  }
-  const std::string path = archive::ArchivePathOf(*typed);
+  if (!target) return;
+  const std::optional<std::string> typed =
+      AskPath(tr("New folder"), tr("The path of the new folder in %1:").arg(MessageText(target->first)),
+              target->second.empty() ? QString() : Latin1(target->second + "\\"));
+  if (!typed) return;
+  const std::string path = *typed;
   std::unique_ptr<FileTree> tree = model_->TreeOf(target->first, pending_);
   if (!tree) return;
   if (const FileNode* there = tree->Find(path); there != nullptr && there->IsFolder) return;  // there already
@@ -615,7 +603,7 @@ bool FilesTab::SaveArchive(const std::string& archive) {
   switch (report.outcome) {
     case archive::FileChangeOutcome::Changed: {
       const archive::FileChangeConflict& first = report.conflicts.front();
-      why = tr("another program changed %1 since the archive was opened, and saving would lose that change")
+      why = tr("%1 changed on disk since the Files tab showed it, and saving would lose that change")
                 .arg(Latin1(first.path));
       break;
     }

@@ -112,10 +112,16 @@ class FilesTab : public QObject {
   void Refresh();
   void Push(FileChangeStep step);
   void ShowActionState();
-  // The archive and folder path that an add goes into, for the row at.
+  // The archive and folder path that an add goes into, for the row at; nothing (and
+  // said) where no row tells it.
   std::optional<std::pair<std::string, std::string>> TargetFolder(const QModelIndex& at) const;
-  // Plans the add of a local file or folder as name into folder of tree; false when
-  // refused (said in problems).
+  // A path asked for, as the archive's bytes with "\" between levels; nothing when
+  // cancelled or (said) not single-byte text.
+  std::optional<std::string> AskPath(const QString& caption, const QString& label, const QString& text);
+  // Whether the file there in archive may be replaced with the file named with.
+  bool AskToReplace(const FileNode& there, const std::string& archive, const QString& with);
+  // Plans the add of a local file or folder into folder of tree (what is refused is
+  // said in problems).
   void PlanAdd(FileTree& tree, const QString& local, const std::string& folder, FileChangeStep& step,
                QStringList& problems);
   void PlanPut(FileTree& tree, const QString& local, const std::string& path, FileChangeStep& step,

@@ -346,7 +346,7 @@ void TMainForm::BuildControls() {
   MainPanelControl->tabBar()->moveTab(MainPanelControl->indexOf(&files_->Sheet()), MainPanelControl->indexOf(EditSheet));
   connect(files_.get(), &FilesTab::PendingChanged, this, [this] { PendingChanged(); });
   connect(files_.get(), &FilesTab::ArchivesWritten, this,
-          [this](const LineList& written) { Guarded([&] { archives_->ReloadNow(written); }); });
+          [this](const LineList& written) { Guarded([&] { ReloadArchivesNow(written); }); });
   newArchive_ = std::make_unique<NewArchiveCommand>(*this, dialogs_, *fileDialogs_, [this] {
     return workspace_.OpenedArchives.value_or(LineList());
   });

@@ -32,6 +32,7 @@
 #include "app/files/new_archive_command.h"
 #include "archive/write/archive_edit.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/files/file_drop.h"
 #include "tests/support/independent_reader.h"
 #include "tests/support/pcx_writer.h"
 
@@ -443,7 +444,7 @@ void FilesTabTest::addingOverAFileAsksFirst() {
   QTemporaryDir local;
   WriteBytes(local.filePath("velscout.fbi"), "[UNITINFO]\n{\n\tUnitName=VELSCOUT;\n}\n");
   // Dropped on a file of units: it goes into units, where a file of that name (letter case aside) is.
-  fixture.Tab.AddPaths({local.filePath("velscout.fbi")}, fixture.Shown(mod, "units\\VELWARDN.FBI"));
+  DropOnRow(fixture.Tab.View(), {local.filePath("velscout.fbi")}, fixture.Shown(mod, "units\\VELWARDN.FBI"));
   QCOMPARE(fixture.FileDialogs.ReplaceQuestions.size(), 1);
   QVERIFY(fixture.FileDialogs.ReplaceQuestions.front().startsWith("units\\VELSCOUT.FBI is in "));
   QVERIFY(!fixture.Tab.AnyPending());  // refused: nothing waits
@@ -502,7 +503,7 @@ void FilesTabTest::changeByAnotherProgramIsRefusedAndKept() {
   QVERIFY(archive::ApplyFileChanges(mod.toStdString(), std::span(&put, 1)).written());
   QVERIFY(!fixture.Tab.SaveAll());
   QCOMPARE(fixture.Dialogs.Messages.size(), 1);
-  QVERIFY2(fixture.Dialogs.Messages.front().contains("another program changed units\\VELWARDN.FBI"),
+  QVERIFY2(fixture.Dialogs.Messages.front().contains("units\\VELWARDN.FBI changed on disk since"),
            qPrintable(fixture.Dialogs.Messages.front()));
   QVERIFY(fixture.Tab.AnyPending());
   QCOMPARE(StoredEntries(mod).at("units\\VELWARDN.FBI").Content, theirs);
