@@ -670,9 +670,14 @@ bool FilesTab::MayDropChangesOf(const std::string& archive) {
 void FilesTab::ArchiveLeaving(const std::string& archive) {
   const LineList archives = pending_.Archives();
   if (std::find(archives.begin(), archives.end(), archive) == archives.end()) return;
+  // Asked about already where the user closed or reloaded it; here it goes unasked (read
+  // again for another reason), so the user learns what went with it.
   pending_.Drop(archive);
   stale_ = true;
   emit PendingChanged();
+  dialogs_.ShowMessage(Window(), tr("The changes to the files of %1 were given up: the Files tab shows the "
+                                    "archive as the disk now holds it.")
+                                     .arg(MessageText(archive)));
 }
 
 }  // namespace marrowick

@@ -73,7 +73,7 @@ class FilesTab : public QObject {
   // Asks about waiting steps that would be lost, and saves or drops them as answered.
   bool MayClose();
   bool MayDropChangesOf(const std::string& archive);
-  // The archive is closed or read again: its steps go.
+  // The archive is closed or read again: its steps go (said, where any were left).
   void ArchiveLeaving(const std::string& archive);
 
   // The commands, as their actions run them, on the rows chosen in the tree.

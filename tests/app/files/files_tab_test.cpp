@@ -154,6 +154,7 @@ class FilesTabTest : public QObject {
   void filterKeepsMatchingNamesAndTheirFolders();
   void previewShowsTextPictureOrBytes();
   void extractWritesTheBytesBelowTheFolder();
+  void extractLeavesOutNamesThatLeadOutOfTheFolder();
   void dragOutCarriesExtractedFiles();
   void changeWaitsThenSaveKeepsOtherStoredBytes_data();
   void changeWaitsThenSaveKeepsOtherStoredBytes();
@@ -283,6 +284,25 @@ void FilesTabTest::extractWritesTheBytesBelowTheFolder() {
   QCOMPARE(FileBytes(out.filePath("units/VELWARDN.FBI")), WardenText);
   QCOMPARE(FileBytes(out.filePath("readme.txt")), std::string("A mod for Veldrane.\n"));
   QVERIFY(!QFileInfo::exists(out.filePath("weapons")));
+}
+
+void FilesTabTest::extractLeavesOutNamesThatLeadOutOfTheFolder() {
+  TabFixture fixture;
+  const QString mod = fixture.Archive("mod.ufo", {fixtures::File("XX\\EVIL.TXT", "evil"),
+                                                  fixtures::File("XXXEVIL.TXT", "evil"), fixtures::File("GOOD.TXT", "good")});
+  fixtures::RenameStored(mod.toStdString(), "XX", "..");
+  fixtures::RenameStored(mod.toStdString(), "XXXEVIL.TXT", "..\\EVIL.TXT");
+  fixture.Open({mod});
+  fixture.Choose(mod, "");
+  QTemporaryDir out;
+  QVERIFY(QDir(out.path()).mkdir("inner"));
+  fixture.FileDialogs.Folders.push_back(out.filePath("inner"));
+  fixture.Tab.ExtractChosen();
+  QCOMPARE(FileBytes(out.filePath("inner/GOOD.TXT")), std::string("good"));
+  QVERIFY(!QFileInfo::exists(out.filePath("EVIL.TXT")));
+  QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inner"});
+  QCOMPARE(fixture.Dialogs.Messages.size(), 1);
+  QCOMPARE(fixture.Dialogs.Messages.front().count("was left out: its name would lead out of the folder"), 2);
 }
 
 void FilesTabTest::dragOutCarriesExtractedFiles() {
