@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -184,9 +185,7 @@ void FilesTab::ShowNow() {
   // A save of values or of the Edit Page rewrites an archive too.
   if (!stale_ && !model_->ChangedOnDisk()) return;
   stale_ = false;
-  model_->Load(archives_, pending_);
-  preview_->ShowNote(tr("Choose a file to see it here."));
-  ShowActionState();
+  KeepingPlace([this] { model_->Load(archives_, pending_); });
 }
 
 // ---- What the tree shows ---------------------------------------------------------------
@@ -248,7 +247,10 @@ void FilesTab::ShowActionState() {
 }
 
 void FilesTab::Refresh() {
-  // The tree keeps its open folders and its current row.
+  KeepingPlace([this] { model_->ShowPending(pending_); });
+}
+
+void FilesTab::KeepingPlace(const std::function<void()>& rebuild) {
   std::set<std::pair<std::string, std::string>> open;
   std::optional<std::pair<std::string, std::string>> current;
   std::vector<QModelIndex> walk{QModelIndex()};
@@ -267,12 +269,17 @@ void FilesTab::Refresh() {
   if (const FileNode* node = model_->NodeOf(shown_->mapToSource(view_->currentIndex()))) {
     current.emplace(model_->ArchiveOf(*node), PathOf(*node));
   }
-  model_->ShowPending(pending_);
+  rebuild();
   for (const auto& [archive, path] : open) {
     const QModelIndex index = shown_->mapFromSource(model_->IndexOf(archive, path));
     if (index.isValid()) view_->expand(index);
   }
-  if (current) Choose(current->first, current->second);
+  if (current) {
+    const QModelIndex index = shown_->mapFromSource(model_->IndexOf(current->first, current->second));
+    if (index.isValid()) {
+      view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+  }
   ShowChosen();
   ShowActionState();
 }
@@ -625,11 +632,10 @@ bool FilesTab::SaveAll() {
       all = false;
     }
   }
-  if (!written.empty()) {
-    stale_ = true;
-    ShowNow();
-    emit ArchivesWritten(written);
-  }
+  // The tree follows what was written, and what a save of values just before wrote.
+  stale_ = stale_ || !written.empty();
+  ShowNow();
+  if (!written.empty()) emit ArchivesWritten(written);
   ShowActionState();
   emit PendingChanged();
   return all;

@@ -12,6 +12,7 @@
 // signals: the archives it wrote are to be read again, and what waits changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,8 @@ class FilesTab : public QObject {
   void BuildActions();
   void ShowChosen();
   void Refresh();
+  // Runs rebuild (a reset of the model), keeping the tree's open folders and current row.
+  void KeepingPlace(const std::function<void()>& rebuild);
   void Push(FileChangeStep step);
   void ShowActionState();
   // The archive and folder path that an add goes into, for the row at; nothing (and

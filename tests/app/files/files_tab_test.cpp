@@ -527,6 +527,14 @@ void FilesTabTest::changeByAnotherProgramIsRefusedAndKept() {
            qPrintable(fixture.Dialogs.Messages.front()));
   QVERIFY(fixture.Tab.AnyPending());
   QCOMPARE(StoredEntries(mod).at("units\\VELWARDN.FBI").Content, theirs);
+
+  // An archive gone from disk is not written either, and its change still waits.
+  QVERIFY(QFile::rename(mod, mod + ".gone"));
+  QVERIFY(!fixture.Tab.SaveAll());
+  QCOMPARE(fixture.Dialogs.Messages.size(), 2);
+  QVERIFY2(fixture.Dialogs.Messages.back().contains("were not saved"), qPrintable(fixture.Dialogs.Messages.back()));
+  QVERIFY(fixture.Tab.AnyPending());
+  QVERIFY(!QFileInfo::exists(mod));
 }
 
 void FilesTabTest::newArchiveEmptyOrFromAFolder() {
