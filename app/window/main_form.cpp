@@ -789,6 +789,7 @@ void TMainForm::ArchiveLeaving(const std::string& archive) {
   changes_->ArchiveLeaving(archive);
   files_->ArchiveLeaving(archive);
 }
+
 void TMainForm::ImportChanges1Click() { changes_->ImportChanges(); }
 void TMainForm::Undo1Click() { changes_->Undo(); }
 void TMainForm::Redo1Click() { changes_->Redo(); }
