@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -96,6 +97,8 @@ FilePreview::FilePreview(QWidget* parent) : QWidget(parent) {
   note_->setTextFormat(Qt::PlainText);
   text_ = ReadOnlyText("FilePreviewText", pages_);
   text_->setFont(EditorFont());
+  // Tab stops of four characters, as the Edit Page shows definitions.
+  text_->setTabStopDistance(4 * QFontMetricsF(text_->font()).horizontalAdvance(u' '));
   hex_ = ReadOnlyText("FilePreviewHex", pages_);
   hex_->setFont(EditorFont());
   pictureArea_ = new QScrollArea(pages_);

@@ -120,7 +120,9 @@ FilesTab::FilesTab(QTabWidget& tabs, WindowDialogs& dialogs, FileDialogs& fileDi
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowChosen(); });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ShowActionState(); });
   connect(&tabs, &QTabWidget::currentChanged, this, [this, &tabs] {
-    if (tabs.currentWidget() == sheet_) ShowNow();
+    if (tabs.currentWidget() != sheet_) return;
+    ShowNow();
+    view_->setFocus();  // the keys go to the tree, as to a table on its tab
   });
   view_->SetHooks({[this] { return DragChosen(); },
                    [this](const QStringList& paths, const QModelIndex& at) {
