@@ -3,6 +3,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -61,6 +62,35 @@ void FileTreeView::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::CopyAction);
   event->accept();
   hooks_.dropped(paths, indexAt(event->position().toPoint()));
+}
+
+std::optional<bool> FileTreeView::StepKey(const QKeyEvent& event) {
+  const QKeySequence pressed(event.keyCombination());
+  if (pressed == QKeySequence(Qt::CTRL | Qt::Key_Z)) return false;
+  if (pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) return true;
+  return std::nullopt;
+}
+
+bool FileTreeView::event(QEvent* event) {
+  // Taken before the window's shortcuts see the key, as a text field takes its own.
+  if (event->type() == QEvent::ShortcutOverride && hooks_.canStep) {
+    const std::optional<bool> redo = StepKey(*static_cast<QKeyEvent*>(event));
+    if (redo && hooks_.canStep(*redo)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QTreeView::event(event);
+}
+
+void FileTreeView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<bool> redo = StepKey(*event);
+  if (redo && hooks_.canStep && hooks_.canStep(*redo) && hooks_.step) {
+    hooks_.step(*redo);
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }
 
 }  // namespace marrowick

@@ -1,8 +1,11 @@
-// The Files tab's tree: files and folders dragged out to a file manager, and files and
-// folders of a file manager dropped in, each through a hook of the tab.
+// The Files tab's tree: files and folders dragged out to a file manager, files and
+// folders of a file manager dropped in, and Ctrl+Z and Ctrl+Shift+Z taking back and
+// doing again the tab's changes (while it has one to step through; else the keys go on
+// to the window's Edit menu), each through a hook of the tab.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QStringList>
 #include <QTreeView>
@@ -18,6 +21,9 @@ class FileTreeView : public QTreeView {
     std::function<QMimeData*()> dragged;
     // Local files and folders dropped on the row at (an invalid index: below the rows).
     std::function<void(const QStringList& paths, const QModelIndex& at)> dropped;
+    // Whether there is a change to undo (redo: to do again), and the step itself.
+    std::function<bool(bool redo)> canStep;
+    std::function<void(bool redo)> step;
   };
 
   explicit FileTreeView(QWidget* parent = nullptr);
@@ -28,8 +34,13 @@ class FileTreeView : public QTreeView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Ctrl+Z: false, Ctrl+Shift+Z: true; nothing for another key.
+  static std::optional<bool> StepKey(const QKeyEvent& event);
+
   Hooks hooks_;
 };
 

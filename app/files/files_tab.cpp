@@ -129,7 +129,9 @@ FilesTab::FilesTab(QTabWidget& tabs, WindowDialogs& dialogs, FileDialogs& fileDi
                      // After the drop has returned, so that the file manager does not wait for the questions.
                      const QPersistentModelIndex place(at);
                      QTimer::singleShot(0, this, [this, paths, place] { AddPaths(paths, place); });
-                   }});
+                   },
+                   [this](bool forward) { return forward ? pending_.CanRedo() : pending_.CanUndo(); },
+                   [this](bool forward) { forward ? Redo() : Undo(); }});
   ShowActionState();
 }
 

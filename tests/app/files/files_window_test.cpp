@@ -52,6 +52,7 @@ class FilesWindowTest : public QObject {
   void saveAllWritesValuesAndFiles();
   void closingAnArchiveAsksAboutItsFileChanges();
   void dropFromAFileManagerAddsFiles();
+  void ctrlZOnTheTreeTakesBackTheFileChangeFirst();
 
  private:
   FilesTab& Tab() const { return *fixture_->Controls.MainPanelControl->findChild<FilesTab*>(); }
@@ -143,6 +144,26 @@ void FilesWindowTest::dropFromAFileManagerAddsFiles() {
   QVERIFY(Tab().AnyPending());
   QVERIFY(Tab().Model().Find(archive_.toStdString(), "units\\VELGUARD.FBI") != nullptr);
   QCOMPARE(fixture_->Work.LoadedArchives(), 1);  // a drop on the tree opens no archive
+}
+
+void FilesWindowTest::ctrlZOnTheTreeTakesBackTheFileChangeFirst() {
+  Edit("VELSCOUT", "MaxDamage", "333");
+  fixture_->Controls.MainPanelControl->setCurrentWidget(&Tab().Sheet());
+  QVERIFY(Tab().Choose(archive_.toStdString(), "units\\VELHUT.FBI"));
+  Tab().DeleteChosen();
+  FileTreeView& view = Tab().View();
+  view.setFocus();
+  QTRY_VERIFY(view.hasFocus());
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!Tab().AnyPending());
+  QVERIFY(fixture_->Form->Changes().AnyPending());  // the change in the table waits still
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(Tab().AnyPending());
+  // With no file change left to take back, the key is the Edit menu's again.
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!Tab().AnyPending());
+  QVERIFY(!fixture_->Form->Changes().AnyPending());
 }
 
 QTEST_MAIN(FilesWindowTest)
