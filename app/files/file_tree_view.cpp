@@ -34,17 +34,11 @@ void FileTreeView::startDrag(Qt::DropActions) {
   drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
-void FileTreeView::dragEnterEvent(QDragEnterEvent* event) {
-  // The tree's own rows dragged back in are no drop: only a file manager's files are.
-  if (event->source() == this || DroppedPaths(*event->mimeData()).isEmpty()) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
+// An entering drag is also a move, and is taken alike.
+void FileTreeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void FileTreeView::dragMoveEvent(QDragMoveEvent* event) {
+  // The tree's own rows dragged back in are no drop: only a file manager's files are.
   if (event->source() == this || DroppedPaths(*event->mimeData()).isEmpty()) {
     event->ignore();
     return;
