@@ -162,7 +162,7 @@ void ChangeCommands::ShowCommandState() {
   const bool listing = tables_.ListingInFront().has_value();
   ChangeValues1->setEnabled(listing);
   ImportChanges1->setEnabled(listing);
-  SaveAll1->setEnabled(AnyPending());
+  SaveAll1->setEnabled(AnyWorkPending());
 }
 
 ChangeCommands::~ChangeCommands() {
@@ -535,9 +535,17 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
   }
 }
 
+bool ChangeCommands::AnyWorkPending() const {
+  return AnyPending() || std::any_of(others_.begin(), others_.end(), [](const PendingWork* work) { return work->AnyPending(); });
+}
+
 bool ChangeCommands::SaveAll() {
   FinishCellEdits();
-  return SaveArchives(Record().PendingArchives());
+  if (!SaveArchives(Record().PendingArchives())) return false;
+  for (PendingWork* work : others_) {
+    if (!work->SaveAll()) return false;
+  }
+  return true;
 }
 
 bool ChangeCommands::SaveArchives(const LineList& archives) {
@@ -611,6 +619,14 @@ void ChangeCommands::UndoLastSave() {
 // ---- Questions, closes and reloads ----------------------------------------------------
 
 bool ChangeCommands::MayClose() {
+  if (!MayCloseTables()) return false;
+  for (PendingWork* work : others_) {
+    if (!work->MayClose()) return false;
+  }
+  return true;
+}
+
+bool ChangeCommands::MayCloseTables() {
   FinishCellEdits();
   const PendingCount count = Record().Count();
   if (count.Empty()) return true;
@@ -627,6 +643,14 @@ bool ChangeCommands::MayClose() {
 }
 
 bool ChangeCommands::MayDropChangesOf(const std::string& archive) {
+  if (!MayDropTableChangesOf(archive)) return false;
+  for (PendingWork* work : others_) {
+    if (!work->MayDropChangesOf(archive)) return false;
+  }
+  return true;
+}
+
+bool ChangeCommands::MayDropTableChangesOf(const std::string& archive) {
   FinishCellEdits();
   const PendingCount count = Record().CountOf(archive);
   if (count.Empty()) return true;
@@ -667,6 +691,7 @@ void ChangeCommands::ArchiveLeaving(const std::string& archive) {
   // Asked about already, or given up by the answer "Reload": what is left goes.
   Discard(archive);
   workspace_.Record().ForgetLastSaveOf(archive);
+  for (PendingWork* work : others_) work->ArchiveLeaving(archive);
   emit PendingChanged();
 }
 

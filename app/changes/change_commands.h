@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/changes/pending_work.h"
 #include "app/dialogs/command_table.h"
 #include "catalogue/changes/change_step.h"
 #include "catalogue/changes/disk_record.h"
@@ -73,6 +74,10 @@ class ChangeCommands : public QObject {
   // "12 definitions changed in 2 archives", or empty.
   QString PendingText() const;
   bool AnyPending() const { return !Record().Count().Empty(); }
+  // Whether anything waits to be saved: the changes in the tables or another part's work.
+  bool AnyWorkPending() const;
+  // Another part's work that Save All saves and the questions about closing ask about.
+  void AddPendingWork(PendingWork& work) { others_.push_back(&work); }
   // Whether Edit > Undo last save has a save to undo.
   bool CanUndoLastSave() const { return Record().CanUndoLastSave(); }
 
@@ -87,7 +92,8 @@ class ChangeCommands : public QObject {
   void ChangeValues();
   // File > Import changes: a CSV picked for the table in front.
   void ImportChanges();
-  // File > Save All: every archive's changes, one rewrite each. True when all are saved.
+  // File > Save All: every archive's changes, one rewrite each, then the other parts'
+  // work. True when all are saved.
   bool SaveAll();
   // Edit > Undo last save.
   void UndoLastSave();
@@ -139,6 +145,8 @@ class ChangeCommands : public QObject {
   void ReloadWanted(const LineList& archives);
 
  private:
+  bool MayCloseTables();
+  bool MayDropTableChangesOf(const std::string& archive);
   enum class ArchiveSaved {
     Saved,         // written; what it wrote is in `saved`
     Failed,        // not written, and said why: the other archives are still saved
@@ -175,6 +183,7 @@ class ChangeCommands : public QObject {
   Guard guard_;
   QWidget& window_;
   std::unique_ptr<QUndoStack> undoStack_;
+  std::vector<PendingWork*> others_;
   bool rebuilding_ = false;
   std::vector<std::unique_ptr<CellValueEditor>> cellEditors_;
   std::vector<ShownTable*> attached_;  // the listings that edit and mark their rows

@@ -26,6 +26,9 @@
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
+#include "app/files/file_dialogs.h"
+#include "app/files/files_tab.h"
+#include "app/files/new_archive_command.h"
 #include "app/panels/archive_comparison.h"
 #include "app/panels/panel_docks.h"
 #include "app/panels/unit_pictures.h"
@@ -181,6 +184,13 @@ void TMainForm::BuildParts() {
   comparison_ = std::make_unique<ArchiveComparison>(
       workspace_, *docks_, dialogs_, *this,
       ArchiveComparison::Hooks{[this] { return archives_->CurrentArchive(); }, guard_});
+  fileDialogs_ = std::make_unique<QtFileDialogs>();
+  files_ = std::make_unique<FilesTab>(*MainPanelControl, dialogs_, *fileDialogs_);
+  MainPanelControl->tabBar()->moveTab(MainPanelControl->indexOf(&files_->Sheet()),
+                                      MainPanelControl->indexOf(editPage_->Sheet()));
+  changes_->AddPendingWork(*files_);
+  newArchive_ = std::make_unique<NewArchiveCommand>(
+      *this, dialogs_, *fileDialogs_, [this] { return workspace_.OpenedArchives.value_or(LineList()); });
   FitPageControl();
 }
 
@@ -201,7 +211,7 @@ void TMainForm::BuildMenu() {
   };
   MainMenu = named(menuBar(), "MainMenu");
   File1 = named(MainMenu->addMenu(tr("&File")), "File1");
-  File1->addAction(archives_->Open1);
+  File1->addActions({newArchive_->Action(), archives_->Open1});
   OpenRecent1 = named(File1->addMenu(tr("Open &Recent")), "OpenRecent1");
   OpenRecent1->setEnabled(false);
   // Hidden: nothing in the menu shows it and it has no shortcut.
@@ -238,6 +248,13 @@ void TMainForm::Wire() {
   // Every handler the toolkit runs goes through the guard.
   const auto on = [this](auto handler) { return [this, handler] { Guarded(handler); }; };
   connect(editPage_.get(), &EditPage::ListSheetsShown, tables_.get(), &WindowTables::ShowListSheets);
+  connect(editPage_.get(), &EditPage::ListSheetsShown, this,
+          [this](bool shown) { MainPanelControl->setTabVisible(MainPanelControl->indexOf(&files_->Sheet()), shown); });
+  connect(files_.get(), &FilesTab::PendingChanged, changes_.get(), &ChangeCommands::PendingChanged);
+  connect(files_.get(), &FilesTab::ArchivesWritten, this,
+          [this](const LineList& written) { Guarded([&] { archives_->ReloadNow(written); }); });
+  connect(newArchive_.get(), &NewArchiveCommand::Made, this,
+          [this](const LineList& made) { Guarded([&] { archives_->Open(made); }); });
   connect(editPage_.get(), &EditPage::Left, tables_.get(), &WindowTables::SelectEditedRow);
   connect(editPage_.get(), &EditPage::TablesChanged, this, &TMainForm::TablesChanged);
   connect(editPage_.get(), &EditPage::EntrySaved, changes_.get(), &ChangeCommands::EntrySaved);
@@ -298,6 +315,7 @@ void TMainForm::ArchivesChanged() {
   if (memory_->SortByKeyColumnsLoaded(tables_->RememberedTables(), workspace_)) tables_->ShowSortIndicators();
   Guarded([this] { tables_->ShowProblems(); });
   Guarded([this] { docks_->TablesChanged(); });
+  files_->ArchivesChanged(workspace_.OpenedArchives.value_or(LineList()));
   ShowCounts();
   ShowTitle();
 }
@@ -488,6 +506,7 @@ void TMainForm::ShowCounts() {
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
   // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
   if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
+  if (files_ != nullptr && files_->AnyPending()) counts.prepend(files_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
@@ -496,7 +515,7 @@ void TMainForm::ShowCounts() {
 void TMainForm::ShowTitle() {
   QString title = QStringLiteral("Veldrane Unit");
   // Changes that wait to be saved, as editors mark a changed document.
-  if (changes_ != nullptr && changes_->AnyPending()) title += QStringLiteral(" *");
+  if (changes_ != nullptr && changes_->AnyWorkPending()) title += QStringLiteral(" *");
   setWindowTitle(editSession_.NotOnDisk().empty() ? title : title + QString::fromUtf16(NotOnDiskMark));
 }
 

@@ -44,7 +44,10 @@ namespace marrowick {
 class ArchiveComparison;
 class DefinitionFileChanges;
 class ComputedColumnCommands;
+class FilesTab;
 class KeyColumnChoices;
+class NewArchiveCommand;
+class QtFileDialogs;
 class PanelDocks;
 class ReferenceCommands;
 class ShownTable;
@@ -209,6 +212,10 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<DefinitionFileChanges> definitionFiles_;
   // File > Compare with archive...
   std::unique_ptr<ArchiveComparison> comparison_;
+  // The Files tab and File > New archive..., with their own dialogs.
+  std::unique_ptr<QtFileDialogs> fileDialogs_;
+  std::unique_ptr<FilesTab> files_;
+  std::unique_ptr<NewArchiveCommand> newArchive_;
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   // The computed columns, the references to follow and the units' pictures.
   std::unique_ptr<ComputedColumnCommands> computed_;

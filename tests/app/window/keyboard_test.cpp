@@ -178,7 +178,11 @@ void KeyboardTest::ctrlTabStepsThroughTheShownTabs() {
   QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->DownloadSheet);
   QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->ProblemSheet);
   QCOMPARE(Focused(), ui_->ProblemView);
+  QWidget* files = form_->findChild<QWidget*>("FilesSheet");
+  QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), files);
+  QCOMPARE(Focused(), form_->findChild<QWidget*>("FilesView"));
   QCOMPARE(tab(Qt::Key_Tab, Qt::ControlModifier), ui_->UnitSheet);
+  QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), files);
   QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), ui_->ProblemSheet);
   QCOMPARE(tab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), ui_->DownloadSheet);
 

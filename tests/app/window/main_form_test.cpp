@@ -158,8 +158,9 @@ void MainFormTest::startState() {
   QTabWidget* pages = ui.MainPanelControl;
   QStringList allTabs;
   for (int i = 0; i < pages->count(); ++i) allTabs.append(pages->tabText(i));
-  QCOMPARE(allTabs, QStringList({"Units", "Weapons", "Sounds", "Corpses", "Download", "Problems (0)", "Edit Page"}));
-  QCOMPARE(VisibleTabs(pages), QStringList({"Units", "Weapons", "Corpses", "Download", "Problems (0)"}));
+  QCOMPARE(allTabs,
+           QStringList({"Units", "Weapons", "Sounds", "Corpses", "Download", "Problems (0)", "Files", "Edit Page"}));
+  QCOMPARE(VisibleTabs(pages), QStringList({"Units", "Weapons", "Corpses", "Download", "Problems (0)", "Files"}));
   QCOMPARE(pages->currentWidget(), ui.WeaponSheet);
 
   QCOMPARE(ui.Units->title(), QString("Units"));
@@ -242,13 +243,13 @@ void MainFormTest::menu() {
   // The File menu shows ten items; Extract.. is in it but hidden, Save.. is not in it.
   auto* compareWithArchive = form.findChild<QAction*>("CompareWithArchive1");
   QCOMPARE(ui.File1->actions(),
-           (QList<QAction*>{ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.SaveAll1, ui.ExportTable1,
+           (QList<QAction*>{form.findChild<QAction*>("NewArchive1"), ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.SaveAll1, ui.ExportTable1,
                             ui.ImportChanges1, compareWithArchive, ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
   QStringList shown;
   for (QAction* action : ui.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
-  QCOMPARE(shown, QStringList({"&Open...", "Open &Recent", "Save &All", "Expor&t table...", "&Import changes...",
+  QCOMPARE(shown, QStringList({"&New archive...", "&Open...", "Open &Recent", "Save &All", "Expor&t table...", "&Import changes...",
                                "Co&mpare with archive...", "Reloa&d", "&Close", "C&lose All", "&Exit"}));
   QCOMPARE(ui.SaveAll1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   QVERIFY(!ui.SaveAll1->isEnabled());  // nothing changed yet
