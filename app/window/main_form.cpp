@@ -44,6 +44,7 @@
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
+#include "app/window/unit_status.h"
 #include "app/window/window_memory.h"
 #include "archive/system/atomic_file.h"
 #include "catalogue/changes/edit_page_bytes.h"
@@ -258,6 +259,7 @@ void TMainForm::BuildControls() {
   MainPanel->setGeometry(0, 2, 552, 369);
   Panel1 = StatusPanel("Panel1", client);
   Panel1->setGeometry(0, 374, 105, 25);
+  unitStatus_ = std::make_unique<UnitStatus>(*Panel1);
   Panel2 = StatusPanel("Panel2", client);
   Panel2->setGeometry(106, 374, 443, 25);
   MainPanelControl = new QTabWidget(MainPanel);
@@ -489,6 +491,7 @@ void TMainForm::ArchivesChanged() {
   if (memory_->SortByKeyColumnsLoaded(RememberedTables(), workspace_)) ShowSortIndicators();
   Guarded([this] { ShowProblems(); });
   Guarded([this] { docks_->TablesChanged(); });
+  unitStatus_->RowsChanged(workspace_.UnitView);
   ShowCounts();
   ShowTitle();
   const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
@@ -835,13 +838,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::UnitViewClick() {
-  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->SelectedRow()) Panel1->setText(Latin1(row->Text(1)));
+  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->SelectedRow()) unitStatus_->Show(*row);
 }
 
 void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
-  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->RowAt(current)) {
-    Panel1->setText(Latin1(row->Text(1)));
-  }
+  if (const ReportRow* row = SheetOf(ListingKind::Units).Shown()->RowAt(current)) unitStatus_->Show(*row);
 }
 
 void TMainForm::ShowCounts() {

@@ -48,6 +48,7 @@ class KeyColumnChoices;
 class PanelDocks;
 class ShownTable;
 class TableSheet;
+class UnitStatus;
 class WindowDialogs;
 class WindowMemory;
 class WindowSettings;
@@ -274,6 +275,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   // More columns... and Show every key.
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;
+  std::unique_ptr<UnitStatus> unitStatus_;  // Panel1
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
   bool closeAgreed_ = false;  // the user has agreed that the window may go
