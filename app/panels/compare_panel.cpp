@@ -37,8 +37,12 @@ ComparePanel::ComparePanel(QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setWordWrap(false);
   table_->verticalHeader()->hide();
+  // Rows of one line of text, so that the dock shows as many keys as it has room for.
+  table_->verticalHeader()->setMinimumSectionSize(1);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+  // Each column as wide as its texts (FitColumns); the last one does not take the rest.
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setStretchLastSection(false);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(summary_, 1);

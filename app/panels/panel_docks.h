@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QTimer>
 
 #include "catalogue/listing/workspace.h"
 
+class QAction;
 class QDockWidget;
 class QMainWindow;
 
@@ -53,6 +56,17 @@ class PanelDocks : public QObject {
   void CompareSelected();
   // View > Plot: the rows the table in front shows, plotted in the plot dock.
   void PlotInFront();
+  // compare (View > Compare) and plot (View > Plot) become toggles of their docks:
+  // checked while the dock shows, whoever showed or closed it. The window keeps its size
+  // as a dock shows, closes or moves; a dock takes its room from the tabs.
+  void MakeToggles(QAction& compare, QAction& plot);
+  // What View > Compare does as a toggle: while the dock shows the rows chosen, it
+  // closes the dock; else it compares the chosen rows.
+  void ToggleCompare();
+  // View > Plot as a toggle: closes the dock while it shows, else plots the table in front.
+  void TogglePlot();
+  // "Compare" for the row menu: always compares the chosen rows.
+  QAction& CompareRowsAction() const { return *compareRows_; }
   // Whether the two commands can work now: a listing's table is in front.
   bool CanWork() const { return hooks_.ListingInFront().has_value(); }
 
@@ -77,6 +91,9 @@ class PanelDocks : public QObject {
   // window (its height below the tabs, its width beside them).
   void ShowDock(QDockWidget& dock, int extent);
   void Run(const std::function<void()>& handler) const { hooks_.Guard(handler); }
+  // The chosen rows of the table in front, each as the entry and section it shows.
+  std::vector<std::pair<const UnPacked*, int>> ChosenDefinitions() const;
+  void ShowToggles();
 
   QMainWindow& window_;
   Workspace& workspace_;
@@ -88,6 +105,11 @@ class PanelDocks : public QObject {
   ComparePanel* compare_;
   PlotPanel* plot_;
   std::optional<ListingKind> plotted_;
+  QAction* compareRows_;
+  QAction* compareToggle_ = nullptr;
+  QAction* plotToggle_ = nullptr;
+  // What the compare shows, as ChosenDefinitions gave it.
+  std::vector<std::pair<const UnPacked*, int>> compared_;
   QTimer replotTimer_;
 };
 

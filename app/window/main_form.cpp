@@ -151,7 +151,9 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   // off the Edit Page's buttons and the status panels, so it is also the least size.
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
-  centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
+  // The window's, not the client area's: a dock takes its room from the client area
+  // and never widens the window.
+  setMinimumSize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   memory_->Restore(*this, RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1, *ShowEveryKey1);
   ShowSortIndicators();
   FormResize();
@@ -334,7 +336,8 @@ void TMainForm::BuildControls() {
       *this, workspace_, *editPage_, dialogs_,
       PanelDocks::Hooks{[this](ListingKind kind) -> ShownTable& { return *SheetOf(kind).Shown(); },
                         [this] { return ListingInFront(); }, guard});
-  for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(Compare1);
+  docks_->MakeToggles(*Compare1, *Plot1);
+  for (const ListingKind kind : ListingKinds) SheetOf(kind).AddRowAction(&docks_->CompareRowsAction());
   changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, dialogs_, static_cast<ChangeHost&>(*this),
                                                *this);
   for (const ListingKind kind : ListingKinds) {
@@ -709,8 +712,8 @@ void TMainForm::SelectEditedRow(const ReportView& view, const UnPacked& entry, i
   if (MainPanelControl->currentWidget() == ProblemSheet && ProblemView->isVisible()) ProblemView->setFocus();
 }
 
-void TMainForm::Compare1Click() { docks_->CompareSelected(); }
-void TMainForm::Plot1Click() { docks_->PlotInFront(); }
+void TMainForm::Compare1Click() { docks_->ToggleCompare(); }
+void TMainForm::Plot1Click() { docks_->TogglePlot(); }
 
 // ---- The Problems tab -----------------------------------------------------------------
 
