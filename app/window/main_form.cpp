@@ -34,6 +34,7 @@
 
 #include "app/archives/disk_change_bar.h"
 #include "app/archives/given_paths.h"
+#include "app/dialogs/help_menu.h"
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
@@ -235,6 +236,7 @@ void TMainForm::BuildMenu() {
   Help1 = named(MainMenu->addMenu(tr("&Help")), "Help1");
   Help1->menuAction()->setEnabled(false);
   About1 = named(Help1->addAction(tr("&About")), "About1");
+  new HelpMenu(*Help1, *About1, *this, dialogs_);  // owned by its menu
 
   OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
   OpenDialog1->setFileMode(QFileDialog::ExistingFiles);

@@ -1,0 +1,35 @@
+#include "app/dialogs/shortcut_table.h"
+
+namespace marrowick {
+
+namespace {
+
+constexpr ShortcutEntry Entries[] = {
+    {"Ctrl+O", "anywhere", "File > Open..."},
+    {"F5", "anywhere", "File > Reload (archives changed on disk)"},
+    {"Ctrl+Q", "anywhere", "File > Exit"},
+    {"Ctrl+Shift+S", "anywhere", "File > Save All: the changes made in the tables"},
+    {"Ctrl+Z, Ctrl+Shift+Z", "anywhere but the Edit Page and text fields",
+     "Edit > Undo and Redo of a change in the tables"},
+    {"Ctrl+H", "a table", "Edit > Change values... of the selected or shown rows"},
+    {"Ctrl+D", "a table", "View > Compare: the chosen rows side by side"},
+    {"Ctrl+Shift+P", "anywhere", "View > Plot: the table in front as a scatter plot"},
+    {"Ctrl+Tab, Ctrl+Shift+Tab", "anywhere", "the next or previous tab"},
+    {"Ctrl+F", "a table", "to its filter line"},
+    {"Esc", "the filter line", "empties it (a second Esc goes back to the table)"},
+    {"Return", "a table", "opens the row on the Edit Page (so does a double-click)"},
+    {"F2, Alt+double-click", "a table", "edits the cell; Return applies, Esc gives up"},
+    {"Ctrl+C", "a table", "copies the selected rows"},
+    {"Return, Enter", "the Compare dock", "opens the cell's definition on the Edit Page at the key's line"},
+    {"Ctrl+C", "the Compare dock", "copies the table as shown"},
+    {"Ctrl+S", "anywhere", "Save on an unlocked Edit Page; else the weight list on the Edit Page"},
+    {"Ctrl+F, F3, Shift+F3", "the Edit Page", "find, find the next, find the previous"},
+    {"Ctrl+Z, Ctrl+Shift+Z", "the Edit Page", "undo and redo the typing"},
+    {"Esc", "the Edit Page", "Cancel (closes the find bar first)"},
+};
+
+}  // namespace
+
+std::span<const ShortcutEntry> Shortcuts() { return Entries; }
+
+}  // namespace marrowick
