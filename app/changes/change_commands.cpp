@@ -502,16 +502,19 @@ bool ChangeCommands::SaveAll() {
   return SaveArchives(Record().PendingArchives());
 }
 
-bool ChangeCommands::SaveArchives(const LineList& archives) {
+bool ChangeCommands::SaveArchives(const LineList& archives, const std::string& done) {
   if (archives.empty()) return true;
   std::vector<SavedArchive> made;
   bool all = true;
   std::string reload;
+  int definitions = 0;
   for (const std::string& archive : archives) {
     SavedArchive saved;
+    const int waiting = Record().CountOf(archive).Definitions;
     const ArchiveSaved outcome = SaveArchive(archive, saved);
     if (outcome == ArchiveSaved::Saved) {
       made.push_back(std::move(saved));
+      definitions += waiting;
       continue;
     }
     all = false;
@@ -519,9 +522,14 @@ bool ChangeCommands::SaveArchives(const LineList& archives) {
     if (outcome == ArchiveSaved::ReloadWanted) reload = archive;
     break;
   }
+  const int written = static_cast<int>(made.size());
   workspace_.Record().SetLastSave(std::move(made));
   MarksChanged();
   host_.PendingChanged();
+  if (written > 0) {
+    emit reported(MessageText(done + " " + Counted(definitions, "definition", "definitions") + " in " +
+                              Counted(written, "archive", "archives")));
+  }
   if (!reload.empty()) ReloadGivingUp(reload);
   return all;
 }
@@ -566,7 +574,7 @@ void ChangeCommands::UndoLastSave() {
   LineList archives;
   ChangeStep step = record.UndoLastSaveStep(answers, archives);
   if (!step.Entries.empty()) Push(std::move(step));
-  SaveArchives(archives);
+  SaveArchives(archives, "Undo last save put back");
   host_.PendingChanged();
 }
 

@@ -58,6 +58,8 @@ class ChangeHost {
 };
 
 class ChangeCommands : public QObject {
+  Q_OBJECT
+
  public:
   // Messages and questions go to window.
   ChangeCommands(Workspace& workspace, EditSession& editSession, WindowDialogs& dialogs, ChangeHost& host,
@@ -127,6 +129,11 @@ class ChangeCommands : public QObject {
   // Whether the stack is being rebuilt (its commands then change nothing).
   bool Rebuilding() const { return rebuilding_; }
 
+ signals:
+  // What a save or an undo of the last save did, for the status bar: "Saved 12
+  // definitions in 2 archives".
+  void reported(const QString& text);
+
  private:
   enum class ArchiveSaved {
     Saved,         // written; what it wrote is in `saved`
@@ -138,8 +145,9 @@ class ChangeCommands : public QObject {
   // values that another program changed too; what it wrote goes to saved.
   ArchiveSaved SaveArchive(const std::string& archive, SavedArchive& saved);
   // Saves archives in order until one is cancelled; what was written becomes the last
-  // save. True when every one was saved.
-  bool SaveArchives(const LineList& archives);
+  // save, reported as done ("Saved 12 definitions in 2 archives"). True when every one
+  // was saved.
+  bool SaveArchives(const LineList& archives, const std::string& done = "Saved");
   // The question about values both programs changed, naming each.
   QString ConflictQuestion(const std::string& archive, const std::vector<ValueConflict>& conflicts) const;
   // Reads the archive again as the disk holds it, giving up its changes, and says so.

@@ -7,6 +7,7 @@ namespace {
 constexpr ShortcutEntry Entries[] = {
     {"Ctrl+O", "anywhere", "File > Open..."},
     {"F5", "anywhere", "File > Reload (archives changed on disk)"},
+    {"Ctrl+W", "anywhere", "File > Close: the archive of the current row or of the Edit Page"},
     {"Ctrl+Q", "anywhere", "File > Exit"},
     {"Ctrl+Shift+S", "anywhere", "File > Save All: the changes made in the tables"},
     {"Ctrl+Z, Ctrl+Shift+Z", "anywhere but the Edit Page and text fields",

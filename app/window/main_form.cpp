@@ -40,11 +40,13 @@
 #include "app/dialogs/window_user_interface.h"
 #include "app/panels/panel_docks.h"
 #include "app/tables/column_fit.h"
+#include "app/tables/empty_table_hint.h"
 #include "app/tables/frozen_column_view.h"
 #include "app/tables/key_column_choices.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
+#include "app/window/status_note.h"
 #include "app/window/unit_status.h"
 #include "app/window/window_memory.h"
 #include "archive/system/atomic_file.h"
@@ -199,6 +201,7 @@ void TMainForm::BuildMenu() {
   Reload1->setShortcut(QKeySequence(Qt::Key_F5));
   Reload1->setEnabled(false);
   Close1 = named(File1->addAction(tr("&Close")), "Close1");
+  Close1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
   Close1->setEnabled(false);
   CloseAll1 = named(File1->addAction(tr("C&lose All")), "CloseAll1");
   CloseAll1->setEnabled(false);
@@ -264,6 +267,7 @@ void TMainForm::BuildControls() {
   Panel1 = StatusPanel("Panel1", client);
   Panel1->setGeometry(0, 374, 105, 25);
   unitStatus_ = std::make_unique<UnitStatus>(*Panel1);
+  statusNote_ = std::make_unique<StatusNote>();
   Panel2 = StatusPanel("Panel2", client);
   Panel2->setGeometry(106, 374, 443, 25);
   MainPanelControl = new QTabWidget(MainPanel);
@@ -320,6 +324,11 @@ void TMainForm::BuildControls() {
   ProblemView = &sheets_[ProblemSheetIndex]->View();
   HideInactiveSelection(SheetOf(ListingKind::Weapons).View());
   HideInactiveSelection(SheetOf(ListingKind::Download).View());
+  // Until an archive opens, each table says how to open one.
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
+    new EmptyTableHint(sheets_[i]->View(), tr("Open an archive with Ctrl+O, or drop one here"),
+                       [this] { return !workspace_.OpenedArchives || workspace_.OpenedArchives->empty(); });
+  }
   // A unit's name (UnitName) comes after its number: both stay in sight.
   SheetOf(ListingKind::Units).Frozen().SetFrozenCount(2);
   // Every cell of a problem tells it in words when pointed at: the sentence column is
@@ -371,6 +380,8 @@ void TMainForm::WireHandlers() {
   connect(UndoLastSave1, &QAction::triggered, this, on(&TMainForm::UndoLastSave1Click));
   connect(ChangeValues1, &QAction::triggered, this, on(&TMainForm::ChangeValues1Click));
   connect(&changes_->UndoStack(), &QUndoStack::indexChanged, this, [this] { ShowChangeState(); });
+  connect(changes_.get(), &ChangeCommands::reported, statusNote_.get(), &StatusNote::Show);
+  connect(statusNote_.get(), &StatusNote::changed, this, [this] { ShowCounts(); });
   ShowChangeState();
   connect(Reload1, &QAction::triggered, this, on(&TMainForm::Reload1Click));
   connect(Close1, &QAction::triggered, this, on(&TMainForm::Close1Click));
@@ -386,9 +397,15 @@ void TMainForm::WireHandlers() {
   // The status panel follows the current unit row, however it became current.
   connect(UnitView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { Guarded([&] { ShowCurrentUnit(current); }); });
+  // Close names the archive of the current row, or of the Edit Page.
+  for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
+    QItemSelectionModel* rows = sheets_[i]->View().selectionModel();
+    connect(rows, &QItemSelectionModel::currentRowChanged, this, [this] { ShowCloseCommand(); });
+    connect(rows, &QItemSelectionModel::selectionChanged, this, [this] { ShowCloseCommand(); });
+  }
+  connect(File1, &QMenu::aboutToShow, this, [this] { ShowCloseCommand(); });
   connect(MainPanelControl, &QTabWidget::currentChanged, this, [this] {
-    // Export works on the table in front: there is none on the Edit Page.
-    ExportTable1->setEnabled(CurrentTable() != nullptr);
+    ShowCloseCommand();
     // Compare and Plot work on a listing's table; the plot follows the one in front.
     Compare1->setEnabled(docks_->CanWork());
     Plot1->setEnabled(docks_->CanWork());
@@ -457,8 +474,24 @@ void TMainForm::OpenPicked(const QStringList& paths) { archives_->OpenPicked(Pat
 void TMainForm::OpenGiven(const LineList& paths) { archives_->OpenPicked(paths); }
 
 void TMainForm::Close1Click() {
-  const std::string archive = CurrentArchive();
+  const std::string archive = ArchiveToClose();
   if (!archive.empty()) archives_->Close({archive});
+}
+
+std::string TMainForm::ArchiveToClose() {
+  std::string archive = CurrentArchive();
+  // Without a row to go by, the only archive open is the one to close.
+  if (archive.empty() && workspace_.OpenedArchives && workspace_.OpenedArchives->size() == 1) {
+    archive = workspace_.OpenedArchives->front();
+  }
+  return archive;
+}
+
+void TMainForm::ShowCloseCommand() {
+  const std::string archive = ArchiveToClose();
+  Close1->setEnabled(workspace_.OpenedArchives && !workspace_.OpenedArchives->empty());
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(archive))).fileName();
+  Close1->setText(archive.empty() ? tr("&Close") : tr("&Close %1").arg(QString(name).replace(u'&', QStringLiteral("&&"))));
 }
 
 void TMainForm::CloseAll1Click() {
@@ -500,7 +533,7 @@ void TMainForm::ArchivesChanged() {
   ShowCounts();
   ShowTitle();
   const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
-  Close1->setEnabled(anyOpen);
+  ShowCloseCommand();
   CloseAll1->setEnabled(anyOpen);
 }
 
@@ -663,7 +696,10 @@ void TMainForm::ExportTable1Click() {
       archive::ReplaceFile(PathBytes(*picked), std::as_bytes(std::span(text.data(), text.size())));
   if (!written) {
     dialogs_.ShowMessage(this, tr("The table was not exported: %1.").arg(MessageText(written.message())));
+    return;
   }
+  const int rows = static_cast<int>(table->ShownRows().size());
+  statusNote_->Show(tr("Exported %1 to %2").arg(Counted(rows, tr("row"), tr("rows")), QFileInfo(*picked).fileName()));
 }
 
 ShownTable* TMainForm::TableOf(QTableView* view) {
@@ -797,7 +833,12 @@ void TMainForm::ShowChangeState() {
   Redo1->setEnabled(tables && stack.canRedo());
   Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
   UndoLastSave1->setEnabled(tables && changes_->CanUndoLastSave());
-  ChangeValues1->setEnabled(ListingInFront().has_value());
+  // Change values and Export work on the rows of the table in front: there is none on
+  // the Edit Page, and nothing to work on in a table without rows shown.
+  const ShownTable* front = CurrentTable();
+  const bool rowsShown = front != nullptr && front->ShownCount() > 0;
+  ChangeValues1->setEnabled(ListingInFront().has_value() && rowsShown);
+  ExportTable1->setEnabled(rowsShown);
   ImportChanges1->setEnabled(ListingInFront().has_value());
   SaveAll1->setEnabled(changes_->AnyPending());
 }
@@ -864,10 +905,13 @@ void TMainForm::ShowCounts() {
   const ShownTable& problems = *sheets_[ProblemSheetIndex]->Shown();
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
   // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
+  // What the last save or export did comes next.
+  if (!statusNote_->Text().isEmpty()) counts.prepend(statusNote_->Text());
   if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
+  ShowChangeState();  // the commands that need rows follow the rows shown
 }
 
 void TMainForm::ShowTitle() {

@@ -47,6 +47,7 @@ namespace marrowick {
 class KeyColumnChoices;
 class PanelDocks;
 class ShownTable;
+class StatusNote;
 class TableSheet;
 class UnitStatus;
 class WindowDialogs;
@@ -171,6 +172,10 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   ShownTable* CurrentTable() override;
   // The archive that Close is about: the Edit Page's, else the current row's.
   std::string CurrentArchive();
+  // The same, or without one the only archive open; empty where Close has none.
+  std::string ArchiveToClose();
+  // Close names that archive ("Close sample-mod.ufo"), and is off while none is open.
+  void ShowCloseCommand();
   // Checks the mod again and counts its problems in the Problems tab's caption; lists
   // them at once where the tab shows (or is filtered), else once it is shown.
   void ShowProblems();
@@ -276,6 +281,7 @@ class TMainForm : public QMainWindow, private EditPageHost, private ArchiveComma
   std::unique_ptr<KeyColumnChoices> keyColumns_;
   std::unique_ptr<WindowMemory> memory_;
   std::unique_ptr<UnitStatus> unitStatus_;  // Panel1
+  std::unique_ptr<StatusNote> statusNote_;  // in Panel2, before the counts
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
   bool closeAgreed_ = false;  // the user has agreed that the window may go
