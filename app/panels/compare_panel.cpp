@@ -16,6 +16,7 @@
 
 #include "app/dialogs/message_text.h"
 #include "app/panels/compare_table_model.h"
+#include "app/tables/selection_look.h"
 #include "catalogue/listing/table_text.h"
 #include "store/tables/errors.h"
 
@@ -33,6 +34,7 @@ ComparePanel::ComparePanel(QWidget* parent)
   summary_->setObjectName(QStringLiteral("compareSummary"));
 
   table_->setModel(model_);
+  KeepSelectionColours(*table_);
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setWordWrap(false);

@@ -128,14 +128,6 @@ QString Counted(const ShownTable& table, const QString& one, const QString& many
   return text;
 }
 
-// Makes a view stop highlighting its selection while it does not have the focus.
-void HideInactiveSelection(QTableView& view) {
-  QPalette palette = view.palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
-  view.setPalette(palette);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings, QWidget* parent)
@@ -322,8 +314,6 @@ void TMainForm::BuildControls() {
   UnitView = &SheetOf(ListingKind::Units).View();
   ProblemSheet = &sheets_[ProblemSheetIndex]->Sheet();
   ProblemView = &sheets_[ProblemSheetIndex]->View();
-  HideInactiveSelection(SheetOf(ListingKind::Weapons).View());
-  HideInactiveSelection(SheetOf(ListingKind::Download).View());
   // Until an archive opens, each table says how to open one.
   for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
     new EmptyTableHint(sheets_[i]->View(), tr("Open an archive with Ctrl+O, or drop one here"),
