@@ -25,6 +25,7 @@ constexpr ShortcutEntry Entries[] = {
     {"Ctrl+C", "the Compare dock", "copies the table as shown"},
     {"Ctrl+S", "anywhere", "Save on an unlocked Edit Page; else the weight list on the Edit Page"},
     {"Ctrl+F, F3, Shift+F3", "the Edit Page", "find, find the next, find the previous"},
+    {"Ctrl+R", "the Edit Page", "Find and Replace, with Replace all in the file"},
     {"Ctrl+Z, Ctrl+Shift+Z", "the Edit Page", "undo and redo the typing"},
     {"Esc", "the Edit Page", "Cancel (closes the find bar first)"},
 };

@@ -234,7 +234,7 @@ void MainFormTest::startState() {
   QCOMPARE(ui.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(!ui.EditMemo->tabChangesFocus());
   QCOMPARE(ui.EditSave->text(), QString("Edit"));
-  QCOMPARE(ui.EditCancel->text(), QString("Cancel"));
+  QCOMPARE(ui.EditCancel->text(), QString("Back"));  // locked, it only goes back
   QCOMPARE(ui.EditSheetLabel->text(), QString("FileName : "));
 
   QCOMPARE(ui.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
