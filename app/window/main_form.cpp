@@ -229,7 +229,6 @@ void TMainForm::BuildMenu() {
   Options1 = named(MainMenu->addAction(tr("&Options")), "Options1");
   Options1->setEnabled(false);
   Help1 = named(MainMenu->addMenu(tr("&Help")), "Help1");
-  Help1->menuAction()->setEnabled(false);
   About1 = named(Help1->addAction(tr("&About")), "About1");
   new HelpMenu(*Help1, *About1, *this, dialogs_);  // owned by its menu
 
@@ -480,8 +479,8 @@ std::string TMainForm::ArchiveToClose() {
 void TMainForm::ShowCloseCommand() {
   const std::string archive = ArchiveToClose();
   Close1->setEnabled(workspace_.OpenedArchives && !workspace_.OpenedArchives->empty());
-  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(archive))).fileName();
-  Close1->setText(archive.empty() ? tr("&Close") : tr("&Close %1").arg(QString(name).replace(u'&', QStringLiteral("&&"))));
+  QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(archive))).fileName();
+  Close1->setText(archive.empty() ? tr("&Close") : tr("&Close %1").arg(name.replace(u'&', QStringLiteral("&&"))));
 }
 
 void TMainForm::CloseAll1Click() {
@@ -894,8 +893,8 @@ void TMainForm::ShowCounts() {
   // The Problems tab counts its rows in its caption; here only while a filter narrows them.
   const ShownTable& problems = *sheets_[ProblemSheetIndex]->Shown();
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
-  // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
-  // What the last save or export did comes next.
+  // Changes that wait to be saved come first: "12 definitions changed in 2 archives",
+  // then what the last save or export did.
   if (!statusNote_->Text().isEmpty()) counts.prepend(statusNote_->Text());
   if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
