@@ -149,15 +149,14 @@ void PanelDocks::MakeToggles(QAction& compare, QAction& plot) {
     action->setCheckable(true);
     action->setChecked(!dock->isHidden());
     // Also its own close button, and the window's remembered state.
-    connect(dock, &QDockWidget::visibilityChanged, action,
-            [action, dock = dock] { action->setChecked(!dock->isHidden()); });
+    connect(dock, &QDockWidget::visibilityChanged, this, [this] { ShowToggles(); });
   }
   compareToggle_ = &compare;
   plotToggle_ = &plot;
 }
 
 void PanelDocks::ToggleCompare() {
-  if (!compareDock_->isHidden() && ChosenDefinitions() == compared_) {
+  if (!compareDock_->isHidden() && (!CanWork() || ChosenDefinitions() == compared_)) {
     compareDock_->close();
   } else {
     CompareSelected();
@@ -167,8 +166,12 @@ void PanelDocks::ToggleCompare() {
 
 void PanelDocks::ShowToggles() {
   // Qt checks or unchecks a toggle before its command runs; the dock has the last word.
-  if (compareToggle_ != nullptr) compareToggle_->setChecked(!compareDock_->isHidden());
-  if (plotToggle_ != nullptr) plotToggle_->setChecked(!plotDock_->isHidden());
+  // A dock that shows can always be closed, also where nothing can be compared or plotted.
+  for (const auto& [toggle, dock] : {std::pair{compareToggle_, compareDock_}, std::pair{plotToggle_, plotDock_}}) {
+    if (toggle == nullptr) continue;
+    toggle->setChecked(!dock->isHidden());
+    toggle->setEnabled(CanWork() || !dock->isHidden());
+  }
 }
 
 void PanelDocks::TogglePlot() {
@@ -194,6 +197,7 @@ void PanelDocks::TablesChanged() {
 }
 
 void PanelDocks::FrontChanged() {
+  ShowToggles();
   const std::optional<ListingKind> kind = hooks_.ListingInFront();
   if (!kind || kind == plotted_ || plotDock_->isHidden()) return;
   plotted_ = kind;

@@ -57,7 +57,8 @@ class PanelDocks : public QObject {
   // View > Plot: the rows the table in front shows, plotted in the plot dock.
   void PlotInFront();
   // compare (View > Compare) and plot (View > Plot) become toggles of their docks:
-  // checked while the dock shows, whoever showed or closed it. The window keeps its size
+  // checked while the dock shows, whoever showed or closed it, and on while they can
+  // work or their dock shows. The window keeps its size
   // as a dock shows, closes or moves; a dock takes its room from the tabs.
   void MakeToggles(QAction& compare, QAction& plot);
   // What View > Compare does as a toggle: while the dock shows the rows chosen, it

@@ -119,6 +119,16 @@ void DockTogglesTest::commandsFollowTheirDocks() {
   QVERIFY(!toggle->isChecked());
   QVERIFY(fixture_->Dialogs.Messages.isEmpty());
 
+  // On the Problems tab nothing can be compared or plotted, but a dock that shows closes.
+  toggle->trigger();
+  fixture_->Controls.MainPanelControl->setCurrentWidget(fixture_->Controls.ProblemSheet);
+  QVERIFY(toggle->isEnabled());
+  QTest::keySequence(fixture_->Controls.ProblemView, key);
+  QVERIFY(dock->isHidden());
+  QVERIFY(!toggle->isEnabled());
+  fixture_->Controls.MainPanelControl->setCurrentWidget(fixture_->Controls.UnitSheet);
+  QVERIFY(toggle->isEnabled());
+
   // A compare refused (one row chosen) leaves the item unchecked.
   if (command == "Compare") {
     fixture_->Controls.UnitView->selectRow(0);
