@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +27,7 @@
 #include "app/edit_page/edit_page.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
+#include "app/tables/table_sheet.h"
 #include "app/tables/window_tables.h"
 #include "store/messages/open_failure.h"
 
@@ -46,10 +49,16 @@ ArchiveCommands::ArchiveCommands(Workspace& workspace, EditPage& page, ChangeCom
                {
                    {&Open1, "Open1", tr("&Open..."), Qt::CTRL | Qt::Key_O, [this] { OpenClick(); }},
                    {&Reload1, "Reload1", tr("Reloa&d"), Qt::Key_F5, [this] { ReloadChanged(); }},
-                   {&Close1, "Close1", tr("&Close"), {}, [this] { CloseClick(); }},
+                   {&Close1, "Close1", tr("&Close"), Qt::CTRL | Qt::Key_W, [this] { CloseClick(); }},
                    {&CloseAll1, "CloseAll1", tr("C&lose All"), {}, [this] { CloseAllClick(); }},
                });
   ShowCommandState();
+  // Close names the archive of the current row, or of the Edit Page.
+  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+    FollowChosenRows(tables_.SheetOf(kind).View());
+  }
+  FollowChosenRows(tables_.ProblemSheet().View());
+  connect(&tables_, &WindowTables::FrontChanged, this, [this] { ShowCloseCommand(); });
   OpenDialog1 = new QFileDialog(&window);
   OpenDialog1->setObjectName("OpenDialog1");
   OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
@@ -72,8 +81,14 @@ void ArchiveCommands::OpenClick() {
   Open(PathBytes(*picked));
 }
 
+void ArchiveCommands::FollowChosenRows(const QTableView& view) {
+  QItemSelectionModel* rows = view.selectionModel();
+  connect(rows, &QItemSelectionModel::currentRowChanged, this, [this] { ShowCloseCommand(); });
+  connect(rows, &QItemSelectionModel::selectionChanged, this, [this] { ShowCloseCommand(); });
+}
+
 void ArchiveCommands::CloseClick() {
-  const std::string archive = CurrentArchive();
+  const std::string archive = ArchiveToClose();
   if (!archive.empty()) Close({archive});
 }
 
@@ -101,9 +116,25 @@ bool ArchiveCommands::ReloadAskingChanges(const LineList& archives) {
   return true;
 }
 
+std::string ArchiveCommands::ArchiveToClose() const {
+  std::string archive = CurrentArchive();
+  // Without a row to go by, the only archive open is the one to close.
+  if (archive.empty() && workspace_.OpenedArchives && workspace_.OpenedArchives->size() == 1) {
+    archive = workspace_.OpenedArchives->front();
+  }
+  return archive;
+}
+
+void ArchiveCommands::ShowCloseCommand() {
+  const std::string archive = ArchiveToClose();
+  Close1->setEnabled(workspace_.OpenedArchives && !workspace_.OpenedArchives->empty());
+  QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(archive))).fileName();
+  Close1->setText(archive.empty() ? tr("&Close") : tr("&Close %1").arg(name.replace(u'&', QStringLiteral("&&"))));
+}
+
 void ArchiveCommands::ShowCommandState() {
   const bool anyOpen = workspace_.OpenedArchives && !workspace_.OpenedArchives->empty();
-  Close1->setEnabled(anyOpen);
+  ShowCloseCommand();
   CloseAll1->setEnabled(anyOpen);
   Reload1->setEnabled(AnyChangedOnDisk());
 }

@@ -18,6 +18,7 @@
 
 class QAction;
 class QFileDialog;
+class QTableView;
 class QWidget;
 
 namespace marrowick {
@@ -84,8 +85,13 @@ class ArchiveCommands : public QObject {
 
   // The archive that Close is about: the Edit Page's file, else the current row's.
   std::string CurrentArchive() const;
+  // The same, or without one the only archive open; empty where Close has none.
+  std::string ArchiveToClose() const;
+  // Close names that archive ("Close sample-mod.ufo"), and is off while none is open.
+  void ShowCloseCommand();
 
  private:
+  void FollowChosenRows(const QTableView& view);
   // Reads archives again as the disk holds them, asking only about the changes made
   // in the tables (the Edit Page asked about its own already). False when the user kept them.
   bool ReloadAskingChanges(const LineList& archives);

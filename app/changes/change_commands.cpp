@@ -160,7 +160,9 @@ void ChangeCommands::ShowCommandState() {
   Redo1->setText(stack.canRedo() ? tr("&Redo %1").arg(escaped(stack.redoText())) : tr("&Redo"));
   UndoLastSave1->setEnabled(tables && CanUndoLastSave());
   const bool listing = tables_.ListingInFront().has_value();
-  ChangeValues1->setEnabled(listing);
+  // Change values works on the rows of the table in front: nothing to change in a
+  // table without rows shown.
+  ChangeValues1->setEnabled(listing && tables_.TableOf(*tables_.ListingInFront()).ShownCount() > 0);
   ImportChanges1->setEnabled(listing);
   SaveAll1->setEnabled(AnyWorkPending());
 }
@@ -548,16 +550,19 @@ bool ChangeCommands::SaveAll() {
   return true;
 }
 
-bool ChangeCommands::SaveArchives(const LineList& archives) {
+bool ChangeCommands::SaveArchives(const LineList& archives, const std::string& done) {
   if (archives.empty()) return true;
   std::vector<SavedArchive> made;
   bool all = true;
   std::string reload;
+  int definitions = 0;
   for (const std::string& archive : archives) {
     SavedArchive saved;
+    const int waiting = Record().CountOf(archive).Definitions;
     const ArchiveSaved outcome = SaveArchive(archive, saved);
     if (outcome == ArchiveSaved::Saved) {
       made.push_back(std::move(saved));
+      definitions += waiting;
       continue;
     }
     all = false;
@@ -565,9 +570,14 @@ bool ChangeCommands::SaveArchives(const LineList& archives) {
     if (outcome == ArchiveSaved::ReloadWanted) reload = archive;
     break;
   }
+  const int written = static_cast<int>(made.size());
   workspace_.Record().SetLastSave(std::move(made));
   MarksChanged();
   emit PendingChanged();
+  if (written > 0) {
+    emit reported(MessageText(done + " " + Counted(definitions, "definition", "definitions") + " in " +
+                              Counted(written, "archive", "archives")));
+  }
   if (!reload.empty()) ReloadGivingUp(reload);
   return all;
 }
@@ -612,7 +622,7 @@ void ChangeCommands::UndoLastSave() {
   LineList archives;
   ChangeStep step = record.UndoLastSaveStep(answers, archives);
   if (!step.Entries.empty()) Push(std::move(step));
-  SaveArchives(archives);
+  SaveArchives(archives, "Undo last save put back");
   emit PendingChanged();
 }
 

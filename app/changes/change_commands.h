@@ -143,6 +143,9 @@ class ChangeCommands : public QObject {
   // The answer "Reload" to a change made on disk: archives are to be read again as the
   // disk holds them, asking only about the Edit Page's work.
   void ReloadWanted(const LineList& archives);
+  // What a save or an undo of the last save did, for the status bar: "Saved 12
+  // definitions in 2 archives".
+  void reported(const QString& text);
 
  private:
   bool MayCloseTables();
@@ -157,8 +160,9 @@ class ChangeCommands : public QObject {
   // values that another program changed too; what it wrote goes to saved.
   ArchiveSaved SaveArchive(const std::string& archive, SavedArchive& saved);
   // Saves archives in order until one is cancelled; what was written becomes the last
-  // save. True when every one was saved.
-  bool SaveArchives(const LineList& archives);
+  // save, reported as done ("Saved 12 definitions in 2 archives"). True when every one
+  // was saved.
+  bool SaveArchives(const LineList& archives, const std::string& done = "Saved");
   // The question about values both programs changed, naming each.
   QString ConflictQuestion(const std::string& archive, const std::vector<ValueConflict>& conflicts) const;
   // Reads the archive again as the disk holds it, giving up its changes, and says so.

@@ -25,6 +25,7 @@
 #include "app/edit_page/editor_find.h"
 #include "app/edit_page/editor_font.h"
 #include "app/edit_page/editor_text.h"
+#include "app/edit_page/replace_dialog.h"
 #include "catalogue/text/definition_line.h"
 #include "catalogue/text/lines.h"
 
@@ -79,6 +80,7 @@ EditPage::EditPage(QTabWidget& pages, EditSession& session, WindowDialogs& dialo
   onKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowFindBar(); });
   onKey(QKeySequence(Qt::Key_F3), [this] { Find(false); });
   onKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { Find(true); });
+  onKey(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ShowReplace(); });
 }
 
 void EditPage::Build(QTabWidget& pages) {
@@ -92,7 +94,7 @@ void EditPage::Build(QTabWidget& pages) {
   // Wide enough for a long path after the caption; the sheet cuts off the rest.
   editSheetLabel_->setGeometry(4, 4, 4096, editSheetLabel_->sizeHint().height());
 
-  editMemo_ = new QPlainTextEdit(editSheet_);
+  editMemo_ = new LineNumberedEditor(editSheet_);
   editMemo_->setObjectName("EditMemo");
   editMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   editMemo_->setTabChangesFocus(false);
@@ -109,9 +111,10 @@ void EditPage::Build(QTabWidget& pages) {
   editSave_->setObjectName("EditSave");
   editSave_->setGeometry(184, 292, 75, 25);
   ShowState();
-  editCancel_ = new QPushButton(Translated("Cancel"), editSheet_);
+  editCancel_ = new QPushButton(editSheet_);
   editCancel_->setObjectName("EditCancel");
   editCancel_->setGeometry(279, 292, 75, 25);
+  ShowState();
   BuildFindBar();
 }
 
@@ -147,6 +150,15 @@ bool EditPage::Shown() const { return pages_.currentWidget() == editSheet_; }
 void EditPage::ShowState() {
   const EditPageState page = session_.Page();
   editSave_->setText(ButtonSaves(page) ? Translated("Save") : Translated("Edit"));
+  editSave_->setToolTip(ButtonSaves(page) ? Translated("Writes the text into its archive (Ctrl+S)")
+                                          : Translated("Unlocks the text, to change it"));
+  // Locked, nothing typed is given up: the button only goes back to the tables.
+  if (editCancel_ != nullptr) {
+    const bool saves = ButtonSaves(page);
+    editCancel_->setText(saves ? Translated("Cancel") : Translated("Back"));
+    editCancel_->setToolTip(saves ? Translated("Back to the tables, without saving (Esc)")
+                                  : Translated("Back to the tables (Esc)"));
+  }
   // Locked, the text stays in its normal colour, on the background of a field that
   // cannot be changed, and can still be selected, copied and searched from the keys.
   const bool locked = page == EditPageState::Locked;
@@ -179,6 +191,8 @@ void EditPage::OpenDefinition(ReportView& view, UnPacked& entry, int section, in
   pages_.setCurrentWidget(editSheet_);
   emit ListSheetsShown(false);
   PlaceCursor(entry, section, line, firstLine);
+  // The line at fault of a problem shows tinted; a definition opened from its row has none.
+  editMemo_->MarkLine(line >= 0 ? firstLine + line : -1);
 }
 
 bool EditPage::OpenInstead(ReportView& view, UnPacked& entry, int section, int line) {
@@ -227,6 +241,7 @@ void EditPage::Leave() {
   session_.Leave();
   ShowState();
   editMemo_->clear();
+  editMemo_->MarkLine(-1);
   // The list tabs come back before the page's own tab goes, so that the tab row is
   // never left without a tab to show.
   emit ListSheetsShown(true);
@@ -442,6 +457,14 @@ void EditPage::ShowFindBar() {
   editFindBar_->show();
   editFind_->setFocus();
   editFind_->selectAll();
+}
+
+void EditPage::ShowReplace() {
+  ReplaceDialog dialog(*editMemo_, editFind_->text(), editSheet_->window());
+  dialogs_.RunDialog(dialog);
+  // What the dialog found is found again with F3.
+  editFind_->setText(dialog.FindText().text());
+  editMemo_->setFocus();
 }
 
 void EditPage::Find(bool backward) {

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include "app/dialogs/command_table.h"
+#include "app/edit_page/line_numbered_editor.h"
 #include "catalogue/changes/edit_page_session.h"
 #include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
@@ -77,6 +78,8 @@ class EditPage : public QObject {
   // Esc: closes the find bar when it has the focus, else "Cancel".
   void Escape();
   void ShowFindBar();
+  // Ctrl+R: Find and Replace, starting from the find bar's text.
+  void ShowReplace();
   // Finds the find bar's text after the cursor (or before it), round the end; marks the
   // bar when there is no match.
   void Find(bool backward);
@@ -129,7 +132,7 @@ class EditPage : public QObject {
 
   QWidget* editSheet_ = nullptr;
   QLabel* editSheetLabel_ = nullptr;
-  QPlainTextEdit* editMemo_ = nullptr;
+  LineNumberedEditor* editMemo_ = nullptr;
   QPushButton* editSave_ = nullptr;
   QPushButton* editCancel_ = nullptr;
   QWidget* editFindBar_ = nullptr;

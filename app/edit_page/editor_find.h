@@ -12,4 +12,12 @@ namespace marrowick {
 // with the cursor left where it was, when text is empty or nowhere in the editor.
 bool FindInEditor(QPlainTextEdit& editor, const QString& text, bool backward);
 
+// Where the selection is text (letter case aside), puts replacement in its place and
+// finds the next place; else finds the next place only. True when a place was replaced.
+bool ReplaceInEditor(QPlainTextEdit& editor, const QString& text, const QString& replacement);
+
+// Puts replacement in the place of every place of text in the editor (letter case
+// aside), as one step of the editor's undo; the number of places replaced.
+int ReplaceAllInEditor(QPlainTextEdit& editor, const QString& text, const QString& replacement);
+
 }  // namespace marrowick

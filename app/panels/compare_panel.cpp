@@ -17,6 +17,7 @@
 #include "app/dialogs/message_text.h"
 #include "app/panels/compare_pictures.h"
 #include "app/panels/compare_table_model.h"
+#include "app/tables/selection_look.h"
 #include "catalogue/listing/table_text.h"
 #include "store/tables/errors.h"
 
@@ -35,12 +36,17 @@ ComparePanel::ComparePanel(QWidget* parent)
   summary_->setObjectName(QStringLiteral("compareSummary"));
 
   table_->setModel(model_);
+  KeepSelectionColours(*table_);
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setWordWrap(false);
   table_->verticalHeader()->hide();
+  // Rows of one line of text, so that the dock shows as many keys as it has room for.
+  table_->verticalHeader()->setMinimumSectionSize(1);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+  // Each column as wide as its texts (FitColumns); the last one does not take the rest.
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setStretchLastSection(false);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(summary_, 1);

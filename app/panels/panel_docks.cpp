@@ -9,7 +9,6 @@
 #include <QItemSelectionModel>
 #include <QLayout>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTableView>
 
 #include "app/dialogs/message_text.h"
@@ -67,6 +66,8 @@ PanelDocks::PanelDocks(QMainWindow& window, Workspace& workspace, EditPage& page
       guard_(std::move(guard)),
       compare_(new ComparePanel),
       plot_(new PlotPanel(dialogs)) {
+  compareRows_ = new QAction(Translated("&Compare"), this);
+  connect(compareRows_, &QAction::triggered, this, [this] { Run([this] { CompareSelected(); }); });
   compareDock_ = Dock(window, "CompareDock", Translated("Compare"), compare_);
   plotDock_ = Dock(window, "PlotDock", Translated("Plot"), plot_);
   window.addDockWidget(Qt::BottomDockWidgetArea, compareDock_);
@@ -123,11 +124,12 @@ void PanelDocks::BuildCommands() {
   MakeCommands(*this, window_, guard_,
                           {
                               {&Compare1, "Compare1", Translated("&Compare"), Qt::CTRL | Qt::Key_D,
-                               [this] { CompareSelected(); }},
+                               [this] { ToggleCompare(); }},
                               {&Plot1, "Plot1", Translated("&Plot"), Qt::CTRL | Qt::SHIFT | Qt::Key_P,
-                               [this] { PlotInFront(); }},
+                               [this] { TogglePlot(); }},
                           });
-  for (const ListingKind kind : ListingKinds) tables_.SheetOf(kind).Rows().Add(RowMenuPlace::Compare, Compare1);
+  MakeToggles(*Compare1, *Plot1);
+  for (const ListingKind kind : ListingKinds) tables_.SheetOf(kind).Rows().Add(RowMenuPlace::Compare, compareRows_);
   connect(&tables_, &WindowTables::FrontChanged, this, [this] { Run([this] { FrontChanged(); }); });
 }
 
@@ -143,7 +145,59 @@ void PanelDocks::CompareSelected() {
     return;
   }
   compare_->Compare(table.Report(), rows);
+  compared_ = ChosenDefinitions();
   ShowDock(*compareDock_, CompareHeight);
+}
+
+std::vector<std::pair<const UnPacked*, int>> PanelDocks::ChosenDefinitions() const {
+  std::vector<std::pair<const UnPacked*, int>> chosen;
+  const std::optional<ListingKind> kind = tables_.ListingInFront();
+  if (!kind) return chosen;
+  const ShownTable& table = tables_.TableOf(*kind);
+  for (const int row : table.SelectedRows()) {
+    const ReportRow& shown = table.Report().Row(row);
+    chosen.emplace_back(shown.Data, shown.Section);
+  }
+  return chosen;
+}
+
+void PanelDocks::MakeToggles(QAction& compare, QAction& plot) {
+  for (const auto& [action, dock] : {std::pair{&compare, compareDock_}, std::pair{&plot, plotDock_}}) {
+    action->setCheckable(true);
+    action->setChecked(!dock->isHidden());
+    // Also its own close button, and the window's remembered state.
+    connect(dock, &QDockWidget::visibilityChanged, this, [this] { ShowToggles(); });
+  }
+  compareToggle_ = &compare;
+  plotToggle_ = &plot;
+}
+
+void PanelDocks::ToggleCompare() {
+  if (!compareDock_->isHidden() && (!CanWork() || ChosenDefinitions() == compared_)) {
+    compareDock_->close();
+  } else {
+    CompareSelected();
+  }
+  ShowToggles();
+}
+
+void PanelDocks::ShowToggles() {
+  // Qt checks or unchecks a toggle before its command runs; the dock has the last word.
+  // A dock that shows can always be closed, also where nothing can be compared or plotted.
+  for (const auto& [toggle, dock] : {std::pair{compareToggle_, compareDock_}, std::pair{plotToggle_, plotDock_}}) {
+    if (toggle == nullptr) continue;
+    toggle->setChecked(!dock->isHidden());
+    toggle->setEnabled(CanWork() || !dock->isHidden());
+  }
+}
+
+void PanelDocks::TogglePlot() {
+  if (!plotDock_->isHidden()) {
+    plotDock_->close();
+  } else {
+    PlotInFront();
+  }
+  ShowToggles();
 }
 
 void PanelDocks::PlotInFront() {
@@ -162,8 +216,7 @@ void PanelDocks::TablesChanged() {
 bool PanelDocks::CanWork() const { return tables_.ListingInFront().has_value(); }
 
 void PanelDocks::FrontChanged() {
-  Compare1->setEnabled(CanWork());
-  Plot1->setEnabled(CanWork());
+  ShowToggles();
   const std::optional<ListingKind> kind = tables_.ListingInFront();
   if (!kind || kind == plotted_ || plotDock_->isHidden()) return;
   plotted_ = kind;
@@ -218,23 +271,20 @@ void PanelDocks::ShowDock(QDockWidget& dock, int extent) {
   const bool firstShown = dock.isHidden();
   dock.show();
   dock.raise();
-  if (!firstShown || dock.isFloating() || !window_.isVisible() || window_.isMaximized() || window_.isFullScreen()) {
-    return;
-  }
-  // The window grows by what the dock lacks of its extent, as far as the screen allows,
-  // rather than squeezing the dock to its least size beside the tabs' fixed least size.
+  if (!firstShown || dock.isFloating() || !window_.isVisible()) return;
+  // The dock takes its extent from the tabs, as far as they have room beyond their
+  // design size, and at least its own least size; the window keeps its size.
   window_.layout()->activate();
   const Qt::DockWidgetArea area = window_.dockWidgetArea(&dock);
   const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-  const int lacking = extent - (beside ? dock.width() : dock.height());
-  if (lacking <= 0) return;
-  QSize size = window_.size() + (beside ? QSize(lacking, 0) : QSize(0, lacking));
-  if (const QScreen* screen = window_.screen()) {
-    const QSize frame = window_.frameGeometry().size() - window_.size();
-    size = size.boundedTo(screen->availableGeometry().size() - frame).expandedTo(window_.minimumSizeHint());
-  }
-  window_.resize(size);
-  window_.resizeDocks({&dock}, {extent}, beside ? Qt::Horizontal : Qt::Vertical);
+  const QWidget& central = *window_.centralWidget();
+  // The tabs' design size: the window's least size below its menu bar.
+  const QWidget* menu = window_.menuWidget();
+  const QSize design = window_.minimumSize() - QSize(0, menu != nullptr ? menu->sizeHint().height() : 0);
+  const QSize room = central.size() + (beside ? QSize(dock.width(), 0) : QSize(0, dock.height())) - design;
+  const int least = beside ? dock.minimumSizeHint().width() : dock.minimumSizeHint().height();
+  const int given = std::max(least, std::min(extent, beside ? room.width() : room.height()));
+  window_.resizeDocks({&dock}, {given}, beside ? Qt::Horizontal : Qt::Vertical);
 }
 
 }  // namespace marrowick

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QTimer>
@@ -52,6 +54,18 @@ class PanelDocks : public QObject {
   void CompareSelected();
   // View > Plot: the rows the table in front shows, plotted in the plot dock.
   void PlotInFront();
+  // compare (View > Compare) and plot (View > Plot) become toggles of their docks:
+  // checked while the dock shows, whoever showed or closed it, and on while they can
+  // work or their dock shows. The window keeps its size
+  // as a dock shows, closes or moves; a dock takes its room from the tabs.
+  void MakeToggles(QAction& compare, QAction& plot);
+  // What View > Compare does as a toggle: while the dock shows the rows chosen, it
+  // closes the dock; else it compares the chosen rows.
+  void ToggleCompare();
+  // View > Plot as a toggle: closes the dock while it shows, else plots the table in front.
+  void TogglePlot();
+  // "Compare" for the row menu: always compares the chosen rows.
+  QAction& CompareRowsAction() const { return *compareRows_; }
   // Whether the two commands can work now: a listing's table is in front.
   bool CanWork() const;
 
@@ -77,6 +91,9 @@ class PanelDocks : public QObject {
   // window (its height below the tabs, its width beside them).
   void ShowDock(QDockWidget& dock, int extent);
   void Run(const std::function<void()>& handler) const { guard_(handler); }
+  // The chosen rows of the table in front, each as the entry and section it shows.
+  std::vector<std::pair<const UnPacked*, int>> ChosenDefinitions() const;
+  void ShowToggles();
 
   QMainWindow& window_;
   Workspace& workspace_;
@@ -89,6 +106,11 @@ class PanelDocks : public QObject {
   ComparePanel* compare_;
   PlotPanel* plot_;
   std::optional<ListingKind> plotted_;
+  QAction* compareRows_;
+  QAction* compareToggle_ = nullptr;
+  QAction* plotToggle_ = nullptr;
+  // What the compare shows, as ChosenDefinitions gave it.
+  std::vector<std::pair<const UnPacked*, int>> compared_;
   QTimer replotTimer_;
 };
 

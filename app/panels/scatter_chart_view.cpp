@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QHelpEvent>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +110,14 @@ void ScatterChartView::ShowPlot(const ScatterPlot& plot) {
     series[at]->attachAxis(x);
     series[at]->attachAxis(y);
   }
+  // The chosen points again, in a series of their own drawn last, so that no other
+  // point hides them; it has no entry in the legend.
+  chosen_ = NewSeries(QString(), ScatterPlot::PointColour);
+  chosen_->setLightMarker(Mark(Qt::black, Qt::white));
+  drawn->addSeries(chosen_);
+  chosen_->attachAxis(x);
+  chosen_->attachAxis(y);
+  for (QLegendMarker* marker : drawn->legend()->markers(chosen_)) marker->setVisible(false);
   drawn->legend()->setVisible(!plot.Categories.empty());
   QChart* shown = chart();
   setChart(drawn);  // the view owns the new chart and gives up the one it showed
@@ -169,10 +178,13 @@ void ScatterChartView::SelectPoints(const QList<int>& points) {
     bySeries[place.Series].append(place.Index);
     selected_.append(point);
   }
+  QList<QPointF> chosen;
   for (auto& [series, indexes] : bySeries) {
     series->deselectAllPoints();
     series->selectPoints(indexes);
   }
+  for (const int point : selected_) chosen.append(places_[static_cast<std::size_t>(point)].Value);
+  if (chosen_ != nullptr) chosen_->replace(chosen);
 }
 
 bool ScatterChartView::viewportEvent(QEvent* event) {

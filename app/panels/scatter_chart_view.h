@@ -66,6 +66,7 @@ class ScatterChartView : public QChartView {
   std::vector<Place> places_;
   QStringList tips_;
   QList<int> selected_;
+  QScatterSeries* chosen_ = nullptr;  // the selected points, drawn over the others
   QRubberBand* band_ = nullptr;
   QPoint pressedAt_;
   bool pressed_ = false;

@@ -5,9 +5,33 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include "app/tables/selection_look.h"
+
 namespace marrowick {
 
-FrozenColumnView::FrozenColumnView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
+namespace {
+
+// The frozen columns' view: the current cell's frame shows there too, while the main
+// view (which keeps the focus for both) has it.
+class FrozenPart : public QTableView {
+ public:
+  explicit FrozenPart(QTableView& owner) : QTableView(&owner), owner_(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTableView::paintEvent(event);
+    DrawCurrentCellFrame(*this, owner_.hasFocus());
+  }
+
+ private:
+  QTableView& owner_;
+};
+
+}  // namespace
+
+FrozenColumnView::FrozenColumnView(QWidget* parent) : QTableView(parent), frozen_(new FrozenPart(*this)) {
+  KeepSelectionColours(*this);
+  KeepSelectionColours(*frozen_);
   // The frozen column takes no focus of its own, not even on Tab: a press on it gives
   // the main view the focus, so that the keys and the selection's colours work as on
   // the main view.
@@ -136,6 +160,27 @@ void FrozenColumnView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   // A cell that the base class counts as in sight may lie under the frozen columns.
   const int hidden = FrozenWidth() - columnViewportPosition(index.column());
   if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+void FrozenColumnView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  DrawCurrentCellFrame(*this, hasFocus());
+}
+
+void FrozenColumnView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  // The frame moves: the frozen view draws the frozen columns' part of it.
+  frozen_->viewport()->update();
+}
+
+void FrozenColumnView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  frozen_->viewport()->update();
+}
+
+void FrozenColumnView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  frozen_->viewport()->update();
 }
 
 void FrozenColumnView::resizeEvent(QResizeEvent* event) {

@@ -30,6 +30,11 @@ class FrozenColumnView : public QTableView {
   void ShowSortIndicator(bool shown, int column, Qt::SortOrder order);
 
  protected:
+  // The current cell gets a frame while the view has the focus (selection_look.h).
+  void paintEvent(QPaintEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
 

@@ -61,14 +61,6 @@ constexpr ListingKind ListingKinds[] = {ListingKind::Units, ListingKind::Weapons
 
 QString Translated(const char* text) { return QCoreApplication::translate("TMainForm", text); }
 
-// Makes a view stop highlighting its selection while it does not have the focus.
-void HideInactiveSelection(QTableView& view) {
-  QPalette palette = view.palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
-  view.setPalette(palette);
-}
-
 }  // namespace
 
 WindowTables::WindowTables(QTabWidget& pages, Workspace& workspace, ProblemListing& problems, WindowDialogs& dialogs,
@@ -105,8 +97,6 @@ WindowTables::WindowTables(QTabWidget& pages, Workspace& workspace, ProblemListi
   for (int place = 0; place < static_cast<int>(std::size(tabOrder)); ++place) {
     pages.tabBar()->moveTab(pages.indexOf(tabOrder[place]), place);
   }
-  HideInactiveSelection(SheetOf(ListingKind::Weapons).View());
-  HideInactiveSelection(SheetOf(ListingKind::Download).View());
   // A unit's name (UnitName) comes after its number: both stay in sight.
   SheetOf(ListingKind::Units).Frozen().SetFrozenCount(2);
   // Every cell of a problem tells it in words when pointed at: the sentence column is
@@ -117,8 +107,7 @@ WindowTables::WindowTables(QTabWidget& pages, Workspace& workspace, ProblemListi
                                  ExportTable();
                                }}});
   connect(&pages, &QTabWidget::currentChanged, this, [this, guard] {
-    // Export works on the table in front: there is none on the Edit Page.
-    ExportTable1->setEnabled(CurrentTable() != nullptr);
+    ShowExportState();
     guard([this] {
       if (pages_.currentWidget() == &ProblemSheet().Sheet()) ListProblems();
     });
@@ -145,6 +134,13 @@ void WindowTables::BuildSoundSheet() {
     sounds.View().setColumnWidth(column, SoundColumns[column].Width);
   }
   pages_.setTabVisible(pages_.indexOf(&sounds.Sheet()), false);
+}
+
+void WindowTables::ShowExportState() {
+  // Export works on the rows of the table in front: there is none on the Edit Page, and
+  // nothing to export from a table without rows shown.
+  const ShownTable* front = CurrentTable();
+  ExportTable1->setEnabled(front != nullptr && front->ShownCount() > 0);
 }
 
 ShownTable& WindowTables::TableOf(ListingKind kind) const { return *SheetOf(kind).Shown(); }
@@ -293,7 +289,11 @@ void WindowTables::ExportTable() {
       archive::ReplaceFile(PathBytes(*picked), std::as_bytes(std::span(text.data(), text.size())));
   if (!written) {
     dialogs_.ShowMessage(&window_, Translated("The table was not exported: %1.").arg(MessageText(written.message())));
+    return;
   }
+  const auto rows = static_cast<int>(table->ShownRows().size());
+  emit Reported(Translated("Exported %1 to %2")
+                    .arg(rows == 1 ? Translated("1 row") : Translated("%1 rows").arg(rows), QFileInfo(*picked).fileName()));
 }
 
 }  // namespace marrowick

@@ -88,10 +88,14 @@ class WindowTables : public QObject {
   void ShowProblems();
   // The rows were built anew: the marks of hidden copies and the problems follow.
   void TablesChanged();
+  // Export table... is on while the table in front shows rows.
+  void ShowExportState();
 
  signals:
   // Another tab came to the front.
   void FrontChanged();
+  // What Export table... did, for the status bar: "Exported 12 rows to units.csv".
+  void Reported(const QString& text);
 
  private:
   static constexpr std::size_t ProblemSheetIndex = 4;

@@ -23,6 +23,7 @@
 #include "app/archives/given_paths.h"
 #include "app/changes/definition_file_changes.h"
 #include "app/dialogs/command_table.h"
+#include "app/dialogs/help_menu.h"
 #include "app/dialogs/message_text.h"
 #include "app/dialogs/window_dialogs.h"
 #include "app/dialogs/window_user_interface.h"
@@ -36,10 +37,13 @@
 #include "app/tables/column_fit.h"
 #include "app/tables/computed_column_commands.h"
 #include "app/tables/frozen_column_view.h"
+#include "app/tables/empty_table_hint.h"
 #include "app/tables/key_column_choices.h"
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
 #include "app/tables/window_tables.h"
+#include "app/window/status_note.h"
+#include "app/window/unit_status.h"
 #include "app/window/window_memory.h"
 #include "catalogue/changes/edit_page_bytes.h"
 #include "catalogue/check/problem_view.h"
@@ -119,7 +123,9 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   // off the Edit Page's buttons and the status panels, so it is also the least size.
   move(212, 106);
   resize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
-  centralWidget()->setMinimumSize(DesignClientWidth, DesignClientHeight);
+  // The window's, not the client area's: a dock takes its room from the client area
+  // and never widens the window.
+  setMinimumSize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   memory_->Restore(*this, tables_->RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1,
                   *keyColumns_->ShowEveryKey1);
   tables_->ShowSortIndicators();
@@ -151,6 +157,8 @@ void TMainForm::BuildControls() {
   MainPanel->setGeometry(0, 2, 552, 369);
   Panel1 = StatusPanel("Panel1", client);
   Panel1->setGeometry(0, 374, 105, 25);
+  unitStatus_ = std::make_unique<UnitStatus>(*Panel1);
+  statusNote_ = std::make_unique<StatusNote>();
   Panel2 = StatusPanel("Panel2", client);
   Panel2->setGeometry(106, 374, 443, 25);
   MainPanelControl = new QTabWidget(MainPanel);
@@ -165,6 +173,13 @@ void TMainForm::BuildParts() {
                              [this] { ProblemViewDblClick(); }, [this](int column) { ProblemViewColumnClick(column); },
                              [this] { ShowCounts(); }},
       guard_);
+  // Until an archive opens, each table says how to open one.
+  const auto noneOpen = [this] { return !workspace_.OpenedArchives || workspace_.OpenedArchives->empty(); };
+  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
+                                 ListingKind::Corpses}) {
+    new EmptyTableHint(tables_->SheetOf(kind).View(), tr("Open an archive with Ctrl+O, or drop one here"), noneOpen);
+  }
+  new EmptyTableHint(tables_->ProblemSheet().View(), tr("Open an archive with Ctrl+O, or drop one here"), noneOpen);
   editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, guard_);
   changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, *editPage_, *tables_, dialogs_, *this, guard_);
   for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
@@ -237,8 +252,8 @@ void TMainForm::BuildMenu() {
   Options1 = named(MainMenu->addAction(tr("&Options")), "Options1");
   Options1->setEnabled(false);
   Help1 = named(MainMenu->addMenu(tr("&Help")), "Help1");
-  Help1->menuAction()->setEnabled(false);
   About1 = named(Help1->addAction(tr("&About")), "About1");
+  new HelpMenu(*Help1, *About1, *this, dialogs_);  // owned by its menu
 
   memory_ = std::make_unique<WindowMemory>(settings_, *OpenRecent1, *archives_->OpenDialog1,
                                            [this](const QString& path) { Guarded([&] { OpenPicked({path}); }); });
@@ -260,6 +275,10 @@ void TMainForm::Wire() {
   connect(editPage_.get(), &EditPage::EntrySaved, changes_.get(), &ChangeCommands::EntrySaved);
   connect(editPage_.get(), &EditPage::NotOnDiskChanged, this, &TMainForm::ShowTitle);
   connect(changes_.get(), &ChangeCommands::TablesChanged, this, &TMainForm::TablesChanged);
+  connect(changes_.get(), &ChangeCommands::reported, statusNote_.get(), &StatusNote::Show);
+  connect(tables_.get(), &WindowTables::Reported, statusNote_.get(), &StatusNote::Show);
+  connect(statusNote_.get(), &StatusNote::changed, this, [this] { ShowCounts(); });
+  connect(File1, &QMenu::aboutToShow, archives_.get(), &ArchiveCommands::ShowCloseCommand);
   connect(changes_.get(), &ChangeCommands::PendingChanged, this, [this] {
     ShowCounts();
     ShowTitle();
@@ -315,6 +334,7 @@ void TMainForm::ArchivesChanged() {
   if (memory_->SortByKeyColumnsLoaded(tables_->RememberedTables(), workspace_)) tables_->ShowSortIndicators();
   Guarded([this] { tables_->ShowProblems(); });
   Guarded([this] { docks_->TablesChanged(); });
+  unitStatus_->RowsChanged(workspace_.UnitView);
   files_->ArchivesChanged(workspace_.OpenedArchives.value_or(LineList()));
   ShowCounts();
   ShowTitle();
@@ -482,13 +502,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::UnitViewClick() {
-  if (const ReportRow* row = tables_->TableOf(ListingKind::Units).SelectedRow()) Panel1->setText(Latin1(row->Text(1)));
+  if (const ReportRow* row = tables_->TableOf(ListingKind::Units).SelectedRow()) unitStatus_->Show(*row);
 }
 
 void TMainForm::ShowCurrentUnit(const QModelIndex& current) {
-  if (const ReportRow* row = tables_->TableOf(ListingKind::Units).RowAt(current)) {
-    Panel1->setText(Latin1(row->Text(1)));
-  }
+  if (const ReportRow* row = tables_->TableOf(ListingKind::Units).RowAt(current)) unitStatus_->Show(*row);
 }
 
 void TMainForm::ShowCounts() {
@@ -504,12 +522,17 @@ void TMainForm::ShowCounts() {
   // The Problems tab counts its rows in its caption; here only while a filter narrows them.
   const ShownTable& problems = *tables_->ProblemSheet().Shown();
   if (problems.Filtered()) counts.insert(4, Counted(problems, tr("problem"), tr("problems")));
-  // Changes that wait to be saved come first: "12 definitions changed in 2 archives".
+  // Changes that wait to be saved come first: "12 definitions changed in 2 archives",
+  // then what the last save or export did.
+  if (!statusNote_->Text().isEmpty()) counts.prepend(statusNote_->Text());
   if (changes_ != nullptr && changes_->AnyPending()) counts.prepend(changes_->PendingText());
   if (files_ != nullptr && files_->AnyPending()) counts.prepend(files_->PendingText());
   const QString text = counts.join(QStringLiteral(" \u00B7 "));
   Panel2->setText(text);
   Panel2->setToolTip(text);
+  // The commands that need rows follow the rows shown.
+  if (changes_ != nullptr) changes_->ShowCommandState();
+  tables_->ShowExportState();
 }
 
 void TMainForm::ShowTitle() {

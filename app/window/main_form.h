@@ -46,6 +46,8 @@ class DefinitionFileChanges;
 class ComputedColumnCommands;
 class FilesTab;
 class KeyColumnChoices;
+class StatusNote;
+class UnitStatus;
 class NewArchiveCommand;
 class QtFileDialogs;
 class PanelDocks;
@@ -222,6 +224,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ReferenceCommands> references_;
   std::unique_ptr<UnitPictures> pictures_;
   std::unique_ptr<WindowMemory> memory_;
+  std::unique_ptr<UnitStatus> unitStatus_;  // Panel1
+  std::unique_ptr<StatusNote> statusNote_;  // in Panel2, before the counts
   std::unique_ptr<WindowUserInterface> userInterface_;
   std::unique_ptr<ScopedUserInterface> installedInterface_;
   bool closeAgreed_ = false;  // the user has agreed that the window may go

@@ -133,7 +133,7 @@ Ui::Ui(const TMainForm& form) {
   Plot1 = ItemOf(*View1, "&Plot");
   Options1 = ItemOf(*MainMenu, "&Options");
   Help1 = MenuTitled(*MainMenu, "&Help");
-  About1 = ItemOf(*Help1, "&About");
+  About1 = ItemOf(*Help1, "&About Marrowick");
   OpenDialog1 = Inside<QFileDialog>(form, "open dialog");
 
   // Below the menu: a line along the top, the panel of tabs and the two status panels,
@@ -176,8 +176,10 @@ Ui::Ui(const TMainForm& form) {
   EditSheetLabel = Inside<QLabel>(*EditSheet, "file name label",
                                   [](const QLabel& label) { return label.text().startsWith("FileName : "); });
   EditMemo = Inside<QPlainTextEdit>(*EditSheet, "editor");
-  EditCancel = Inside<QPushButton>(*EditSheet, "button Cancel",
-                                   [](const QPushButton& button) { return button.text() == "Cancel"; });
+  // "Back" on a locked page, "Cancel" while it is unlocked.
+  EditCancel = Inside<QPushButton>(*EditSheet, "button Back", [](const QPushButton& button) {
+    return button.text() == "Back" || button.text() == "Cancel";
+  });
   // "Edit", or "Save" while the page is unlocked.
   EditSave = Inside<QPushButton>(*EditSheet, "button Edit",
                                  [this](const QPushButton& button) { return &button != EditCancel; });

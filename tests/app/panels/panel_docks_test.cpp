@@ -655,7 +655,8 @@ void PanelDocksTest::docksKeepTheResizeRules() {
   CompareUnits({"VELSCOUT", "VELWARDN"});
   Controls().Plot1->trigger();
   QTRY_VERIFY(Controls().PlotDock->isVisible() && Controls().CompareDock->isVisible());
-  Form().resize(Form().width() + 40, Form().height() + 30);
+  // Wide enough for the tabs beside the plot's least width.
+  Form().resize(Form().width() + Controls().PlotDock->minimumSizeHint().width(), Form().height() + 30);
   QTRY_VERIFY(Form().centralWidget()->width() > TMainForm::DesignClientWidth);
   const QWidget& client = *Form().centralWidget();
   QTRY_COMPARE(Controls().MainPanel->width(), client.width());

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
@@ -86,6 +88,8 @@ class PlotPanelTest : public QObject {
   void choosesColumnsInItsLists();
   void hoverShowsTheDefinitionAndBothValues();
   void clickPicksTheRowEvenAfterTheViewIsSorted();
+  void chosenPointsAreDrawnOverTheOthers_data();
+  void chosenPointsAreDrawnOverTheOthers();
   void rubberBandPicksEveryRowInside();
   void svgParsesAndIsTheCommandLinesBytes();
   void exportsPngAndSvgThroughTheDialog_data();
@@ -106,7 +110,9 @@ void PlotPanelTest::plotsTheRowsShownAndCountsTheOthers() {
   QChart* chart = shown.panel.Chart()->chart();
   QCOMPARE(chart->title(), QStringLiteral("units: MaxDamage against BuildCostMetal"));
   QStringList names;
-  for (QAbstractSeries* series : chart->series()) names << series->name();
+  for (QLegendMarker* marker : chart->legend()->markers()) {
+    if (marker->isVisible()) names << marker->label();
+  }
   QCOMPARE(names, (QStringList{QStringLiteral("ARM (1)"), QStringLiteral("VEL (2)")}));
   QVERIFY(chart->legend()->isVisible());
   QCOMPARE(chart->axes(Qt::Horizontal).front()->titleText(), QStringLiteral("BuildCostMetal"));
@@ -117,7 +123,9 @@ void PlotPanelTest::plotsTheRowsShownAndCountsTheOthers() {
   QCOMPARE(summary->text(), QStringLiteral("3 points"));
   names.clear();
   chart = shown.panel.Chart()->chart();  // each plot is a chart of its own
-  for (QAbstractSeries* series : chart->series()) names << series->name();
+  for (QLegendMarker* marker : chart->legend()->markers()) {
+    if (marker->isVisible()) names << marker->label();
+  }
   QCOMPARE(names, (QStringList{QStringLiteral("VEL (3)")}));
   QCOMPARE(static_cast<QScatterSeries*>(chart->series().front())->color(), vel);
 }
@@ -194,6 +202,39 @@ void PlotPanelTest::clickPicksTheRowEvenAfterTheViewIsSorted() {
   // A click away from every point picks nothing.
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, warden + QPoint(30, 30));
   QCOMPARE(clicked.size(), 2);
+}
+
+void PlotPanelTest::chosenPointsAreDrawnOverTheOthers_data() {
+  QTest::addColumn<QString>("chosen");
+  // Two units at one place, of two sides: each series is drawn after the one before,
+  // so the first side's point lies under the second's unless it is chosen.
+  QTest::newRow("the side drawn first") << "ARMHIDE";
+  QTest::newRow("the side drawn last") << "VELSCOUT";
+}
+
+void PlotPanelTest::chosenPointsAreDrawnOverTheOthers() {
+  QFETCH(QString, chosen);
+  RowsFixture table({"UnitNumber", "UnitName", "Side", "BuildCostMetal", "MaxDamage"});
+  table.Add({"1", "ARMHIDE", "ARM", "300", "900"}, "units\\ARMHIDE.FBI");
+  table.Add({"2", "VELSCOUT", "VEL", "300", "900"}, "units\\VELSCOUT.FBI");
+  table.Add({"3", "VELWARDN", "VEL", "120", "2250"}, "units\\VELWARDN.FBI");
+  table.Add({"4", "ARMBRUTE", "ARM", "760", "3400"}, "units\\ARMBRUTE.FBI");
+  ShownPanel shown;
+  QVERIFY(QTest::qWaitForWindowExposed(&shown.panel));
+  shown.panel.ShowRows(table.view, ListingKind::Units, "units", ParseFilter("", table.view).Filter->MatchingRows(table.view));
+  const int row = chosen == "ARMHIDE" ? 0 : 1;
+  shown.panel.SelectRows(std::vector<int>{row});
+  ScatterChartView& view = *shown.panel.Chart();
+  QCOMPARE(view.SelectedPoints().size(), 1);
+  const QPoint place = PositionOfValue(view, SeriesNamed(view, QStringLiteral("ARM")), 300, 900);
+  // The chosen point's black shows at its centre, whichever series it belongs to.
+  const QImage picture = view.grab().toImage();
+  const QPoint pixel = place * picture.devicePixelRatio();
+  QVERIFY2(qGray(picture.pixel(pixel)) < 60, qPrintable(QColor(picture.pixel(pixel)).name()));
+  // Not chosen, the same place shows the colour of the side drawn last.
+  shown.panel.SelectRows(std::vector<int>{});
+  const QImage unchosen = view.grab().toImage();
+  QVERIFY(qGray(unchosen.pixel(pixel)) >= 60);
 }
 
 void PlotPanelTest::rubberBandPicksEveryRowInside() {

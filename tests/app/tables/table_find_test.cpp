@@ -363,7 +363,10 @@ void TableFindTest::exportShownRows() {
   fixture.Dialogs.ExportFiles.push_back(file);
 
   auto* exportTable = ui.ExportTable1;
-  QVERIFY(exportTable != nullptr && exportTable->isEnabled());
+  QVERIFY(exportTable != nullptr);
+  // A table without a row shown has nothing to export: the command is off.
+  QCOMPARE(exportTable->isEnabled(), table->ShownCount() > 0);
+  if (table->ShownCount() == 0) return;
   QCOMPARE(exportTable->text(), QString("Expor&t table..."));
   exportTable->trigger();
 

@@ -177,7 +177,7 @@ void MainFormTest::startState() {
   QCOMPARE(ui.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(!ui.EditMemo->tabChangesFocus());
   QCOMPARE(ui.EditSave->text(), QString("Edit"));
-  QCOMPARE(ui.EditCancel->text(), QString("Cancel"));
+  QCOMPARE(ui.EditCancel->text(), QString("Back"));  // locked, it only goes back
   QCOMPARE(ui.EditSheetLabel->text(), QString("FileName : "));
 
   QCOMPARE(ui.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
@@ -235,9 +235,12 @@ void MainFormTest::menu() {
   QVERIFY(!ui.Options1->isEnabled());
   QVERIFY(ui.Options1->menu() == nullptr);
   QCOMPARE(ui.Help1->title(), QString("&Help"));
-  QVERIFY(!ui.Help1->menuAction()->isEnabled());
-  QCOMPARE(ui.Help1->actions(), QList<QAction*>{ui.About1});
-  QCOMPARE(ui.About1->text(), QString("&About"));
+  // Help holds the list of keys and About, each shown in a dialog of its own.
+  QVERIFY(ui.Help1->menuAction()->isEnabled());
+  QCOMPARE(ui.Help1->actions().size(), 2);
+  QCOMPARE(ui.Help1->actions()[0]->text(), QString("&Keyboard shortcuts"));
+  QCOMPARE(ui.Help1->actions()[1], ui.About1);
+  QCOMPARE(ui.About1->text(), QString("&About Marrowick"));
   QVERIFY(ui.About1->isEnabled());
 
   // The File menu shows ten items; Extract.. is in it but hidden, Save.. is not in it.
