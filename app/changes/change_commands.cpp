@@ -446,7 +446,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
   for (;;) {
     request.Lock = wait.Options();
     ArchiveSaveResult result = record.Save(request);
-    switch (result.Outcome) {
+    switch (result.outcome.kind) {
       case ArchiveSaveOutcome::Written: {
         saved = std::move(result.Saved);
         // The files the save merged, and those another program changed meanwhile, show
@@ -458,7 +458,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
         }
         if (!changed.empty()) Refresh(changed);
         host_.DiskStateChanged();
-        std::string note = Joined(result.Message, result.HardLinkWarning);
+        std::string note = Joined(result.outcome.sentence, result.HardLinkWarning);
         for (const UnPacked* entry : result.NotWritten) {
           note = Joined(note, entry->UnpackedFile + " is no longer in " + archive +
                                   ", and cannot be put back: its changes stay in Marrowick, unsaved.");
@@ -490,7 +490,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
       case ArchiveSaveOutcome::Busy:
       case ArchiveSaveOutcome::NotSaved:
         dialogs_.ShowMessage(
-            &window_, MessageText(result.Message +
+            &window_, MessageText(result.outcome.sentence +
                                   "\n\nThe changes stay in Marrowick, marked in the tables, until they are saved."));
         return ArchiveSaved::Failed;
     }

@@ -272,21 +272,21 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
   for (;;) {
     host_.NotOnDiskChanged();
     ShowLabel();
-    switch (result.Outcome) {
+    switch (result.outcome.kind) {
       case EditSaveOutcome::Left:
         Leave();
         return true;
       case EditSaveOutcome::Refused:
-        dialogs_.ShowMessage(window, MessageText(result.Message));
+        dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         return false;
       case EditSaveOutcome::Saved:
       case EditSaveOutcome::NotWritten:
-        if (result.Outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
+        if (result.outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
           host_.EntrySaved(*session_.EditEntry(), result.OtherWriter);
         Leave();
         // One message says everything there is to say about the save.
-        if (!result.Message.empty()) dialogs_.ShowMessage(window, MessageText(result.Message));
-        return result.Outcome == EditSaveOutcome::Saved;
+        if (!result.outcome.sentence.empty()) dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
+        return result.outcome == EditSaveOutcome::Saved;
       case EditSaveOutcome::ChangedOnDisk:
         break;
     }
@@ -374,15 +374,15 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
         const EditSaveResult result = session_.WriteAgain(*entry, wait.Options());
         host_.NotOnDiskChanged();
         ShowLabel();
-        if (result.Outcome == EditSaveOutcome::Saved) {
+        if (result.outcome == EditSaveOutcome::Saved) {
           host_.EntrySaved(*entry, result.OtherWriter);
           break;
         }
-        if (result.Outcome == EditSaveOutcome::ChangedOnDisk) {
+        if (result.outcome == EditSaveOutcome::ChangedOnDisk) {
           dialogs_.ShowMessage(window, MessageText(entry->UnpackedFile + " in " + entry->ParentFile +
                                                    " was changed on disk after it was opened; nothing was written."));
-        } else if (!result.Message.empty()) {
-          dialogs_.ShowMessage(window, MessageText(result.Message));
+        } else if (!result.outcome.sentence.empty()) {
+          dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         }
         return false;
       }

@@ -130,10 +130,12 @@ DefinitionBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, st
   if (std::optional<std::string> problem = NewDefinitionNameProblem(newName)) return Refused(*problem);
   const std::string_view bytes = EntryBytes(entry);
   const ValueEditResult named = ReplaceValue(entry, bytes, -1, "UnitName", newName);
-  if (named.Outcome == ValueEditOutcome::Refused) return Refused("cannot set its UnitName: " + named.Message);
+  if (named.outcome == ValueEditOutcome::Refused) return Refused("cannot set its UnitName: " + named.outcome.sentence);
   const std::string afterName = named.Changed() ? named.Bytes : std::string(bytes);
   const ValueEditResult numbered = ReplaceValue(entry, afterName, -1, "UnitNumber", std::to_string(unitNumber));
-  if (numbered.Outcome == ValueEditOutcome::Refused) return Refused("cannot set its UnitNumber: " + numbered.Message);
+  if (numbered.outcome == ValueEditOutcome::Refused) {
+    return Refused("cannot set its UnitNumber: " + numbered.outcome.sentence);
+  }
   DefinitionBytes copy;
   copy.Path = "units\\" + std::string(newName) + ".FBI";
   copy.Bytes = numbered.Changed() ? numbered.Bytes : afterName;
@@ -167,8 +169,8 @@ DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view
     if (const archive::Status read = ReadDefinitionText(entry, target, targetText); !read) return Refused(read.message());
     for (const Statement& statement : targetText.Statements()) place += statement.Kind == StatementKind::Close ? 1 : 0;
     const ValueEditResult numbered = ReplaceValue(entry, joined, place, *numberKey, std::to_string(number));
-    if (numbered.Outcome == ValueEditOutcome::Refused)
-      return Refused("cannot set the copy's " + std::string(*numberKey) + ": " + numbered.Message);
+    if (numbered.outcome == ValueEditOutcome::Refused)
+      return Refused("cannot set the copy's " + std::string(*numberKey) + ": " + numbered.outcome.sentence);
     if (numbered.Changed()) joined = numbered.Bytes;
   }
   if (joined.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
