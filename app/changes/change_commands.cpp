@@ -27,6 +27,7 @@
 #include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/definition_name.h"
 #include "catalogue/listing/row_builder.h"
+#include "store/messages/changed_on_disk.h"
 #include "store/messages/name_list.h"
 
 namespace marrowick {
@@ -470,9 +471,8 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
       case ArchiveSaveOutcome::Conflicts:
         // A whole text (the Edit Page's, not on disk yet) whose file changed on disk.
         for (const TextChangedOnDisk& text : result.Texts) {
-          const QString question =
-              MessageText(text.Entry->UnpackedFile + " in " + std::filesystem::path(archive).filename().string() +
-                          " was changed on disk after it was opened.");
+          const QString question = MessageText(
+              ChangedOnDiskText(text.Entry->UnpackedFile, std::filesystem::path(archive).filename().string()));
           switch (dialogs_.AskAboutChangeOnDisk(&window_, question)) {
             case ChangedOnDiskAnswer::Overwrite: request.OverwriteTexts.push_back(text.Entry); break;
             case ChangedOnDiskAnswer::Reload: return ArchiveSaved::ReloadWanted;

@@ -1,11 +1,11 @@
 #include "app/edit_page/edit_page.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +27,7 @@
 #include "app/edit_page/editor_text.h"
 #include "catalogue/text/definition_line.h"
 #include "catalogue/text/lines.h"
+#include "store/messages/changed_on_disk.h"
 
 namespace marrowick {
 
@@ -291,9 +292,8 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
         break;
     }
     UnPacked& entry = *session_.EditEntry();
-    const QString question = MessageText(entry.UnpackedFile + " in ") +
-                             QFileInfo(MessageText(entry.ParentFile)).fileName() +
-                             Translated(" was changed on disk after it was opened.");
+    const QString question = MessageText(
+        ChangedOnDiskText(entry.UnpackedFile, std::filesystem::path(entry.ParentFile).filename().string()));
     const TextChangedOnDisk disk = result.OnDisk.value_or(TextChangedOnDisk{&entry, false, {}});
     const auto showDifferences = [this, &entry, &disk] {
       host_.RunGuarded([&] { ShowDifferences(entry, disk); });
@@ -379,8 +379,8 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
           break;
         }
         if (result.outcome == EditSaveOutcome::ChangedOnDisk) {
-          dialogs_.ShowMessage(window, MessageText(entry->UnpackedFile + " in " + entry->ParentFile +
-                                                   " was changed on disk after it was opened; nothing was written."));
+          dialogs_.ShowMessage(
+              window, MessageText(ChangedOnDiskText(entry->UnpackedFile, entry->ParentFile) + " Nothing was written."));
         } else if (!result.outcome.sentence.empty()) {
           dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         }

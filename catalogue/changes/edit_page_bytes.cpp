@@ -5,7 +5,6 @@
 
 #include "catalogue/changes/value_in_place.h"
 #include "catalogue/text/line_ends.h"
-#include "store/messages/number_text.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {
@@ -55,10 +54,7 @@ void StoreLines(UnPacked& entry, const LineList& lines) {
 std::string StoredBytes(const UnPacked& entry, const LineList& lines) {
   const std::string_view lineEnd = FirstLineEnd(EntryBytes(entry));
   if (const std::int32_t size = SavedSize(lines, lineEnd); size > MaxDefinitionFileSize) {
-    static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
-    throw TooLargeError("The text is " + GroupedDigits(size) +
-                        " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold. "
-                        "Nothing was saved.");
+    throw TooLargeError(TooLargeDefinitionText(size) + " Nothing was saved.");
   }
   return SavedBytes(lines, lineEnd);
 }
