@@ -114,13 +114,18 @@ void ArchiveCommands::Open(const LineList& paths) {
                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          }};
   }
-  workspace_.OpenArchives(
+  const std::vector<ArchiveLoad> loads = workspace_.OpenArchives(
       std::move(picked),
       [&progress, &bulk](const std::string& path) {
         bulk.Begin();
         progress.BeforeLoad(path);
       },
-      LoadProblems::Show, front ? &*front : nullptr);
+      front ? &*front : nullptr);
+  // Told once the views show what did load, so the user sees both together.
+  for (const ArchiveLoad& load : loads) {
+    const std::string problem = Workspace::LoadProblem(load);
+    if (!problem.empty()) dialogs_.ShowMessage(&window_, MessageText(problem));
+  }
 }
 
 bool ArchiveCommands::MayDropUnsavedOf(const LineList& archives) {

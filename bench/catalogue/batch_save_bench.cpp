@@ -239,7 +239,7 @@ int main() {
       ::sync();
       auto workspace = std::make_unique<Workspace>();
       workspace->SetUp();
-      workspace->OpenArchives({path.string()}, {}, LoadProblems::Keep);
+      workspace->OpenArchives({path.string()});
       const Listing units = workspace->ListingOf(ListingKind::Units);
       Require(units.View.RowCount() == bench::UnitFileCount, "list every unit");
       UnPacked& unit = *units.View.Row(0).Data;

@@ -21,7 +21,6 @@
 #include "store/load/archive_rank.h"
 #include "store/load/load_archive.h"
 #include "store/messages/open_failure.h"
-#include "store/messages/user_interface.h"
 #include "store/tables/errors.h"
 #include "store/tables/unpacked.h"
 
@@ -83,7 +82,7 @@ void Workspace::SetUp() {
 
 std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
                                                 const std::function<void(const std::string&)>& beforeLoad,
-                                                LoadProblems problems, const FrontListing* front) {
+                                                const FrontListing* front) {
   if (!OpenedArchives) OpenedArchives.emplace();
   ArchiveIdentities thisPick;
   std::erase_if(picked, [&](const std::string& path) {
@@ -164,13 +163,6 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     if (i != first) fill(i, built[i]);
   }
   RankCopies();
-  // Told once the views show what did load, so the user sees both together.
-  if (problems == LoadProblems::Show) {
-    for (const ArchiveLoad& load : loads) {
-      const std::string problem = LoadProblem(load);
-      if (!problem.empty()) CurrentUserInterface().ShowMessage(problem);
-    }
-  }
   return loads;
 }
 

@@ -55,10 +55,6 @@ struct ArchiveLoad {
   std::vector<std::string> UnreadDefinitions;
 };
 
-// Whether OpenArchives tells the user interface about archives that did not open and
-// files that could not be read (Show), or only returns them (Keep).
-enum class LoadProblems { Show, Keep };
-
 // The listing that a window shows in front while it opens archives: its rows are built
 // first, and its view is filled (fitted and sorted) before the others', and then
 // Listed runs, so that the window can show it while the other views are filled.
@@ -119,13 +115,11 @@ class Workspace {
   // opened, or not loaded whole (no memory for its entries: they leave the tables
   // again), is not recorded, so a later pick tries it again, and the archives before
   // and after it load as they would without it. Such archives, and files that could
-  // not be read, are then told through the user interface unless problems is Keep;
-  // either way they are returned, one ArchiveLoad for each archive that was loaded, in
-  // order. beforeLoad, when given, hears each archive's path before that archive is
-  // read.
+  // not be read, are returned for the program to tell (LoadProblem), one ArchiveLoad
+  // for each archive that was loaded, in order. beforeLoad, when given, hears each
+  // archive's path before that archive is read.
   std::vector<ArchiveLoad> OpenArchives(LineList picked,
                                         const std::function<void(const std::string&)>& beforeLoad = {},
-                                        LoadProblems problems = LoadProblems::Show,
                                         const FrontListing* front = nullptr);
 
   // How OpenedArchives spells the archive that path names (any spelling, a link to it),
