@@ -59,7 +59,6 @@ LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive
   const archive::ArchiveReader& reader = archive.reader();
 
   const bool wholeArchive = directory == AllFiles;
-  report.EnablesCloseCommands = !wholeArchive;
   std::vector<std::uint32_t> children;
   // The game finds a folder whatever its letter case, so every folder of that name is
   // the directory ("UNITS" beside "units"); one that the archive lacks lists nothing.

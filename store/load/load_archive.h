@@ -30,10 +30,6 @@ struct LoadReport {
   bool Opened = false;                          // the archive was read and opened
   archive::Error OpenFailure;                   // why it could not be, when it could not
   std::vector<UnreadableFile> UnreadableFiles;  // the files it could not read
-  // A directory load (not the whole archive) of an archive that opened, whether or not
-  // the archive holds the directory: the window's Close and Close All commands are then
-  // to be enabled.
-  bool EnablesCloseCommands = false;
 };
 
 // Appends every entry of the archive directory named by directory (or of the whole

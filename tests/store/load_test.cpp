@@ -81,16 +81,14 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
   EXPECT_EQ(table_->Fields, LineList{"Name"});
   EXPECT_TRUE(report.Load.Opened);
   EXPECT_TRUE(report.Load.UnreadableFiles.empty());
-  EXPECT_TRUE(report.Load.EnablesCloseCommands);
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
-// Which entries each directory argument selects, and whether it enables the Close
-// commands. Only the exact text "Allfiles" means the whole archive.
+// Which entries each directory argument selects. Only the exact text "Allfiles" means
+// the whole archive.
 struct SelectionCase {
   std::string directory;
   std::vector<std::string> paths;
-  bool enablesClose;
 };
 
 void PrintTo(const SelectionCase& testCase, std::ostream* out) { *out << '"' << testCase.directory << '"'; }
@@ -100,22 +98,17 @@ class LoadSelectionTest : public LoadTest, public ::testing::WithParamInterface<
 TEST_P(LoadSelectionTest, SelectsTheEntriesOfTheDirectoryArgument) {
   fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "a"), Directory("allfiles"),
                                         File("allfiles\\NOTE.TXT", "n"), File("ROOT.TXT", "r")});
-  const ProcessReport report = ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
+  ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
   EXPECT_EQ(PathsIn(*table_), GetParam().paths);
-  EXPECT_EQ(report.Load.EnablesCloseCommands, GetParam().enablesClose);
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, LoadSelectionTest,
     ::testing::Values(
-        SelectionCase{"Allfiles",
-                      {"units", "units\\A.FBI", "allfiles", "allfiles\\NOTE.TXT", "ROOT.TXT"},
-                      false},
-        SelectionCase{"units", {"units\\A.FBI"}, true},
-        SelectionCase{"ALLFILES", {"ALLFILES\\NOTE.TXT"}, true},
-        SelectionCase{"allfiles", {"allfiles\\NOTE.TXT"}, true},
-        SelectionCase{"features\\corpses", {}, true}));
+        SelectionCase{"Allfiles", {"units", "units\\A.FBI", "allfiles", "allfiles\\NOTE.TXT", "ROOT.TXT"}},
+        SelectionCase{"units", {"units\\A.FBI"}}, SelectionCase{"ALLFILES", {"ALLFILES\\NOTE.TXT"}},
+        SelectionCase{"allfiles", {"allfiles\\NOTE.TXT"}}, SelectionCase{"features\\corpses", {}}));
 
 TEST_F(LoadTest, SameEntryFromTwoArchivesGivesTwoEntries) {
   const std::string otherPath = folder_ / "other.hpi";
@@ -179,7 +172,6 @@ TEST_F(LoadTest, FromOneReadLeavesLargeFilesUnreadAndHandsOnEachFile) {
                                                 "WEAPONS\\W.TDF=[W]"}));
   EXPECT_EQ(table_->Files[3].ParentFile, "shown.ufo");
   EXPECT_TRUE(units.Opened);
-  EXPECT_TRUE(units.EnablesCloseCommands);
   ASSERT_EQ(units.UnreadableFiles.size(), 1u);
   EXPECT_EQ(units.UnreadableFiles[0], (UnreadableFile{"units\\BIG.FBI", archive::Error{"21 bytes"}}));
   EXPECT_TRUE(units.UnreadableFiles[0].TooLarge);
@@ -233,7 +225,6 @@ TEST_P(UnopenableArchiveTest, ChangesNothingAndSaysNothing) {
     const ProcessReport report = ProcessArchive(table_.get(), path, directory, GetParam().mode);
     EXPECT_EQ(table_->Count, 0) << path;
     EXPECT_FALSE(report.Load.Opened) << path;
-    EXPECT_FALSE(report.Load.EnablesCloseCommands) << path;
     EXPECT_FALSE(report.Extract.Opened) << path;
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"notes.hpi"});
