@@ -21,7 +21,6 @@
 #include "app/edit_page/edit_page.h"
 #include "app/tables/report_table_model.h"
 #include "app/tables/shown_table.h"
-#include "store/messages/open_failure.h"
 
 namespace marrowick {
 
@@ -173,9 +172,8 @@ void ArchiveCommands::ReloadNow(const LineList& archives) {
     bulk.Begin();
     for (const std::string& archive : archives) {
       const ArchiveChange change = workspace_.ReloadArchive(archive);
-      if (!change.Load.Opened) {
-        messages.push_back(OpenFailureText(archive, change.Load.OpenFailure) +
-                           "\nIts definitions stay as they were read before.");
+      if (change.Load.outcome != LoadOutcome::Opened) {
+        messages.push_back(change.Load.outcome.sentence + "\nIts definitions stay as they were read before.");
         continue;
       }
       page_.FollowMoves(change.Moves);

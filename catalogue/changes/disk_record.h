@@ -32,8 +32,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "archive/outcome.h"
 #include "archive/format/content_hash.h"
+#include "archive/outcome.h"
 #include "archive/write/archive_lock.h"
 #include "catalogue/changes/change_step.h"
 #include "catalogue/changes/value_merge.h"

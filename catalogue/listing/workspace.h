@@ -47,8 +47,8 @@ struct Listing {
 // of the four listed directories that could not be read, each with its cause.
 struct ArchiveLoad {
   std::string Path;
-  bool Opened = false;
-  archive::Error OpenFailure;
+  // NotOpened: its sentence says why, in the words of NotOpened (store/load/load_archive.h).
+  archive::Outcome<LoadOutcome> outcome{LoadOutcome::NotOpened, {}, {}};
   std::vector<UnreadableFile> UnreadableFiles;  // damaged, or too large to be a definition
   // Files that were read but could not be read as definitions, so that they got no
   // rows: each the range error's message ("Range check error: a line longer than ...").
@@ -68,7 +68,7 @@ struct FrontListing {
 // path), and what the reload's read could not take.
 struct ArchiveChange {
   EntryMoves Moves;
-  ArchiveLoad Load;  // a reload whose archive did not open (Load.Opened false) changed nothing
+  ArchiveLoad Load;  // a reload whose archive did not open (Load.outcome NotOpened) changed nothing
 };
 
 class ComputedListings;
@@ -158,10 +158,10 @@ class Workspace {
   DiskRecord& Record() { return record_; }
   const DiskRecord& Record() const { return record_; }
 
-  // The message for an archive that could not be opened (with openFailure, its cause),
-  // or whose files in the four listed directories could not all be read (each with its
+  // The message for an archive that could not be opened (the outcome's sentence), or
+  // whose files in the four listed directories could not all be read (each with its
   // cause); empty when the load was complete.
-  static std::string LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
+  static std::string LoadProblem(const std::string& archivePath, const archive::Outcome<LoadOutcome>& outcome,
                                  const std::vector<UnreadableFile>& unreadableFiles);
   // The same for a whole load: also the files that could not be read as definitions.
   static std::string LoadProblem(const ArchiveLoad& load);

@@ -79,7 +79,7 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
 
   EXPECT_EQ(table_->Listed, 1);
   EXPECT_EQ(table_->Fields, LineList{"Name"});
-  EXPECT_TRUE(report.Load.Opened);
+  EXPECT_TRUE(report.Load.opened());
   EXPECT_TRUE(report.Load.UnreadableFiles.empty());
   EXPECT_TRUE(ui_.Messages.empty());
 }
@@ -142,9 +142,10 @@ TEST_F(LoadTest, FileTheLibraryCannotOpenIsLeftOutWithoutAGap) {
 TEST_F(LoadTest, AnArchiveThatCannotBeOpenedReportsWhy) {
   const std::string missing = folder_ / "missing.ufo";
   const LoadReport report = LoadArchive(*table_, missing, "units");
-  EXPECT_FALSE(report.Opened);
-  EXPECT_EQ(report.OpenFailure.message, "cannot open " + missing + ": No such file or directory");
-  EXPECT_EQ(report.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_FALSE(report.opened());
+  EXPECT_EQ(report.outcome.sentence, "Could not open " + missing + ": the file does not exist");
+  EXPECT_EQ(report.outcome.cause.message, "cannot open " + missing + ": No such file or directory");
+  EXPECT_EQ(report.outcome.cause.kind, archive::ErrorKind::NotFound);
   EXPECT_EQ(table_->Count, 0);
 }
 
@@ -171,7 +172,7 @@ TEST_F(LoadTest, FromOneReadLeavesLargeFilesUnreadAndHandsOnEachFile) {
   EXPECT_EQ(handedOn, (std::vector<std::string>{"units\\SMALL.FBI=UnitNumber=1;", "units\\EDGE.FBI=" + std::string(20, 'e'),
                                                 "WEAPONS\\W.TDF=[W]"}));
   EXPECT_EQ(table_->Files[3].ParentFile, "shown.ufo");
-  EXPECT_TRUE(units.Opened);
+  EXPECT_TRUE(units.opened());
   ASSERT_EQ(units.UnreadableFiles.size(), 1u);
   EXPECT_EQ(units.UnreadableFiles[0], (UnreadableFile{"units\\BIG.FBI", archive::Error{"21 bytes"}}));
   EXPECT_TRUE(units.UnreadableFiles[0].TooLarge);
@@ -224,7 +225,7 @@ TEST_P(UnopenableArchiveTest, ChangesNothingAndSaysNothing) {
     const std::string directory = GetParam().mode == ExtractMode ? (folder_ / "out/").string() : GetParam().directory;
     const ProcessReport report = ProcessArchive(table_.get(), path, directory, GetParam().mode);
     EXPECT_EQ(table_->Count, 0) << path;
-    EXPECT_FALSE(report.Load.Opened) << path;
+    EXPECT_FALSE(report.Load.opened()) << path;
     EXPECT_FALSE(report.Extract.Opened) << path;
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"notes.hpi"});

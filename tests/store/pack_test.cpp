@@ -153,7 +153,7 @@ TEST_F(PackTest, OtherModesDoNothing) {
     for (const std::string& directory : {(folder_ / "out/").string(), std::string("units")}) {
       const ProcessReport report = ProcessArchive(table.get(), archivePath_, directory, mode);
       EXPECT_EQ(report.Pack.Outcome, PackOutcome::NotStarted);
-      EXPECT_FALSE(report.Load.Opened);
+      EXPECT_FALSE(report.Load.opened());
       EXPECT_FALSE(report.Extract.Opened);
     }
   }

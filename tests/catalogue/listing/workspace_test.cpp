@@ -585,7 +585,7 @@ TEST_F(WorkspaceTest, ReloadShowsTheArchiveAsItIsNow) {
   EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{b}));
 
   const ArchiveChange change = workspace_->ReloadArchive(b);
-  EXPECT_TRUE(change.Load.Opened);
+  EXPECT_EQ(change.Load.outcome, LoadOutcome::Opened);
   EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"", "", "VELX2", "VELZ"})) << "still sorted by name";
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "3", "22", "23"}));
@@ -635,8 +635,8 @@ TEST_F(WorkspaceTest, ReloadOfAnArchiveThatNoLongerOpensChangesNothing) {
   std::filesystem::remove(a);
   EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{a}));
   const ArchiveChange change = workspace_->ReloadArchive(a);
-  EXPECT_FALSE(change.Load.Opened);
-  EXPECT_EQ(change.Load.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_EQ(change.Load.outcome, LoadOutcome::NotOpened);
+  EXPECT_EQ(change.Load.outcome.cause.kind, archive::ErrorKind::NotFound);
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
 }
 
