@@ -108,7 +108,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // taken first: a change made while it is read is then noticed later.
     record_.NoteRead(path, StampOf(path));
     const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
-    load.outcome = read.ok() ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, read.error());
+    load.outcome = read ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, read.error());
     std::array<std::int32_t, 4> countsBefore{};
     for (std::size_t i = 0; i < listings.size(); ++i) countsBefore[i] = listings[i].Table.Count;
     try {
