@@ -226,7 +226,7 @@ TEST_P(UnopenableArchiveTest, ChangesNothingAndSaysNothing) {
     const ProcessReport report = ProcessArchive(table_.get(), path, directory, GetParam().mode);
     EXPECT_EQ(table_->Count, 0) << path;
     EXPECT_FALSE(report.Load.opened()) << path;
-    EXPECT_FALSE(report.Extract.Opened) << path;
+    EXPECT_EQ(report.Extract.outcome, ExtractOutcome::NotOpened) << path;
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"notes.hpi"});
   EXPECT_TRUE(ui_.Messages.empty());

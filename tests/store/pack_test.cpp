@@ -154,7 +154,7 @@ TEST_F(PackTest, OtherModesDoNothing) {
       const ProcessReport report = ProcessArchive(table.get(), archivePath_, directory, mode);
       EXPECT_EQ(report.Pack.outcome, PackOutcome::NotStarted);
       EXPECT_FALSE(report.Load.opened());
-      EXPECT_FALSE(report.Extract.Opened);
+      EXPECT_EQ(report.Extract.outcome, ExtractOutcome::NotOpened);
     }
   }
   EXPECT_EQ(table->Count, 1);
