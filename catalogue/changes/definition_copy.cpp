@@ -19,7 +19,7 @@ namespace {
 
 DefinitionBytes Refused(std::string message) {
   DefinitionBytes result;
-  result.Message = std::move(message);
+  result.outcome = {BytesOutcome::Refused, std::move(message), {}};
   return result;
 }
 

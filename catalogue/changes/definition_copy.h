@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/outcome.h"
 #include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 
@@ -42,13 +43,18 @@ struct NumberColumn {
 };
 std::int64_t LowestFreeNumber(std::span<const NumberColumn> columns);
 
+enum class BytesOutcome {
+  Made,     // Bytes hold the file's new bytes
+  Refused,  // there are none: the sentence says why (a phrase)
+};
+
 // The outcome of a copy or removal: bytes, or why there are none.
 struct DefinitionBytes {
-  std::string Message;  // why not (a phrase), or empty
+  archive::Outcome<BytesOutcome> outcome{BytesOutcome::Made, {}, {}};
   std::string Path;     // the file the bytes are for
   std::string Bytes;    // the file's new bytes
 
-  bool ok() const { return Message.empty(); }
+  bool ok() const { return outcome == BytesOutcome::Made; }
 };
 
 // A unit's file copied under newName with unitNumber; entry names the old file.
