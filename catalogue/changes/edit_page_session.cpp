@@ -8,6 +8,7 @@
 #include "catalogue/listing/workspace.h"
 #include "catalogue/text/lines.h"
 #include "store/tables/errors.h"
+#include "store/write/entry_save.h"
 
 namespace marrowick {
 
@@ -127,8 +128,7 @@ EditSaveResult EditSession::Write(UnPacked& entry, bool overwrite, const archive
   if (disk.written() && std::find(disk.NotWritten.begin(), disk.NotWritten.end(), &entry) != disk.NotWritten.end()) {
     // Overwrite cannot put back a file that is gone from the archive.
     disk.outcome.kind = ArchiveSaveOutcome::NotSaved;
-    disk.outcome.sentence = "Could not save " + entry.UnpackedFile + ": the archive " + entry.ParentFile +
-                            " holds no entry of that name. The archive was not changed.";
+    disk.outcome.sentence = NoSuchEntryText(entry.UnpackedFile, entry.ParentFile);
   }
   if (disk.written()) {
     result.outcome.kind = EditSaveOutcome::Saved;

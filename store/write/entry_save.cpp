@@ -8,6 +8,7 @@
 #include "store/messages/changed_on_disk.h"
 #include "store/messages/name_list.h"
 #include "store/tables/errors.h"
+#include "store/write/pack_archive.h"
 
 namespace marrowick {
 namespace {
@@ -49,7 +50,7 @@ std::string NotSavedMessage(const std::string& saved, const std::string& archive
       return WithCause(start + " cannot be opened. The archive was not changed.", report.outcome.cause);
     case archive::RewriteOutcome::NoSuchEntry:
     case archive::RewriteOutcome::CannotAdd:
-      return WithCause(start + " holds no entry of that name. The archive was not changed.", report.outcome.cause);
+      return WithCause(NoSuchEntryText(saved, archivePath), report.outcome.cause);
     case archive::RewriteOutcome::CannotCarry:
       // A file whose data cannot even be located would be lost by the rewrite.
       return WithCause(start + " holds a file that cannot be read (" + report.causePath +
@@ -63,7 +64,7 @@ std::string NotSavedMessage(const std::string& saved, const std::string& archive
     case archive::RewriteOutcome::Written:
       break;
   }
-  return WithCause("Error packing" + archivePath + " in memory.", report.outcome.cause);
+  return WithCause(PackFailedText(archivePath), report.outcome.cause);
 }
 
 SaveOutcome OutcomeOf(archive::RewriteOutcome outcome) {
@@ -95,15 +96,19 @@ std::string HardLinkWarning(const std::string& archivePath, std::uint64_t names)
          " the old content";
 }
 
+std::string NoSuchEntryText(const std::string& saved, const std::string& archivePath) {
+  return "Could not save " + saved + ": the archive " + archivePath +
+         " holds no entry of that name. The archive was not changed.";
+}
+
 EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request) {
   const std::span<const std::byte> content = ContentOf(entry);
   EntrySaveResult result;
   if (entry.Changed == 0) {
     // Nothing marks the entry as edited, so no content of it is taken for the archive.
     result.outcome.cause = archive::Error{"the entry holds no edit to save"};
-    result.outcome.sentence = WithCause("Could not save " + entry.UnpackedFile + ": the archive " + entry.ParentFile +
-                                   " holds no entry of that name. The archive was not changed.",
-                               result.outcome.cause);
+    result.outcome.sentence =
+        WithCause(NoSuchEntryText(entry.UnpackedFile, entry.ParentFile), result.outcome.cause);
     return result;
   }
 

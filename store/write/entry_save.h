@@ -148,6 +148,10 @@ struct ContentToSave {
 EntriesSaveResult SaveContents(const std::string& archivePath, std::span<const ContentToSave> contents,
                                const archive::ArchiveLock& held);
 
+// "Could not save E: the archive A holds no entry of that name. The archive was not
+// changed.": a save whose file is not in its archive (saved names the file).
+std::string NoSuchEntryText(const std::string& saved, const std::string& archivePath);
+
 // "A has N names; the save gives this name a new file and the other keeps the old
 // content" ("the other N - 1 keep" for more than two names).
 std::string HardLinkWarning(const std::string& archivePath, std::uint64_t names);

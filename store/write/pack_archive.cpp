@@ -41,6 +41,8 @@ std::optional<Refusal> AddEntry(archive::ArchiveWriter& writer, const UnPacked& 
 
 }  // namespace
 
+std::string PackFailedText(const std::string& archivePath) { return "Error packing" + archivePath + " in memory."; }
+
 PackReport PackArchive(const AllUnpacked& table, const std::string& archivePath) {
   PackReport report;
   if (archivePath.empty()) return report;
@@ -68,7 +70,7 @@ PackReport PackArchive(const AllUnpacked& table, const std::string& archivePath)
   archive::WriteOptions options;
   options.compression = archive::Compression::Lz77;
   if (archive::Status written = writer.WriteTo(archivePath, options); !written) {
-    std::string sentence = WithCause("Error packing" + archivePath + " in memory.", written.error());
+    std::string sentence = WithCause(PackFailedText(archivePath), written.error());
     report.outcome = {PackOutcome::PackFailed, std::move(sentence), written.error()};
     return report;
   }

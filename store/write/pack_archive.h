@@ -28,6 +28,10 @@ struct PackReport {
   bool packed() const { return outcome == PackOutcome::Packed; }
 };
 
+// "Error packingA in memory.": an archive that could not be written (the words run
+// together as they always have).
+std::string PackFailedText(const std::string& archivePath);
+
 // Writes slots 0 to Count - 1 of table, in slot order, to a new archive at archivePath
 // (LZ77 chunks) that replaces the file there once it is complete. Every entry is tried,
 // so that each refusal is reported; when any was refused, nothing is written, so that
