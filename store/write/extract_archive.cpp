@@ -6,8 +6,9 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "archive/format/path.h"
@@ -114,7 +115,8 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
     std::error_code error;
     std::filesystem::create_directories(root, error);
     if (error) {
-      report.outcome = {ExtractOutcome::NoFolder, {}, archive::OsError("cannot create " + root.string(), error.value())};
+      archive::Error cause = archive::OsError("cannot create " + root.string(), error.value());
+      report.outcome = {ExtractOutcome::NoFolder, {}, std::move(cause)};
       return report;
     }
   }
