@@ -84,11 +84,9 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
   }
   std::string rowsProblem;
   if (textChanged_) {
-    try {
-      workspace_.Record().StoreText(entry, sectioned_, StoredBytes(entry, lines));
-    } catch (const TooLargeError& error) {
-      return {{EditSaveOutcome::Refused, error.what(), {}}, std::nullopt, false};
-    }
+    archive::Result<std::string> bytes = StoredBytes(entry, lines);
+    if (!bytes) return {{EditSaveOutcome::Refused, bytes.message(), bytes.error()}, std::nullopt, false};
+    workspace_.Record().StoreText(entry, sectioned_, *bytes);
     // The rows show the new text whether or not it reaches the disk.
     const FillReport filled =
         FillView(*view_, *table_, sectioned_, EntryRefresh, &entry, workspace_.HeldBackFor(*view_));
