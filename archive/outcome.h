@@ -1,7 +1,9 @@
-// How an operation ended, in the one form that every report of the archive library, the
-// store and the catalogue carries it in, from the archive up to the programs: the kind of
-// ending (each operation names its own kinds), the sentence the user is to be told, and
-// the cause beneath it. The core composes the sentence; only the programs show it.
+// How an operation ended, in the one form in which the reports of the archive library,
+// the store and the catalogue carry it up to the programs, always in a field named
+// `outcome`: the kind of ending (each operation names its own kinds), the sentence the
+// user is to be told, and the cause beneath it. The core composes the sentence; only the
+// programs show it. (An operation that yields a value or an error alone returns a
+// Result or Status, result.h.)
 #pragma once
 
 #include <string>
