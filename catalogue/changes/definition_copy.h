@@ -49,7 +49,7 @@ enum class BytesOutcome {
 };
 
 // The outcome of a copy or removal: bytes, or why there are none.
-struct DefinitionBytes {
+struct CopiedFileBytes {
   archive::Outcome<BytesOutcome> outcome{BytesOutcome::Made, {}, {}};
   std::string Path;     // the file the bytes are for
   std::string Bytes;    // the file's new bytes
@@ -58,17 +58,17 @@ struct DefinitionBytes {
 };
 
 // A unit's file copied under newName with unitNumber; entry names the old file.
-DefinitionBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, std::int64_t unitNumber);
+CopiedFileBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, std::int64_t unitNumber);
 
 // The definition at place section of entry (a sectioned file of a table with fields)
 // copied as newName, its key numberKey (none: no key is set) set to number, appended to
 // target: the bytes of the file it goes into (entry's own, or another archive's file of
 // that path; empty for a new file), whose path is entry's.
-DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view newName,
+CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view newName,
                             std::optional<std::string_view> numberKey, std::int64_t number, std::string_view target,
                             const LineList& fields);
 
 // Entry's bytes without the definition at place section.
-DefinitionBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields);
+CopiedFileBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields);
 
 }  // namespace marrowick

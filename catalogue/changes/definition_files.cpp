@@ -63,7 +63,7 @@ PlannedFileChange PlanDuplicate(Workspace& workspace, ListingKind kind, const Re
 
   PlannedFileChange plan;
   plan.Archive = archive;
-  DefinitionBytes bytes;
+  CopiedFileBytes bytes;
   if (kind == ListingKind::Units) {
     plan.Number = FreeNumber(listing, "UnitNumber");
     bytes = CopyUnitFile(entry, newName, plan.Number);
@@ -107,7 +107,7 @@ PlannedFileChange PlanDeleteDefinition(Workspace& workspace, ListingKind kind, c
     plan.Remove = true;
     return plan;
   }
-  DefinitionBytes rest = RemoveSection(*row.Data, row.Section, listing.Table.Fields);
+  CopiedFileBytes rest = RemoveSection(*row.Data, row.Section, listing.Table.Fields);
   if (!rest.ok()) return Refused(row.SectionName + " cannot be deleted: " + rest.outcome.sentence);
   plan.Bytes = std::move(rest.Bytes);
   return plan;

@@ -68,7 +68,7 @@ TEST(CopyUnitFile, ChangesOnlyUnitNameAndUnitNumber) {
   for (const auto& variant : LineEndVariants) {
     SCOPED_TRACE(variant.Name);
     const std::string text = WithLineEnd(kScout, variant.Bytes);
-    const DefinitionBytes copy = CopyUnitFile(Entry("units\\VELSCOUT.FBI", text), "VELNEW", 45);
+    const CopiedFileBytes copy = CopyUnitFile(Entry("units\\VELSCOUT.FBI", text), "VELNEW", 45);
     ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Path, "units\\VELNEW.FBI");
     EXPECT_EQ(copy.Bytes, Replaced(text, {{"VELSCOUT ;", "VELNEW ;"}, {"UNITNUMBER=12", "UNITNUMBER=45"}}));
@@ -80,7 +80,7 @@ TEST(CopyUnitFile, AUnitWithoutANumberGetsOne) {
   for (const auto& variant : LineEndVariants) {
     SCOPED_TRACE(variant.Name);
     const std::string text = WithLineEnd(kNoNumber, variant.Bytes);
-    const DefinitionBytes copy = CopyUnitFile(Entry("units\\VELGHOST.FBI", text), "VELSHADE", 3);
+    const CopiedFileBytes copy = CopyUnitFile(Entry("units\\VELGHOST.FBI", text), "VELSHADE", 3);
     ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Bytes, WithLineEnd("[UNITINFO]\r\n{\r\n\tUnitName=VELSHADE;\r\n\tName=Ghost;\r\n\tUnitNumber=3;\r\n}\r\n",
                                       variant.Bytes));
@@ -131,7 +131,7 @@ TEST(CopySection, AppendsTheSectionRenamedWithItsNumber) {
     const UnPacked entry = Entry("weapons\\VELBEAMS.TDF", text);
     const LineList fields = WeaponKeys();
 
-    DefinitionBytes copy = CopySection(entry, 0, "VEL_PULSE2", "ID", 1, text, fields);
+    CopiedFileBytes copy = CopySection(entry, 0, "VEL_PULSE2", "ID", 1, text, fields);
     ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Path, "weapons\\VELBEAMS.TDF");
     // The last line had no line end: it gets the file's first.
@@ -154,7 +154,7 @@ TEST(CopySection, AppendsTheSectionRenamedWithItsNumber) {
 TEST(CopySection, IntoAnotherFileOrANewOne) {
   const UnPacked entry = Entry("weapons\\VELBEAMS.TDF", kBeams);
   const std::string other = "[VEL_OTHER]\n{\n\tID=9;\n}\n";
-  DefinitionBytes copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, other, WeaponKeys());
+  CopiedFileBytes copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, other, WeaponKeys());
   ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
   EXPECT_EQ(copy.Bytes, other + "  [VEL_BEAM2]{ id = 2 ; range=400;\t\r\n}  // end of beam\r\n");
   copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, "", WeaponKeys());
@@ -169,7 +169,7 @@ TEST(CopySection, RefusesWhatWouldNotReadBackAsTheDefinition) {
   EXPECT_FALSE(CopySection(open, 0, "VEL_SHUT", "ID", 2, EntryBytes(open), fields).ok());
   // A target that ends inside a comment would swallow the copy.
   const UnPacked beams = Entry("weapons\\VELBEAMS.TDF", kBeams);
-  const DefinitionBytes swallowed = CopySection(beams, 0, "VEL_P2", "ID", 2, "[VEL_X]{ID=1;}\r\n/* open", fields);
+  const CopiedFileBytes swallowed = CopySection(beams, 0, "VEL_P2", "ID", 2, "[VEL_X]{ID=1;}\r\n/* open", fields);
   EXPECT_FALSE(swallowed.ok());
   EXPECT_EQ(swallowed.Bytes, "");
 }
@@ -183,7 +183,7 @@ TEST(RemoveSection, TakesOutOnlyTheSection) {
     const UnPacked entry = Entry("weapons\\VELBEAMS.TDF", text);
     const LineList fields = WeaponKeys();
 
-    DefinitionBytes rest = RemoveSection(entry, 2, fields);
+    CopiedFileBytes rest = RemoveSection(entry, 2, fields);
     ASSERT_TRUE(rest.ok()) << rest.outcome.sentence;
     EXPECT_EQ(rest.Bytes, Replaced(text, {{"  [VEL_BEAM]{ id = 3 ; range=400;\t" + end + "}  // end of beam" + end, ""}}));
 
