@@ -274,8 +274,9 @@ void ChangeCommands::ImportChanges() {
   }
   const std::string csv(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   CsvImportPreview preview = PreviewCsvImport(csv, listing->View, &listing->Unlisted, listing->Name);
-  if (!preview.Problem.empty()) {
-    dialogs_.ShowMessage(&window_, MessageText("No changes were imported from " + fileName + ": " + preview.Problem + "."));
+  if (preview.outcome == ImportOutcome::NotRead) {
+    const std::string text = "No changes were imported from " + fileName + ": " + preview.outcome.sentence + ".";
+    dialogs_.ShowMessage(&window_, MessageText(text));
     return;
   }
   QStringList notes;
