@@ -209,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> cell = CellOf(EntryOf(edit.Bytes), section, key);
     if (!cell || TrimBlanks(*cell) != edit.NewValue) __builtin_trap();
   }
-  if (edit.Outcome == ValueEditOutcome::Replaced) CheckReplaced(entry, text, edit, section, key);
-  if (edit.Outcome == ValueEditOutcome::Added) CheckAdded(entry, text, edit, key);
+  if (edit.outcome == ValueEditOutcome::Replaced) CheckReplaced(entry, text, edit, section, key);
+  if (edit.outcome == ValueEditOutcome::Added) CheckAdded(entry, text, edit, key);
   if (!edit.Changed() && !edit.Bytes.empty()) __builtin_trap();
   (void)CellNotEditable(entry, section, key);
 

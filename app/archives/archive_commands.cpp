@@ -29,7 +29,6 @@
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
 #include "app/tables/window_tables.h"
-#include "store/messages/open_failure.h"
 
 namespace marrowick {
 
@@ -220,13 +219,18 @@ void ArchiveCommands::Open(const LineList& paths) {
                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          }};
   }
-  workspace_.OpenArchives(
+  const std::vector<ArchiveLoad> loads = workspace_.OpenArchives(
       std::move(picked),
       [&progress, &bulk](const std::string& path) {
         bulk.Begin();
         progress.BeforeLoad(path);
       },
-      LoadProblems::Show, front ? &*front : nullptr);
+      front ? &*front : nullptr);
+  // Told once the views show what did load, so the user sees both together.
+  for (const ArchiveLoad& load : loads) {
+    const std::string problem = Workspace::LoadProblem(load);
+    if (!problem.empty()) dialogs_.ShowMessage(&window_, MessageText(problem));
+  }
 }
 
 bool ArchiveCommands::MayDropUnsavedOf(const LineList& archives) {
@@ -274,9 +278,8 @@ void ArchiveCommands::ReloadNow(const LineList& archives) {
     bulk.Begin();
     for (const std::string& archive : archives) {
       const ArchiveChange change = workspace_.ReloadArchive(archive);
-      if (!change.Load.Opened) {
-        messages.push_back(OpenFailureText(archive, change.Load.OpenFailure) +
-                           "\nIts definitions stay as they were read before.");
+      if (change.Load.outcome != LoadOutcome::Opened) {
+        messages.push_back(change.Load.outcome.sentence + "\nIts definitions stay as they were read before.");
         continue;
       }
       page_.FollowMoves(change.Moves);

@@ -30,6 +30,7 @@
 #include "catalogue/changes/value_in_place.h"
 #include "catalogue/listing/definition_name.h"
 #include "catalogue/listing/row_builder.h"
+#include "store/messages/changed_on_disk.h"
 #include "store/messages/name_list.h"
 
 namespace marrowick {
@@ -313,8 +314,9 @@ void ChangeCommands::ImportChanges() {
   }
   const std::string csv(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   CsvImportPreview preview = PreviewCsvImport(csv, listing->View, &listing->Unlisted, listing->Name);
-  if (!preview.Problem.empty()) {
-    dialogs_.ShowMessage(&window_, MessageText("No changes were imported from " + fileName + ": " + preview.Problem + "."));
+  if (preview.outcome == ImportOutcome::NotRead) {
+    const std::string text = "No changes were imported from " + fileName + ": " + preview.outcome.sentence + ".";
+    dialogs_.ShowMessage(&window_, MessageText(text));
     return;
   }
   QStringList notes;
@@ -486,7 +488,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
   for (;;) {
     request.Lock = wait.Options();
     ArchiveSaveResult result = record.Save(request);
-    switch (result.Outcome) {
+    switch (result.outcome.kind) {
       case ArchiveSaveOutcome::Written: {
         saved = std::move(result.Saved);
         // The files the save merged, and those another program changed meanwhile, show
@@ -498,7 +500,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
         }
         if (!changed.empty()) Refresh(changed);
         emit DiskStateChanged();
-        std::string note = Joined(result.Message, result.HardLinkWarning);
+        std::string note = Joined(result.outcome.sentence, result.HardLinkWarning);
         for (const UnPacked* entry : result.NotWritten) {
           note = Joined(note, entry->UnpackedFile + " is no longer in " + archive +
                                   ", and cannot be put back: its changes stay in Marrowick, unsaved.");
@@ -510,9 +512,8 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
       case ArchiveSaveOutcome::Conflicts:
         // A whole text (the Edit Page's, not on disk yet) whose file changed on disk.
         for (const TextChangedOnDisk& text : result.Texts) {
-          const QString question =
-              MessageText(text.Entry->UnpackedFile + " in " + std::filesystem::path(archive).filename().string() +
-                          " was changed on disk after it was opened.");
+          const QString question = MessageText(
+              ChangedOnDiskText(text.Entry->UnpackedFile, std::filesystem::path(archive).filename().string()));
           switch (dialogs_.AskAboutChangeOnDisk(&window_, question)) {
             case ChangedOnDiskAnswer::Overwrite: request.OverwriteTexts.push_back(text.Entry); break;
             case ChangedOnDiskAnswer::Reload: return ArchiveSaved::ReloadWanted;
@@ -530,7 +531,7 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
       case ArchiveSaveOutcome::Busy:
       case ArchiveSaveOutcome::NotSaved:
         dialogs_.ShowMessage(
-            &window_, MessageText(result.Message +
+            &window_, MessageText(result.outcome.sentence +
                                   "\n\nThe changes stay in Marrowick, marked in the tables, until they are saved."));
         return ArchiveSaved::Failed;
     }

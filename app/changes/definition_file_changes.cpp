@@ -83,7 +83,7 @@ void DefinitionFileChanges::DuplicateWeapon(const ReportRow& row) {
   if (!newName) return;
   const PlannedFileChange plan = PlanDuplicate(workspace_, ListingKind::Weapons, row, *newName);
   if (!plan.ok()) {
-    dialogs_.ShowMessage(&window_, MessageText("The weapon is not duplicated: " + plan.Message + "."));
+    dialogs_.ShowMessage(&window_, MessageText("The weapon is not duplicated: " + plan.outcome.sentence + "."));
     return;
   }
   const std::string file = row.Data->UnpackedFile;
@@ -112,7 +112,7 @@ void DefinitionFileChanges::DeleteDefinition(ListingKind kind, const ReportRow& 
     return;
   const PlannedFileChange plan = PlanDeleteDefinition(workspace_, kind, row);
   if (!plan.ok()) {
-    dialogs_.ShowMessage(&window_, MessageText("The definition is not deleted: " + plan.Message + "."));
+    dialogs_.ShowMessage(&window_, MessageText("The definition is not deleted: " + plan.outcome.sentence + "."));
     return;
   }
   PushPlan(kind, "Delete " + name, row, plan.Bytes);

@@ -1,11 +1,11 @@
 #include "app/edit_page/edit_page.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +28,7 @@
 #include "app/edit_page/replace_dialog.h"
 #include "catalogue/text/definition_line.h"
 #include "catalogue/text/lines.h"
+#include "store/messages/changed_on_disk.h"
 
 namespace marrowick {
 
@@ -285,28 +286,27 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
   for (;;) {
     emit NotOnDiskChanged();
     ShowLabel();
-    switch (result.Outcome) {
+    switch (result.outcome.kind) {
       case EditSaveOutcome::Left:
         Leave();
         return true;
       case EditSaveOutcome::Refused:
-        dialogs_.ShowMessage(window, MessageText(result.Message));
+        dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         return false;
       case EditSaveOutcome::Saved:
       case EditSaveOutcome::NotWritten:
-        if (result.Outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
+        if (result.outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
           emit EntrySaved(*session_.EditEntry(), result.OtherWriter);
         Leave();
         // One message says everything there is to say about the save.
-        if (!result.Message.empty()) dialogs_.ShowMessage(window, MessageText(result.Message));
-        return result.Outcome == EditSaveOutcome::Saved;
+        if (!result.outcome.sentence.empty()) dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
+        return result.outcome == EditSaveOutcome::Saved;
       case EditSaveOutcome::ChangedOnDisk:
         break;
     }
     UnPacked& entry = *session_.EditEntry();
-    const QString question = MessageText(entry.UnpackedFile + " in ") +
-                             QFileInfo(MessageText(entry.ParentFile)).fileName() +
-                             Translated(" was changed on disk after it was opened.");
+    const QString question = MessageText(
+        ChangedOnDiskText(entry.UnpackedFile, std::filesystem::path(entry.ParentFile).filename().string()));
     const TextChangedOnDisk disk = result.OnDisk.value_or(TextChangedOnDisk{&entry, false, {}});
     const auto showDifferences = [this, &entry, &disk] {
       guard_([&] { ShowDifferences(entry, disk); });
@@ -387,15 +387,15 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
         const EditSaveResult result = session_.WriteAgain(*entry, wait.Options());
         emit NotOnDiskChanged();
         ShowLabel();
-        if (result.Outcome == EditSaveOutcome::Saved) {
+        if (result.outcome == EditSaveOutcome::Saved) {
           emit EntrySaved(*entry, result.OtherWriter);
           break;
         }
-        if (result.Outcome == EditSaveOutcome::ChangedOnDisk) {
-          dialogs_.ShowMessage(window, MessageText(entry->UnpackedFile + " in " + entry->ParentFile +
-                                                   " was changed on disk after it was opened; nothing was written."));
-        } else if (!result.Message.empty()) {
-          dialogs_.ShowMessage(window, MessageText(result.Message));
+        if (result.outcome == EditSaveOutcome::ChangedOnDisk) {
+          dialogs_.ShowMessage(
+              window, MessageText(ChangedOnDiskText(entry->UnpackedFile, entry->ParentFile) + " Nothing was written."));
+        } else if (!result.outcome.sentence.empty()) {
+          dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         }
         return false;
       }

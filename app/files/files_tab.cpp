@@ -611,14 +611,14 @@ bool FilesTab::SaveArchive(const std::string& archive) {
     return true;
   }
   QString why;
-  switch (report.outcome) {
+  switch (report.outcome.kind) {
     case archive::FileChangeOutcome::Changed: {
       const archive::FileChangeConflict& first = report.conflicts.front();
       why = tr("%1 changed on disk since the Files tab showed it, and saving would lose that change")
                 .arg(Latin1(first.path));
       break;
     }
-    default: why = MessageText(report.cause.message); break;
+    default: why = MessageText(report.outcome.cause.message); break;
   }
   dialogs_.ShowMessage(Window(), tr("The changes to the files of %1 were not saved: %2. Nothing was written; "
                                     "the changes still wait.")

@@ -121,8 +121,8 @@ void ArchiveComparison::Compare(const std::string& older, const std::string& new
   versions->SetListUnnumbered(true);
   // Files that cannot be read leave the comparison: they are named after it.
   std::string unreadDefinitions;
-  for (const ArchiveLoad& load : versions->OpenArchives({older, newer}, {}, LoadProblems::Keep)) {
-    if (!load.Opened) {
+  for (const ArchiveLoad& load : versions->OpenArchives({older, newer}, {})) {
+    if (load.outcome == LoadOutcome::NotOpened) {
       dialogs_.ShowMessage(&window_, MessageText(Workspace::LoadProblem(load) + "\n\nNothing was compared."));
       return;
     }

@@ -324,8 +324,8 @@ class EditedTree {
 
 FileChangeReport Failed(FileChangeOutcome outcome, Error cause) {
   FileChangeReport report;
-  report.outcome = outcome;
-  report.cause = std::move(cause);
+  report.outcome.kind = outcome;
+  report.outcome.cause = std::move(cause);
   return report;
 }
 
@@ -401,8 +401,8 @@ FileChangeReport ApplyFileChanges(const std::filesystem::path& archivePath, std:
     }
   }
   if (!report.conflicts.empty()) {
-    report.outcome = FileChangeOutcome::Changed;
-    report.cause = report.conflicts.front().cause;
+    report.outcome.kind = FileChangeOutcome::Changed;
+    report.outcome.cause = report.conflicts.front().cause;
     return report;
   }
 
@@ -425,7 +425,7 @@ FileChangeReport ApplyFileChanges(const std::filesystem::path& archivePath, std:
                                                                   : std::nullopt);
   }
   report.linkCount = file.linkCount();
-  report.outcome = FileChangeOutcome::Written;
+  report.outcome.kind = FileChangeOutcome::Written;
   return report;
 }
 

@@ -47,6 +47,7 @@
 
 #include "archive/format/content_hash.h"
 #include "archive/format/format.h"
+#include "archive/outcome.h"
 #include "archive/result.h"
 #include "archive/write/archive_lock.h"
 #include "archive/write/entry_rewrite.h"
@@ -95,8 +96,8 @@ struct FileChangeConflict {
 };
 
 struct FileChangeReport {
-  FileChangeOutcome outcome = FileChangeOutcome::NotWritten;
-  Error cause;                 // why, for every outcome but Written (Changed: the first conflict's)
+  // Its cause tells why, for every kind but Written (Changed: the first conflict's).
+  Outcome<FileChangeOutcome> outcome{FileChangeOutcome::NotWritten, {}, {}};
   std::size_t change = 0;      // Refused: the change refused
   bool nameTaken = false;      // Refused: for a name that another file or folder has (replace may help)
   std::string causePath;       // CannotCarry: the file that could not be kept

@@ -175,8 +175,8 @@ std::optional<ChangedEntry> CheckExpected(const ExpectedEntry& expected, const F
 
 EntriesRewriteReport FailedAll(RewriteOutcome outcome, Error cause) {
   EntriesRewriteReport report;
-  report.outcome = outcome;
-  report.cause = std::move(cause);
+  report.outcome.kind = outcome;
+  report.outcome.cause = std::move(cause);
   return report;
 }
 
@@ -200,8 +200,7 @@ RewriteReport RewriteEntry(const std::filesystem::path& archivePath, std::string
   EntriesRewriteReport all = RewriteEntries(archivePath, std::span(&replacement, 1), options);
 
   RewriteReport report;
-  report.outcome = all.outcome;
-  report.cause = std::move(all.cause);
+  report.outcome = std::move(all.outcome);
   report.causePath = std::move(all.causePath);
   if (!all.changed.empty()) {
     report.causePath = std::move(all.changed.front().causePath);
@@ -279,16 +278,16 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
     }
   }
   if (!report.changed.empty()) {
-    report.outcome = RewriteOutcome::Changed;
-    report.cause = report.changed.front().cause;
+    report.outcome.kind = RewriteOutcome::Changed;
+    report.outcome.cause = report.changed.front().cause;
     return report;
   }
   if (rewrite.missing == MissingEntry::Refuse) {
     for (std::size_t r = 0; r < replacements.size(); ++r)
       if (matches[r].empty()) report.missing.push_back(r);
     if (!report.missing.empty()) {
-      report.outcome = RewriteOutcome::NoSuchEntry;
-      report.cause = Error{"no file " + replacements[report.missing.front()].path + " in the archive",
+      report.outcome.kind = RewriteOutcome::NoSuchEntry;
+      report.outcome.cause = Error{"no file " + replacements[report.missing.front()].path + " in the archive",
                            ErrorKind::NoSuchEntry};
       return report;
     }
@@ -343,7 +342,7 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
     report.keptDamaged.push_back({files.PathOf(static_cast<std::uint32_t>(index)), std::move(cause)});
   for (const EntryReplacement& replacement : replacements) report.newHashes.push_back(ContentHashOf(replacement.content));
   report.linkCount = file.linkCount();
-  report.outcome = RewriteOutcome::Written;
+  report.outcome.kind = RewriteOutcome::Written;
   return report;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "archive/format/content_hash.h"
+#include "archive/outcome.h"
 #include "archive/result.h"
 #include "archive/write/archive_lock.h"
 
@@ -66,8 +67,8 @@ struct DamagedEntry {
 };
 
 struct RewriteReport {
-  RewriteOutcome outcome = RewriteOutcome::NotWritten;
-  Error cause;                           // why, for every outcome but Written
+  // Its cause tells why, for every kind but Written.
+  Outcome<RewriteOutcome> outcome{RewriteOutcome::NotWritten, {}, {}};
   std::string causePath;                 // the file a CannotCarry outcome is about
   std::vector<std::string> replaced;     // full paths of the files given the new content
   std::string added;                     // the path added, when MissingEntry::Add added one
@@ -130,8 +131,8 @@ struct ChangedEntry {
 };
 
 struct EntriesRewriteReport {
-  RewriteOutcome outcome = RewriteOutcome::NotWritten;
-  Error cause;                 // why, for every outcome but Written (Changed: the first failure's)
+  // Its cause tells why, for every kind but Written (Changed: the first failure's).
+  Outcome<RewriteOutcome> outcome{RewriteOutcome::NotWritten, {}, {}};
   std::string causePath;       // CannotCarry: the file that could not be kept
   std::vector<ChangedEntry> changed;  // Changed: every replacement whose check failed, in order
   // NoSuchEntry: the replacements whose path no file has (MissingEntry::Refuse).

@@ -137,7 +137,7 @@ void SaveAll(DiskRecord& record) {
     ArchiveSaveRequest request;
     request.Archive = archive;
     const ArchiveSaveResult saved = record.Save(request);
-    Require(saved.written(), "save: " + saved.Message);
+    Require(saved.written(), "save: " + saved.outcome.sentence);
   }
 }
 
@@ -190,7 +190,7 @@ double SaveHundred(Workspace& workspace, std::size_t elsewhere, int round, doubl
         ArchiveSaveRequest request;
         request.Archive = archive;
         const ArchiveSaveResult saved = record.Save(request);
-        Require(saved.written() && saved.Conflicts.empty(), "save the hundred: " + saved.Message);
+        Require(saved.written() && saved.Conflicts.empty(), "save the hundred: " + saved.outcome.sentence);
         Require(saved.OtherWriter == (elsewhere > 0), "the other program's change is seen");
         if (saved.OtherWriter) {
           const double r = Seconds([&] { workspace.RefreshFromDisk(archive); });
@@ -213,7 +213,7 @@ double SaveOneUnit(Workspace& workspace, UnPacked& unit, int round, double& cpu)
   return Seconds(
       [&] {
         const ArchiveSaveResult saved = workspace.Record().Save(request);
-        Require(saved.written(), "save one unit: " + saved.Message);
+        Require(saved.written(), "save one unit: " + saved.outcome.sentence);
       },
       &cpu);
 }
@@ -239,7 +239,7 @@ int main() {
       ::sync();
       auto workspace = std::make_unique<Workspace>();
       workspace->SetUp();
-      workspace->OpenArchives({path.string()}, {}, LoadProblems::Keep);
+      workspace->OpenArchives({path.string()});
       const Listing units = workspace->ListingOf(ListingKind::Units);
       Require(units.View.RowCount() == bench::UnitFileCount, "list every unit");
       UnPacked& unit = *units.View.Row(0).Data;

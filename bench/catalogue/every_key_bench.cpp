@@ -82,7 +82,7 @@ std::size_t ListCommand(bool everyKey) {
   const Listing units = workspace->ListingOf(ListingKind::Units);
   units.View.SetReadsOtherKeys(everyKey);
   const int ownColumns = units.View.ColumnCount();
-  workspace->OpenArchives({ArchivePath()}, {}, LoadProblems::Keep);
+  workspace->OpenArchives({ArchivePath()});
   workspace->SortListing(units, 0, SortDirection::Ascending);
   return PrintUnits(units.View, &units.Unlisted, ownColumns, everyKey);
 }

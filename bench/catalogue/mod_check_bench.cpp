@@ -241,7 +241,7 @@ std::unique_ptr<Workspace> SetUpWorkspace() {
 // The four directory loads of one archive, as an open does them.
 void LoadAll(Workspace& workspace, const std::string& archive) {
   for (const Listing& listing : workspace.Listings()) {
-    Require(LoadArchive(listing.Table, archive, listing.Directory).Opened, "load");
+    Require(LoadArchive(listing.Table, archive, listing.Directory).opened(), "load");
   }
 }
 

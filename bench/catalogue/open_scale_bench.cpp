@@ -112,7 +112,7 @@ double OpenSeconds(const LineList& archives, Listed& listed) {
     auto workspace = std::make_unique<Workspace>();
     workspace->SetUp();
     const auto start = std::chrono::steady_clock::now();
-    workspace->OpenArchives(archives, {}, marrowick::LoadProblems::Keep);
+    workspace->OpenArchives(archives);
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     listed.rows = workspace->UnitView.RowCount();
     listed.hidden = static_cast<int>(std::count_if(workspace->UnitView.Rows().begin(), workspace->UnitView.Rows().end(),

@@ -54,8 +54,7 @@ void FollowMoves(ChangeStep& step, const EntryMoves& moves) {
 
 void SetEntryBytes(UnPacked& entry, std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(MaxDefinitionFileSize)) {
-    throw TooLargeError("The text is " + GroupedDigits(static_cast<std::int64_t>(bytes.size())) +
-                        " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold.");
+    throw TooLargeError(TooLargeDefinitionText(static_cast<std::int64_t>(bytes.size())));
   }
   entry.Data.assign(bytes);
   entry.PFileSize = static_cast<std::int32_t>(bytes.size());

@@ -171,14 +171,16 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
   if (csv.starts_with(Utf8ByteOrderMark)) csv.remove_prefix(Utf8ByteOrderMark.size());
   const DefinitionBytes bytes = DefinitionBytesOf(csv);
   if (bytes.Unwritable) {
-    preview.Problem = "line " + std::to_string(bytes.Unwritable->Line) + ", column " +
-                      std::to_string(bytes.Unwritable->Column) + " holds " + UnwritableReason(*bytes.Unwritable);
+    preview.outcome = {ImportOutcome::NotRead,
+                       "line " + std::to_string(bytes.Unwritable->Line) + ", column " +
+                           std::to_string(bytes.Unwritable->Column) + " holds " + UnwritableReason(*bytes.Unwritable),
+                       {}};
     return preview;
   }
   const CsvContent content = ReadCsv(bytes.Bytes);
   preview.Unmatched = content.Problems;
   if (content.Records.empty()) {
-    preview.Problem = "the file holds no header line of column keys";
+    preview.outcome = {ImportOutcome::NotRead, "the file holds no header line of column keys", {}};
     return preview;
   }
   const CsvRecord& header = content.Records.front();
@@ -191,7 +193,9 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
   const int fileColumn = csvColumn("UnPackedFile");
   for (const auto& [column, name] : {std::pair{parentColumn, "ParentFile"}, std::pair{fileColumn, "UnPackedFile"}}) {
     if (column < 0) {
-      preview.Problem = std::string("the file has no ") + name + " column, which tells which definition a line is about";
+      std::string sentence =
+          std::string("the file has no ") + name + " column, which tells which definition a line is about";
+      preview.outcome = {ImportOutcome::NotRead, std::move(sentence), {}};
       return preview;
     }
   }

@@ -38,13 +38,22 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/outcome.h"
 #include "catalogue/changes/csv_reading.h"
 #include "catalogue/changes/value_changes.h"
 #include "catalogue/listing/report_view.h"
 
 namespace marrowick {
 
+enum class ImportOutcome {
+  Read,     // the file was read: Values, Unmatched and IgnoredColumns tell what it holds
+  NotRead,  // nothing at all can be applied: the sentence says why
+};
+
 struct CsvImportPreview {
+  // NotRead: its sentence says why, a phrase in lower case (a character that one byte
+  // cannot hold, no header, no ParentFile or UnPackedFile column).
+  archive::Outcome<ImportOutcome> outcome{ImportOutcome::Read, {}, {}};
   ValueChangePreview Values;
   // Lines that were not applied: unreadable, no such archive, file or definition,
   // ambiguous, a cell count other than the header's.
@@ -52,9 +61,6 @@ struct CsvImportPreview {
   // The header's columns that the table lacks or that it names twice, each left alone:
   // "column 'MaxVelocity': the units table has no such column".
   std::vector<std::string> IgnoredColumns;
-  // Why nothing at all can be applied (a character that one byte cannot hold, no
-  // header, no ParentFile or UnPackedFile column); empty when the file could be read.
-  std::string Problem;
   int LinesRead = 0;     // definition lines read (the header and empty lines not counted)
   int LinesMatched = 0;  // of these, lines matched to a definition
 };

@@ -17,9 +17,9 @@
 namespace marrowick {
 namespace {
 
-DefinitionBytes Refused(std::string message) {
-  DefinitionBytes result;
-  result.Message = std::move(message);
+CopiedFileBytes Refused(std::string message) {
+  CopiedFileBytes result;
+  result.outcome = {BytesOutcome::Refused, std::move(message), {}};
   return result;
 }
 
@@ -126,21 +126,23 @@ std::int64_t LowestFreeNumber(std::span<const NumberColumn> columns) {
   return static_cast<std::int64_t>(free);
 }
 
-DefinitionBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, std::int64_t unitNumber) {
+CopiedFileBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, std::int64_t unitNumber) {
   if (std::optional<std::string> problem = NewDefinitionNameProblem(newName)) return Refused(*problem);
   const std::string_view bytes = EntryBytes(entry);
   const ValueEditResult named = ReplaceValue(entry, bytes, -1, "UnitName", newName);
-  if (named.Outcome == ValueEditOutcome::Refused) return Refused("cannot set its UnitName: " + named.Message);
+  if (named.outcome == ValueEditOutcome::Refused) return Refused("cannot set its UnitName: " + named.outcome.sentence);
   const std::string afterName = named.Changed() ? named.Bytes : std::string(bytes);
   const ValueEditResult numbered = ReplaceValue(entry, afterName, -1, "UnitNumber", std::to_string(unitNumber));
-  if (numbered.Outcome == ValueEditOutcome::Refused) return Refused("cannot set its UnitNumber: " + numbered.Message);
-  DefinitionBytes copy;
+  if (numbered.outcome == ValueEditOutcome::Refused) {
+    return Refused("cannot set its UnitNumber: " + numbered.outcome.sentence);
+  }
+  CopiedFileBytes copy;
   copy.Path = "units\\" + std::string(newName) + ".FBI";
   copy.Bytes = numbered.Changed() ? numbered.Bytes : afterName;
   return copy;
 }
 
-DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view newName,
+CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view newName,
                             std::optional<std::string_view> numberKey, std::int64_t number, std::string_view target,
                             const LineList& fields) {
   if (std::optional<std::string> problem = NewDefinitionNameProblem(newName)) return Refused(*problem);
@@ -167,8 +169,8 @@ DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view
     if (const archive::Status read = ReadDefinitionText(entry, target, targetText); !read) return Refused(read.message());
     for (const Statement& statement : targetText.Statements()) place += statement.Kind == StatementKind::Close ? 1 : 0;
     const ValueEditResult numbered = ReplaceValue(entry, joined, place, *numberKey, std::to_string(number));
-    if (numbered.Outcome == ValueEditOutcome::Refused)
-      return Refused("cannot set the copy's " + std::string(*numberKey) + ": " + numbered.Message);
+    if (numbered.outcome == ValueEditOutcome::Refused)
+      return Refused("cannot set the copy's " + std::string(*numberKey) + ": " + numbered.outcome.sentence);
     if (numbered.Changed()) joined = numbered.Bytes;
   }
   if (joined.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
@@ -193,13 +195,13 @@ DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view
   if (!readsBack)
     return Refused("the copy would not read back as the definition alone (a comment or brace is in the way); "
                    "copy it on the Edit Page");
-  DefinitionBytes result;
+  CopiedFileBytes result;
   result.Path = entry.UnpackedFile;
   result.Bytes = std::move(joined);
   return result;
 }
 
-DefinitionBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields) {
+CopiedFileBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields) {
   const std::string_view bytes = EntryBytes(entry);
   const std::variant<SectionExtent, std::string> found = ExtentIn(entry, bytes, section);
   if (const std::string* why = std::get_if<std::string>(&found)) return Refused(*why);
@@ -213,7 +215,7 @@ DefinitionBytes RemoveSection(const UnPacked& entry, int section, const LineList
   if (!expected || !after || *expected != *after)
     return Refused("the file's other definitions would not read back as they were (a comment or brace is in the "
                    "way); remove it on the Edit Page");
-  DefinitionBytes result;
+  CopiedFileBytes result;
   result.Path = entry.UnpackedFile;
   result.Bytes = std::move(rest);
   return result;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/outcome.h"
 #include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 
@@ -42,27 +43,32 @@ struct NumberColumn {
 };
 std::int64_t LowestFreeNumber(std::span<const NumberColumn> columns);
 
+enum class BytesOutcome {
+  Made,     // Bytes hold the file's new bytes
+  Refused,  // there are none: the sentence says why (a phrase)
+};
+
 // The outcome of a copy or removal: bytes, or why there are none.
-struct DefinitionBytes {
-  std::string Message;  // why not (a phrase), or empty
+struct CopiedFileBytes {
+  archive::Outcome<BytesOutcome> outcome{BytesOutcome::Made, {}, {}};
   std::string Path;     // the file the bytes are for
   std::string Bytes;    // the file's new bytes
 
-  bool ok() const { return Message.empty(); }
+  bool ok() const { return outcome == BytesOutcome::Made; }
 };
 
 // A unit's file copied under newName with unitNumber; entry names the old file.
-DefinitionBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, std::int64_t unitNumber);
+CopiedFileBytes CopyUnitFile(const UnPacked& entry, std::string_view newName, std::int64_t unitNumber);
 
 // The definition at place section of entry (a sectioned file of a table with fields)
 // copied as newName, its key numberKey (none: no key is set) set to number, appended to
 // target: the bytes of the file it goes into (entry's own, or another archive's file of
 // that path; empty for a new file), whose path is entry's.
-DefinitionBytes CopySection(const UnPacked& entry, int section, std::string_view newName,
+CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view newName,
                             std::optional<std::string_view> numberKey, std::int64_t number, std::string_view target,
                             const LineList& fields);
 
 // Entry's bytes without the definition at place section.
-DefinitionBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields);
+CopiedFileBytes RemoveSection(const UnPacked& entry, int section, const LineList& fields);
 
 }  // namespace marrowick

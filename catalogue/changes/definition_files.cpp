@@ -13,7 +13,7 @@ namespace {
 
 PlannedFileChange Refused(std::string message) {
   PlannedFileChange plan;
-  plan.Message = std::move(message);
+  plan.outcome = {PlanOutcome::Refused, std::move(message), {}};
   return plan;
 }
 
@@ -63,11 +63,11 @@ PlannedFileChange PlanDuplicate(Workspace& workspace, ListingKind kind, const Re
 
   PlannedFileChange plan;
   plan.Archive = archive;
-  DefinitionBytes bytes;
+  CopiedFileBytes bytes;
   if (kind == ListingKind::Units) {
     plan.Number = FreeNumber(listing, "UnitNumber");
     bytes = CopyUnitFile(entry, newName, plan.Number);
-    if (!bytes.ok()) return Refused(DefinitionName(listing.View, source) + " cannot be copied: " + bytes.Message);
+    if (!bytes.ok()) return Refused(DefinitionName(listing.View, source) + " cannot be copied: " + bytes.outcome.sentence);
     for (std::int32_t i = 0; i < listing.Table.Count; ++i) {
       const UnPacked& file = SlotAt(listing.Table, i);
       if (archive::NamesEqual(file.UnpackedFile, bytes.Path))
@@ -84,7 +84,7 @@ PlannedFileChange PlanDuplicate(Workspace& workspace, ListingKind kind, const Re
     }
     bytes = CopySection(entry, source.Section, newName, "ID", plan.Number,
                         target != nullptr ? EntryBytes(*target) : std::string_view(), listing.Table.Fields);
-    if (!bytes.ok()) return Refused(source.SectionName + " cannot be copied: " + bytes.Message);
+    if (!bytes.ok()) return Refused(source.SectionName + " cannot be copied: " + bytes.outcome.sentence);
     plan.NewFile = target == nullptr;
     if (target != nullptr) {
       bytes.Path = target->UnpackedFile;
@@ -107,8 +107,8 @@ PlannedFileChange PlanDeleteDefinition(Workspace& workspace, ListingKind kind, c
     plan.Remove = true;
     return plan;
   }
-  DefinitionBytes rest = RemoveSection(*row.Data, row.Section, listing.Table.Fields);
-  if (!rest.ok()) return Refused(row.SectionName + " cannot be deleted: " + rest.Message);
+  CopiedFileBytes rest = RemoveSection(*row.Data, row.Section, listing.Table.Fields);
+  if (!rest.ok()) return Refused(row.SectionName + " cannot be deleted: " + rest.outcome.sentence);
   plan.Bytes = std::move(rest.Bytes);
   return plan;
 }

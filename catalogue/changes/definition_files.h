@@ -24,13 +24,19 @@
 #include <string_view>
 
 #include "archive/format/content_hash.h"
+#include "archive/outcome.h"
 #include "catalogue/listing/report_view.h"
 #include "catalogue/listing/workspace.h"
 
 namespace marrowick {
 
+enum class PlanOutcome {
+  Planned,  // the change can be made as planned
+  Refused,  // it cannot be: the sentence says why
+};
+
 struct PlannedFileChange {
-  std::string Message;   // why it cannot be done (a sentence), or empty
+  archive::Outcome<PlanOutcome> outcome{PlanOutcome::Planned, {}, {}};
   std::string Archive;   // the archive's path, as the workspace spells it
   std::string Path;      // the file inside it
   bool Remove = false;   // the file goes; else it gets Bytes
@@ -39,7 +45,7 @@ struct PlannedFileChange {
   std::optional<archive::ContentHash> Expected;  // a file there: its content hash on disk, when known
   std::int64_t Number = 0;                       // a copy: the UnitNumber or ID it got
 
-  bool ok() const { return Message.empty(); }
+  bool ok() const { return outcome == PlanOutcome::Planned; }
 };
 
 // A copy of source (a row of the listing's view or held-back rows) named newName, into

@@ -72,7 +72,7 @@ std::optional<FilePlan> ValuesInPlace(UnPacked& entry, bool sectioned, std::stri
     const DefinitionValue now = ReadDefinitionValue(entry, plan.Bytes, *section, change->Key);
     if (!now.Readable || !SameValue(ValueOf(now), from)) return std::nullopt;
     ValueEditResult edit = ChangeTo(entry, plan.Bytes, *section, change->Key, to);
-    if (edit.Outcome == ValueEditOutcome::Refused) return std::nullopt;
+    if (edit.outcome == ValueEditOutcome::Refused) return std::nullopt;
     if (edit.Changed()) plan.Bytes = std::move(edit.Bytes);
     plan.Values.emplace_back(*section, change);
   }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "archive/format/content_hash.h"
+#include "archive/outcome.h"
 #include "archive/write/archive_lock.h"
 #include "catalogue/changes/change_step.h"
 #include "catalogue/changes/value_merge.h"
@@ -80,14 +81,14 @@ enum class ArchiveSaveOutcome {
   Written,    // every file of the request that could be written is on disk
   Conflicts,  // nothing was written: Conflicts and Texts need answers
   Busy,       // another writer holds the archive, and the save did not wait
-  NotSaved,   // the archive could not be written: Message says why
+  NotSaved,   // the archive could not be written: the sentence says why
 };
 
 struct ArchiveSaveResult {
-  ArchiveSaveOutcome Outcome = ArchiveSaveOutcome::NotSaved;
-  // Busy, NotSaved: why, in a sentence, with the cause. Written: what else to tell (files
-  // of the archive kept as they were because they cannot be read), or empty.
-  std::string Message;
+  // How the save ended. Its sentence: for Busy and NotSaved, why, with the cause; for
+  // Written, what else to tell (files of the archive kept as they were because they
+  // cannot be read), or empty.
+  archive::Outcome<ArchiveSaveOutcome> outcome{ArchiveSaveOutcome::NotSaved, {}, {}};
   std::string HardLinkWarning;  // Written: as EntrySaveResult's
   std::vector<ValueConflict> Conflicts;   // values both programs changed, without an answer
   std::vector<TextChangedOnDisk> Texts;   // whole texts whose file changed on disk
@@ -104,7 +105,7 @@ struct ArchiveSaveResult {
   bool OtherWriter = false;
   SavedArchive Saved;  // Written: the values written, for Undo last save
 
-  bool written() const { return Outcome == ArchiveSaveOutcome::Written; }
+  bool written() const { return outcome == ArchiveSaveOutcome::Written; }
 };
 
 class DiskRecord {

@@ -53,7 +53,7 @@ ArchiveSaveResult DiskRecord::Save(const ArchiveSaveRequest& request) {
 ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool readAll, bool& again) {
   again = false;
   ArchiveSaveResult result;
-  result.Outcome = ArchiveSaveOutcome::Written;
+  result.outcome.kind = ArchiveSaveOutcome::Written;
   std::vector<std::size_t> chosen;  // places in files_
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const FileRecord& file = files_[i];
@@ -149,7 +149,7 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
     planned.push_back(std::move(plan));
   }
   if (!result.Conflicts.empty() || !result.Texts.empty()) {
-    result.Outcome = ArchiveSaveOutcome::Conflicts;
+    result.outcome.kind = ArchiveSaveOutcome::Conflicts;
     return result;
   }
 
@@ -158,32 +158,32 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
     if (!plan.GivenUp) contents.push_back({plan.Entry->UnpackedFile, std::as_bytes(std::span(plan.Bytes)), plan.Expected});
   }
   EntriesSaveResult saved;
-  saved.outcome = SaveOutcome::Written;
+  saved.outcome.kind = SaveOutcome::Written;
   if (!contents.empty()) saved = SaveContents(request.Archive, contents, held);
   result.OtherWriter = otherWriter;
-  switch (saved.outcome) {
+  switch (saved.outcome.kind) {
     case SaveOutcome::Written:
       break;
     case SaveOutcome::ChangedOnDisk:
-      result.Outcome = ArchiveSaveOutcome::NotSaved;
-      result.Message = std::move(saved.message);
+      result.outcome.kind = ArchiveSaveOutcome::NotSaved;
+      result.outcome.sentence = std::move(saved.outcome.sentence);
       // Only a file that was not read again can differ: Save tries again reading all.
       again = !readAll;
       return result;
     case SaveOutcome::Busy:
-      result.Outcome = ArchiveSaveOutcome::Busy;
-      result.Message = std::move(saved.message);
+      result.outcome.kind = ArchiveSaveOutcome::Busy;
+      result.outcome.sentence = std::move(saved.outcome.sentence);
       return result;
     case SaveOutcome::NotSaved:
-      result.Outcome = ArchiveSaveOutcome::NotSaved;
-      result.Message = std::move(saved.message);
+      result.outcome.kind = ArchiveSaveOutcome::NotSaved;
+      result.outcome.sentence = std::move(saved.outcome.sentence);
       return result;
   }
 
   // The archive as written is the one this run knows, unless another program wrote it
   // too: then its other files are yet to be read again.
   if (!contents.empty()) archives_[request.Archive] = ArchiveRecord{StampOf(request.Archive), otherWriter};
-  result.Message = std::move(saved.message);
+  result.outcome.sentence = std::move(saved.outcome.sentence);
   result.HardLinkWarning = std::move(saved.hardLinkWarning);
   result.Saved.Archive = request.Archive;
   for (PlannedFile& plan : planned) {

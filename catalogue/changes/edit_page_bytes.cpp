@@ -2,10 +2,10 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "catalogue/changes/value_in_place.h"
 #include "catalogue/text/line_ends.h"
-#include "store/messages/number_text.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {
@@ -45,20 +45,19 @@ std::string SavedBytesOf(const UnPacked& entry, const LineList& lines) {
 }
 
 void StoreLines(UnPacked& entry, const LineList& lines) {
-  std::string bytes = StoredBytes(entry, lines);
+  archive::Result<std::string> stored = StoredBytes(entry, lines);
+  if (!stored) throw TooLargeError(stored.message());
+  std::string bytes = std::move(stored).value();
   // Only now, with the new bytes in hand, does the entry give up its old ones.
   entry.PFileSize = static_cast<std::int32_t>(bytes.size());
   entry.Data = std::move(bytes);
   entry.Changed = 1;
 }
 
-std::string StoredBytes(const UnPacked& entry, const LineList& lines) {
+archive::Result<std::string> StoredBytes(const UnPacked& entry, const LineList& lines) {
   const std::string_view lineEnd = FirstLineEnd(EntryBytes(entry));
   if (const std::int32_t size = SavedSize(lines, lineEnd); size > MaxDefinitionFileSize) {
-    static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
-    throw TooLargeError("The text is " + GroupedDigits(size) +
-                        " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold. "
-                        "Nothing was saved.");
+    return archive::Error{TooLargeDefinitionText(size) + " Nothing was saved."};
   }
   return SavedBytes(lines, lineEnd);
 }

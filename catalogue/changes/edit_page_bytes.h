@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/result.h"
 #include "catalogue/listing/report_view.h"
 #include "store/tables/unpacked.h"
 
@@ -37,8 +38,10 @@ std::string SavedBytesOf(const UnPacked& entry, const LineList& lines);
 // larger than a definition file may be (MaxDefinitionFileSize) raises TooLargeError
 // before any memory is taken for it.
 void StoreLines(UnPacked& entry, const LineList& lines);
-// The bytes StoreLines stores, with its checks, leaving the entry as it is.
-std::string StoredBytes(const UnPacked& entry, const LineList& lines);
+// The bytes StoreLines stores, leaving the entry as it is; for a text larger than a
+// definition file may be, the error that says so (TooLargeDefinitionText, then "Nothing
+// was saved."), before any memory is taken for it.
+archive::Result<std::string> StoredBytes(const UnPacked& entry, const LineList& lines);
 
 // One weight line per row of the units view, in the view's current order:
 // "Weight " + sub-item 1 + " // " + sub-item 2 + " = " + sub-item 3.

@@ -8,6 +8,7 @@
 #include "catalogue/listing/workspace.h"
 #include "catalogue/text/lines.h"
 #include "store/tables/errors.h"
+#include "store/write/entry_save.h"
 
 namespace marrowick {
 
@@ -61,10 +62,12 @@ bool EditSession::DiffersFromEntry(const LineList& lines) const {
 EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptions& lock) {
   if (HoldsWeightList(page_)) {
     if (!textChanged_) return {};
-    return {EditSaveOutcome::Refused,
-            "The Edit Page holds the weight list, which is not saved into any file. Nothing was saved; press "
-            "\"Cancel\" to close the page.",
-            std::nullopt, false};
+    return {{EditSaveOutcome::Refused,
+             "The Edit Page holds the weight list, which is not saved into any file. Nothing was saved; press "
+             "\"Cancel\" to close the page.",
+             {}},
+            std::nullopt,
+            false};
   }
   // Without an opened entry there is nothing to store into. An unchanged text is
   // written only when its archive still lacks it.
@@ -81,11 +84,9 @@ EditSaveResult EditSession::Save(const LineList& lines, const archive::LockOptio
   }
   std::string rowsProblem;
   if (textChanged_) {
-    try {
-      workspace_.Record().StoreText(entry, sectioned_, StoredBytes(entry, lines));
-    } catch (const TooLargeError& error) {
-      return {EditSaveOutcome::Refused, error.what(), std::nullopt, false};
-    }
+    archive::Result<std::string> bytes = StoredBytes(entry, lines);
+    if (!bytes) return {{EditSaveOutcome::Refused, bytes.message(), bytes.error()}, std::nullopt, false};
+    workspace_.Record().StoreText(entry, sectioned_, *bytes);
     // The rows show the new text whether or not it reaches the disk.
     const FillReport filled =
         FillView(*view_, *table_, sectioned_, EntryRefresh, &entry, workspace_.HeldBackFor(*view_));
@@ -116,26 +117,25 @@ EditSaveResult EditSession::Write(UnPacked& entry, bool overwrite, const archive
   request.Lock = lock;
   ArchiveSaveResult disk = workspace_.Record().Save(request);
   EditSaveResult result;
-  if (disk.Outcome == ArchiveSaveOutcome::Conflicts && !disk.Texts.empty()) {
-    result.Outcome = EditSaveOutcome::ChangedOnDisk;
-    result.Message = std::move(rowsProblem);
+  if (disk.outcome == ArchiveSaveOutcome::Conflicts && !disk.Texts.empty()) {
+    result.outcome.kind = EditSaveOutcome::ChangedOnDisk;
+    result.outcome.sentence = std::move(rowsProblem);
     result.OnDisk = std::move(disk.Texts.front());
     return result;
   }
   if (disk.written() && std::find(disk.NotWritten.begin(), disk.NotWritten.end(), &entry) != disk.NotWritten.end()) {
     // Overwrite cannot put back a file that is gone from the archive.
-    disk.Outcome = ArchiveSaveOutcome::NotSaved;
-    disk.Message = "Could not save " + entry.UnpackedFile + ": the archive " + entry.ParentFile +
-                   " holds no entry of that name. The archive was not changed.";
+    disk.outcome.kind = ArchiveSaveOutcome::NotSaved;
+    disk.outcome.sentence = NoSuchEntryText(entry.UnpackedFile, entry.ParentFile);
   }
   if (disk.written()) {
-    result.Outcome = EditSaveOutcome::Saved;
-    result.Message = Joined(Joined(std::move(rowsProblem), disk.Message), disk.HardLinkWarning);
+    result.outcome.kind = EditSaveOutcome::Saved;
+    result.outcome.sentence = Joined(Joined(std::move(rowsProblem), disk.outcome.sentence), disk.HardLinkWarning);
     result.OtherWriter = disk.OtherWriter;
     return result;
   }
-  result.Outcome = EditSaveOutcome::NotWritten;
-  result.Message = Joined(std::move(rowsProblem), Joined(disk.Message, ArchiveKeptMessage(entry)));
+  result.outcome.kind = EditSaveOutcome::NotWritten;
+  result.outcome.sentence = Joined(std::move(rowsProblem), Joined(disk.outcome.sentence, ArchiveKeptMessage(entry)));
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/outcome.h"
 #include "archive/write/archive_lock.h"
 #include "catalogue/changes/disk_record.h"
 #include "catalogue/listing/archive_splice.h"
@@ -44,16 +45,16 @@ constexpr bool HoldsWeightList(EditPageState state) {
 enum class EditSaveOutcome {
   Left,           // nothing to store (no entry, or nothing changed): the page may close
   Saved,          // the entry holds the text and its archive on disk too
-  Refused,        // nothing was stored (the weight list, a text too large): Message says why
+  Refused,        // nothing was stored (the weight list, a text too large): the sentence says why
   ChangedOnDisk,  // the entry holds the text, but its archive was changed elsewhere since
                   // it was read, and nothing was written: ask Overwrite / Reload / Cancel
-  NotWritten,     // the entry holds the text, its archive the old one: Message says why
+  NotWritten,     // the entry holds the text, its archive the old one: the sentence says why
 };
 
 struct EditSaveResult {
-  EditSaveOutcome Outcome = EditSaveOutcome::Left;
-  // What to tell the user, in one message; empty when there is nothing to tell.
-  std::string Message;
+  // How the save ended; its sentence is what to tell the user, in one message (empty
+  // when there is nothing to tell).
+  archive::Outcome<EditSaveOutcome> outcome{EditSaveOutcome::Left, {}, {}};
   // ChangedOnDisk: what the disk holds now (to show beside the text), or that the
   // archive holds no such file any more.
   std::optional<TextChangedOnDisk> OnDisk;

@@ -32,7 +32,7 @@ void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sec
                                                   computed = rule(hadKey, oldValue);
                                                   return computed.Value;
                                                 });
-  switch (edit.Outcome) {
+  switch (edit.outcome.kind) {
     case ValueEditOutcome::Skipped:
       LeaveOut(definition, key, edit.OldValue, "", computed.Kind, std::move(computed.Reason));
       return;
@@ -42,7 +42,7 @@ void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sec
       return;
     case ValueEditOutcome::Refused:
       LeaveOut(definition, key, edit.OldValue, computed.Value.value_or(""), LeftOutKind::Refused,
-               std::move(edit.Message));
+               std::move(edit.outcome.sentence));
       return;
     case ValueEditOutcome::Replaced:
     case ValueEditOutcome::Added:
@@ -52,7 +52,7 @@ void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sec
   if (isNew) preview_.Entries.push_back({&entry, sectioned, std::string(EntryBytes(entry)), {}});
   preview_.Entries[place->second].After = std::move(edit.Bytes);
   preview_.Changes.push_back({definition, std::string(key), std::move(edit.OldValue), std::move(edit.NewValue),
-                              edit.Outcome == ValueEditOutcome::Added});
+                              edit.outcome == ValueEditOutcome::Added});
 }
 
 void ValueChangeBuilder::LeaveOut(const DefinitionPlace& definition, std::string_view key, std::string_view oldValue,

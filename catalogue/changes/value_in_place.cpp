@@ -18,8 +18,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 ValueEditResult Refused(std::string message) {
   ValueEditResult result;
-  result.Outcome = ValueEditOutcome::Refused;
-  result.Message = std::move(message);
+  result.outcome.kind = ValueEditOutcome::Refused;
+  result.outcome.sentence = std::move(message);
   return result;
 }
 
@@ -295,14 +295,14 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   }
   // A refusal from here on still tells the value the definition has.
   const auto refuse = [&result](std::string message) {
-    result.Outcome = ValueEditOutcome::Refused;
-    result.Message = std::move(message);
+    result.outcome.kind = ValueEditOutcome::Refused;
+    result.outcome.sentence = std::move(message);
     result.NewValue.clear();
     return std::move(result);
   };
   const std::optional<std::string> computed = valueFor(result.HadKey, result.OldValue);
   if (!computed) {
-    result.Outcome = ValueEditOutcome::Skipped;
+    result.outcome.kind = ValueEditOutcome::Skipped;
     return result;
   }
   const std::string_view value = TrimBlanks(*computed);
@@ -312,7 +312,7 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   if (place.Statement) {
     const Statement& statement = statements[*place.Statement];
     if (TrimBlanks(statement.Value) == value) {
-      result.Outcome = ValueEditOutcome::Unchanged;
+      result.outcome.kind = ValueEditOutcome::Unchanged;
       return result;
     }
     const ValueBytes old = OldValueBytes(statement, bytes, lineStarts);
@@ -320,10 +320,10 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
       return refuse("the value is interrupted by a /* */ comment; change it on the Edit Page");
     next.reserve(bytes.size() + value.size());
     next.append(bytes.substr(0, old.Begin)).append(value).append(bytes.substr(old.End));
-    result.Outcome = ValueEditOutcome::Replaced;
+    result.outcome.kind = ValueEditOutcome::Replaced;
   } else {
     if (value.empty()) {
-      result.Outcome = ValueEditOutcome::Unchanged;
+      result.outcome.kind = ValueEditOutcome::Unchanged;
       return result;
     }
     // The file's own line end; a last line without one gets it first.
@@ -333,7 +333,7 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
     line.append(place.Indent).append(place.Key).append("=").append(value).append(";").append(lineEnd);
     next.reserve(bytes.size() + line.size());
     next.append(bytes.substr(0, place.InsertAt)).append(line).append(bytes.substr(place.InsertAt));
-    result.Outcome = ValueEditOutcome::Added;
+    result.outcome.kind = ValueEditOutcome::Added;
   }
   if (next.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
     return refuse("the file would be larger than the 16 MiB that a definition file may hold");
@@ -360,7 +360,7 @@ ValueEditResult RemoveValue(const UnPacked& entry, std::string_view bytes, int s
       FindKeyStatement(statements.subspan(range->first, range->second - range->first), key);
   ValueEditResult result;
   if (!found) {
-    result.Outcome = ValueEditOutcome::Unchanged;
+    result.outcome.kind = ValueEditOutcome::Unchanged;
     return result;
   }
   const std::size_t at = range->first + *found;
@@ -375,8 +375,8 @@ ValueEditResult RemoveValue(const UnPacked& entry, std::string_view bytes, int s
   next.append(bytes.substr(0, begin)).append(bytes.substr(end));
   DefinitionText after;
   const auto refuse = [&result](std::string message) {
-    result.Outcome = ValueEditOutcome::Refused;
-    result.Message = std::move(message);
+    result.outcome.kind = ValueEditOutcome::Refused;
+    result.outcome.sentence = std::move(message);
     return std::move(result);
   };
   if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
@@ -385,7 +385,7 @@ ValueEditResult RemoveValue(const UnPacked& entry, std::string_view bytes, int s
   bool same = kept.size() + 1 == statements.size();
   for (std::size_t i = 0; same && i < kept.size(); ++i) same = SameStatement(kept[i], statements[i < at ? i : i + 1]);
   if (!same) return refuse("the key's line holds more than the key; change it on the Edit Page");
-  result.Outcome = ValueEditOutcome::Replaced;
+  result.outcome.kind = ValueEditOutcome::Replaced;
   result.Bytes = std::move(next);
   return result;
 }
@@ -428,7 +428,7 @@ std::optional<std::string> CellNotEditable(const UnPacked& entry, int section, s
   }
   // A line to add: whether a plain value would read back where it goes.
   const ValueEditResult trial = ReplaceValue(entry, bytes, section, key, "0");
-  if (trial.Outcome == ValueEditOutcome::Refused) return trial.Message;
+  if (trial.outcome == ValueEditOutcome::Refused) return trial.outcome.sentence;
   return std::nullopt;
 }
 

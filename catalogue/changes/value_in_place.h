@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/outcome.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick {
@@ -65,20 +66,19 @@ enum class ValueEditOutcome {
   Added,      // the definition lacked the key: a line was added
   Unchanged,  // the definition reads that value already: Bytes is empty
   Skipped,    // ChangeValue's rule gave no value: Bytes is empty
-  Refused,    // Message says why; nothing changes
+  Refused,    // the sentence says why; nothing changes
 };
 
 struct ValueEditResult {
-  ValueEditOutcome Outcome = ValueEditOutcome::Refused;
+  // How the edit ended; for Refused, its sentence says why: a phrase in lower case that
+  // follows "cannot change KEY of NAME: ": "the value holds \";\", which would end it there".
+  archive::Outcome<ValueEditOutcome> outcome{ValueEditOutcome::Refused, {}, {}};
   std::string Bytes;      // Replaced, Added: the file's new bytes
   bool HadKey = false;    // the definition gave the key a value (maybe an empty one)
   std::string OldValue;   // that value as a cell shows it; empty when it had none
   std::string NewValue;   // the value as written (without the blanks at its ends)
-  // Refused: why, a phrase in lower case that follows "cannot change KEY of NAME: ":
-  // "the value holds \";\", which would end it there".
-  std::string Message;
 
-  bool Changed() const { return Outcome == ValueEditOutcome::Replaced || Outcome == ValueEditOutcome::Added; }
+  bool Changed() const { return outcome == ValueEditOutcome::Replaced || outcome == ValueEditOutcome::Added; }
 };
 
 // The bytes that give the key of one definition of entry the value `value`, from the

@@ -199,14 +199,14 @@ MergeResult MergeValues(const MergeInput& input, const ConflictAnswers& answers)
       if (now.Readable && !oursOver(now.HadKey, now.Value)) continue;
       edit = RemoveValue(entry, working, section, value.Key);
     }
-    if (edit.Outcome == ValueEditOutcome::Skipped) continue;
-    if (edit.Outcome == ValueEditOutcome::Refused) {
+    if (edit.outcome == ValueEditOutcome::Skipped) continue;
+    if (edit.outcome == ValueEditOutcome::Refused) {
       // Their text cannot be read, or cannot take our value in place.
       const DefinitionValue now = ReadDefinitionValue(entry, theirs, section, value.Key);
       if (!now.Readable)
         return WholeFileConflict(input, ConflictOf(ConflictKind::Unreadable, input, nullptr, {}, {}, now.Message),
                                  answers);
-      if (conflict(ConflictOf(ConflictKind::NotWritable, input, &value, name, theirValue, edit.Message)))
+      if (conflict(ConflictOf(ConflictKind::NotWritable, input, &value, name, theirValue, edit.outcome.sentence)))
         wholeTextWanted = true;
       continue;
     }

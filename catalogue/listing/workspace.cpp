@@ -20,8 +20,6 @@
 #include "catalogue/listing/text_sort.h"
 #include "store/load/archive_rank.h"
 #include "store/load/load_archive.h"
-#include "store/messages/open_failure.h"
-#include "store/messages/user_interface.h"
 #include "store/tables/errors.h"
 #include "store/tables/unpacked.h"
 
@@ -83,7 +81,7 @@ void Workspace::SetUp() {
 
 std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
                                                 const std::function<void(const std::string&)>& beforeLoad,
-                                                LoadProblems problems, const FrontListing* front) {
+                                                const FrontListing* front) {
   if (!OpenedArchives) OpenedArchives.emplace();
   ArchiveIdentities thisPick;
   std::erase_if(picked, [&](const std::string& path) {
@@ -110,12 +108,11 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // taken first: a change made while it is read is then noticed later.
     record_.NoteRead(path, StampOf(path));
     const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
-    load.Opened = read.ok();
-    if (!load.Opened) load.OpenFailure = read.error();
+    load.outcome = read ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, read.error());
     std::array<std::int32_t, 4> countsBefore{};
     for (std::size_t i = 0; i < listings.size(); ++i) countsBefore[i] = listings[i].Table.Count;
     try {
-      for (std::size_t i = 0; load.Opened && i < listings.size(); ++i) {
+      for (std::size_t i = 0; load.outcome == LoadOutcome::Opened && i < listings.size(); ++i) {
         const Listing& listing = listings[i];
         const LoadReport report =
             LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
@@ -134,11 +131,10 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
         return false;
       });
       for (std::size_t i = 0; i < listings.size(); ++i) TruncateTable(listings[i].Table, countsBefore[i]);
-      load.Opened = false;
-      load.OpenFailure = {ErrorText(error), archive::ErrorKind::Other};
+      load.outcome = NotOpened(path, {ErrorText(error), archive::ErrorKind::Other});
       load.UnreadableFiles.clear();
     }
-    if (load.Opened) {
+    if (load.outcome == LoadOutcome::Opened) {
       opened_.Record(path);
       OpenedArchives->push_back(path);
       ++loadedArchives_;
@@ -164,19 +160,12 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     if (i != first) fill(i, built[i]);
   }
   RankCopies();
-  // Told once the views show what did load, so the user sees both together.
-  if (problems == LoadProblems::Show) {
-    for (const ArchiveLoad& load : loads) {
-      const std::string problem = LoadProblem(load);
-      if (!problem.empty()) CurrentUserInterface().ShowMessage(problem);
-    }
-  }
   return loads;
 }
 
-std::string Workspace::LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
+std::string Workspace::LoadProblem(const std::string& archivePath, const archive::Outcome<LoadOutcome>& outcome,
                                    const std::vector<UnreadableFile>& unreadableFiles) {
-  if (!opened) return OpenFailureText(archivePath, openFailure);
+  if (outcome != LoadOutcome::Opened) return outcome.sentence;
   std::string damaged;
   std::string tooLarge;
   for (const UnreadableFile& file : unreadableFiles) {
@@ -200,7 +189,7 @@ std::string Workspace::LoadProblem(const std::string& archivePath, bool opened, 
 }
 
 std::string Workspace::LoadProblem(const ArchiveLoad& load) {
-  std::string text = LoadProblem(load.Path, load.Opened, load.OpenFailure, load.UnreadableFiles);
+  std::string text = LoadProblem(load.Path, load.outcome, load.UnreadableFiles);
   if (!load.UnreadDefinitions.empty()) {
     if (!text.empty()) text += "\n\n";
     for (const std::string& message : load.UnreadDefinitions) text += message + "\n";
@@ -300,11 +289,11 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
   change.Load.Path = path;
   const std::optional<FileStamp> stamp = StampOf(path);
   const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
-  change.Load.Opened = read.ok();
-  if (!change.Load.Opened) {
-    change.Load.OpenFailure = read.error();
+  if (!read) {
+    change.Load.outcome = NotOpened(path, read.error());
     return change;
   }
+  change.Load.outcome.kind = LoadOutcome::Opened;
   // The fresh entries are read into tables of their own, then take the old ones' place.
   auto fresh = std::make_unique<std::array<AllUnpacked, 4>>();
   const std::array<Listing, 4> listings = Listings();
@@ -317,8 +306,7 @@ ArchiveChange Workspace::ReloadArchive(const std::string& path) {
     }
   } catch (const std::exception& error) {
     // Not read whole (no memory for its entries): the archive stays as it was read before.
-    change.Load.Opened = false;
-    change.Load.OpenFailure = {ErrorText(error), archive::ErrorKind::Other};
+    change.Load.outcome = NotOpened(path, {ErrorText(error), archive::ErrorKind::Other});
     change.Load.UnreadableFiles.clear();
     return change;
   }

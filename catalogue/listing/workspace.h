@@ -47,17 +47,13 @@ struct Listing {
 // of the four listed directories that could not be read, each with its cause.
 struct ArchiveLoad {
   std::string Path;
-  bool Opened = false;
-  archive::Error OpenFailure;
+  // NotOpened: its sentence says why, in the words of NotOpened (store/load/load_archive.h).
+  archive::Outcome<LoadOutcome> outcome{LoadOutcome::NotOpened, {}, {}};
   std::vector<UnreadableFile> UnreadableFiles;  // damaged, or too large to be a definition
   // Files that were read but could not be read as definitions, so that they got no
   // rows: each the range error's message ("Range check error: a line longer than ...").
   std::vector<std::string> UnreadDefinitions;
 };
-
-// Whether OpenArchives tells the user interface about archives that did not open and
-// files that could not be read (Show), or only returns them (Keep).
-enum class LoadProblems { Show, Keep };
 
 // The listing that a window shows in front while it opens archives: its rows are built
 // first, and its view is filled (fitted and sorted) before the others', and then
@@ -72,7 +68,7 @@ struct FrontListing {
 // path), and what the reload's read could not take.
 struct ArchiveChange {
   EntryMoves Moves;
-  ArchiveLoad Load;  // a reload whose archive did not open (Load.Opened false) changed nothing
+  ArchiveLoad Load;  // a reload whose archive did not open (Load.outcome NotOpened) changed nothing
 };
 
 class ComputedListings;
@@ -119,13 +115,11 @@ class Workspace {
   // opened, or not loaded whole (no memory for its entries: they leave the tables
   // again), is not recorded, so a later pick tries it again, and the archives before
   // and after it load as they would without it. Such archives, and files that could
-  // not be read, are then told through the user interface unless problems is Keep;
-  // either way they are returned, one ArchiveLoad for each archive that was loaded, in
-  // order. beforeLoad, when given, hears each archive's path before that archive is
-  // read.
+  // not be read, are returned for the program to tell (LoadProblem), one ArchiveLoad
+  // for each archive that was loaded, in order. beforeLoad, when given, hears each
+  // archive's path before that archive is read.
   std::vector<ArchiveLoad> OpenArchives(LineList picked,
                                         const std::function<void(const std::string&)>& beforeLoad = {},
-                                        LoadProblems problems = LoadProblems::Show,
                                         const FrontListing* front = nullptr);
 
   // How OpenedArchives spells the archive that path names (any spelling, a link to it),
@@ -164,10 +158,10 @@ class Workspace {
   DiskRecord& Record() { return record_; }
   const DiskRecord& Record() const { return record_; }
 
-  // The message for an archive that could not be opened (with openFailure, its cause),
-  // or whose files in the four listed directories could not all be read (each with its
+  // The message for an archive that could not be opened (the outcome's sentence), or
+  // whose files in the four listed directories could not all be read (each with its
   // cause); empty when the load was complete.
-  static std::string LoadProblem(const std::string& archivePath, bool opened, const archive::Error& openFailure,
+  static std::string LoadProblem(const std::string& archivePath, const archive::Outcome<LoadOutcome>& outcome,
                                  const std::vector<UnreadableFile>& unreadableFiles);
   // The same for a whole load: also the files that could not be read as definitions.
   static std::string LoadProblem(const ArchiveLoad& load);

@@ -67,7 +67,9 @@ int ApplyChanges(const ApplyRequest& request) {
     }
   }
   const CsvImportPreview preview = PreviewCsvImport(csv, listing.View, &listing.Unlisted, listing.Name);
-  if (!preview.Problem.empty()) throw CommandFailure(csvPath + ": " + preview.Problem + "; nothing was applied");
+  if (preview.outcome == ImportOutcome::NotRead) {
+    throw CommandFailure(csvPath + ": " + preview.outcome.sentence + "; nothing was applied");
+  }
 
   WriteChangeTable(preview.Values, request.Format);
   for (const std::string& column : preview.IgnoredColumns) ReportLine(csvPath + ": " + column + "; left alone");

@@ -77,7 +77,7 @@ int Duplicate(const DuplicateRequest& request) {
     throw CommandFailure("duplicate: no definition in the " + std::string(listing.Name) + " table is named '" +
                          request.Names[0] + "'; nothing was written");
   const PlannedFileChange plan = PlanDuplicate(*workspace, request.Table, *source, newName, into);
-  if (!plan.ok()) throw CommandFailure("duplicate: " + plan.Message + "; nothing was written");
+  if (!plan.ok()) throw CommandFailure("duplicate: " + plan.outcome.sentence + "; nothing was written");
 
   const archive::FileChange change =
       archive::PutFile(plan.Path, std::as_bytes(std::span(plan.Bytes)), !plan.NewFile, plan.Expected);

@@ -9,7 +9,6 @@
 #include "cli/command_failure.h"
 #include "cli/commands/commands.h"
 #include "cli/report_line.h"
-#include "store/messages/open_failure.h"
 #include "store/write/extract_archive.h"
 
 namespace marrowick::cli {
@@ -39,12 +38,14 @@ int ExtractArchive(const ExtractRequest& request) {
   options.RefuseDamaged = true;
   options.CreateFolder = true;
   const ExtractReport report = marrowick::ExtractArchive(archivePath, (folder / "").string(), options);
-  if (!report.Opened) throw CommandFailure(OpenFailureText(archivePath, report.OpenFailure));
-  if (!report.DamagedFiles.empty()) {
+  if (report.outcome == ExtractOutcome::NotOpened) throw CommandFailure(report.outcome.sentence);
+  if (report.outcome == ExtractOutcome::Damaged) {
     const ExtractReport::Damaged& damaged = report.DamagedFiles.front();
     throw CommandFailure(archivePath + ": " + damaged.Path + ": " + damaged.Cause.message);
   }
-  if (!report.FolderFailure.message.empty()) throw CommandFailure(folder.string() + ": " + report.FolderFailure.message);
+  if (report.outcome == ExtractOutcome::NoFolder) {
+    throw CommandFailure(folder.string() + ": " + report.outcome.cause.message);
+  }
 
   for (const std::string& path : report.Skipped) {
     ReportLine(archivePath + ": " + path + ": skipped, its path would lead out of " + folder.string());

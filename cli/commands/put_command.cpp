@@ -56,10 +56,10 @@ std::string ChangedText(const PutRequest& request, const std::string& path, cons
                         const archive::RewriteReport& report) {
   const std::string entry = (report.causePath.empty() ? path : report.causePath) + " in " + request.Archive;
   std::string text;
-  if (report.cause.kind == archive::ErrorKind::NoSuchEntry) {
+  if (report.outcome.cause.kind == archive::ErrorKind::NoSuchEntry) {
     text = path + " is not in " + request.Archive + ", so it is not unchanged";
-  } else if (report.cause.kind == archive::ErrorKind::Damaged) {
-    text = entry + " cannot be read (" + report.cause.message + "), so it is not known to be unchanged";
+  } else if (report.outcome.cause.kind == archive::ErrorKind::Damaged) {
+    text = entry + " cannot be read (" + report.outcome.cause.message + "), so it is not known to be unchanged";
   } else if (!expected.exists) {
     text = entry + " exists already" + (report.found ? " (content hash " + report.found->Hex() + ")" : "");
   } else {
@@ -81,24 +81,24 @@ int PutEntry(const PutRequest& request) {
   options.lock = WriteTurn("put", request.Archive, !request.NoWait);
   const archive::RewriteReport report =
       archive::RewriteEntry(request.Archive, path, std::span<const std::byte>(content), options);
-  switch (report.outcome) {
+  switch (report.outcome.kind) {
     case archive::RewriteOutcome::Written:
       break;
     case archive::RewriteOutcome::Changed:
       ReportLine(ChangedText(request, path, *expected, report));
       return ExitChanged;
     case archive::RewriteOutcome::Busy:
-      ReportLine(report.cause.message + "; nothing was written (--no-wait)");
+      ReportLine(report.outcome.cause.message + "; nothing was written (--no-wait)");
       return ExitBusy;
     case archive::RewriteOutcome::CannotAdd:
     case archive::RewriteOutcome::NoSuchEntry:
-      throw CommandFailure(request.Archive + ": " + path + ": " + report.cause.message);
+      throw CommandFailure(request.Archive + ": " + path + ": " + report.outcome.cause.message);
     case archive::RewriteOutcome::CannotCarry:
-      throw CommandFailure(request.Archive + ": " + report.causePath + ": " + report.cause.message +
+      throw CommandFailure(request.Archive + ": " + report.causePath + ": " + report.outcome.cause.message +
                            "; rewriting the archive would lose it, so it was not changed");
     case archive::RewriteOutcome::NotOpened:
     case archive::RewriteOutcome::NotWritten:
-      throw CommandFailure(AboutArchive(request.Archive, report.cause.message));
+      throw CommandFailure(AboutArchive(request.Archive, report.outcome.cause.message));
   }
   if (report.linkCount > 1) ReportLine(HardLinkWarning(request.Archive, report.linkCount));
   // The entry is in the archive; files that could not be read were kept as they were,

@@ -41,7 +41,7 @@ ChangesSaved SaveChanges(DiskRecord& record, const ValueChangePreview& preview, 
     const ArchiveSaveResult result = record.Save(request);
     if (!result.HardLinkWarning.empty()) ReportLine(result.HardLinkWarning);
     if (!result.written()) {
-      ReportLine(result.Message);
+      ReportLine(result.outcome.sentence);
       saved.AllWritten = false;
       continue;
     }
@@ -58,8 +58,8 @@ ChangesSaved SaveChanges(DiskRecord& record, const ValueChangePreview& preview, 
       saved.AllWritten = false;
     }
     // Written with a message: files that cannot be read were kept as they were.
-    if (!result.Message.empty()) {
-      ReportLine(result.Message);
+    if (!result.outcome.sentence.empty()) {
+      ReportLine(result.outcome.sentence);
       saved.AllWritten = false;
     }
   }

@@ -40,7 +40,7 @@ int RunFileChanges(const FileChangesRun& run, std::span<const archive::FileChang
   archive::FileChangeOptions options;
   options.lock = WriteTurn(run.Command, run.Archive, !run.NoWait);
   const archive::FileChangeReport report = archive::ApplyFileChanges(run.Archive, changes, options);
-  switch (report.outcome) {
+  switch (report.outcome.kind) {
     case archive::FileChangeOutcome::Written:
       break;
     case archive::FileChangeOutcome::Changed:
@@ -48,18 +48,18 @@ int RunFileChanges(const FileChangesRun& run, std::span<const archive::FileChang
         ReportLine(ConflictText(run.Archive, conflict, changes[conflict.change]));
       return ExitChanged;
     case archive::FileChangeOutcome::Busy:
-      ReportLine(report.cause.message + "; nothing was written (--no-wait)");
+      ReportLine(report.outcome.cause.message + "; nothing was written (--no-wait)");
       return ExitBusy;
     case archive::FileChangeOutcome::Refused:
-      throw CommandFailure(run.Archive + ": " + report.cause.message +
+      throw CommandFailure(run.Archive + ": " + report.outcome.cause.message +
                            (report.nameTaken && !run.TakenHint.empty() ? " (" + run.TakenHint + ")" : "") +
                            "; nothing was written");
     case archive::FileChangeOutcome::CannotCarry:
-      throw CommandFailure(run.Archive + ": " + report.causePath + ": " + report.cause.message +
+      throw CommandFailure(run.Archive + ": " + report.causePath + ": " + report.outcome.cause.message +
                            "; rewriting the archive would lose it, so it was not changed");
     case archive::FileChangeOutcome::NotOpened:
     case archive::FileChangeOutcome::NotWritten:
-      throw CommandFailure(AboutArchive(run.Archive, report.cause.message));
+      throw CommandFailure(AboutArchive(run.Archive, report.outcome.cause.message));
   }
   if (report.linkCount > 1) ReportLine(HardLinkWarning(run.Archive, report.linkCount));
   // The changes are in the archive; files that could not be read were kept as they

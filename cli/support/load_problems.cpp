@@ -3,15 +3,14 @@
 #include <string>
 
 #include "cli/report_line.h"
-#include "store/messages/open_failure.h"
 
 namespace marrowick::cli {
 
 bool ReportLoadProblems(const std::vector<ArchiveLoad>& loads) {
   bool any = false;
   for (const ArchiveLoad& load : loads) {
-    if (!load.Opened) {
-      ReportLine(OpenFailureText(load.Path, load.OpenFailure));
+    if (load.outcome != LoadOutcome::Opened) {
+      ReportLine(load.outcome.sentence);
       any = true;
       continue;
     }

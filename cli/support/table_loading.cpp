@@ -37,7 +37,7 @@ std::unique_ptr<Workspace> SetUpWorkspace() {
 }
 
 bool LoadArchives(Workspace& workspace, const LineList& archives) {
-  return !ReportLoadProblems(workspace.OpenArchives(archives, {}, LoadProblems::Keep));
+  return !ReportLoadProblems(workspace.OpenArchives(archives));
 }
 
 std::optional<int> OwnColumnNamed(const ReportView& view, const std::string& name) {

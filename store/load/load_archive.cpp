@@ -12,6 +12,7 @@
 #include "archive/read/reader.h"
 #include "store/load/process_archive.h"
 #include "store/messages/number_text.h"
+#include "store/messages/open_failure.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {
@@ -42,11 +43,16 @@ std::optional<archive::Error> ReadFileInto(UnPacked& slot, const archive::Archiv
 
 }  // namespace
 
+archive::Outcome<LoadOutcome> NotOpened(const std::string& archivePath, archive::Error cause) {
+  std::string sentence = OpenFailureText(archivePath, cause);
+  return {LoadOutcome::NotOpened, std::move(sentence), std::move(cause)};
+}
+
 LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath, const std::string& directory) {
   archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(archivePath);
   if (!read) {
     LoadReport report;
-    report.OpenFailure = read.error();
+    report.outcome = NotOpened(archivePath, read.error());
     return report;
   }
   return LoadArchive(table, **read, archivePath, directory);
@@ -55,11 +61,10 @@ LoadReport LoadArchive(AllUnpacked& table, const std::string& archivePath, const
 LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive, const std::string& archivePath,
                        const std::string& directory, std::int64_t maxFileSize, const FileLoaded& fileLoaded) {
   LoadReport report;
-  report.Opened = true;
+  report.outcome.kind = LoadOutcome::Opened;
   const archive::ArchiveReader& reader = archive.reader();
 
   const bool wholeArchive = directory == AllFiles;
-  report.EnablesCloseCommands = !wholeArchive;
   std::vector<std::uint32_t> children;
   // The game finds a folder whatever its letter case, so every folder of that name is
   // the directory ("UNITS" beside "units"); one that the archive lacks lists nothing.

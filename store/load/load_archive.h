@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/outcome.h"
 #include "archive/read/loaded_archive.h"
 #include "archive/result.h"
 #include "store/tables/unpacked.h"
@@ -24,16 +25,22 @@ struct UnreadableFile {
   }
 };
 
+enum class LoadOutcome {
+  Opened,     // the archive was read and opened
+  NotOpened,  // it could not be: nothing was added
+};
+
+// NotOpened, its sentence "Could not open P: " and the cause in plain words
+// (OpenFailureText), its cause the library's error.
+archive::Outcome<LoadOutcome> NotOpened(const std::string& archivePath, archive::Error cause);
+
 // What a load did and could not take, for the caller to show. A file that could not be
 // read is left out of the table; an archive that cannot be opened adds nothing.
 struct LoadReport {
-  bool Opened = false;                          // the archive was read and opened
-  archive::Error OpenFailure;                   // why it could not be, when it could not
+  archive::Outcome<LoadOutcome> outcome{LoadOutcome::NotOpened, {}, {}};
   std::vector<UnreadableFile> UnreadableFiles;  // the files it could not read
-  // A directory load (not the whole archive) of an archive that opened, whether or not
-  // the archive holds the directory: the window's Close and Close All commands are then
-  // to be enabled.
-  bool EnablesCloseCommands = false;
+
+  bool opened() const { return outcome == LoadOutcome::Opened; }
 };
 
 // Appends every entry of the archive directory named by directory (or of the whole

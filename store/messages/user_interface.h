@@ -1,8 +1,9 @@
-// Where the program shows the messages of the few operations whose job includes telling
-// the user: WriteBack (store/write/write_back.h) and Workspace::OpenArchives asked to show
-// load problems. Every other store operation returns what happened as a value and shows
-// nothing. The window installs its message box once at start; tests install a recorder;
-// without one, messages go to standard error, so that none is lost.
+// Where the program shows the messages of the one operation whose job includes telling
+// the user: WriteBack (store/write/write_back.h), which tells what became of its save
+// and returns only whether it was written. Every other operation of the store and the
+// catalogue returns what happened as a value (archive/outcome.h) and shows nothing. The
+// window installs its message box once at start; tests install a recorder; without one,
+// messages go to standard error, so that none is lost.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <limits>
 
+#include "store/messages/number_text.h"
 #include "store/tables/errors.h"
 
 namespace marrowick {
@@ -65,6 +66,12 @@ void TruncateTable(AllUnpacked& table, std::int32_t count) {
   for (std::int32_t i = count; i < table.Count; ++i) table.Files[static_cast<std::size_t>(i)] = UnPacked{};
   if (count < table.Count) table.Count = count;
   if (table.Listed > table.Count) table.Listed = table.Count;
+}
+
+std::string TooLargeDefinitionText(std::int64_t size) {
+  static_assert(MaxDefinitionFileSize == 16 * 1024 * 1024, "the message gives the limit");
+  return "The text is " + GroupedDigits(size) +
+         " bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may hold.";
 }
 
 }  // namespace marrowick

@@ -32,6 +32,9 @@ inline constexpr std::uint8_t DirectoryMark = 0xFF;
 // The largest definition file that is loaded or saved: definitions are a few KB, and a
 // hostile archive can give many entries of hundreds of MiB each.
 inline constexpr std::int32_t MaxDefinitionFileSize = 16 * 1024 * 1024;
+// "The text is 16,777,217 bytes long, more than the 16 MiB (16,777,216 bytes) that a
+// definition file may hold.": why a text of `size` bytes cannot be a definition file.
+std::string TooLargeDefinitionText(std::int64_t size);
 
 // The slots of a table, made in chunks as the table grows: a slot, once made, never
 // moves, so list rows and the Edit Page can point at it for the whole run, however

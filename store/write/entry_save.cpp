@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "store/messages/changed_on_disk.h"
 #include "store/messages/name_list.h"
 #include "store/tables/errors.h"
+#include "store/write/pack_archive.h"
 
 namespace marrowick {
 namespace {
@@ -43,26 +45,26 @@ std::string DamagedMessage(const std::string& saved, const std::string& archiveP
 template <class Report>
 std::string NotSavedMessage(const std::string& saved, const std::string& archivePath, const Report& report) {
   const std::string start = "Could not save " + saved + ": the archive " + archivePath;
-  switch (report.outcome) {
+  switch (report.outcome.kind) {
     case archive::RewriteOutcome::NotOpened:
-      return WithCause(start + " cannot be opened. The archive was not changed.", report.cause);
+      return WithCause(start + " cannot be opened. The archive was not changed.", report.outcome.cause);
     case archive::RewriteOutcome::NoSuchEntry:
     case archive::RewriteOutcome::CannotAdd:
-      return WithCause(start + " holds no entry of that name. The archive was not changed.", report.cause);
+      return WithCause(NoSuchEntryText(saved, archivePath), report.outcome.cause);
     case archive::RewriteOutcome::CannotCarry:
       // A file whose data cannot even be located would be lost by the rewrite.
       return WithCause(start + " holds a file that cannot be read (" + report.causePath +
                            "), and rewriting the archive would lose it. The archive was not changed.",
-                       report.cause);
+                       report.outcome.cause);
     case archive::RewriteOutcome::Busy:
       return start + " is being written by " + report.holder.Described() + ". The archive was not changed.";
     case archive::RewriteOutcome::Changed:
-      return saved + " in " + archivePath + " was changed on disk after it was opened.";
+      return ChangedOnDiskText(saved, archivePath);
     case archive::RewriteOutcome::NotWritten:
     case archive::RewriteOutcome::Written:
       break;
   }
-  return WithCause("Error packing" + archivePath + " in memory.", report.cause);
+  return WithCause(PackFailedText(archivePath), report.outcome.cause);
 }
 
 SaveOutcome OutcomeOf(archive::RewriteOutcome outcome) {
@@ -94,15 +96,19 @@ std::string HardLinkWarning(const std::string& archivePath, std::uint64_t names)
          " the old content";
 }
 
+std::string NoSuchEntryText(const std::string& saved, const std::string& archivePath) {
+  return "Could not save " + saved + ": the archive " + archivePath +
+         " holds no entry of that name. The archive was not changed.";
+}
+
 EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request) {
   const std::span<const std::byte> content = ContentOf(entry);
   EntrySaveResult result;
   if (entry.Changed == 0) {
     // Nothing marks the entry as edited, so no content of it is taken for the archive.
-    result.cause = archive::Error{"the entry holds no edit to save"};
-    result.message = WithCause("Could not save " + entry.UnpackedFile + ": the archive " + entry.ParentFile +
-                                   " holds no entry of that name. The archive was not changed.",
-                               result.cause);
+    result.outcome.cause = archive::Error{"the entry holds no edit to save"};
+    result.outcome.sentence =
+        WithCause(NoSuchEntryText(entry.UnpackedFile, entry.ParentFile), result.outcome.cause);
     return result;
   }
 
@@ -112,18 +118,18 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
   if (request.expected) options.expected = archive::ExpectedEntry{true, *request.expected};
   archive::RewriteReport report = archive::RewriteEntry(entry.ParentFile, entry.UnpackedFile, content, options);
 
-  result.outcome = OutcomeOf(report.outcome);
-  switch (result.outcome) {
+  result.outcome.kind = OutcomeOf(report.outcome.kind);
+  switch (result.outcome.kind) {
     case SaveOutcome::Written:
       result.newHash = report.newHash;
       if (report.linkCount > 1) result.hardLinkWarning = HardLinkWarning(entry.ParentFile, report.linkCount);
       if (!report.keptDamaged.empty())
-        result.message = DamagedMessage(entry.UnpackedFile, entry.ParentFile, report.keptDamaged);
+        result.outcome.sentence = DamagedMessage(entry.UnpackedFile, entry.ParentFile, report.keptDamaged);
       result.keptDamaged = std::move(report.keptDamaged);
       return result;
     case SaveOutcome::ChangedOnDisk:
       result.diskHash = report.found;
-      result.entryGone = report.cause.kind == archive::ErrorKind::NoSuchEntry;
+      result.entryGone = report.outcome.cause.kind == archive::ErrorKind::NoSuchEntry;
       break;
     case SaveOutcome::Busy:
       result.holder = report.holder;
@@ -131,8 +137,8 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
     case SaveOutcome::NotSaved:
       break;
   }
-  result.message = NotSavedMessage(entry.UnpackedFile, entry.ParentFile, report);
-  result.cause = std::move(report.cause);
+  result.outcome.sentence = NotSavedMessage(entry.UnpackedFile, entry.ParentFile, report);
+  result.outcome.cause = std::move(report.outcome.cause);
   return result;
 }
 
@@ -148,12 +154,12 @@ EntriesSaveResult SaveReplacements(const std::string& archivePath, const std::st
   if (options.lock.self.command.empty()) options.lock.self.command = "save";
   archive::EntriesRewriteReport report = archive::RewriteEntries(archivePath, replacements, options);
 
-  result.outcome = OutcomeOf(report.outcome);
-  switch (result.outcome) {
+  result.outcome.kind = OutcomeOf(report.outcome.kind);
+  switch (result.outcome.kind) {
     case SaveOutcome::Written:
       result.newHashes = std::move(report.newHashes);
       if (report.linkCount > 1) result.hardLinkWarning = HardLinkWarning(archivePath, report.linkCount);
-      if (!report.keptDamaged.empty()) result.message = DamagedMessage(saved, archivePath, report.keptDamaged);
+      if (!report.keptDamaged.empty()) result.outcome.sentence = DamagedMessage(saved, archivePath, report.keptDamaged);
       result.keptDamaged = std::move(report.keptDamaged);
       return result;
     case SaveOutcome::ChangedOnDisk: {
@@ -163,11 +169,8 @@ EntriesSaveResult SaveReplacements(const std::string& archivePath, const std::st
                                         changed.cause.kind == archive::ErrorKind::NoSuchEntry, changed.cause.message});
         changedNames.push_back(names[changed.index]);
       }
-      const bool one = report.changed.size() == 1;
-      result.message = NameList(changedNames) + " in " + archivePath + (one ? " was" : " were") +
-                       " changed on disk after " + (one ? "it was" : "they were") + " opened. Nothing was saved into " +
-                       archivePath + ".";
-      result.cause = std::move(report.cause);
+      result.outcome.sentence = ChangedOnDiskText(changedNames, archivePath) + " Nothing was saved into " + archivePath + ".";
+      result.outcome.cause = std::move(report.outcome.cause);
       return result;
     }
     case SaveOutcome::Busy:
@@ -176,8 +179,8 @@ EntriesSaveResult SaveReplacements(const std::string& archivePath, const std::st
     case SaveOutcome::NotSaved:
       break;
   }
-  result.message = NotSavedMessage(saved, archivePath, report);
-  result.cause = std::move(report.cause);
+  result.outcome.sentence = NotSavedMessage(saved, archivePath, report);
+  result.outcome.cause = std::move(report.outcome.cause);
   return result;
 }
 
@@ -200,12 +203,12 @@ EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const En
     if (item.Entry == nullptr || item.Entry->ParentFile != archivePath) {
       // An entry of another archive would be written into this one.
       EntriesSaveResult result;
-      result.cause = archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " +
+      result.outcome.cause = archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " +
                                                                  item.Entry->ParentFile
                                                            : std::string("an entry is missing")) +
                                     ", not of " + archivePath};
-      result.message = WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
-                                 result.cause);
+      result.outcome.sentence = WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
+                                 result.outcome.cause);
       return result;
     }
     std::optional<archive::ExpectedEntry> expected;

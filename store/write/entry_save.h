@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/format/content_hash.h"
+#include "archive/outcome.h"
 #include "archive/result.h"
 #include "archive/write/archive_lock.h"
 #include "archive/write/entry_rewrite.h"
@@ -45,8 +46,7 @@ struct EntrySaveRequest {
 };
 
 struct EntrySaveResult {
-  SaveOutcome outcome = SaveOutcome::NotSaved;
-  // What to tell the user:
+  // How the save ended; its sentence is what to tell the user:
   //   Written: empty, or, where the archive holds entries that cannot be read (kept
   //     unchanged), "Saved E into A. The archive holds a file that cannot be read (P),
   //     which was kept unchanged." with each cause on a line of its own;
@@ -55,8 +55,8 @@ struct EntrySaveResult {
   //   Busy: "Could not save E: the archive A is being written by marrowick-cli put
   //     (process 1234). The archive was not changed.";
   //   NotSaved: the message WriteBack shows, the cause on a line of its own.
-  std::string message;
-  archive::Error cause;  // why, for every outcome but Written
+  // Its cause tells why, for every kind but Written.
+  archive::Outcome<SaveOutcome> outcome{SaveOutcome::NotSaved, {}, {}};
   // Written: the content hash of the entry as written, to give as `expected` at its
   // next save.
   std::optional<archive::ContentHash> newHash;
@@ -98,8 +98,7 @@ struct EntryChangedOnDisk {
 };
 
 struct EntriesSaveResult {
-  SaveOutcome outcome = SaveOutcome::NotSaved;
-  // What to tell the user (E stands for the entries, "units\A.FBI" for one, "12
+  // How the save ended; its sentence is what to tell the user (E stands for the entries, "units\A.FBI" for one, "12
   // entries" for more):
   //   Written: empty, or "Saved E into A. The archive holds a file that cannot be read
   //     (P), which was kept unchanged." with each cause on a line of its own;
@@ -109,8 +108,8 @@ struct EntriesSaveResult {
   //     (process 1234). The archive was not changed.";
   //   NotSaved: "Could not save E: the archive A cannot be opened. The archive was not
   //     changed." and the like (as SaveEntry), the cause on a line of its own.
-  std::string message;
-  archive::Error cause;  // why, for every outcome but Written
+  // Its cause tells why, for every kind but Written.
+  archive::Outcome<SaveOutcome> outcome{SaveOutcome::NotSaved, {}, {}};
   // Written: each entry's content hash as written, in the request's order: what to
   // expect at its next save.
   std::vector<archive::ContentHash> newHashes;
@@ -148,6 +147,10 @@ struct ContentToSave {
 // ten files (name_list.h).
 EntriesSaveResult SaveContents(const std::string& archivePath, std::span<const ContentToSave> contents,
                                const archive::ArchiveLock& held);
+
+// "Could not save E: the archive A holds no entry of that name. The archive was not
+// changed.": a save whose file is not in its archive (saved names the file).
+std::string NoSuchEntryText(const std::string& saved, const std::string& archivePath);
 
 // "A has N names; the save gives this name a new file and the other keeps the old
 // content" ("the other N - 1 keep" for more than two names).

@@ -6,14 +6,16 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "archive/format/path.h"
 #include "archive/read/loaded_archive.h"
 #include "archive/system/extract_folder.h"
 #include "archive/system/os_error.h"
+#include "store/messages/open_failure.h"
 
 namespace marrowick {
 using archive::Result;
@@ -68,10 +70,11 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
   ExtractReport report;
   Result<std::unique_ptr<archive::LoadedArchive>> loaded = archive::LoadedArchive::Read(archivePath);
   if (!loaded) {
-    report.OpenFailure = loaded.error();
+    std::string sentence = OpenFailureText(archivePath, loaded.error());
+    report.outcome = {ExtractOutcome::NotOpened, std::move(sentence), loaded.error()};
     return report;
   }
-  report.Opened = true;
+  report.outcome.kind = ExtractOutcome::Extracted;
   const archive::ArchiveReader& reader = (*loaded)->reader();
 
   // What goes where, in the archive's order (a directory before what it holds).
@@ -101,7 +104,10 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
         report.DamagedFiles.push_back({entry.Path, check.error()});
       }
     }
-    if (!report.DamagedFiles.empty()) return report;
+    if (!report.DamagedFiles.empty()) {
+      report.outcome.kind = ExtractOutcome::Damaged;
+      return report;
+    }
   }
 
   const std::filesystem::path root = OnDisk(folder);
@@ -109,7 +115,8 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
     std::error_code error;
     std::filesystem::create_directories(root, error);
     if (error) {
-      report.FolderFailure = archive::OsError("cannot create " + root.string(), error.value());
+      archive::Error cause = archive::OsError("cannot create " + root.string(), error.value());
+      report.outcome = {ExtractOutcome::NoFolder, {}, std::move(cause)};
       return report;
     }
   }
@@ -117,7 +124,7 @@ ExtractReport ExtractArchive(const std::string& archivePath, const std::string& 
   Result<archive::ExtractFolder> target = archive::ExtractFolder::Open(root.empty() ? "." : root, &folderError);
   if (!target) {
     // Nothing can be made in a folder that is not there: each entry fails for that cause.
-    report.FolderFailure = target.error();
+    report.outcome = {ExtractOutcome::NoFolder, {}, target.error()};
     for (const Planned& entry : planned) {
       const std::string destination = OnDisk(folder + entry.Path).string();
       report.Failures.push_back({destination, archive::OsError("cannot create " + destination, folderError)});

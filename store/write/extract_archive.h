@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/outcome.h"
 #include "archive/result.h"
 
 namespace marrowick {
@@ -16,12 +17,19 @@ namespace marrowick {
 // inside an archive uses "\" and the system here uses "/".
 bool LeadsOutOfFolder(std::string_view entryPath);
 
+enum class ExtractOutcome {
+  Extracted,  // every entry that could be written is in the folder (Failures, Skipped: the others)
+  NotOpened,  // the archive could not be opened: nothing was written
+  Damaged,    // RefuseDamaged found damaged files (DamagedFiles): nothing was written
+  NoFolder,   // the folder could not be made or opened: every entry is in Failures
+};
+
 // What an extraction could not do, with the cause of each failure, for a caller that
 // tells the user; the extraction itself shows nothing.
 struct ExtractReport {
-  bool Opened = false;          // the library opened the archive
-  archive::Error OpenFailure;   // why it could not, when it could not
-  archive::Error FolderFailure; // why the folder could not be made or opened (message empty when it could)
+  // NotOpened: its sentence says why (OpenFailureText); NotOpened and NoFolder: its
+  // cause is the library's or the system's error.
+  archive::Outcome<ExtractOutcome> outcome{ExtractOutcome::NotOpened, {}, {}};
   struct Failure {
     std::string Destination;    // the directory or file that was not made
     archive::Error Cause;

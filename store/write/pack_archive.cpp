@@ -12,12 +12,19 @@
 namespace marrowick {
 namespace {
 
-// Adds one slot to the archive under construction; the message for a refusal, or none.
-std::optional<std::string> AddEntry(archive::ArchiveWriter& writer, const UnPacked& slot,
+// A refusal: the message the user is told, and the library's cause.
+struct Refusal {
+  std::string message;
+  archive::Error cause;
+};
+
+// Adds one slot to the archive under construction; the refusal, or none.
+std::optional<Refusal> AddEntry(archive::ArchiveWriter& writer, const UnPacked& slot,
                                     const std::string& archivePath) {
   if (slot.IsDir == DirectoryMark) {
     if (archive::Status added = writer.AddDirectory(slot.UnpackedFile); !added) {
-      return WithCause("Error creating directory " + slot.UnpackedFile + " in " + archivePath, added.error());
+      return Refusal{WithCause("Error creating directory " + slot.UnpackedFile + " in " + archivePath, added.error()),
+                     added.error()};
     }
     return std::nullopt;
   }
@@ -25,12 +32,16 @@ std::optional<std::string> AddEntry(archive::ArchiveWriter& writer, const UnPack
   if (slot.PFileSize < 0 || static_cast<std::size_t>(slot.PFileSize) > slot.Data.size()) throw RangeError();
   const auto content = std::as_bytes(std::span(slot.Data.data(), static_cast<std::size_t>(slot.PFileSize)));
   if (archive::Status added = writer.AddFile(slot.UnpackedFile, content); !added) {
-    return WithCause("Error adding file " + slot.UnpackedFile + " to " + archivePath + " in memory", added.error());
+    return Refusal{
+        WithCause("Error adding file " + slot.UnpackedFile + " to " + archivePath + " in memory", added.error()),
+        added.error()};
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string PackFailedText(const std::string& archivePath) { return "Error packing" + archivePath + " in memory."; }
 
 PackReport PackArchive(const AllUnpacked& table, const std::string& archivePath) {
   PackReport report;
@@ -40,25 +51,30 @@ PackReport PackArchive(const AllUnpacked& table, const std::string& archivePath)
 
   archive::ArchiveWriter writer;
   for (std::int32_t i = 0; i < table.Count; ++i) {
-    if (std::optional<std::string> refused = AddEntry(writer, SlotAt(table, i), archivePath)) {
-      report.Messages.push_back(std::move(*refused));
+    if (std::optional<Refusal> refused = AddEntry(writer, SlotAt(table, i), archivePath)) {
+      if (report.outcome.sentence.empty()) {
+        report.outcome.cause = std::move(refused->cause);
+      } else {
+        report.outcome.sentence += "\n\n";
+      }
+      report.outcome.sentence += refused->message;
     }
   }
   // Writing the archive without a refused entry would drop that entry from the file
   // on disk, so the old archive is kept instead.
-  if (!report.Messages.empty()) {
-    report.Outcome = PackOutcome::EntryRefused;
+  if (!report.outcome.sentence.empty()) {
+    report.outcome.kind = PackOutcome::EntryRefused;
     return report;
   }
 
   archive::WriteOptions options;
   options.compression = archive::Compression::Lz77;
   if (archive::Status written = writer.WriteTo(archivePath, options); !written) {
-    report.Outcome = PackOutcome::PackFailed;
-    report.Messages.push_back(WithCause("Error packing" + archivePath + " in memory.", written.error()));
+    std::string sentence = WithCause(PackFailedText(archivePath), written.error());
+    report.outcome = {PackOutcome::PackFailed, std::move(sentence), written.error()};
     return report;
   }
-  report.Outcome = PackOutcome::Packed;
+  report.outcome.kind = PackOutcome::Packed;
   return report;
 }
 

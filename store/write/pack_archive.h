@@ -2,8 +2,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "archive/outcome.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick {
@@ -17,15 +17,20 @@ enum class PackOutcome {
 
 // What a pack did, for the caller to show.
 struct PackReport {
-  PackOutcome Outcome = PackOutcome::NotStarted;
-  // What the user is to be told, one message for each refused directory ("Error
-  // creating directory D in A") or file ("Error adding file F to A in memory") in slot
-  // order, or for a failed write ("Error packingA in memory."), each followed by the
-  // archive library's cause on a line of its own. Empty when the archive was written.
-  std::vector<std::string> Messages;
+  // How the pack ended. Its sentence is what the user is to be told: a message for each
+  // refused directory ("Error creating directory D in A") or file ("Error adding file F
+  // to A in memory") in slot order, each a paragraph of its own, or for a failed write
+  // "Error packingA in memory."; each message is followed by the archive library's cause
+  // on a line of its own. Empty when the archive was written. Its cause is the first
+  // failure's.
+  archive::Outcome<PackOutcome> outcome{PackOutcome::NotStarted, {}, {}};
 
-  bool packed() const { return Outcome == PackOutcome::Packed; }
+  bool packed() const { return outcome == PackOutcome::Packed; }
 };
+
+// "Error packingA in memory.": an archive that could not be written (the words run
+// together as they always have).
+std::string PackFailedText(const std::string& archivePath);
 
 // Writes slots 0 to Count - 1 of table, in slot order, to a new archive at archivePath
 // (LZ77 chunks) that replaces the file there once it is complete. Every entry is tried,

@@ -9,11 +9,11 @@ bool WriteBack(const UnPacked& entry) {
   const EntrySaveResult result = SaveEntry(entry);
   UserInterface& ui = CurrentUserInterface();
   if (!result.written()) {
-    ui.ShowMessage(result.message);
+    ui.ShowMessage(result.outcome.sentence);
     return false;
   }
   if (!result.hardLinkWarning.empty()) ui.ShowMessage(result.hardLinkWarning);
-  if (!result.message.empty()) ui.ShowMessage(result.message);
+  if (!result.outcome.sentence.empty()) ui.ShowMessage(result.outcome.sentence);
   return true;
 }
 

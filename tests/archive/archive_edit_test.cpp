@@ -93,7 +93,7 @@ TEST_P(EachChange, KeepsEveryOtherFileAsItIsStored) {
 
     const FileChangeReport report = Apply(GetParam().changes);
 
-    ASSERT_TRUE(report.written()) << report.cause.message;
+    ASSERT_TRUE(report.written()) << report.outcome.cause.message;
     EXPECT_TRUE(report.keptDamaged.empty());
     EXPECT_EQ(fixtures::HeaderKeyOf(path_), 0u);
     const std::vector<ReadEntry> after = Read();
@@ -221,7 +221,7 @@ TEST_P(RefusedChange, LeavesTheArchiveAsItWas) {
   EXPECT_EQ(report.outcome, FileChangeOutcome::Refused);
   EXPECT_EQ(report.change, GetParam().change);
   EXPECT_EQ(report.nameTaken, GetParam().taken);
-  EXPECT_NE(report.cause.message.find(GetParam().cause), std::string::npos) << report.cause.message;
+  EXPECT_NE(report.outcome.cause.message.find(GetParam().cause), std::string::npos) << report.outcome.cause.message;
   EXPECT_EQ(fixtures::ReadBytes(path_), before);
   EXPECT_EQ(test::ListFolder(dir_.Path()), std::vector<std::string>{"mod.ufo"});
 }
@@ -311,7 +311,7 @@ TEST_F(ArchiveEditTest, WritesOnlyOverWhatWasSeen) {
   EXPECT_EQ(report.conflicts[0].found, scout);
   EXPECT_EQ(report.conflicts[0].cause.message,
             "the content hash of units\\VELSCOUT.FBI is " + scout.Hex() + ", not " + HashOf("old").Hex());
-  EXPECT_EQ(report.cause.message, report.conflicts[0].cause.message);
+  EXPECT_EQ(report.outcome.cause.message, report.conflicts[0].cause.message);
   EXPECT_EQ(report.conflicts[1].change, 2u);
   EXPECT_EQ(report.conflicts[2].change, 3u);
   EXPECT_EQ(report.conflicts[2].cause.kind, ErrorKind::NoSuchEntry);
@@ -323,7 +323,7 @@ TEST_F(ArchiveEditTest, WritesOnlyOverWhatWasSeen) {
   report = Apply({RemoveEntry("anims\\VELSCOUT\\walk.bin", walk), RemoveEntry("anims\\velscout.bin", bin),
                   RemoveEntry("anims"), PutFile("units\\VELSCOUT.FBI", AsSpan(kNewUnit), true, scout),
                   MoveEntry("units\\VELWARDN.FBI", "units\\VELSCOUT.FBI", true, HashOf(kNewUnit))});
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   ASSERT_EQ(report.newHashes.size(), 5u);
   EXPECT_EQ(report.newHashes[3], HashOf(kNewUnit));
   EXPECT_EQ(report.newHashes[0], std::nullopt);
@@ -349,7 +349,7 @@ TEST_F(ArchiveEditTest, ADamagedFileIsKeptAsStoredAndTold) {
 
   const std::string damagedStored = fixtures::StoredFiles(path_)[1].Data;
   report = Apply({MoveEntry("units", "defs")});
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   ASSERT_EQ(report.keptDamaged.size(), 1u);
   EXPECT_EQ(report.keptDamaged[0].path, "defs\\VELWARDN.FBI");
   EXPECT_EQ(report.keptDamaged[0].cause.kind, ErrorKind::Damaged);

@@ -76,7 +76,7 @@ TEST_F(CurrentEntriesTest, ARewriteUnderAHeldLockWritesInTheSameTurn) {
   EntriesRewriteOptions options;
   options.held = &held;
   const EntriesRewriteReport report = RewriteEntries(path_, std::span(&replacement, 1), options);
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(test::ToString((*ReadCurrentEntries(path_, paths))[0].content), merged);
 }
 

@@ -80,7 +80,7 @@ TEST_P(EntryRewriteLayoutTest, KeepsEveryOtherFileAsItIsStored) {
 
   const RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit));
 
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.replaced, std::vector<std::string>{"units\\VELSCOUT.FBI"});
   EXPECT_TRUE(report.keptDamaged.empty());
   EXPECT_EQ(fixtures::HeaderKeyOf(path_), 0u);
@@ -114,10 +114,10 @@ TEST_P(EntryRewriteLayoutTest, ChecksTheHashOfThePlainContentWhateverTheStoredFo
   options.expected = ExpectedEntry{true, ContentHashOf(AsSpan(old))};
 
   RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit), options);
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   options.expected->hash = report.newHash;
   report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(old), options);
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(fixtures::ReadArchive(path_), Mod());
 }
 
@@ -154,7 +154,7 @@ TEST_F(EntryRewriteTest, SavesAnArchiveOfThreeThousandEntries) {
   for (int i = 1; i < 3000; ++i) entries.push_back(File("units\\U" + std::to_string(i) + ".FBI", "UnitNumber=" + std::to_string(i) + ";"));
   Write(entries);
   const RewriteReport report = RewriteEntry(path_, "units\\U2999.FBI", AsSpan(kNewUnit));
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   entries.back().Bytes = kNewUnit;
   EXPECT_EQ(fixtures::ReadArchive(path_), entries);
 }
@@ -168,7 +168,7 @@ TEST_F(EntryRewriteTest, ADamagedFileIsCarriedOverUnchangedAndReported) {
 
   const RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit));
 
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   ASSERT_EQ(report.keptDamaged.size(), 1u);
   EXPECT_EQ(report.keptDamaged[0].path, "units\\VELWARDN.FBI");
   EXPECT_EQ(report.keptDamaged[0].cause.message, "chunk 0: chunk checksum does not match");
@@ -218,8 +218,8 @@ TEST_P(EntryRewriteRefusalTest, LeavesTheArchiveAsItWas) {
   EXPECT_EQ(report.outcome, GetParam().outcome);
   std::string cause = GetParam().cause;
   if (const std::size_t at = cause.find("{}"); at != std::string::npos) cause.replace(at, 2, path_);
-  EXPECT_EQ(report.cause.message, cause);
-  EXPECT_EQ(report.cause.kind, GetParam().kind);
+  EXPECT_EQ(report.outcome.cause.message, cause);
+  EXPECT_EQ(report.outcome.cause.kind, GetParam().kind);
   EXPECT_EQ(report.causePath, GetParam().causePath);
   if (existed) {
     EXPECT_EQ(fixtures::ReadBytes(path_), before);
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EntryRewriteTest, MatchesExactlyFirstThenIgnoringCase) {
   Write({Directory("Units"), File("Units\\VelScout.fbi", "old"), File("Units\\VELSCOUT.FBX", "other")});
   RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit));
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.replaced, std::vector<std::string>{"Units\\VelScout.fbi"});
   EXPECT_EQ(fixtures::ReadArchive(path_), (std::vector<FixtureEntry>{Directory("Units"), File("Units\\VelScout.fbi", kNewUnit),
                                                                       File("Units\\VELSCOUT.FBX", "other")}));
@@ -274,7 +274,7 @@ TEST_F(EntryRewriteTest, MatchesExactlyFirstThenIgnoringCase) {
   fixtures::RenameStored(path_, "B.FBI", "a.FBI");
   const std::vector<StoredFile> before = fixtures::StoredFiles(path_);
   report = RewriteEntry(path_, "a.FBI", AsSpan(kNewUnit));
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.replaced, std::vector<std::string>{"a.FBI"});
   const std::vector<StoredFile> after = fixtures::StoredFiles(path_);
   ASSERT_EQ(after.size(), 2u);
@@ -293,7 +293,7 @@ TEST_F(EntryRewriteTest, KeepsNamesAsStoredAndReplacesEveryMatch) {
 
   const RewriteReport report = RewriteEntry(path_, "units\\TWIN.FBI", AsSpan(kNewUnit));
 
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.replaced, (std::vector<std::string>{"units\\TWIN.FBI", "units\\TWIN.FBI"}));
   EXPECT_EQ(fixtures::ReadArchive(path_),
             (std::vector<FixtureEntry>{Directory("units"), File("units\\TWIN.FBI", kNewUnit), File("units\\TWIN.FBI", kNewUnit),
@@ -306,11 +306,11 @@ TEST_F(EntryRewriteTest, KeepsNamesAsStoredAndReplacesEveryMatch) {
 TEST_F(EntryRewriteTest, AddsAMissingFileAtTheEndOfItsFolder) {
   Write(Mod(), hpi::CompressZlib);
   RewriteReport report = RewriteEntry(path_, "UNITS\\VELNEW.FBI", AsSpan(kNewUnit), MissingEntry::Add);
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.added, "UNITS\\VELNEW.FBI");
   EXPECT_TRUE(report.replaced.empty());
   report = RewriteEntry(path_, "features\\corpses\\VELDEAD.TDF", AsSpan(kNewUnit), MissingEntry::Add);
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
 
   std::vector<FixtureEntry> expected = Mod();
   expected.insert(expected.begin() + 4, File("units\\VELNEW.FBI", kNewUnit));
@@ -340,7 +340,7 @@ TEST_F(EntryRewriteTest, ReplacesSeveralFilesInOnePass) {
 
   const EntriesRewriteReport report = RewriteEntries(path_, replacements);
 
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(watch.RenamesOnto(), (std::map<std::string, int>{{"mod.ufo", 1}}));
   EXPECT_EQ(report.replaced, (std::vector<std::vector<std::string>>{{"units\\VELSCOUT.FBI"}, {"weapons\\VELBEAMS.TDF"}}));
   EXPECT_EQ(report.newHashes, (std::vector<ContentHash>{ContentHashOf(AsSpan(scout)), ContentHashOf(AsSpan(beams))}));
@@ -381,7 +381,7 @@ TEST_F(EntryRewriteTest, NamesEveryFileThatChangedAndWritesNothing) {
   EXPECT_EQ(report.changed[1].cause.kind, ErrorKind::NoSuchEntry);
   EXPECT_EQ(report.changed[2].index, 3u);
   EXPECT_EQ(report.changed[2].cause.message, "readme.txt is in the archive already");
-  EXPECT_EQ(report.cause.message, report.changed[0].cause.message);
+  EXPECT_EQ(report.outcome.cause.message, report.changed[0].cause.message);
   EXPECT_EQ(fixtures::ReadBytes(path_), bytes);
   EXPECT_EQ(test::ListFolder(dir_.Path()), std::vector<std::string>{"mod.ufo"});
 }
@@ -401,7 +401,7 @@ TEST_F(EntryRewriteTest, MissingFilesAreRefusedOrAddedTogether) {
   EntriesRewriteOptions options;
   options.missing = MissingEntry::Add;
   report = RewriteEntries(path_, replacements, options);
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.added, (std::vector<std::string>{"units\\VELNEW.FBI", "units\\VELOLD.FBI"}));
   EXPECT_EQ(report.replaced[1], std::vector<std::string>{"units\\VELSCOUT.FBI"});
   EXPECT_TRUE(report.replaced[0].empty());
@@ -415,7 +415,7 @@ TEST_F(EntryRewriteTest, RefusesTwoContentsForOneFileAndAnEmptyRequest) {
                                             {"UNITS\\velscout.fbi", AsSpan(kNewUnit), std::nullopt}};
   EntriesRewriteReport report = RewriteEntries(path_, twice);
   EXPECT_EQ(report.outcome, RewriteOutcome::NotWritten);
-  EXPECT_EQ(report.cause.message, "two new contents are given for UNITS\\velscout.fbi");
+  EXPECT_EQ(report.outcome.cause.message, "two new contents are given for UNITS\\velscout.fbi");
   report = RewriteEntries(path_, {});
   EXPECT_EQ(report.outcome, RewriteOutcome::NotWritten);
   EXPECT_EQ(fixtures::ReadBytes(path_), bytes);

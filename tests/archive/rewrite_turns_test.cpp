@@ -91,14 +91,14 @@ TEST_P(RewriteExpectationTest, WritesOnlyWhatWasExpected) {
   const RewriteReport report = RewriteEntry(path_, GetParam().entryPath, AsSpan(kNewScout),
                                             Expecting(GetParam().expected, GetParam().missing));
 
-  EXPECT_EQ(report.outcome, GetParam().outcome) << report.cause.message;
+  EXPECT_EQ(report.outcome, GetParam().outcome) << report.outcome.cause.message;
   EXPECT_EQ(report.found, GetParam().found);
   if (report.written()) {
     EXPECT_EQ(report.newHash, HashOf(kNewScout));
     EXPECT_NE(fixtures::ReadBytes(path_), before);
   } else {
-    EXPECT_EQ(report.cause.message, GetParam().cause);
-    EXPECT_EQ(report.cause.kind, GetParam().kind);
+    EXPECT_EQ(report.outcome.cause.message, GetParam().cause);
+    EXPECT_EQ(report.outcome.cause.kind, GetParam().kind);
     EXPECT_EQ(fixtures::ReadBytes(path_), before);
   }
   EXPECT_EQ(test::ListFolder(dir_.Path()), std::vector<std::string>{"mod.ufo"});
@@ -147,7 +147,7 @@ TEST_F(RewriteTurnsTest, ARewriteThatMayNotWaitLeavesABusyArchiveAlone) {
 
   EXPECT_EQ(report.outcome, RewriteOutcome::Busy);
   EXPECT_EQ(report.holder, (LockHolder{"marrowick-cli", "pack", ::getpid()}));
-  EXPECT_EQ(report.cause.kind, ErrorKind::Busy);
+  EXPECT_EQ(report.outcome.cause.kind, ErrorKind::Busy);
   EXPECT_EQ(fixtures::ReadBytes(path_), before);
 }
 
@@ -180,7 +180,7 @@ TEST_F(RewriteTurnsTest, AWaitingRewriteStartsFromWhatTheWriterBeforeItWrote) {
   held.reset();
 
   const RewriteReport report = rewrite.get();
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(fixtures::ReadArchive(path_), ModWith({{"units\\VELWARDN.FBI", warden}, {"units\\VELSCOUT.FBI", kNewScout}}));
 }
 
@@ -215,13 +215,13 @@ TEST_F(RewriteTurnsTest, TellsHowManyNamesTheArchiveHad) {
 
   RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewScout));
 
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.linkCount, 2u);
   EXPECT_EQ(fixtures::ReadBytes(other), before);
   EXPECT_EQ(fixtures::ReadArchive(path_), ModWith({{"units\\VELSCOUT.FBI", kNewScout}}));
 
   report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kOldScout));
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.linkCount, 1u) << "the new file has one name";
 }
 

@@ -73,7 +73,7 @@ archive::Status WriteWhileHeld(const archive::ArchiveLock& lock, const std::vect
 // Another program replaces one entry of the archive.
 void ChangeElsewhere(const std::string& archivePath, const std::string& path, const std::string& text) {
   const archive::RewriteReport report = archive::RewriteEntry(archivePath, path, std::as_bytes(std::span(text)));
-  ASSERT_TRUE(report.written()) << report.cause.message;
+  ASSERT_TRUE(report.written()) << report.outcome.cause.message;
 }
 
 class EntrySaveTest : public ::testing::Test {
@@ -141,16 +141,16 @@ TEST_P(EntrySaveMeanwhileTest, WritesOnlyOverWhatWasLoaded) {
 
   const EntrySaveResult result = SaveEntry(scout, request);
 
-  EXPECT_EQ(result.outcome, GetParam().outcome) << result.message;
+  EXPECT_EQ(result.outcome, GetParam().outcome) << result.outcome.sentence;
   EXPECT_EQ(fixtures::ReadArchive(archivePath_), GetParam().onDisk);
   EXPECT_EQ(result.diskHash, GetParam().diskHash);
   EXPECT_EQ(result.entryGone, GetParam().entryGone);
   if (result.written()) {
     EXPECT_EQ(result.newHash, HashOf(kNewScout));
-    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(result.outcome.sentence, "");
   } else {
-    EXPECT_EQ(result.message, "units\\VELSCOUT.FBI in " + archivePath_ + " was changed on disk after it was opened.");
-    EXPECT_FALSE(result.cause.message.empty());
+    EXPECT_EQ(result.outcome.sentence, "units\\VELSCOUT.FBI in " + archivePath_ + " was changed on disk after it was opened.");
+    EXPECT_FALSE(result.outcome.cause.message.empty());
     EXPECT_EQ(result.newHash, std::nullopt);
     EXPECT_EQ(fixtures::ReadBytes(archivePath_), before) << "nothing may be written";
   }
@@ -190,7 +190,7 @@ TEST_F(EntrySaveTest, EachSaveGivesTheHashToExpectAtTheNext) {
   for (const std::string& text : {kNewScout, std::string("Name=Third;"), std::string()}) {
     Edit(scout, text);
     const EntrySaveResult result = SaveEntry(scout, request);
-    ASSERT_TRUE(result.written()) << result.message;
+    ASSERT_TRUE(result.written()) << result.outcome.sentence;
     request.expected = result.newHash;
   }
   EXPECT_EQ(fixtures::ReadArchive(archivePath_), ModWith({{"units\\VELSCOUT.FBI", ""}}));
@@ -211,7 +211,7 @@ TEST_F(EntrySaveTest, ASaveThatMayNotWaitLeavesABusyArchiveAlone) {
 
   EXPECT_EQ(result.outcome, SaveOutcome::Busy);
   EXPECT_EQ(result.holder, (archive::LockHolder{"marrowick-cli", "put", ::getpid()}));
-  EXPECT_EQ(result.message, "Could not save units\\VELSCOUT.FBI: the archive " + archivePath_ +
+  EXPECT_EQ(result.outcome.sentence, "Could not save units\\VELSCOUT.FBI: the archive " + archivePath_ +
                                 " is being written by marrowick-cli put (process " + std::to_string(::getpid()) +
                                 "). The archive was not changed.");
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
@@ -265,7 +265,7 @@ TEST_P(EntrySaveNamesTest, TellsThatOtherNamesKeepTheOldContent) {
 
   const EntrySaveResult result = SaveEntry(scout);
 
-  ASSERT_TRUE(result.written()) << result.message;
+  ASSERT_TRUE(result.written()) << result.outcome.sentence;
   EXPECT_EQ(result.hardLinkWarning, warning);
   EXPECT_EQ(fixtures::ReadBytes(folder_ / "other-1.ufo"), before);
   // WriteBack, which shows what the user must know, shows it.
@@ -287,7 +287,7 @@ TEST_F(EntrySaveTest, OneNameNoWarning) {
   UnPacked& scout = LoadedScout();
   Edit(scout, kNewScout);
   const EntrySaveResult result = SaveEntry(scout);
-  ASSERT_TRUE(result.written()) << result.message;
+  ASSERT_TRUE(result.written()) << result.outcome.sentence;
   EXPECT_EQ(result.hardLinkWarning, "");
 }
 
@@ -300,10 +300,10 @@ TEST_F(EntrySaveTest, ListsTheDamagedEntriesItKept) {
 
   const EntrySaveResult result = SaveEntry(scout);
 
-  ASSERT_TRUE(result.written()) << result.message;
+  ASSERT_TRUE(result.written()) << result.outcome.sentence;
   ASSERT_EQ(result.keptDamaged.size(), 1u);
   EXPECT_EQ(result.keptDamaged[0].path, "units\\VELWARDN.FBI");
-  EXPECT_EQ(result.message, "Saved units\\VELSCOUT.FBI into " + archivePath_ +
+  EXPECT_EQ(result.outcome.sentence, "Saved units\\VELSCOUT.FBI into " + archivePath_ +
                                 ". The archive holds a file that cannot be read (units\\VELWARDN.FBI), which was kept "
                                 "unchanged.\nunits\\VELWARDN.FBI: chunk 0: chunk checksum does not match");
 }
@@ -333,8 +333,8 @@ TEST_F(EntriesSaveTest, SavesEveryEntryInOneRewrite) {
 
   const EntriesSaveResult result = SaveEntries(archivePath_, entries);
 
-  ASSERT_TRUE(result.written()) << result.message;
-  EXPECT_EQ(result.message, "");
+  ASSERT_TRUE(result.written()) << result.outcome.sentence;
+  EXPECT_EQ(result.outcome.sentence, "");
   EXPECT_EQ(result.newHashes, (std::vector<archive::ContentHash>{HashOf(kNewScout), HashOf("Name=Warden II;")}));
   EXPECT_EQ(fixtures::ReadArchive(archivePath_),
             ModWith({{"units\\VELSCOUT.FBI", kNewScout}, {"units\\VELWARDN.FBI", "Name=Warden II;"}}));
@@ -361,7 +361,7 @@ TEST_P(EntriesSaveElsewhereTest, NamesEachEntryChangedOnDiskAndSavesNothing) {
   EXPECT_EQ(result.outcome, SaveOutcome::ChangedOnDisk);
   std::string message = GetParam().message;
   for (std::size_t at; (at = message.find("{}")) != std::string::npos;) message.replace(at, 2, archivePath_);
-  EXPECT_EQ(result.message, message);
+  EXPECT_EQ(result.outcome.sentence, message);
   ASSERT_EQ(result.changedOnDisk.size(), GetParam().changed.size());
   for (const EntryChangedOnDisk& changed : result.changedOnDisk) {
     EXPECT_EQ(changed.DiskHash, HashOf("Name=Elsewhere;"));
@@ -391,7 +391,7 @@ TEST_F(EntriesSaveTest, RefusesAnEntryOfAnotherArchive) {
   const EntriesSaveResult result = SaveEntries(archivePath_, entries);
 
   EXPECT_EQ(result.outcome, SaveOutcome::NotSaved);
-  EXPECT_EQ(result.message, "Could not save 2 entries into " + archivePath_ +
+  EXPECT_EQ(result.outcome.sentence, "Could not save 2 entries into " + archivePath_ +
                                 ". The archive was not changed.\nunits\\VELWARDN.FBI is an entry of other.ufo, not "
                                 "of " + archivePath_);
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
@@ -409,7 +409,7 @@ TEST_F(EntriesSaveTest, ASaveThatMayNotWaitLeavesABusyArchiveAlone) {
   const EntriesSaveResult result = SaveEntries(archivePath_, entries, lock);
 
   EXPECT_EQ(result.outcome, SaveOutcome::Busy);
-  EXPECT_EQ(result.message, "Could not save 2 entries: the archive " + archivePath_ +
+  EXPECT_EQ(result.outcome.sentence, "Could not save 2 entries: the archive " + archivePath_ +
                                 " is being written by marrowick-cli set (process " + std::to_string(::getpid()) +
                                 "). The archive was not changed.");
 }

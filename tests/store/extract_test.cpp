@@ -148,7 +148,7 @@ TEST_F(ExtractTest, ReportsEveryEntryItCouldNotWriteAndWhy) {
 
   const ExtractReport report = ExtractArchive(archivePath_, missing + "/");
 
-  EXPECT_TRUE(report.Opened);
+  EXPECT_EQ(report.outcome, ExtractOutcome::NoFolder);
   ASSERT_EQ(report.Failures.size(), 3u);
   EXPECT_EQ(report.Failures[0].Destination, missing + "/units");
   EXPECT_EQ(report.Failures[0].Cause.message, "cannot create " + missing + "/units: No such file or directory");
@@ -157,8 +157,9 @@ TEST_F(ExtractTest, ReportsEveryEntryItCouldNotWriteAndWhy) {
   EXPECT_EQ(report.Failures[2].Cause.kind, archive::ErrorKind::NotFound);
 
   const ExtractReport notOpened = ExtractArchive(missing + ".hpi", missing + "/");
-  EXPECT_FALSE(notOpened.Opened);
-  EXPECT_EQ(notOpened.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_EQ(notOpened.outcome, ExtractOutcome::NotOpened);
+  EXPECT_EQ(notOpened.outcome.sentence, "Could not open " + missing + ".hpi: the file does not exist");
+  EXPECT_EQ(notOpened.outcome.cause.kind, archive::ErrorKind::NotFound);
 }
 
 // The window's extract mode reads the archive once, and a folder link inside the folder

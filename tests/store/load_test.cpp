@@ -79,18 +79,16 @@ TEST_F(LoadTest, DirectoryLoadAppendsAfterTheEntriesAlreadyThere) {
 
   EXPECT_EQ(table_->Listed, 1);
   EXPECT_EQ(table_->Fields, LineList{"Name"});
-  EXPECT_TRUE(report.Load.Opened);
+  EXPECT_TRUE(report.Load.opened());
   EXPECT_TRUE(report.Load.UnreadableFiles.empty());
-  EXPECT_TRUE(report.Load.EnablesCloseCommands);
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
-// Which entries each directory argument selects, and whether it enables the Close
-// commands. Only the exact text "Allfiles" means the whole archive.
+// Which entries each directory argument selects. Only the exact text "Allfiles" means
+// the whole archive.
 struct SelectionCase {
   std::string directory;
   std::vector<std::string> paths;
-  bool enablesClose;
 };
 
 void PrintTo(const SelectionCase& testCase, std::ostream* out) { *out << '"' << testCase.directory << '"'; }
@@ -100,22 +98,17 @@ class LoadSelectionTest : public LoadTest, public ::testing::WithParamInterface<
 TEST_P(LoadSelectionTest, SelectsTheEntriesOfTheDirectoryArgument) {
   fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "a"), Directory("allfiles"),
                                         File("allfiles\\NOTE.TXT", "n"), File("ROOT.TXT", "r")});
-  const ProcessReport report = ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
+  ProcessArchive(table_.get(), archivePath_, GetParam().directory, LoadMode);
   EXPECT_EQ(PathsIn(*table_), GetParam().paths);
-  EXPECT_EQ(report.Load.EnablesCloseCommands, GetParam().enablesClose);
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, LoadSelectionTest,
     ::testing::Values(
-        SelectionCase{"Allfiles",
-                      {"units", "units\\A.FBI", "allfiles", "allfiles\\NOTE.TXT", "ROOT.TXT"},
-                      false},
-        SelectionCase{"units", {"units\\A.FBI"}, true},
-        SelectionCase{"ALLFILES", {"ALLFILES\\NOTE.TXT"}, true},
-        SelectionCase{"allfiles", {"allfiles\\NOTE.TXT"}, true},
-        SelectionCase{"features\\corpses", {}, true}));
+        SelectionCase{"Allfiles", {"units", "units\\A.FBI", "allfiles", "allfiles\\NOTE.TXT", "ROOT.TXT"}},
+        SelectionCase{"units", {"units\\A.FBI"}}, SelectionCase{"ALLFILES", {"ALLFILES\\NOTE.TXT"}},
+        SelectionCase{"allfiles", {"allfiles\\NOTE.TXT"}}, SelectionCase{"features\\corpses", {}}));
 
 TEST_F(LoadTest, SameEntryFromTwoArchivesGivesTwoEntries) {
   const std::string otherPath = folder_ / "other.hpi";
@@ -149,9 +142,10 @@ TEST_F(LoadTest, FileTheLibraryCannotOpenIsLeftOutWithoutAGap) {
 TEST_F(LoadTest, AnArchiveThatCannotBeOpenedReportsWhy) {
   const std::string missing = folder_ / "missing.ufo";
   const LoadReport report = LoadArchive(*table_, missing, "units");
-  EXPECT_FALSE(report.Opened);
-  EXPECT_EQ(report.OpenFailure.message, "cannot open " + missing + ": No such file or directory");
-  EXPECT_EQ(report.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_FALSE(report.opened());
+  EXPECT_EQ(report.outcome.sentence, "Could not open " + missing + ": the file does not exist");
+  EXPECT_EQ(report.outcome.cause.message, "cannot open " + missing + ": No such file or directory");
+  EXPECT_EQ(report.outcome.cause.kind, archive::ErrorKind::NotFound);
   EXPECT_EQ(table_->Count, 0);
 }
 
@@ -178,8 +172,7 @@ TEST_F(LoadTest, FromOneReadLeavesLargeFilesUnreadAndHandsOnEachFile) {
   EXPECT_EQ(handedOn, (std::vector<std::string>{"units\\SMALL.FBI=UnitNumber=1;", "units\\EDGE.FBI=" + std::string(20, 'e'),
                                                 "WEAPONS\\W.TDF=[W]"}));
   EXPECT_EQ(table_->Files[3].ParentFile, "shown.ufo");
-  EXPECT_TRUE(units.Opened);
-  EXPECT_TRUE(units.EnablesCloseCommands);
+  EXPECT_TRUE(units.opened());
   ASSERT_EQ(units.UnreadableFiles.size(), 1u);
   EXPECT_EQ(units.UnreadableFiles[0], (UnreadableFile{"units\\BIG.FBI", archive::Error{"21 bytes"}}));
   EXPECT_TRUE(units.UnreadableFiles[0].TooLarge);
@@ -232,9 +225,8 @@ TEST_P(UnopenableArchiveTest, ChangesNothingAndSaysNothing) {
     const std::string directory = GetParam().mode == ExtractMode ? (folder_ / "out/").string() : GetParam().directory;
     const ProcessReport report = ProcessArchive(table_.get(), path, directory, GetParam().mode);
     EXPECT_EQ(table_->Count, 0) << path;
-    EXPECT_FALSE(report.Load.Opened) << path;
-    EXPECT_FALSE(report.Load.EnablesCloseCommands) << path;
-    EXPECT_FALSE(report.Extract.Opened) << path;
+    EXPECT_FALSE(report.Load.opened()) << path;
+    EXPECT_EQ(report.Extract.outcome, ExtractOutcome::NotOpened) << path;
   }
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()), std::vector<std::string>{"notes.hpi"});
   EXPECT_TRUE(ui_.Messages.empty());

@@ -59,8 +59,8 @@ TEST_F(PackTest, AddsDirectoriesAndFilesInSlotOrder) {
 
   const ProcessReport report = ProcessArchive(table.get(), archivePath_, "ignored", PackMode);
 
-  EXPECT_EQ(report.Pack.Outcome, PackOutcome::Packed);
-  EXPECT_TRUE(report.Pack.Messages.empty());
+  EXPECT_EQ(report.Pack.outcome, PackOutcome::Packed);
+  EXPECT_TRUE(report.Pack.outcome.sentence.empty());
   EXPECT_EQ(fixtures::ReadArchive(archivePath_),
             (std::vector<FixtureEntry>{Directory("units"), File("units\\B.FBI", "bbb"), Directory("units\\empty"),
                                        File("units\\A.FBI", ""), Directory("weapons"),
@@ -95,15 +95,15 @@ TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
 
   const std::size_t handlesBefore = archive::LiveHpiHandles();
   const PackReport report = PackArchive(*table, archivePath_);
-  EXPECT_EQ(report.Outcome, PackOutcome::EntryRefused);
+  EXPECT_EQ(report.outcome, PackOutcome::EntryRefused);
   EXPECT_EQ(archive::LiveHpiHandles(), handlesBefore) << "the abandoned pack is released";
 
   EXPECT_TRUE(ui_.Messages.empty()) << "the pack shows nothing itself";
-  EXPECT_EQ(report.Messages,
-            (std::vector<std::string>{"Error creating directory units\\\\twice in " + archivePath_ +
-                                          "\npath \"units\\\\twice\" has an empty component",
-                                      "Error adding file units to " + archivePath_ + " in memory\n" +
-                                          "\"units\" names a directory"}));
+  EXPECT_EQ(report.outcome.sentence, "Error creating directory units\\\\twice in " + archivePath_ +
+                                        "\npath \"units\\\\twice\" has an empty component\n\n"
+                                        "Error adding file units to " + archivePath_ + " in memory\n" +
+                                        "\"units\" names a directory");
+  EXPECT_EQ(report.outcome.cause.message, "path \"units\\\\twice\" has an empty component") << "the first refusal's";
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
 
@@ -125,11 +125,11 @@ TEST_P(PackFailedWriteTest, ReportsTheMessageAndLeavesTheTargetAsItWas) {
   const auto table = TableOf({FileSlot("A.TXT", "a")});
 
   const PackReport report = PackArchive(*table, target);
-  EXPECT_EQ(report.Outcome, PackOutcome::PackFailed);
+  EXPECT_EQ(report.outcome, PackOutcome::PackFailed);
 
   EXPECT_TRUE(ui_.Messages.empty()) << "the pack shows nothing itself";
-  EXPECT_EQ(report.Messages, std::vector<std::string>{"Error packing" + target + " in memory.\n" +
-                                                    GetParam().cause(folder_.Path().string())});
+  EXPECT_EQ(report.outcome.sentence,
+            "Error packing" + target + " in memory.\n" + GetParam().cause(folder_.Path().string()));
   EXPECT_EQ(store_test::TreeBelow(folder_.Path()),
             GetParam().folderInTheWay ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
 }
@@ -152,9 +152,9 @@ TEST_F(PackTest, OtherModesDoNothing) {
   for (std::uint8_t mode : {2, 4, 255}) {
     for (const std::string& directory : {(folder_ / "out/").string(), std::string("units")}) {
       const ProcessReport report = ProcessArchive(table.get(), archivePath_, directory, mode);
-      EXPECT_EQ(report.Pack.Outcome, PackOutcome::NotStarted);
-      EXPECT_FALSE(report.Load.Opened);
-      EXPECT_FALSE(report.Extract.Opened);
+      EXPECT_EQ(report.Pack.outcome, PackOutcome::NotStarted);
+      EXPECT_FALSE(report.Load.opened());
+      EXPECT_EQ(report.Extract.outcome, ExtractOutcome::NotOpened);
     }
   }
   EXPECT_EQ(table->Count, 1);

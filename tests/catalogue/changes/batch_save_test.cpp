@@ -86,7 +86,7 @@ TEST(BatchSave, FiveHundredDefinitionsInTwoArchivesAreTwoRewrites) {
     ArchiveSaveRequest save;
     save.Archive = archive;
     ArchiveSaveResult saved = record.Save(save);
-    ASSERT_TRUE(saved.written()) << saved.Message;
+    ASSERT_TRUE(saved.written()) << saved.outcome.sentence;
     EXPECT_FALSE(saved.OtherWriter);
     saves.push_back(std::move(saved.Saved));
   }
@@ -118,7 +118,7 @@ TEST(BatchSave, FiveHundredDefinitionsInTwoArchivesAreTwoRewrites) {
     ArchiveSaveRequest save;
     save.Archive = archive;
     const ArchiveSaveResult undone = record.Save(save);
-    ASSERT_TRUE(undone.written()) << undone.Message;
+    ASSERT_TRUE(undone.written()) << undone.outcome.sentence;
   }
   EXPECT_EQ(watch.RenamesOnto(), (std::map<std::string, int>{{"base.ufo", 2}, {"patch.ufo", 2}}));
   EXPECT_EQ(fixtures::ReadArchive(base), Mod("VEL", 1000));

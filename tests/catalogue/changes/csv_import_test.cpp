@@ -120,7 +120,7 @@ TEST_F(CsvImportTest, AnUnchangedExportChangesNothing) {
   for (TestListing* listing : {&units_, &weapons_}) {
     const CsvImportPreview preview =
         PreviewCsvImport(FormatTable(listing->view, TableFormat::Csv), listing->view, nullptr, "units");
-    EXPECT_EQ(preview.Problem, "");
+    EXPECT_EQ(preview.outcome.sentence, "");
     EXPECT_TRUE(preview.Values.Changes.empty());
     EXPECT_TRUE(preview.Values.LeftOut.empty());
     EXPECT_TRUE(preview.Unmatched.empty());
@@ -147,7 +147,7 @@ TEST_F(CsvImportTest, AFewChangedCellsGiveExactlyThoseChanges) {
 
   const CsvImportPreview preview = PreviewCsvImport(csv, units_.view, nullptr, "units");
 
-  ASSERT_EQ(preview.Problem, "");
+  ASSERT_EQ(preview.outcome.sentence, "");
   EXPECT_TRUE(preview.Unmatched.empty());
   std::vector<std::string> changes;
   for (const ValueChange& change : preview.Values.Changes)
@@ -252,10 +252,11 @@ TEST_F(CsvImportTest, FindsTheArchiveByItsFileNameAndNamesColumnsTheTableLacks) 
 }
 
 TEST_F(CsvImportTest, AFileWithoutTheColumnsThatIdentifyALineAppliesNothing) {
-  EXPECT_EQ(PreviewCsvImport("", units_.view, nullptr, "units").Problem, "the file holds no header line of column keys");
+  EXPECT_EQ(PreviewCsvImport("", units_.view, nullptr, "units").outcome.sentence,
+            "the file holds no header line of column keys");
   EXPECT_EQ(PreviewCsvImport("UnitName,Side,UnPackedFile\r\nVELSCOUT,ARM,units\\VELSCOUT.FBI\r\n", units_.view, nullptr,
                              "units")
-                .Problem,
+                .outcome.sentence,
             "the file has no ParentFile column, which tells which definition a line is about");
 }
 

@@ -68,8 +68,8 @@ TEST(CopyUnitFile, ChangesOnlyUnitNameAndUnitNumber) {
   for (const auto& variant : LineEndVariants) {
     SCOPED_TRACE(variant.Name);
     const std::string text = WithLineEnd(kScout, variant.Bytes);
-    const DefinitionBytes copy = CopyUnitFile(Entry("units\\VELSCOUT.FBI", text), "VELNEW", 45);
-    ASSERT_TRUE(copy.ok()) << copy.Message;
+    const CopiedFileBytes copy = CopyUnitFile(Entry("units\\VELSCOUT.FBI", text), "VELNEW", 45);
+    ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Path, "units\\VELNEW.FBI");
     EXPECT_EQ(copy.Bytes, Replaced(text, {{"VELSCOUT ;", "VELNEW ;"}, {"UNITNUMBER=12", "UNITNUMBER=45"}}));
   }
@@ -80,8 +80,8 @@ TEST(CopyUnitFile, AUnitWithoutANumberGetsOne) {
   for (const auto& variant : LineEndVariants) {
     SCOPED_TRACE(variant.Name);
     const std::string text = WithLineEnd(kNoNumber, variant.Bytes);
-    const DefinitionBytes copy = CopyUnitFile(Entry("units\\VELGHOST.FBI", text), "VELSHADE", 3);
-    ASSERT_TRUE(copy.ok()) << copy.Message;
+    const CopiedFileBytes copy = CopyUnitFile(Entry("units\\VELGHOST.FBI", text), "VELSHADE", 3);
+    ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Bytes, WithLineEnd("[UNITINFO]\r\n{\r\n\tUnitName=VELSHADE;\r\n\tName=Ghost;\r\n\tUnitNumber=3;\r\n}\r\n",
                                       variant.Bytes));
   }
@@ -131,20 +131,20 @@ TEST(CopySection, AppendsTheSectionRenamedWithItsNumber) {
     const UnPacked entry = Entry("weapons\\VELBEAMS.TDF", text);
     const LineList fields = WeaponKeys();
 
-    DefinitionBytes copy = CopySection(entry, 0, "VEL_PULSE2", "ID", 1, text, fields);
-    ASSERT_TRUE(copy.ok()) << copy.Message;
+    CopiedFileBytes copy = CopySection(entry, 0, "VEL_PULSE2", "ID", 1, text, fields);
+    ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Path, "weapons\\VELBEAMS.TDF");
     // The last line had no line end: it gets the file's first.
     EXPECT_EQ(copy.Bytes, text + end + "[VEL_PULSE2] // pulse" + end + "{" + end + "\tID=1; name=Pulse \xe9;" + end +
                               "\t[DAMAGE]{ default=155; VTOL=40; }" + end + "}" + end);
 
     copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, text, fields);
-    ASSERT_TRUE(copy.ok()) << copy.Message;
+    ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Bytes, text + end + "  [VEL_BEAM2]{ id = 2 ; range=400;\t" + end + "}  // end of beam" + end);
 
     // A weapon without ID gets one; a section that ends mid-line is copied to its "}".
     copy = CopySection(entry, 3, "VEL_NAMED", "ID", 7, text, fields);
-    ASSERT_TRUE(copy.ok()) << copy.Message;
+    ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
     EXPECT_EQ(copy.Bytes, text + end + "[VEL_NAMED]" + end + "{" + end + "\tname=Nameless;" + end + "\tID=7;" + end +
                               "}" + end);
   }
@@ -154,11 +154,11 @@ TEST(CopySection, AppendsTheSectionRenamedWithItsNumber) {
 TEST(CopySection, IntoAnotherFileOrANewOne) {
   const UnPacked entry = Entry("weapons\\VELBEAMS.TDF", kBeams);
   const std::string other = "[VEL_OTHER]\n{\n\tID=9;\n}\n";
-  DefinitionBytes copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, other, WeaponKeys());
-  ASSERT_TRUE(copy.ok()) << copy.Message;
+  CopiedFileBytes copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, other, WeaponKeys());
+  ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
   EXPECT_EQ(copy.Bytes, other + "  [VEL_BEAM2]{ id = 2 ; range=400;\t\r\n}  // end of beam\r\n");
   copy = CopySection(entry, 2, "VEL_BEAM2", "ID", 2, "", WeaponKeys());
-  ASSERT_TRUE(copy.ok()) << copy.Message;
+  ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
   EXPECT_EQ(copy.Bytes, "  [VEL_BEAM2]{ id = 2 ; range=400;\t\r\n}  // end of beam\r\n");
 }
 
@@ -169,7 +169,7 @@ TEST(CopySection, RefusesWhatWouldNotReadBackAsTheDefinition) {
   EXPECT_FALSE(CopySection(open, 0, "VEL_SHUT", "ID", 2, EntryBytes(open), fields).ok());
   // A target that ends inside a comment would swallow the copy.
   const UnPacked beams = Entry("weapons\\VELBEAMS.TDF", kBeams);
-  const DefinitionBytes swallowed = CopySection(beams, 0, "VEL_P2", "ID", 2, "[VEL_X]{ID=1;}\r\n/* open", fields);
+  const CopiedFileBytes swallowed = CopySection(beams, 0, "VEL_P2", "ID", 2, "[VEL_X]{ID=1;}\r\n/* open", fields);
   EXPECT_FALSE(swallowed.ok());
   EXPECT_EQ(swallowed.Bytes, "");
 }
@@ -183,17 +183,17 @@ TEST(RemoveSection, TakesOutOnlyTheSection) {
     const UnPacked entry = Entry("weapons\\VELBEAMS.TDF", text);
     const LineList fields = WeaponKeys();
 
-    DefinitionBytes rest = RemoveSection(entry, 2, fields);
-    ASSERT_TRUE(rest.ok()) << rest.Message;
+    CopiedFileBytes rest = RemoveSection(entry, 2, fields);
+    ASSERT_TRUE(rest.ok()) << rest.outcome.sentence;
     EXPECT_EQ(rest.Bytes, Replaced(text, {{"  [VEL_BEAM]{ id = 3 ; range=400;\t" + end + "}  // end of beam" + end, ""}}));
 
     rest = RemoveSection(entry, 0, fields);
-    ASSERT_TRUE(rest.ok()) << rest.Message;
+    ASSERT_TRUE(rest.ok()) << rest.outcome.sentence;
     EXPECT_EQ(rest.Bytes, "// Veldrane beams" + end + text.substr(text.find(end + end + "  [VEL_BEAM]") + end.size()));
 
     // A section that another's header follows on its line leaves that header.
     rest = RemoveSection(entry, 3, fields);
-    ASSERT_TRUE(rest.ok()) << rest.Message;
+    ASSERT_TRUE(rest.ok()) << rest.outcome.sentence;
     EXPECT_EQ(rest.Bytes, text.substr(0, text.find("[NOID]")) + " [VEL_LAST] { ID=5; }");
   }
 }
@@ -220,7 +220,7 @@ TEST(PlanDuplicate, TakesTheLowestNumberThatNoArchiveUses) {
   };
 
   PlannedFileChange plan = PlanDuplicate(*workspace, ListingKind::Units, rowOf(units, "units\\VELSCOUT.FBI"), "VELNEW");
-  ASSERT_TRUE(plan.ok()) << plan.Message;
+  ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_EQ(plan.Number, 3);
   EXPECT_EQ(plan.Archive, "base.hpi");
   EXPECT_EQ(plan.Path, "units\\VELNEW.FBI");
@@ -228,7 +228,7 @@ TEST(PlanDuplicate, TakesTheLowestNumberThatNoArchiveUses) {
   EXPECT_EQ(plan.Bytes, Replaced(kScout, {{"VELSCOUT ;", "VELNEW ;"}, {"UNITNUMBER=12", "UNITNUMBER=3"}}));
 
   plan = PlanDuplicate(*workspace, ListingKind::Units, rowOf(units, "units\\VELGHOST.FBI"), "VELNEW", "patch.ufo");
-  ASSERT_TRUE(plan.ok()) << plan.Message;
+  ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_EQ(plan.Archive, "patch.ufo");
 
   for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
@@ -237,24 +237,24 @@ TEST(PlanDuplicate, TakesTheLowestNumberThatNoArchiveUses) {
            {"VELOLD", "patch.ufo holds units\\VELOLD.FBI already"},
            {"VEL;X", "'VEL;X' cannot name a new unit: the value holds \";\", which would end it there"}}) {
     plan = PlanDuplicate(*workspace, ListingKind::Units, rowOf(units, "units\\VELSCOUT.FBI"), name);
-    EXPECT_EQ(plan.Message, message);
+    EXPECT_EQ(plan.outcome.sentence, message);
   }
 
   // A weapon: the lowest free ID over both archives (12, 3, 5 and 1 are taken), into its
   // own file, or into the other archive's file of that path.
   const Listing weapons = workspace->ListingOf(ListingKind::Weapons);
   plan = PlanDuplicate(*workspace, ListingKind::Weapons, rowOf(weapons, "weapons\\VELBEAMS.TDF", 2), "VEL_BEAM2");
-  ASSERT_TRUE(plan.ok()) << plan.Message;
+  ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_EQ(plan.Number, 2);
   EXPECT_FALSE(plan.NewFile);
   EXPECT_EQ(plan.Archive, "base.hpi");
   EXPECT_EQ(plan.Bytes.substr(0, kBeams.size()), kBeams);
   plan = PlanDuplicate(*workspace, ListingKind::Weapons, rowOf(weapons, "weapons\\VELBEAMS.TDF", 2), "VEL_BEAM2",
                        "patch.ufo");
-  ASSERT_TRUE(plan.ok()) << plan.Message;
+  ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_EQ(plan.Bytes, "[VEL_PATCH]\n{\n\tID=1;\n}\n  [VEL_BEAM2]{ id = 2 ; range=400;\t\r\n}  // end of beam\r\n");
   plan = PlanDuplicate(*workspace, ListingKind::Weapons, rowOf(weapons, "weapons\\VELBEAMS.TDF", 2), "vel_patch");
-  EXPECT_EQ(plan.Message, "a weapon named 'vel_patch' is defined already in patch.ufo (weapons\\VELBEAMS.TDF)");
+  EXPECT_EQ(plan.outcome.sentence, "a weapon named 'vel_patch' is defined already in patch.ufo (weapons\\VELBEAMS.TDF)");
 }
 
 TEST(PlanDeleteDefinition, AUnitsFileGoesAWeaponsSectionLeavesItsFile) {
@@ -262,14 +262,14 @@ TEST(PlanDeleteDefinition, AUnitsFileGoesAWeaponsSectionLeavesItsFile) {
                                         {ListingKind::Weapons, "mod.ufo", "weapons\\VELBEAMS.TDF", kBeams}});
   PlannedFileChange plan =
       PlanDeleteDefinition(*workspace, ListingKind::Units, workspace->UnitView.Row(0));
-  ASSERT_TRUE(plan.ok()) << plan.Message;
+  ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_TRUE(plan.Remove);
   EXPECT_EQ(plan.Path, "units\\VELSCOUT.FBI");
   const ReportView& weapons = workspace->WeaponView;
   for (int row = 0; row < weapons.RowCount(); ++row) {
     if (weapons.Row(row).SectionName != "VEL_PULSE") continue;
     plan = PlanDeleteDefinition(*workspace, ListingKind::Weapons, weapons.Row(row));
-    ASSERT_TRUE(plan.ok()) << plan.Message;
+    ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
     EXPECT_FALSE(plan.Remove);
     EXPECT_EQ(plan.Bytes.find("VEL_PULSE"), std::string::npos);
     EXPECT_NE(plan.Bytes.find("[VEL_BEAM]"), std::string::npos);

@@ -243,7 +243,7 @@ class RecordSaveTest : public ::testing::Test {
 TEST_F(RecordSaveTest, WithoutAnotherWriterOurBytesAreWritten) {
   Change(*workspace_, "VELSCOUT", "BuildCostMetal", "48");
   const ArchiveSaveResult saved = Save(*workspace_);
-  ASSERT_TRUE(saved.written()) << saved.Message;
+  ASSERT_TRUE(saved.written()) << saved.outcome.sentence;
   EXPECT_FALSE(saved.OtherWriter);
   EXPECT_TRUE(saved.Rebuilt.empty());
   EXPECT_EQ(OnDisk("units\\VELSCOUT.FBI"), Replaced(UnitA, "=44;", "=48;"));
@@ -264,7 +264,7 @@ TEST_F(RecordSaveTest, ChangesElsewhereToOtherValuesAreKeptWithoutAQuestion) {
   Write(theirA, theirB);
 
   const ArchiveSaveResult saved = Save(*workspace_);
-  ASSERT_TRUE(saved.written()) << saved.Message;
+  ASSERT_TRUE(saved.written()) << saved.outcome.sentence;
   EXPECT_TRUE(saved.OtherWriter);
   const std::string merged = Replaced(theirA, "=44;", "=1111;");
   EXPECT_EQ(OnDisk("units\\VELSCOUT.FBI"), merged);
@@ -291,7 +291,7 @@ TEST_F(RecordSaveTest, AFileWithChangesWaitingStaysOlderThanTheDiskUntilItIsSave
   page.Archive = path_;
   page.Files = {&scout};
   const ArchiveSaveResult saved = workspace_->Record().Save(page);
-  ASSERT_TRUE(saved.written()) << saved.Message;
+  ASSERT_TRUE(saved.written()) << saved.outcome.sentence;
   ASSERT_TRUE(saved.OtherWriter);
   EXPECT_TRUE(workspace_->RefreshFromDisk(path_, saved.Written).empty());
   EXPECT_EQ(Unit(*workspace_, "VELHUT").Data, Replaced(UnitB, "=900;", "=950;")) << "its change is kept";
@@ -315,7 +315,7 @@ TEST_F(RecordSaveTest, TheSameValueChangedOnBothSidesIsAskedAbout) {
     const std::string before = fixtures::ReadBytes(path_);
 
     const ArchiveSaveResult asked = Save(*workspace);
-    EXPECT_EQ(asked.Outcome, ArchiveSaveOutcome::Conflicts);
+    EXPECT_EQ(asked.outcome, ArchiveSaveOutcome::Conflicts);
     ASSERT_EQ(asked.Conflicts.size(), 1u);
     EXPECT_EQ(asked.Conflicts[0].Definition, "VELSCOUT");
     EXPECT_EQ(asked.Conflicts[0].Key, "MaxDamage");
@@ -326,7 +326,7 @@ TEST_F(RecordSaveTest, TheSameValueChangedOnBothSidesIsAskedAbout) {
     EXPECT_FALSE(workspace->Record().Count().Empty());
 
     const ArchiveSaveResult saved = Save(*workspace, [side](const ValueConflict&) { return std::optional(side); });
-    ASSERT_TRUE(saved.written()) << saved.Message;
+    ASSERT_TRUE(saved.written()) << saved.outcome.sentence;
     EXPECT_EQ(OnDisk("units\\VELSCOUT.FBI"), side == Side::Ours ? Replaced(merged, "=299;", "=333;") : merged);
     EXPECT_EQ(saved.KeptTheirs.size(), side == Side::Theirs ? 1u : 0u);
     EXPECT_TRUE(workspace->Record().Count().Empty());
@@ -341,7 +341,7 @@ TEST_F(RecordSaveTest, TwoRunsChangingDifferentKeysOfOneFileBothKeepTheirChange)
   Change(*other, "VELSCOUT", "MaxDamage", "999");
   ASSERT_TRUE(Save(*workspace_).written());
   const ArchiveSaveResult second = Save(*other);
-  ASSERT_TRUE(second.written()) << second.Message;
+  ASSERT_TRUE(second.written()) << second.outcome.sentence;
   EXPECT_TRUE(second.Conflicts.empty());
   EXPECT_EQ(OnDisk("units\\VELSCOUT.FBI"), Replaced(Replaced(UnitA, "=44;", "=48;"), "=310;", "=999;"));
 }
@@ -353,7 +353,7 @@ TEST_F(RecordSaveTest, UndoLastSaveKeepsAChangeAnotherProgramMadeToTheFile) {
   Change(*workspace_, "VELSCOUT", "BuildCostMetal", "1111");
   Write(Replaced(UnitA, "=310;", "=4343;"), UnitB);
   ArchiveSaveResult saved = Save(*workspace_);
-  ASSERT_TRUE(saved.written()) << saved.Message;
+  ASSERT_TRUE(saved.written()) << saved.outcome.sentence;
   workspace_->Record().SetLastSave({std::move(saved.Saved)});
   ASSERT_TRUE(workspace_->Record().CanUndoLastSave());
   EXPECT_TRUE(workspace_->Record().LastSaveChangedSince().empty());
@@ -379,7 +379,7 @@ TEST_F(RecordSaveTest, UndoLastSaveAsksWhereTheSavedValueChangedSince) {
   LineList archives;
   ASSERT_TRUE(workspace_->Record().Apply(workspace_->Record().UndoLastSaveStep({}, archives)).empty());
   const ArchiveSaveResult asked = Save(*workspace_);
-  ASSERT_EQ(asked.Outcome, ArchiveSaveOutcome::Conflicts);
+  ASSERT_EQ(asked.outcome, ArchiveSaveOutcome::Conflicts);
   ASSERT_EQ(asked.Conflicts.size(), 1u);
   EXPECT_EQ(asked.Conflicts[0].Theirs, "2222");
   EXPECT_EQ(asked.Conflicts[0].Ours, "44");
@@ -400,7 +400,7 @@ TEST_F(RecordSaveTest, AWholeTextIsWrittenOverAChangeOnDiskOnlyWhenAsked) {
   request.Archive = path_;
   request.Files = {&scout};
   const ArchiveSaveResult asked = workspace_->Record().Save(request);
-  ASSERT_EQ(asked.Outcome, ArchiveSaveOutcome::Conflicts);
+  ASSERT_EQ(asked.outcome, ArchiveSaveOutcome::Conflicts);
   ASSERT_EQ(asked.Texts.size(), 1u);
   EXPECT_EQ(asked.Texts[0].DiskText, theirs);
   EXPECT_EQ(OnDisk("units\\VELSCOUT.FBI"), theirs);

@@ -86,8 +86,8 @@ class EditSessionTest : public ::testing::Test {
 
 TEST_F(EditSessionTest, SaveStoresRebuildsRowsAndRewritesTheArchive) {
   const EditSaveResult result = SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"});
-  EXPECT_EQ(result.Outcome, EditSaveOutcome::Saved);
-  EXPECT_EQ(result.Message, "");
+  EXPECT_EQ(result.outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(result.outcome.sentence, "");
   EXPECT_EQ(Entry(BeamsPath).Data, "[VEL_PULSE]\r\n{\r\n\tID=7;\r\n}\r\n");
   EXPECT_EQ(Entry(BeamsPath).Changed, 1);
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3", "7"}));
@@ -99,11 +99,11 @@ TEST_F(EditSessionTest, SaveStoresRebuildsRowsAndRewritesTheArchive) {
   EXPECT_FALSE(session_.MemoChanged());
 
   // The next save checks against what this one wrote.
-  EXPECT_EQ(SaveText({"[VEL_PULSE]", "{", "\tID=8;", "}"}).Outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(SaveText({"[VEL_PULSE]", "{", "\tID=8;", "}"}).outcome, EditSaveOutcome::Saved);
 }
 
 TEST_F(EditSessionTest, EmptyTextGivesAnEmptyFileAndNoRows) {
-  EXPECT_EQ(SaveText({}).Outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(SaveText({}).outcome, EditSaveOutcome::Saved);
   EXPECT_EQ(Entry(BeamsPath).PFileSize, 0);
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
   std::vector<FixtureEntry> expected = original_;
@@ -113,7 +113,7 @@ TEST_F(EditSessionTest, EmptyTextGivesAnEmptyFileAndNoRows) {
 
 TEST_F(EditSessionTest, NothingChangedIsNothingToSave) {
   session_.Unlock();  // no change since
-  EXPECT_EQ(session_.Save({"anything"}).Outcome, EditSaveOutcome::Left);
+  EXPECT_EQ(session_.Save({"anything"}).outcome, EditSaveOutcome::Left);
   EXPECT_EQ(ReadArchive(archive_), original_);
 }
 
@@ -122,7 +122,7 @@ TEST_F(EditSessionTest, NothingChangedIsNothingToSave) {
 TEST_F(EditSessionTest, EntryChangedElsewhereIsNotOverwrittenUnasked) {
   const std::vector<FixtureEntry> theirs = ChangedElsewhere(BeamsPath, "[VEL_PULSE]\r\n{\r\n\tID=99;\r\n}\r\n");
   const EditSaveResult result = SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"});
-  EXPECT_EQ(result.Outcome, EditSaveOutcome::ChangedOnDisk);
+  EXPECT_EQ(result.outcome, EditSaveOutcome::ChangedOnDisk);
   ASSERT_TRUE(result.OnDisk.has_value());
   EXPECT_EQ(result.OnDisk->DiskText, "[VEL_PULSE]\r\n{\r\n\tID=99;\r\n}\r\n") << "for Show differences";
   EXPECT_EQ(ReadArchive(archive_), theirs);
@@ -130,7 +130,7 @@ TEST_F(EditSessionTest, EntryChangedElsewhereIsNotOverwrittenUnasked) {
 
   // The answer "Overwrite" writes it over theirs.
   const EditSaveResult overwritten = session_.Overwrite(Entry(BeamsPath));
-  EXPECT_EQ(overwritten.Outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(overwritten.outcome, EditSaveOutcome::Saved);
   std::vector<FixtureEntry> expected = theirs;
   expected[3].Bytes = "[VEL_PULSE]\r\n{\r\n\tID=7;\r\n}\r\n";
   EXPECT_EQ(ReadArchive(archive_), expected);
@@ -141,7 +141,7 @@ TEST_F(EditSessionTest, EntryChangedElsewhereIsNotOverwrittenUnasked) {
 // what the disk holds; the typed text is no longer waiting.
 TEST_F(EditSessionTest, ReloadAfterAChangeElsewhereShowsTheDisksText) {
   ChangedElsewhere(BeamsPath, "[VEL_PULSE]\r\n{\r\n\tID=99;\r\n}\r\n");
-  ASSERT_EQ(SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"}).Outcome, EditSaveOutcome::ChangedOnDisk);
+  ASSERT_EQ(SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"}).outcome, EditSaveOutcome::ChangedOnDisk);
   const ArchiveChange change = workspace_->ReloadArchive(archive_);
   session_.FollowMoves(change.Moves);
   ASSERT_NE(session_.EditEntry(), nullptr);
@@ -154,7 +154,7 @@ TEST_F(EditSessionTest, ReloadAfterAChangeElsewhereShowsTheDisksText) {
 // archive as it is on disk.
 TEST_F(EditSessionTest, ChangeElsewhereToAnotherEntryIsKept) {
   std::vector<FixtureEntry> expected = ChangedElsewhere(ShellPath, "[VEL_MORTAR]\r\n{\r\n\tID=30;\r\n}\r\n");
-  EXPECT_EQ(SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"}).Outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"}).outcome, EditSaveOutcome::Saved);
   expected[3].Bytes = "[VEL_PULSE]\r\n{\r\n\tID=7;\r\n}\r\n";
   EXPECT_EQ(ReadArchive(archive_), expected);
 }
@@ -164,14 +164,14 @@ TEST_F(EditSessionTest, EntryGoneFromTheArchiveIsAChangeOnDisk) {
   changed.erase(changed.begin() + 3);
   WriteArchive(archive_, changed);
   const EditSaveResult result = SaveText({"[VEL_PULSE]", "{", "ID=7;", "}"});
-  EXPECT_EQ(result.Outcome, EditSaveOutcome::ChangedOnDisk);
+  EXPECT_EQ(result.outcome, EditSaveOutcome::ChangedOnDisk);
   ASSERT_TRUE(result.OnDisk.has_value());
   EXPECT_TRUE(result.OnDisk->Gone);
   // Overwriting cannot put back an entry that is gone: one message says so.
   const EditSaveResult overwritten = session_.Overwrite(Entry(BeamsPath));
-  EXPECT_EQ(overwritten.Outcome, EditSaveOutcome::NotWritten);
-  EXPECT_NE(overwritten.Message.find("holds no entry of that name"), std::string::npos) << overwritten.Message;
-  EXPECT_NE(overwritten.Message.find("is kept in Marrowick"), std::string::npos) << overwritten.Message;
+  EXPECT_EQ(overwritten.outcome, EditSaveOutcome::NotWritten);
+  EXPECT_NE(overwritten.outcome.sentence.find("holds no entry of that name"), std::string::npos) << overwritten.outcome.sentence;
+  EXPECT_NE(overwritten.outcome.sentence.find("is kept in Marrowick"), std::string::npos) << overwritten.outcome.sentence;
   EXPECT_EQ(ReadArchive(archive_), changed);
 }
 
@@ -179,8 +179,8 @@ TEST_F(EditSessionTest, EntryGoneFromTheArchiveIsAChangeOnDisk) {
 TEST_F(EditSessionTest, TextThatTheTablesCannotReadIsSavedWithoutRows) {
   const LineList lines{"[VEL_PULSE]", std::string(70000, 'x'), "}"};
   const EditSaveResult result = SaveText(lines);
-  EXPECT_EQ(result.Outcome, EditSaveOutcome::Saved);
-  EXPECT_EQ(result.Message, "Range check error: a line longer than 65,535 characters in " + BeamsPath + " of " +
+  EXPECT_EQ(result.outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(result.outcome.sentence, "Range check error: a line longer than 65,535 characters in " + BeamsPath + " of " +
                                 archive_ + "\nThe text was saved, but the tables do not list it.");
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
   std::vector<FixtureEntry> expected = original_;
@@ -190,8 +190,8 @@ TEST_F(EditSessionTest, TextThatTheTablesCannotReadIsSavedWithoutRows) {
 
 TEST_F(EditSessionTest, TextLargerThanADefinitionFileIsRefusedBeforeItIsStored) {
   const EditSaveResult result = SaveText(LineList(300, std::string(60000, 'x')));  // 18 MB
-  EXPECT_EQ(result.Outcome, EditSaveOutcome::Refused);
-  EXPECT_EQ(result.Message,
+  EXPECT_EQ(result.outcome, EditSaveOutcome::Refused);
+  EXPECT_EQ(result.outcome.sentence,
             "The text is 18,000,600 bytes long, more than the 16 MiB (16,777,216 bytes) that a definition file may "
             "hold. Nothing was saved.");
   EXPECT_EQ(Entry(BeamsPath).Data, BeamsText);
@@ -204,8 +204,8 @@ TEST_F(EditSessionTest, WeightListIsNeverSavedAsAFile) {
   session_.ShowWeightList();
   session_.Unlock();
   EXPECT_EQ(session_.Page(), EditPageState::WeightListEditing);
-  EXPECT_EQ(session_.Save({"Weight a // b = c"}).Outcome, EditSaveOutcome::Left) << "unchanged: nothing to refuse";
-  EXPECT_EQ(SaveText({"Weight a // b = c"}).Outcome, EditSaveOutcome::Refused);
+  EXPECT_EQ(session_.Save({"Weight a // b = c"}).outcome, EditSaveOutcome::Left) << "unchanged: nothing to refuse";
+  EXPECT_EQ(SaveText({"Weight a // b = c"}).outcome, EditSaveOutcome::Refused);
   EXPECT_EQ(ReadArchive(archive_), original_);
 }
 
@@ -218,13 +218,13 @@ TEST_F(EditSessionTest, EntryNotOnDiskIsWrittenAgainLater) {
     if (!full.active()) GTEST_SKIP() << "no file-size limit can be set here";
     failed = SaveText({"[VEL_PULSE]", "{", "\tID=7;", "}"});
   }
-  EXPECT_EQ(failed.Outcome, EditSaveOutcome::NotWritten);
-  EXPECT_NE(failed.Message.find("is kept in Marrowick"), std::string::npos) << failed.Message;
+  EXPECT_EQ(failed.outcome, EditSaveOutcome::NotWritten);
+  EXPECT_NE(failed.outcome.sentence.find("is kept in Marrowick"), std::string::npos) << failed.outcome.sentence;
   EXPECT_EQ(session_.NotOnDisk(), (std::vector<UnPacked*>{&Entry(BeamsPath)}));
   EXPECT_EQ(session_.NotOnDiskOf(archive_).size(), 1u);
   EXPECT_EQ(ReadArchive(archive_), original_);
 
-  EXPECT_EQ(session_.WriteAgain(Entry(BeamsPath)).Outcome, EditSaveOutcome::Saved);
+  EXPECT_EQ(session_.WriteAgain(Entry(BeamsPath)).outcome, EditSaveOutcome::Saved);
   EXPECT_TRUE(session_.NotOnDisk().empty());
   EXPECT_NE(ReadArchive(archive_)[3].Bytes.find("ID=7;"), std::string::npos);
 }

@@ -133,9 +133,9 @@ TEST_P(ValueEditTest, ChangesOnlyTheValueTheTableShows) {
 
     const ValueEditResult result = ReplaceValue(entry, c.section, c.key, c.value);
 
-    ASSERT_EQ(result.Outcome, c.outcome) << result.Message;
+    ASSERT_EQ(result.outcome, c.outcome) << result.outcome.sentence;
     if (c.outcome == ValueEditOutcome::Refused) {
-      EXPECT_NE(result.Message.find(c.expected), std::string::npos) << result.Message;
+      EXPECT_NE(result.outcome.sentence.find(c.expected), std::string::npos) << result.outcome.sentence;
       EXPECT_TRUE(result.Bytes.empty());
       continue;
     }
@@ -308,7 +308,7 @@ TEST(ValueEdit, ChangesOfSeveralSectionsOfOneFileAddUp) {
        {std::tuple{0, "ID", "51"}, std::tuple{2, "ID", "52"}, std::tuple{0, "range", "400"},
         std::tuple{2, "name", "Lance"}, std::tuple{0, "default", "60"}}) {
     const ValueEditResult result = ReplaceValue(entry, text, section, key, value);
-    ASSERT_TRUE(result.Changed()) << key << ": " << result.Message;
+    ASSERT_TRUE(result.Changed()) << key << ": " << result.outcome.sentence;
     text = result.Bytes;
   }
   EXPECT_EQ(text,
@@ -339,18 +339,18 @@ TEST(RemoveValue, TakesOutTheLineOfAKeyAlone) {
     const std::string text = fixtures::WithLineEnd(Scout, lineEnd);
     const UnPacked entry = EntryOf(text);
     const ValueEditResult added = ReplaceValue(entry, text, -1, "MaxVelocity", "2");
-    ASSERT_EQ(added.Outcome, ValueEditOutcome::Added) << added.Message;
+    ASSERT_EQ(added.outcome, ValueEditOutcome::Added) << added.outcome.sentence;
     const ValueEditResult removed = RemoveValue(entry, added.Bytes, -1, "maxvelocity");
-    ASSERT_EQ(removed.Outcome, ValueEditOutcome::Replaced) << removed.Message;
+    ASSERT_EQ(removed.outcome, ValueEditOutcome::Replaced) << removed.outcome.sentence;
     EXPECT_EQ(removed.Bytes, text);
     EXPECT_EQ(removed.OldValue, "2");
   }
   const std::string shared = "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT; Side=VEL;\r\n\tMaxDamage=310; // pass 3\r\n}\r\n";
   const UnPacked entry = EntryOf(shared);
-  EXPECT_EQ(RemoveValue(entry, shared, -1, "Side").Outcome, ValueEditOutcome::Refused);
-  EXPECT_EQ(RemoveValue(entry, shared, -1, "MaxVelocity").Outcome, ValueEditOutcome::Unchanged);
+  EXPECT_EQ(RemoveValue(entry, shared, -1, "Side").outcome, ValueEditOutcome::Refused);
+  EXPECT_EQ(RemoveValue(entry, shared, -1, "MaxVelocity").outcome, ValueEditOutcome::Unchanged);
   const ValueEditResult commented = RemoveValue(entry, shared, -1, "MaxDamage");
-  ASSERT_EQ(commented.Outcome, ValueEditOutcome::Replaced);
+  ASSERT_EQ(commented.outcome, ValueEditOutcome::Replaced);
   EXPECT_EQ(commented.Bytes, "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT; Side=VEL;\r\n}\r\n");
 }
 

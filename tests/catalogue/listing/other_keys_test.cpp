@@ -284,7 +284,7 @@ TEST_F(KeyColumns, ACsvColumnOfAKeyWithoutAColumnChangesIt) {
       "101,2.5,650,1,/mods/alpha.hpi,units\\VELSCOUT.FBI\r\n"
       "102,1.10,,,/mods/alpha.hpi,units\\VELWARDN.FBI\r\n";
   const CsvImportPreview preview = PreviewCsvImport(csv, listing.view, &unlisted, "units");
-  EXPECT_EQ(preview.Problem, "");
+  EXPECT_EQ(preview.outcome.sentence, "");
   EXPECT_EQ(preview.IgnoredColumns, std::vector<std::string>{"column 'Rnage': the units table has no such column"});
   ASSERT_EQ(preview.Values.Changes.size(), 1u);
   const ValueChange& change = preview.Values.Changes[0];

@@ -44,6 +44,15 @@ Texts ColumnTexts(const ReportView& view, int column) {
   return texts;
 }
 
+// What the program is to tell the user of an open: each archive's problems, in order.
+Texts ProblemsOf(const std::vector<ArchiveLoad>& loads) {
+  Texts problems;
+  for (const ArchiveLoad& load : loads) {
+    if (std::string problem = Workspace::LoadProblem(load); !problem.empty()) problems.push_back(std::move(problem));
+  }
+  return problems;
+}
+
 Texts Captions(const ReportView& view) {
   Texts captions;
   for (int i = 0; i < view.ColumnCount(); ++i) captions.push_back(view.Column(i).Caption);
@@ -201,12 +210,11 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
   fixtures::DamageChunk(damaged, 2);
   const std::string good = WriteMod("A.hpi", "5");
 
-  fixtures::RecordingInterface recorder;
-  ScopedUserInterface installed(recorder);
-  workspace_->OpenArchives({PathOf("BAD.hpi"), PathOf("NONE.hpi"), damaged, good});
+  const std::vector<ArchiveLoad> loads =
+      workspace_->OpenArchives({PathOf("BAD.hpi"), PathOf("NONE.hpi"), damaged, good});
 
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "5"})) << "what could be read is listed";
-  EXPECT_EQ(recorder.Messages,
+  EXPECT_EQ(ProblemsOf(loads),
             (Texts{"Could not open " + PathOf("BAD.hpi") + ": the file is not a Veldrane archive",
                    "Could not open " + PathOf("NONE.hpi") + ": the file does not exist",
                    "Some files of " + damaged +
@@ -219,11 +227,8 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
 // An archive that failed to open is not remembered: once the user has mended it, the
 // next pick loads it.
 TEST_F(WorkspaceTest, AFailedOpenIsTriedAgainOnTheNextPick) {
-  fixtures::RecordingInterface recorder;
-  ScopedUserInterface installed(recorder);
   const std::string path = PathOf("LATER.hpi");
-  workspace_->OpenArchives({path});
-  EXPECT_EQ(recorder.Messages.size(), 1u);
+  EXPECT_EQ(ProblemsOf(workspace_->OpenArchives({path})).size(), 1u);
   EXPECT_TRUE(workspace_->OpenedArchives->empty());
 
   WriteMod("LATER.hpi", "7");
@@ -260,10 +265,7 @@ TEST_P(OpenFailureTest, NamesTheCause) {
   c.make(path);
   std::optional<fixtures::UnprivilegedScope> unprivileged;
   if (c.unprivileged && getuid() == 0 && !unprivileged.emplace().active()) GTEST_SKIP() << "cannot drop root's rights";
-  fixtures::RecordingInterface recorder;
-  ScopedUserInterface installed(recorder);
-  workspace_->OpenArchives({path});
-  EXPECT_EQ(recorder.Messages, (Texts{"Could not open " + path + ": " + c.reason}));
+  EXPECT_EQ(ProblemsOf(workspace_->OpenArchives({path})), (Texts{"Could not open " + path + ": " + c.reason}));
   EXPECT_EQ(workspace_->LoadedArchives(), 0);
 }
 
@@ -408,7 +410,7 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
                                rowsWhenListed[listing.Directory] = listing.View.RowCount();
                              EXPECT_EQ(sorts["weapons"].sorts, 1);
                            }};
-  workspace_->OpenArchives({a, b}, {}, LoadProblems::Keep, &front);
+  workspace_->OpenArchives({a, b}, {}, &front);
 
   EXPECT_EQ(listedCalls, 1);
   EXPECT_EQ(rowsWhenListed, (std::map<std::string, int>{
@@ -416,7 +418,7 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   for (auto& [directory, counter] : sorts) EXPECT_EQ(counter.sorts, 1) << directory;
   Workspace plain;
   plain.SetUp();
-  plain.OpenArchives({a, b}, {}, LoadProblems::Keep);
+  plain.OpenArchives({a, b});
   for (std::size_t i = 0; i < 4; ++i) {
     const Listing listing = workspace_->Listings()[i];
     const Listing without = plain.Listings()[i];
@@ -447,8 +449,6 @@ TEST_F(WorkspaceTest, LineTooLongSkipsThatFileOnly) {
                             File("weapons\\L.TDF", "[L]\r\n{\r\nID=9;\r\n}\r\n" + std::string(70000, 'x')),
                             File("weapons\\M.TDF", "[M]\r\n{\r\nID=8;\r\n}\r\n"),
                             Directory("download"), File("download\\D.TDF", "[M]\r\n{\r\nUNITMENU=M;\r\n}\r\n")});
-  fixtures::RecordingInterface recorder;
-  ScopedUserInterface installed(recorder);
   const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({longWeapon, WriteMod("A.hpi", "1")});
 
   const std::string message =
@@ -456,14 +456,14 @@ TEST_F(WorkspaceTest, LineTooLongSkipsThatFileOnly) {
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads[0].UnreadDefinitions, (Texts{message}));
   EXPECT_TRUE(loads[1].UnreadDefinitions.empty());
-  EXPECT_EQ(recorder.Messages, (Texts{message + "\nThat file is not listed."}));
+  EXPECT_EQ(ProblemsOf(loads), (Texts{message + "\nThat file is not listed."}));
   EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 0), (Texts{"1", "8"}));
   EXPECT_EQ(workspace_->DownloadView.RowCount(), 2);
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
 
-  workspace_->OpenArchives({WriteMod("B.hpi", "2")});
+  const std::vector<ArchiveLoad> later = workspace_->OpenArchives({WriteMod("B.hpi", "2")});
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "2"}));
-  EXPECT_EQ(recorder.Messages.size(), 1u) << "the skipped file is not read again";
+  EXPECT_EQ(ProblemsOf(later), Texts{}) << "the skipped file is not read again";
 }
 
 // A definition file larger than a definition can sensibly be is not read at all (a
@@ -472,13 +472,11 @@ TEST_F(WorkspaceTest, DefinitionFileOverTheSizeLimitIsNotRead) {
   const std::string path = PathOf("BIG.hpi");
   WriteArchive(path, {Directory("units"), File("units\\BIG.FBI", std::string(MaxDefinitionFileSize + 1, ' ')),
                       File("units\\A.FBI", "UnitNumber=1;")});
-  fixtures::RecordingInterface recorder;
-  ScopedUserInterface installed(recorder);
   const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({path});
   ASSERT_EQ(loads.size(), 1u);
   ASSERT_EQ(loads[0].UnreadableFiles.size(), 1u);
   EXPECT_TRUE(loads[0].UnreadableFiles[0].TooLarge);
-  EXPECT_EQ(recorder.Messages,
+  EXPECT_EQ(ProblemsOf(loads),
             (Texts{"Some files of " + path +
                    " are larger than the 16 MiB (16,777,216 bytes) that a definition file may hold, so they were "
                    "not read:\nunits\\BIG.FBI: 16,777,217 bytes"}));
@@ -587,7 +585,7 @@ TEST_F(WorkspaceTest, ReloadShowsTheArchiveAsItIsNow) {
   EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{b}));
 
   const ArchiveChange change = workspace_->ReloadArchive(b);
-  EXPECT_TRUE(change.Load.Opened);
+  EXPECT_EQ(change.Load.outcome, LoadOutcome::Opened);
   EXPECT_TRUE(workspace_->ArchivesChangedOnDisk().empty());
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 1), (Texts{"", "", "VELX2", "VELZ"})) << "still sorted by name";
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "3", "22", "23"}));
@@ -637,8 +635,8 @@ TEST_F(WorkspaceTest, ReloadOfAnArchiveThatNoLongerOpensChangesNothing) {
   std::filesystem::remove(a);
   EXPECT_EQ(workspace_->ArchivesChangedOnDisk(), (LineList{a}));
   const ArchiveChange change = workspace_->ReloadArchive(a);
-  EXPECT_FALSE(change.Load.Opened);
-  EXPECT_EQ(change.Load.OpenFailure.kind, archive::ErrorKind::NotFound);
+  EXPECT_EQ(change.Load.outcome, LoadOutcome::NotOpened);
+  EXPECT_EQ(change.Load.outcome.cause.kind, archive::ErrorKind::NotFound);
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1"}));
 }
 
