@@ -153,6 +153,14 @@ void DefinitionFileChanges::DuplicateUnit(const ReportRow& row) {
 void DefinitionFileChanges::DeleteUnit(const ReportRow& row) {
   if (row.Data == nullptr) return;
   const std::string name = DefinitionName(workspace_.ListingOf(ListingKind::Units).View, row);
+  // Save All writes the tables' changes first: the file would then no longer be the one
+  // whose removal waits, and the removal would be refused.
+  if (workspace_.Record().IsPending(*row.Data) || workspace_.Record().HoldsText(*row.Data)) {
+    dialogs_.ShowMessage(&window_, MessageText("The unit is not deleted: " + row.Data->UnpackedFile +
+                                               " has changes waiting in the tables. Save them (Save All) or undo "
+                                               "them first."));
+    return;
+  }
   if (!AskToDelete(MessageText("Delete the unit " + name + ", its file " + row.Data->UnpackedFile + " in " +
                                row.Data->ParentFile + "?\n\nThe file goes when the changes are saved; Undo on the "
                                                       "Files tab brings it back until then.")))

@@ -104,6 +104,7 @@ class DefinitionFileChangesTest : public QObject {
   void duplicateUnitRefusesANameInUse();
   void undoOnTheFilesTabDropsTheUnitCopy();
   void deleteUnitRemovesItsFileOnSaveAll();
+  void deleteUnitWithChangesWaitingIsRefused();
   void deleteUnitChangedOnDiskMeanwhileIsRefused();
 
  private:
@@ -438,6 +439,28 @@ void DefinitionFileChangesTest::deleteUnitRemovesItsFileOnSaveAll() {
   QVERIFY(!UnitCell("VELSCOUT", "UnitName").isValid());
   QVERIFY(UnitCell("VELWARDN", "UnitName").isValid());
   QCOMPARE(namingScout().size(), 1);
+}
+
+// A unit whose file has value changes waiting is not deleted: Save All would write
+// those first, and the file's removal would then be refused.
+void DefinitionFileChangesTest::deleteUnitWithChangesWaitingIsRefused() {
+  Controls().MainPanelControl->setCurrentWidget(Controls().UnitSheet);
+  Units()->setFocus();
+  Units()->setCurrentIndex(UnitCell("VELSCOUT", "MaxDamage"));
+  QTest::keyClick(Units(), Qt::Key_F2);
+  auto* editor = Form().findChild<QLineEdit*>("CellEditor");
+  QVERIFY(editor != nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "333");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTRY_COMPARE(UnitCell("VELSCOUT", "MaxDamage").data().toString(), QString("333"));
+  QVERIFY(!Pending().isEmpty());
+  RunOnUnit("VELSCOUT", "DeleteDefinition1");
+  QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList());  // not even asked
+  QCOMPARE(fixture_->Dialogs.Messages,
+           QStringList{"The unit is not deleted: units\\VELSCOUT.FBI has changes waiting in the tables. Save them "
+                       "(Save All) or undo them first."});
+  QVERIFY(!Files().AnyPending());
 }
 
 // Another program changed the unit's file after it was read: Save All refuses the
