@@ -132,7 +132,7 @@ void DefinitionFileChanges::DuplicateUnit(const ReportRow& row) {
   const std::string name = DefinitionName(workspace_.ListingOf(ListingKind::Units).View, row);
   const std::optional<std::string> newName =
       AskName(MessageText("The name of the new unit, a copy of " + name +
-                          " (its file is units\\NEWNAME.FBI; it waits on the Files tab until Save All):"),
+                          " (a new file in units, waiting on the Files tab until Save All):"),
               MessageText(name + "_COPY"));
   if (!newName) return;
   const PlannedFileChange plan = PlanDuplicate(workspace_, ListingKind::Units, row, *newName);
