@@ -62,9 +62,9 @@ void DefinitionFileChanges::AttachListing(ListingKind kind, TableSheet& sheet) {
               [this](const ReportRow& row) { DuplicateUnit(row); })
         ->setStatusTip(Translated("Copies the unit's file under a new name; the copy waits on the Files tab "
                                   "until Save All"));
-    RowAction(sheet, Translated("Delete definition"), "DeleteDefinition1",
-              [this](const ReportRow& row) { DeleteUnit(row); })
-        ->setStatusTip(Translated("Deletes the unit's file; the deletion waits on the Files tab until Save All"));
+    RowAction(sheet, Translated("Delete definition"), "DeleteDefinition1", [this](const ReportRow& row) {
+      DeleteUnit(row);
+    })->setStatusTip(Translated("Deletes the unit's file; the deletion waits on the Files tab until Save All"));
     return;
   }
   if (kind == ListingKind::Weapons) {
@@ -162,8 +162,9 @@ void DefinitionFileChanges::DeleteUnit(const ReportRow& row) {
     return;
   }
   if (!AskToDelete(MessageText("Delete the unit " + name + ", its file " + row.Data->UnpackedFile + " in " +
-                               row.Data->ParentFile + "?\n\nThe file goes when the changes are saved; Undo on the "
-                                                      "Files tab brings it back until then.")))
+                               row.Data->ParentFile +
+                               "?\n\nThe file goes when the changes are saved; Undo on the "
+                               "Files tab brings it back until then.")))
     return;
   const PlannedFileChange plan = PlanDeleteDefinition(workspace_, ListingKind::Units, row);
   QString why = plan.ok() ? QString() : MessageText(plan.Message);

@@ -309,7 +309,8 @@ QString FilesTab::AddPlannedStep(FileChangeStep step) {
     } else {
       const FileNode* there = tree->Find(change.Path);
       if (there == nullptr || there->IsFolder)
-        return tr("%1 is no longer in %2 as the Files tab shows it").arg(Latin1(change.Path), MessageText(step.Archive));
+        return tr("%1 is no longer in %2 as the Files tab shows it")
+            .arg(Latin1(change.Path), MessageText(step.Archive));
       // The content the step before gave it, else the one it has on disk.
       if (there->Content) change.Expected = archive::ContentHashOf(*there->Content);
       if (!change.Expected) change.Expected = HashOf(*model_, *there);

@@ -127,7 +127,8 @@ class DefinitionFileChangesTest : public QObject {
   // The Problems tab's sentences, as it lists them once shown.
   QStringList ProblemSentences() const {
     Controls().MainPanelControl->setCurrentWidget(Controls().ProblemSheet);
-    return FormFixture::ColumnTexts(Controls().ProblemView, FormFixture::ColumnNamed(Controls().ProblemView, "Sentence"));
+    return FormFixture::ColumnTexts(Controls().ProblemView,
+                                    FormFixture::ColumnNamed(Controls().ProblemView, "Sentence"));
   }
 
   std::unique_ptr<FormFixture> fixture_;
@@ -355,8 +356,8 @@ void DefinitionFileChangesTest::duplicateUnitTakesTheLowestFreeNumberOfEveryArch
   QCOMPARE(Controls().DownloadView->model()->rowCount(), menus);
   const std::vector<fixtures::ReadEntry> after = EntriesOnDisk(beams_);
   const std::string copyPath = "units\\VELSCOUT2.FBI";
-  QCOMPARE(ContentOf(after, copyPath),
-           Replaced(Replaced(ScoutText, "unitname=VELSCOUT;", "unitname=VELSCOUT2;"), "UnitNumber=1;", "UnitNumber=3;"));
+  QCOMPARE(ContentOf(after, copyPath), Replaced(Replaced(ScoutText, "unitname=VELSCOUT;", "unitname=VELSCOUT2;"),
+                                                "UnitNumber=1;", "UnitNumber=3;"));
   QCOMPARE(OthersThan(after, copyPath), before);
   QCOMPARE(EntriesOnDisk(lances_), lancesBefore);
   // The check ran over the result: no unit number or name is given twice.
@@ -367,12 +368,15 @@ void DefinitionFileChangesTest::duplicateUnitRefusesANameInUse_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");
   QTest::newRow("a unit of the other archive, another case")
-      << "velwardn" << "The unit is not duplicated: a unit named 'velwardn' is defined already in {lances} "
-                       "(units\\VELWARDN.FBI).";
+      << "velwardn"
+      << "The unit is not duplicated: a unit named 'velwardn' is defined already in {lances} "
+         "(units\\VELWARDN.FBI).";
   QTest::newRow("a name that would end the value")
-      << "VEL;SCOUT" << "The unit is not duplicated: 'VEL;SCOUT' cannot name a new unit: ";
-  QTest::newRow("beyond one byte") << "VEL\u0141UK" << "The name holds a character that a definition file cannot "
-                                                       "hold: nothing is duplicated.";
+      << "VEL;SCOUT"
+      << "The unit is not duplicated: 'VEL;SCOUT' cannot name a new unit: ";
+  QTest::newRow("beyond one byte") << "VEL\u0141UK"
+                                   << "The name holds a character that a definition file cannot "
+                                      "hold: nothing is duplicated.";
 }
 
 // A name that an open archive's unit has, or that a file cannot hold, is refused with
@@ -400,8 +404,9 @@ void DefinitionFileChangesTest::undoOnTheFilesTabDropsTheUnitCopy() {
   RunOnUnit("VELSCOUT", "DuplicateUnit1");
   QCOMPARE(fixture_->Dialogs.DialogsRun, QStringList{"NewNameDialog"});  // not asked again
   QCOMPARE(fixture_->Dialogs.Messages.size(), 1);
-  QVERIFY(fixture_->Dialogs.Messages.front().startsWith("The unit is not duplicated: changes of files in the units "
-                                                        "folder wait on the Files tab."));
+  QVERIFY(
+      fixture_->Dialogs.Messages.front().startsWith("The unit is not duplicated: changes of files in the units "
+                                                    "folder wait on the Files tab."));
   Files().UndoAction()->trigger();
   QVERIFY(!Files().AnyPending());
   QVERIFY(!Form().windowTitle().endsWith(" *"));
@@ -470,9 +475,9 @@ void DefinitionFileChangesTest::deleteUnitChangedOnDiskMeanwhileIsRefused() {
   RunOnUnit("VELSCOUT", "DeleteDefinition1");
   const std::string theirs = Replaced(ScoutText, "MaxDamage=310;", "MaxDamage=320;");
   fixture_->Archive("beams.ufo", {{BeamsPath, BeamsText},
-                                 {ScoutPath, theirs},
-                                 {"download\\VELHUT.TDF", MenuText},
-                                 {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
+                                  {ScoutPath, theirs},
+                                  {"download\\VELHUT.TDF", MenuText},
+                                  {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
   const std::vector<fixtures::ReadEntry> before = EntriesOnDisk(beams_);
   QVERIFY(!Form().Changes().SaveAll());
   QCOMPARE(fixture_->Dialogs.Messages.size(), 1);
