@@ -1,6 +1,9 @@
 #include "app/changes/definition_file_changes.h"
 
+#include <cstddef>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -43,13 +46,27 @@ QDialogButtonBox* QuestionButtons(QDialog& dialog, const QString& question, cons
 }  // namespace
 
 DefinitionFileChanges::DefinitionFileChanges(Workspace& workspace, ChangeCommands& changes, WindowDialogs& dialogs,
-                                             QWidget& window, Guard guard)
-    : workspace_(workspace), changes_(changes), dialogs_(dialogs), window_(window), guard_(std::move(guard)) {}
+                                             QWidget& window, Guard guard, FileSteps files)
+    : workspace_(workspace),
+      changes_(changes),
+      dialogs_(dialogs),
+      window_(window),
+      guard_(std::move(guard)),
+      files_(std::move(files)) {}
 
 DefinitionFileChanges::~DefinitionFileChanges() = default;
 
 void DefinitionFileChanges::AttachListing(ListingKind kind, TableSheet& sheet) {
-  if (kind == ListingKind::Units) return;  // a unit is a file of its own
+  if (kind == ListingKind::Units) {
+    RowAction(sheet, Translated("Duplicate unit..."), "DuplicateUnit1",
+              [this](const ReportRow& row) { DuplicateUnit(row); })
+        ->setStatusTip(Translated("Copies the unit's file under a new name; the copy waits on the Files tab "
+                                  "until Save All"));
+    RowAction(sheet, Translated("Delete definition"), "DeleteDefinition1", [this](const ReportRow& row) {
+      DeleteUnit(row);
+    })->setStatusTip(Translated("Deletes the unit's file; the deletion waits on the Files tab until Save All"));
+    return;
+  }
   if (kind == ListingKind::Weapons) {
     weapons_ = sheet.Shown();
     RowAction(sheet, Translated("Duplicate weapon..."), "DuplicateWeapon1",
@@ -59,7 +76,7 @@ void DefinitionFileChanges::AttachListing(ListingKind kind, TableSheet& sheet) {
             [this, kind](const ReportRow& row) { DeleteDefinition(kind, row); });
 }
 
-void DefinitionFileChanges::RowAction(TableSheet& sheet, const QString& caption, const char* name,
+QAction* DefinitionFileChanges::RowAction(TableSheet& sheet, const QString& caption, const char* name,
                                           const std::function<void(const ReportRow&)>& command) {
   // The sheet holds it: tests and scripts find it there by its name.
   auto* action = new QAction(caption, &sheet.Sheet());
@@ -73,6 +90,7 @@ void DefinitionFileChanges::RowAction(TableSheet& sheet, const QString& caption,
     });
   });
   sheet.AddRowAction(action);
+  return action;
 }
 
 void DefinitionFileChanges::DuplicateWeapon(const ReportRow& row) {
@@ -102,7 +120,69 @@ void DefinitionFileChanges::DuplicateWeapon(const ReportRow& row) {
   }
 }
 
+void DefinitionFileChanges::DuplicateUnit(const ReportRow& row) {
+  // The tables know the saved archives only: a unit file that waits to be added, moved
+  // or replaced would escape the checks of the new name and UnitNumber.
+  if (files_.AnyIn("units")) {
+    dialogs_.ShowMessage(&window_, Translated("The unit is not duplicated: changes of files in the units folder wait "
+                                              "on the Files tab. Save them first (Save All), so that the new unit's "
+                                              "name and UnitNumber are checked against them."));
+    return;
+  }
+  const std::string name = DefinitionName(workspace_.ListingOf(ListingKind::Units).View, row);
+  const std::optional<std::string> newName =
+      AskName(MessageText("The name of the new unit, a copy of " + name +
+                          " (a new file in units, waiting on the Files tab until Save All):"),
+              MessageText(name + "_COPY"));
+  if (!newName) return;
+  const PlannedFileChange plan = PlanDuplicate(workspace_, ListingKind::Units, row, *newName);
+  QString why = plan.ok() ? QString() : MessageText(plan.outcome.sentence);
+  if (plan.ok()) {
+    PendingFileChange change;
+    change.Kind = archive::FileChangeKind::Put;
+    change.Path = plan.Path;
+    const auto* bytes = reinterpret_cast<const std::byte*>(plan.Bytes.data());
+    change.Content = std::make_shared<const std::vector<std::byte>>(bytes, bytes + plan.Bytes.size());
+    why = files_.Add({plan.Archive,
+                      "copy " + name + " as " + *newName + " (UnitNumber " + std::to_string(plan.Number) + ")",
+                      {std::move(change)}});
+  }
+  if (!why.isEmpty()) dialogs_.ShowMessage(&window_, Translated("The unit is not duplicated: %1.").arg(why));
+}
+
+void DefinitionFileChanges::DeleteUnit(const ReportRow& row) {
+  if (row.Data == nullptr) return;
+  const std::string name = DefinitionName(workspace_.ListingOf(ListingKind::Units).View, row);
+  // Save All writes the tables' changes first: the file would then no longer be the one
+  // whose removal waits, and the removal would be refused.
+  if (workspace_.Record().IsPending(*row.Data) || workspace_.Record().HoldsText(*row.Data)) {
+    dialogs_.ShowMessage(&window_, MessageText("The unit is not deleted: " + row.Data->UnpackedFile +
+                                               " has changes waiting in the tables. Save them (Save All) or undo "
+                                               "them first."));
+    return;
+  }
+  if (!AskToDelete(MessageText("Delete the unit " + name + ", its file " + row.Data->UnpackedFile + " in " +
+                               row.Data->ParentFile +
+                               "?\n\nThe file goes when the changes are saved; Undo on the "
+                               "Files tab brings it back until then.")))
+    return;
+  const PlannedFileChange plan = PlanDeleteDefinition(workspace_, ListingKind::Units, row);
+  QString why = plan.ok() ? QString() : MessageText(plan.outcome.sentence);
+  if (plan.ok()) {
+    PendingFileChange change;
+    change.Kind = archive::FileChangeKind::Remove;
+    change.Path = plan.Path;
+    change.Expected = plan.Expected;
+    why = files_.Add({plan.Archive, "delete " + plan.Path, {std::move(change)}});
+  }
+  if (!why.isEmpty()) dialogs_.ShowMessage(&window_, Translated("The unit is not deleted: %1.").arg(why));
+}
+
 void DefinitionFileChanges::DeleteDefinition(ListingKind kind, const ReportRow& row) {
+  if (kind == ListingKind::Units) {
+    DeleteUnit(row);
+    return;
+  }
   const Listing listing = workspace_.ListingOf(kind);
   const std::string name = DefinitionName(listing.View, row);
   if (row.Data == nullptr) return;

@@ -295,6 +295,32 @@ void FilesTab::Push(FileChangeStep step) {
   emit PendingChanged();
 }
 
+QString FilesTab::AddPlannedStep(FileChangeStep step) {
+  ShowNow();
+  std::unique_ptr<FileTree> tree = model_->TreeOf(step.Archive, pending_);
+  if (!tree) return tr("%1 is not open").arg(MessageText(step.Archive));
+  for (PendingFileChange& change : step.Changes) {
+    const bool added = change.Kind == archive::FileChangeKind::Put && !change.Replace;
+    if (added) {
+      const PathCheck check = CheckNewPath(*tree, change.Path, false);
+      if (check.Result == PathCheck::Outcome::Refused) return check.Why;
+      if (check.There != nullptr)
+        return tr("%1 holds %2 already").arg(MessageText(step.Archive), Latin1(PathOf(*check.There)));
+    } else {
+      const FileNode* there = tree->Find(change.Path);
+      if (there == nullptr || there->IsFolder)
+        return tr("%1 is no longer in %2 as the Files tab shows it")
+            .arg(Latin1(change.Path), MessageText(step.Archive));
+      // The content the step before gave it, else the one it has on disk.
+      if (there->Content) change.Expected = archive::ContentHashOf(*there->Content);
+      if (!change.Expected) change.Expected = HashOf(*model_, *there);
+    }
+    tree->Apply(change);
+  }
+  Push(std::move(step));
+  return {};
+}
+
 void FilesTab::Undo() {
   pending_.Undo();
   Refresh();

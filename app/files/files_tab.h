@@ -78,6 +78,13 @@ class FilesTab : public QObject, public PendingWork {
   // The archive is closed or read again: its steps go (said, where any were left).
   void ArchiveLeaving(const std::string& archive) override;
 
+  // A change of files planned elsewhere (the tables' row menu copies a unit's file or
+  // deletes it), kept as one step of this tab, undone here: each change is checked
+  // against the archive as the tab shows it, waiting steps applied (a new file may not
+  // meet one there; a file removed or replaced must still be there, and one that a step
+  // gave new content is expected with that content). Why it cannot wait, or empty.
+  QString AddPlannedStep(FileChangeStep step);
+
   // The commands, as their actions run them, on the rows chosen in the tree.
   void ExtractChosen();
   void AddFiles();

@@ -4,6 +4,8 @@
 #include <span>
 #include <utility>
 
+#include "archive/format/path.h"
+
 namespace marrowick {
 
 archive::FileChange PendingFileChange::AsFileChange() const {
@@ -40,6 +42,20 @@ std::vector<PendingFileChange> PendingFileChanges::ChangesOf(const std::string& 
     if (step.Archive == archive) changes.insert(changes.end(), step.Changes.begin(), step.Changes.end());
   }
   return changes;
+}
+
+bool PendingFileChanges::AnyIn(std::string_view folder) const {
+  // The folder itself (moved or removed as a whole) or anything below it.
+  const auto inFolder = [folder](std::string_view path) {
+    return archive::NamesEqual(path.substr(0, folder.size()), folder) &&
+           (path.size() == folder.size() || path[folder.size()] == '\\');
+  };
+  for (const FileChangeStep& step : done_) {
+    for (const PendingFileChange& change : step.Changes) {
+      if (inFolder(change.Path) || (change.Kind == archive::FileChangeKind::Move && inFolder(change.To))) return true;
+    }
+  }
+  return false;
 }
 
 LineList PendingFileChanges::Archives() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/format/content_hash.h"
@@ -51,6 +52,9 @@ class PendingFileChanges {
   // The archives with steps done, in the order of their first step.
   LineList Archives() const;
   bool Empty() const { return done_.empty(); }
+  // Whether a step done puts, moves or removes anything in folder ("units") or the
+  // folder itself, letter case aside, in any archive.
+  bool AnyIn(std::string_view folder) const;
   // Steps done in all archives.
   std::size_t StepCount() const { return done_.size(); }
   // The archive was saved, closed or read again: its steps go, done or undone.

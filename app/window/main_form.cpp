@@ -191,7 +191,10 @@ void TMainForm::BuildParts() {
                                                 *MainPanel, guard_);
   docks_ = std::make_unique<PanelDocks>(*this, workspace_, *editPage_, dialogs_, *tables_, guard_);
   keyColumns_ = std::make_unique<KeyColumnChoices>(workspace_, dialogs_, *this, *tables_, guard_);
-  definitionFiles_ = std::make_unique<DefinitionFileChanges>(workspace_, *changes_, dialogs_, *this, guard_);
+  definitionFiles_ = std::make_unique<DefinitionFileChanges>(
+      workspace_, *changes_, dialogs_, *this, guard_,
+      DefinitionFileChanges::FileSteps{[this](FileChangeStep step) { return files_->AddPlannedStep(std::move(step)); },
+                                       [this](std::string_view folder) { return files_->Pending().AnyIn(folder); }});
   for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
                                  ListingKind::Corpses}) {
     definitionFiles_->AttachListing(kind, tables_->SheetOf(kind));

@@ -169,7 +169,7 @@ void ReferencesTest::rowMenuGoesToWhatTheRowNamesAndListsWhatNamesIt() {
   const QModelIndex scout = FormFixture::CellOf(units, "UnitName", "VELSCOUT", "Name");
   QCOMPARE(RowMenu(units, scout, "Go to VEL_PULSE"),
            (QStringList{"&Open", "&Compare", "C&hange values...", "Cop&y", "Go to VELSCOUT_DEAD", "Go to VEL_PULSE",
-                        "Go to vel_spark", "Used by (1)"}));
+                        "Go to vel_spark", "Used by (1)", "Duplicate unit...", "Delete definition"}));
   QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().WeaponSheet);
   QCOMPARE(CurrentName(weapons, "SName"), QString("VEL_PULSE"));
 
@@ -178,7 +178,7 @@ void ReferencesTest::rowMenuGoesToWhatTheRowNamesAndListsWhatNamesIt() {
   QVERIFY(RowMenu(weapons, spark).contains("Used by (1)"));
   const QModelIndex hawk = FormFixture::CellOf(units, "UnitName", "VELHAWK", "Name");
   Controls().MainPanelControl->setCurrentWidget(Controls().UnitSheet);
-  QCOMPARE(RowMenu(units, hawk).last(), QString("Used by (0) (off)"));
+  QVERIFY(RowMenu(units, hawk).contains("Used by (0) (off)"));
 
   Controls().MainPanelControl->setCurrentWidget(Controls().WeaponSheet);
   QStringList listed;
