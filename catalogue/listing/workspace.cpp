@@ -116,6 +116,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     for (std::size_t i = 0; i < listings.size(); ++i) countsBefore[i] = listings[i].Table.Count;
     try {
       for (std::size_t i = 0; load.Opened && i < listings.size(); ++i) {
+        if (loadsOnly_ && static_cast<std::size_t>(*loadsOnly_) != i) continue;
         const Listing& listing = listings[i];
         const LoadReport report =
             LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,

@@ -143,7 +143,13 @@ int SetValues(const SetRequest& request) {
   if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
   const FilterOption filter(listing.View, DefinitionArgument(request.Filter, "set: --filter"), "set");
   listing.View.SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
-  if (filter.NamesComputedColumns()) ReadKeysForComputedColumns(*workspace, request.Table);
+  // Computed columns may take values from another table (a unit's weapons): then every
+  // folder is read, else only the table's own.
+  if (filter.NamesComputedColumns()) {
+    ReadKeysForComputedColumns(*workspace, request.Table);
+  } else {
+    workspace->SetLoadsOnly(request.Table);
+  }
 
   workspace->SetListUnnumbered(request.All);
   // What could not be read is named; the rest is changed, and the command then fails.

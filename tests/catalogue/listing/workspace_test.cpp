@@ -428,6 +428,31 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   }
 }
 
+// A workspace that loads one listing reads only that folder: its rows are those of a
+// full load, the other tables stay empty, and a damaged file elsewhere is not read.
+TEST_F(WorkspaceTest, LoadingOneListingReadsOnlyItsFolder) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = PathOf("B.hpi");
+  WriteArchive(b, {Directory("units"), File("units\\B.FBI", "UnitNumber=2;"), Directory("weapons"),
+                   File("weapons\\BAD.TDF", "[VEL_BAD]{ID=7;}")});
+  fixtures::DamageChunk(b, 1);
+  workspace_->SetLoadsOnly(ListingKind::Units);
+  const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({a, b}, {}, LoadProblems::Keep);
+
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_TRUE(loads[1].Opened);
+  EXPECT_TRUE(loads[1].UnreadableFiles.empty()) << "the weapons folder is not read";
+  EXPECT_EQ(workspace_->WeaponFiles.Count, 0);
+  EXPECT_EQ(workspace_->DownloadFiles.Count, 0);
+  EXPECT_EQ(workspace_->CorpseFiles.Count, 0);
+  Workspace plain;
+  plain.SetUp();
+  plain.OpenArchives({a, b}, {}, LoadProblems::Keep);
+  ASSERT_EQ(workspace_->UnitView.RowCount(), plain.UnitView.RowCount());
+  for (int column = 0; column < plain.UnitView.ColumnCount(); ++column)
+    EXPECT_EQ(ColumnTexts(workspace_->UnitView, column), ColumnTexts(plain.UnitView, column)) << column;
+}
+
 TEST_F(WorkspaceTest, PickOfOpenedArchivesOnlyChangesNothing) {
   const std::string a = WriteMod("A.hpi", "1");
   workspace_->OpenArchives({a});
