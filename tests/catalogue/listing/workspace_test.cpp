@@ -216,6 +216,23 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
   EXPECT_EQ(workspace_->LoadedArchives(), 2) << "the damaged archive opened; two did not";
 }
 
+// With a listing in front, whose folder is read first, the damaged files are still
+// named in the order of the four folders.
+TEST_F(WorkspaceTest, DamagedFilesAreNamedInFolderOrderWhateverIsInFront) {
+  const std::string damaged = PathOf("D.hpi");
+  WriteArchive(damaged, {Directory("units"), File("units\\VELSCOUT.FBI", "UnitNumber=1;"), Directory("weapons"),
+                         File("weapons\\VEL_PULSE.TDF", "[VEL_PULSE]\r\n{\r\nID=7;\r\n}\r\n")});
+  fixtures::DamageChunk(damaged, 0);
+  fixtures::DamageChunk(damaged, 1);
+  const FrontListing front{ListingKind::Weapons, {}};
+  const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({damaged}, {}, LoadProblems::Keep, &front);
+
+  ASSERT_EQ(loads.size(), 1u);
+  Texts paths;
+  for (const UnreadableFile& file : loads[0].UnreadableFiles) paths.push_back(file.Path);
+  EXPECT_EQ(paths, (Texts{"units\\VELSCOUT.FBI", "weapons\\VEL_PULSE.TDF"}));
+}
+
 // An archive that failed to open is not remembered: once the user has mended it, the
 // next pick loads it.
 TEST_F(WorkspaceTest, AFailedOpenIsTriedAgainOnTheNextPick) {
@@ -402,10 +419,13 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   for (Listing listing : workspace_->Listings()) listing.View.SetListener(&sorts[listing.Directory]);
   int listedCalls = 0;
   std::map<std::string, int> rowsWhenListed;
+  std::map<std::string, int> entriesWhenListed;
   const FrontListing front{ListingKind::Weapons, [&] {
                              ++listedCalls;
-                             for (Listing listing : workspace_->Listings())
+                             for (Listing listing : workspace_->Listings()) {
                                rowsWhenListed[listing.Directory] = listing.View.RowCount();
+                               entriesWhenListed[listing.Directory] = listing.Table.Count;
+                             }
                              EXPECT_EQ(sorts["weapons"].sorts, 1);
                            }};
   workspace_->OpenArchives({a, b}, {}, LoadProblems::Keep, &front);
@@ -413,6 +433,7 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   EXPECT_EQ(listedCalls, 1);
   EXPECT_EQ(rowsWhenListed, (std::map<std::string, int>{
                                 {"units", 0}, {"weapons", 2}, {"download", 0}, {"features\\corpses", 0}}));
+  EXPECT_EQ(entriesWhenListed, rowsWhenListed) << "the other folders are read once the front view is listed";
   for (auto& [directory, counter] : sorts) EXPECT_EQ(counter.sorts, 1) << directory;
   Workspace plain;
   plain.SetUp();
