@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/changes/batch_change.h"
@@ -168,7 +169,7 @@ int SetValues(const SetRequest& request) {
   const std::vector<int> rows = filter.Read(*workspace, request.Table).MatchingRows(listing.View);
   if (rows.empty()) throw CommandFailure("set: " + WhyNoRows(*workspace, request) + "; nothing was changed");
   std::string problem;
-  const ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);
+  ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);
   if (!problem.empty()) throw UsageError("set: " + problem);
 
   WriteChangeTable(preview, request.Format);
@@ -176,7 +177,7 @@ int SetValues(const SetRequest& request) {
   if (preview.Changes.empty() && !leftOut) ReportLine("set: nothing was changed: every value already reads so");
   // A dry run ends as the run would, but for what other programs change meanwhile.
   const ChangesSaved saved = request.DryRun ? ChangesSaved{!preview.Changes.empty(), true}
-                                            : SaveChanges(workspace->Record(), preview, "set");
+                                            : SaveChanges(workspace->Record(), std::move(preview), "set");
   return ChangeExitStatus(saved.AnyWritten, complete && !leftOut && saved.AllWritten);
 }
 
