@@ -1,6 +1,7 @@
 #include "archive/format/lz77.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace marrowick::archive {
@@ -22,6 +23,26 @@ std::uint32_t Hash3(const std::byte* p) {
   std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 |
                     static_cast<std::uint32_t>(p[2]);
   return (v * 2654435761u) >> (32 - HashBits);
+}
+
+// How many bytes from a and b agree, up to limit (at most MaxLength): eight at a time
+// while eight lie inside the limit, then one at a time.
+std::uint32_t MatchLength(const std::byte* a, const std::byte* b, std::uint32_t limit) {
+  std::uint32_t length = 0;
+  while (length + 8 <= limit) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        return length + static_cast<std::uint32_t>(std::countr_zero(x ^ y)) / 8;
+      break;
+    }
+    length += 8;
+  }
+  while (length < limit && a[length] == b[length]) ++length;
+  return length;
 }
 
 }  // namespace
@@ -87,8 +108,7 @@ Lz77Encoder::Match Lz77Encoder::FindMatch(std::span<const std::byte> in, std::si
     if (((q + 1) & WindowMask) == 0) continue;
     const std::byte* source = in.data() + q;
     if (source[best.length] != current[best.length]) continue;
-    std::uint32_t length = 0;
-    while (length < limit && source[length] == current[length]) ++length;
+    const std::uint32_t length = MatchLength(source, current, limit);
     if (length > best.length) {
       best = {length, static_cast<std::uint32_t>(q)};
       if (length == limit) break;

@@ -1,6 +1,7 @@
 #include "catalogue/changes/disk_record.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "archive/format/path.h"
@@ -39,13 +40,16 @@ ValueEditResult ChangeTo(const UnPacked& entry, std::string_view bytes, int sect
   return to ? ReplaceValue(entry, bytes, section, key, *to) : RemoveValue(entry, bytes, section, key);
 }
 
-// The step's values of one file in the order a redo (forward) or an undo makes them.
-std::vector<const ValueChange*> ValuesOf(const ChangeStep& step, const UnPacked* entry, bool forward) {
-  std::vector<const ValueChange*> values;
-  for (const ValueChange& change : step.Values) {
-    if (change.Definition.Entry == entry) values.push_back(&change);
+// The step's values of each file in the order a redo (forward) or an undo makes them,
+// gathered in one pass (a step may change thousands of files).
+std::unordered_map<const UnPacked*, std::vector<const ValueChange*>> ValuesByFile(const ChangeStep& step,
+                                                                                  bool forward) {
+  std::unordered_map<const UnPacked*, std::vector<const ValueChange*>> values;
+  values.reserve(step.Entries.size());
+  for (const ValueChange& change : step.Values) values[change.Definition.Entry].push_back(&change);
+  if (!forward) {
+    for (auto& [entry, ofFile] : values) std::reverse(ofFile.begin(), ofFile.end());
   }
-  if (!forward) std::reverse(values.begin(), values.end());
   return values;
 }
 
@@ -119,10 +123,13 @@ std::vector<UnPacked*> DiskRecord::Revert(const ChangeStep& step) { return Swap(
 std::vector<UnPacked*> DiskRecord::Swap(const ChangeStep& step, bool forward) {
   std::vector<FilePlan> plans;
   std::vector<UnPacked*> misfits;
+  const auto valuesByFile = ValuesByFile(step, forward);
+  const std::vector<const ValueChange*> none;
   for (const EntryBytesChange& change : step.Entries) {
     UnPacked& entry = *change.Entry;
     const std::string_view current = EntryBytes(entry);
-    const std::vector<const ValueChange*> values = ValuesOf(step, &entry, forward);
+    const auto found = valuesByFile.find(&entry);
+    const std::vector<const ValueChange*>& values = found != valuesByFile.end() ? found->second : none;
     if (current == (forward ? change.Before : change.After)) {
       FilePlan& plan = plans.emplace_back(FilePlan{&entry, change.Sectioned, forward ? change.After : change.Before, {}});
       for (const ValueChange* value : values) plan.Values.emplace_back(value->Definition.Section, value);

@@ -1,6 +1,7 @@
 // DiskRecord::Save: one rewrite of an archive for its files' changes, merged with what
 // another program wrote meanwhile.
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "archive/read/current_entries.h"
@@ -195,9 +196,9 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
     result.Written.push_back(plan.Entry);
     if (!plan.Written.empty()) result.Saved.Files.push_back({plan.Entry, plan.Sectioned, std::move(plan.Written)});
   }
-  std::erase_if(files_, [&planned](const FileRecord& file) {
-    return std::any_of(planned.begin(), planned.end(), [&file](const PlannedFile& plan) { return plan.Entry == file.Entry; });
-  });
+  std::unordered_set<const UnPacked*> plannedEntries;
+  for (const PlannedFile& plan : planned) plannedEntries.insert(plan.Entry);
+  std::erase_if(files_, [&plannedEntries](const FileRecord& file) { return plannedEntries.count(file.Entry) != 0; });
   Reindex();
   return result;
 }

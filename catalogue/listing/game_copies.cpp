@@ -75,6 +75,18 @@ const char* CopyNameColumn(ListingKind kind) {
 
 void MarkHiddenCopies(const Listing& listing, ListingKind kind) {
   const AllUnpacked& table = listing.Table;
+  // Within one archive nothing hides anything: with the entries of one archive (or
+  // none) no copy need be looked for, which spares a change of values in a single mod
+  // the work of ranking every row again.
+  bool oneArchive = true;
+  for (std::int32_t i = 1; oneArchive && i < table.Count; ++i)
+    oneArchive = SlotAt(table, i).ParentFile == SlotAt(table, 0).ParentFile;
+  if (oneArchive) {
+    for (const ReportView* view : {&listing.View, &listing.Unlisted}) {
+      for (const auto& row : view->Rows()) row->HiddenBy = nullptr;
+    }
+    return;
+  }
   const ArchiveRanks ranks(table);
   const auto rankOf = [&ranks](const UnPacked& entry) { return ranks.Of(entry); };
 

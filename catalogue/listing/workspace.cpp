@@ -91,6 +91,7 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
   });
   std::vector<ArchiveLoad> loads;
   if (picked.empty()) return loads;
+  loads.reserve(picked.size());
 
   const std::array<Listing, 4> listings = Listings();
   // Each file's rows are built while the next files load.
@@ -100,29 +101,35 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
   const std::optional<std::size_t> first =
       front != nullptr ? std::optional<std::size_t>(static_cast<std::size_t>(front->Kind)) : std::nullopt;
   RowsAhead ahead(tables, archive::UsableProcessors(), first);
-  for (const std::string& path : picked) {
-    if (beforeLoad) beforeLoad(path);
-    ArchiveLoad& load = loads.emplace_back();
-    load.Path = path;
-    // One read of the archive serves the loads of all four directories. Its stamp is
-    // taken first: a change made while it is read is then noticed later.
-    record_.NoteRead(path, StampOf(path));
-    const archive::Result<std::unique_ptr<archive::LoadedArchive>> read = archive::LoadedArchive::Read(path);
-    load.outcome = read ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, read.error());
+  // With a listing in front, every archive's front folder is read first, so that its
+  // view shows before the other folders are read; each archive is still opened once.
+  std::vector<std::unique_ptr<archive::LoadedArchive>> readArchives(picked.size());
+  // The files that could not be read, by archive and listing: told in listing order.
+  std::vector<std::array<std::vector<UnreadableFile>, 4>> unreadable(picked.size());
+  const auto wanted = [&](std::size_t i, bool frontPass) {
+    if (loadsOnly_ && static_cast<std::size_t>(*loadsOnly_) != i) return false;
+    return !first || (i == *first) == frontPass;
+  };
+  // Loads the wanted folders of the archive of load; false when it cannot be loaded
+  // whole (no memory for its entries): then the entries of this pass leave the tables
+  // again (those of the tables whose entries end with them) and the load says why.
+  const auto loadFolders = [&](std::size_t a, const archive::LoadedArchive& archive, bool frontPass) {
+    ArchiveLoad& load = loads[a];
     std::array<std::int32_t, 4> countsBefore{};
     for (std::size_t i = 0; i < listings.size(); ++i) countsBefore[i] = listings[i].Table.Count;
     try {
-      for (std::size_t i = 0; load.outcome == LoadOutcome::Opened && i < listings.size(); ++i) {
+      for (std::size_t i = 0; i < listings.size(); ++i) {
+        if (!wanted(i, frontPass)) continue;
         const Listing& listing = listings[i];
         const LoadReport report =
-            LoadArchive(listing.Table, **read, path, listing.Directory, MaxDefinitionFileSize,
+            LoadArchive(listing.Table, archive, load.Path, listing.Directory, MaxDefinitionFileSize,
                         [&ahead, i](UnPacked& slot) { ahead.Add(i, slot); });
-        load.UnreadableFiles.insert(load.UnreadableFiles.end(), report.UnreadableFiles.begin(),
-                                    report.UnreadableFiles.end());
+        unreadable[a][i] = report.UnreadableFiles;
       }
+      return true;
     } catch (const std::exception& error) {
-      // An archive that cannot be loaded whole (no memory for its entries) is refused
-      // alone: its entries leave the tables, and the archives before and after it stay.
+      // An archive that cannot be loaded whole is refused alone: its entries leave the
+      // tables, and the archives before and after it stay.
       ahead.Forget([&](const UnPacked* entry) {
         for (std::size_t i = 0; i < listings.size(); ++i) {
           const std::optional<std::size_t> slot = SlotIndexOf(listings[i].Table, entry);
@@ -131,16 +138,27 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
         return false;
       });
       for (std::size_t i = 0; i < listings.size(); ++i) TruncateTable(listings[i].Table, countsBefore[i]);
-      load.outcome = NotOpened(path, {ErrorText(error), archive::ErrorKind::Other});
-      load.UnreadableFiles.clear();
+      load.outcome = NotOpened(load.Path, {ErrorText(error), archive::ErrorKind::Other});
+      unreadable[a] = {};
+      return false;
     }
-    if (load.outcome == LoadOutcome::Opened) {
-      opened_.Record(path);
-      OpenedArchives->push_back(path);
-      ++loadedArchives_;
-    } else {
-      record_.Forget(path);
+  };
+  for (std::size_t a = 0; a < picked.size(); ++a) {
+    const std::string& path = picked[a];
+    if (beforeLoad) beforeLoad(path);
+    ArchiveLoad& load = loads.emplace_back();
+    load.Path = path;
+    // One read of the archive serves the loads of all four directories. Its stamp is
+    // taken first: a change made while it is read is then noticed later.
+    record_.NoteRead(path, StampOf(path));
+    archive::Result<std::unique_ptr<archive::LoadedArchive>> opened = archive::LoadedArchive::Read(path);
+    load.outcome = opened ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, opened.error());
+    if (load.outcome != LoadOutcome::Opened) {
+      continue;
     }
+    readArchives[a] = std::move(*opened);
+    // Without a listing in front the archive is loaded whole here, and let go at once.
+    if (!loadFolders(a, *readArchives[a], true) || !first) readArchives[a].reset();
   }
   const auto fill = [&](std::size_t i, BuiltRows& built) {
     const Listing& listing = listings[i];
@@ -149,11 +167,44 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // Each entry is of the load whose path it records (each archive is loaded once).
     for (ArchiveLoad& load : loads) NoteUnread(load, filled);
   };
-  // The listing in front first, shown while the others' rows are still being built.
+  // The listing in front first, shown while the other folders are read and their rows
+  // built.
   if (first) {
     BuiltRows built = ahead.Finish(*first);
     fill(*first, built);
     if (front->Listed) front->Listed();
+    for (std::size_t a = 0; a < picked.size(); ++a) {
+      if (!readArchives[a]) continue;
+      const bool loaded = loadFolders(a, *readArchives[a], false);
+      readArchives[a].reset();
+      if (loaded) continue;
+      // Its front rows are shown already: they leave the front view and table again.
+      const Listing& listing = listings[*first];
+      const std::string& path = picked[a];
+      const auto ofArchive = [&path](const ReportRow& row) {
+        return row.Data != nullptr && row.Data->ParentFile == path;
+      };
+      listing.View.RemoveRowsIf(ofArchive);
+      listing.Unlisted.RemoveRowsIf(ofArchive);
+      EntryMoves moves;
+      SpliceArchive(listing.Table, path, nullptr, [](const std::string&) { return 0; }, moves);
+      FollowMoves(listing.View, moves);
+      FollowMoves(listing.Unlisted, moves);
+      record_.FollowMoves(moves);
+      loads[a].UnreadDefinitions.clear();
+    }
+  }
+  for (std::size_t a = 0; a < loads.size(); ++a) {
+    ArchiveLoad& load = loads[a];
+    for (std::vector<UnreadableFile>& files : unreadable[a])
+      load.UnreadableFiles.insert(load.UnreadableFiles.end(), files.begin(), files.end());
+    if (load.outcome == LoadOutcome::Opened) {
+      opened_.Record(load.Path);
+      OpenedArchives->push_back(load.Path);
+      ++loadedArchives_;
+    } else {
+      record_.Forget(load.Path);
+    }
   }
   std::array<BuiltRows, RowsAhead::Listings> built = ahead.Finish();
   for (std::size_t i = 0; i < listings.size(); ++i) {

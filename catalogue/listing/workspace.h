@@ -175,6 +175,10 @@ class Workspace {
   // (ReportView::ReadsOtherKeys), for filters, key columns and changes of keys beyond
   // the tables' own columns. On until set; set it before the archives are opened.
   void SetReadsOtherKeys(bool on);
+  // Whether OpenArchives reads only the folder of one listing (kind) and leaves the other
+  // three tables empty: for a command that changes one table, which needs no other
+  // folder read. Every listing until set; set it before the archives are opened.
+  void SetLoadsOnly(std::optional<ListingKind> kind) { loadsOnly_ = kind; }
   // How many definitions of the listing have no value in the first column, listed or not.
   int UnnumberedCount(ListingKind kind);
   // Where a filling of view (one of the four views) puts the rows of definitions
@@ -240,6 +244,7 @@ class Workspace {
   std::unique_ptr<ComputedListings> computed_;
   bool numericSort_ = false;
   bool listUnnumbered_ = false;
+  std::optional<ListingKind> loadsOnly_;
   DiskRecord record_;
   int loadedArchives_ = 0;
   ArchiveIdentities opened_;  // the archives of OpenedArchives, by the file they are

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/changes/batch_change.h"
@@ -143,7 +144,13 @@ int SetValues(const SetRequest& request) {
   if (assignments.empty()) throw UsageError("set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)");
   const FilterOption filter(listing.View, DefinitionArgument(request.Filter, "set: --filter"), "set");
   listing.View.SetReadsOtherKeys(!otherKeys.empty() || filter.NamesOtherKeys());
-  if (filter.NamesComputedColumns()) ReadKeysForComputedColumns(*workspace, request.Table);
+  // Computed columns may take values from another table (a unit's weapons): then every
+  // folder is read, else only the table's own.
+  if (filter.NamesComputedColumns()) {
+    ReadKeysForComputedColumns(*workspace, request.Table);
+  } else {
+    workspace->SetLoadsOnly(request.Table);
+  }
 
   workspace->SetListUnnumbered(request.All);
   // What could not be read is named; the rest is changed, and the command then fails.
@@ -162,7 +169,7 @@ int SetValues(const SetRequest& request) {
   const std::vector<int> rows = filter.Read(*workspace, request.Table).MatchingRows(listing.View);
   if (rows.empty()) throw CommandFailure("set: " + WhyNoRows(*workspace, request) + "; nothing was changed");
   std::string problem;
-  const ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);
+  ValueChangePreview preview = PreviewBatch(listing.View, rows, assignments, &problem);
   if (!problem.empty()) throw UsageError("set: " + problem);
 
   WriteChangeTable(preview, request.Format);
@@ -170,7 +177,7 @@ int SetValues(const SetRequest& request) {
   if (preview.Changes.empty() && !leftOut) ReportLine("set: nothing was changed: every value already reads so");
   // A dry run ends as the run would, but for what other programs change meanwhile.
   const ChangesSaved saved = request.DryRun ? ChangesSaved{!preview.Changes.empty(), true}
-                                            : SaveChanges(workspace->Record(), preview, "set");
+                                            : SaveChanges(workspace->Record(), std::move(preview), "set");
   return ChangeExitStatus(saved.AnyWritten, complete && !leftOut && saved.AllWritten);
 }
 

@@ -1,5 +1,6 @@
 #include "cli/support/change_saving.h"
 
+#include <utility>
 #include <vector>
 
 #include "catalogue/changes/change_view.h"
@@ -28,8 +29,8 @@ bool ReportLeftOut(const ValueChangePreview& preview) {
   return any;
 }
 
-ChangesSaved SaveChanges(DiskRecord& record, const ValueChangePreview& preview, const std::string& command) {
-  if (!record.Apply(StepOf(preview, command)).empty())
+ChangesSaved SaveChanges(DiskRecord& record, ValueChangePreview preview, const std::string& command) {
+  if (!record.Apply(StepOf(std::move(preview), command)).empty())
     throw CommandFailure("the files changed while their changes were made");
   ChangesSaved saved;
   for (const std::string& archive : record.PendingArchives()) {

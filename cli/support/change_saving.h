@@ -29,8 +29,9 @@ struct ChangesSaved {
 // another program changed a file since it was read, the changes are made again on its
 // text; a value the other program changed too (or a definition or file it removed) is
 // left as it wrote it and named on standard error, as is an archive that could not be
-// saved.
-ChangesSaved SaveChanges(DiskRecord& record, const ValueChangePreview& preview, const std::string& command);
+// saved. The preview is taken (moved in where the caller needs it no more): its files'
+// bytes become the step's.
+ChangesSaved SaveChanges(DiskRecord& record, ValueChangePreview preview, const std::string& command);
 
 // The exit status of set and apply: 0 when everything asked was done, 3 when some of
 // it was written and the rest named on standard error, 1 when nothing was written.

@@ -224,6 +224,23 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
   EXPECT_EQ(workspace_->LoadedArchives(), 2) << "the damaged archive opened; two did not";
 }
 
+// With a listing in front, whose folder is read first, the damaged files are still
+// named in the order of the four folders.
+TEST_F(WorkspaceTest, DamagedFilesAreNamedInFolderOrderWhateverIsInFront) {
+  const std::string damaged = PathOf("D.hpi");
+  WriteArchive(damaged, {Directory("units"), File("units\\VELSCOUT.FBI", "UnitNumber=1;"), Directory("weapons"),
+                         File("weapons\\VEL_PULSE.TDF", "[VEL_PULSE]\r\n{\r\nID=7;\r\n}\r\n")});
+  fixtures::DamageChunk(damaged, 0);
+  fixtures::DamageChunk(damaged, 1);
+  const FrontListing front{ListingKind::Weapons, {}};
+  const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({damaged}, {}, &front);
+
+  ASSERT_EQ(loads.size(), 1u);
+  Texts paths;
+  for (const UnreadableFile& file : loads[0].UnreadableFiles) paths.push_back(file.Path);
+  EXPECT_EQ(paths, (Texts{"units\\VELSCOUT.FBI", "weapons\\VEL_PULSE.TDF"}));
+}
+
 // An archive that failed to open is not remembered: once the user has mended it, the
 // next pick loads it.
 TEST_F(WorkspaceTest, AFailedOpenIsTriedAgainOnTheNextPick) {
@@ -404,10 +421,13 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   for (Listing listing : workspace_->Listings()) listing.View.SetListener(&sorts[listing.Directory]);
   int listedCalls = 0;
   std::map<std::string, int> rowsWhenListed;
+  std::map<std::string, int> entriesWhenListed;
   const FrontListing front{ListingKind::Weapons, [&] {
                              ++listedCalls;
-                             for (Listing listing : workspace_->Listings())
+                             for (Listing listing : workspace_->Listings()) {
                                rowsWhenListed[listing.Directory] = listing.View.RowCount();
+                               entriesWhenListed[listing.Directory] = listing.Table.Count;
+                             }
                              EXPECT_EQ(sorts["weapons"].sorts, 1);
                            }};
   workspace_->OpenArchives({a, b}, {}, &front);
@@ -415,6 +435,7 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   EXPECT_EQ(listedCalls, 1);
   EXPECT_EQ(rowsWhenListed, (std::map<std::string, int>{
                                 {"units", 0}, {"weapons", 2}, {"download", 0}, {"features\\corpses", 0}}));
+  EXPECT_EQ(entriesWhenListed, rowsWhenListed) << "the other folders are read once the front view is listed";
   for (auto& [directory, counter] : sorts) EXPECT_EQ(counter.sorts, 1) << directory;
   Workspace plain;
   plain.SetUp();
@@ -428,6 +449,31 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
     for (int column = 0; column < listing.View.ColumnCount(); ++column)
       EXPECT_EQ(ColumnTexts(listing.View, column), ColumnTexts(without.View, column)) << column;
   }
+}
+
+// A workspace that loads one listing reads only that folder: its rows are those of a
+// full load, the other tables stay empty, and a damaged file elsewhere is not read.
+TEST_F(WorkspaceTest, LoadingOneListingReadsOnlyItsFolder) {
+  const std::string a = WriteMod("A.hpi", "1");
+  const std::string b = PathOf("B.hpi");
+  WriteArchive(b, {Directory("units"), File("units\\B.FBI", "UnitNumber=2;"), Directory("weapons"),
+                   File("weapons\\BAD.TDF", "[VEL_BAD]{ID=7;}")});
+  fixtures::DamageChunk(b, 1);
+  workspace_->SetLoadsOnly(ListingKind::Units);
+  const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({a, b}, {});
+
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[1].outcome, LoadOutcome::Opened);
+  EXPECT_TRUE(loads[1].UnreadableFiles.empty()) << "the weapons folder is not read";
+  EXPECT_EQ(workspace_->WeaponFiles.Count, 0);
+  EXPECT_EQ(workspace_->DownloadFiles.Count, 0);
+  EXPECT_EQ(workspace_->CorpseFiles.Count, 0);
+  Workspace plain;
+  plain.SetUp();
+  plain.OpenArchives({a, b}, {});
+  ASSERT_EQ(workspace_->UnitView.RowCount(), plain.UnitView.RowCount());
+  for (int column = 0; column < plain.UnitView.ColumnCount(); ++column)
+    EXPECT_EQ(ColumnTexts(workspace_->UnitView, column), ColumnTexts(plain.UnitView, column)) << column;
 }
 
 TEST_F(WorkspaceTest, PickOfOpenedArchivesOnlyChangesNothing) {
