@@ -25,7 +25,7 @@ namespace {
 struct ArchiveSession {
   std::unique_ptr<LoadedArchive> loaded;
   const ArchiveReader* reader = nullptr;  // loaded's reader
-  std::mutex mutex;  // guards the decoder, the directory cache and the spare pages
+  std::mutex mutex;                       // guards the decoder, the directory cache and the spare pages
   ChunkDecoder decoder;
   std::string cachedDirectory;
   std::optional<std::uint32_t> cachedDirectoryIndex;
@@ -78,7 +78,9 @@ std::int32_t Fail(Error error) {
   lastError = std::move(error);
   return Failed;
 }
-std::int32_t Fail(std::string message, ErrorKind kind = ErrorKind::Other) { return Fail(Error{std::move(message), kind}); }
+std::int32_t Fail(std::string message, ErrorKind kind = ErrorKind::Other) {
+  return Fail(Error{std::move(message), kind});
+}
 std::int32_t OutOfMemory() { return Fail("out of memory"); }
 
 void CopyName(std::string_view text, char* name) {
@@ -90,8 +92,7 @@ void CopyName(std::string_view text, char* name) {
 void DeliverEntry(const DirectoryEntry& entry, std::int32_t* kind, std::int32_t* size) {
   if (kind) *kind = entry.isDirectory ? hpi::KindDirectory : hpi::KindFile;
   if (size) {
-    *size = entry.isDirectory ? 0
-                              : static_cast<std::int32_t>(std::min<std::uint32_t>(entry.file.fileSize, 0x7FFFFFFF));
+    *size = entry.isDirectory ? 0 : static_cast<std::int32_t>(std::min<std::uint32_t>(entry.file.fileSize, 0x7FFFFFFF));
   }
 }
 
@@ -145,8 +146,8 @@ std::int32_t HPIClose(std::uint32_t archive) {
   return Fail(NoArchiveHandle);
 }
 
-std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory, char* name,
-                    std::int32_t* kind, std::int32_t* size) {
+std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory, char* name, std::int32_t* kind,
+                    std::int32_t* size) {
   const auto session = Table().Find<ArchiveSession>(archive);
   if (!session) return Fail(NoArchiveHandle);
   if (directory == nullptr || name == nullptr || cursor < 0) return Fail("no directory, name buffer or cursor given");
@@ -225,7 +226,8 @@ std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, 
   if (offset < 0 || count <= 0 || destination == nullptr) return Fail("nothing to read");
   const std::span<const std::byte> content = session->content;
   if (static_cast<std::size_t>(offset) >= content.size()) return Fail("offset lies past the end of the file");
-  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::size_t>(count), content.size() - static_cast<std::size_t>(offset));
   std::memcpy(destination, content.data() + offset, length);
   return static_cast<std::int32_t>(length);
 }

@@ -22,18 +22,18 @@ inline constexpr std::int32_t CompressLz77 = 1;
 inline constexpr std::int32_t CompressZlib = 2;
 
 std::uint32_t HPIOpen(const char* archivePath);
-std::int32_t  HPIClose(std::uint32_t archive);
-std::int32_t  HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory,
-                     char* name, std::int32_t* kind, std::int32_t* size);
-std::int32_t  HPIGetFiles(std::uint32_t archive, std::int32_t cursor,
-                          char* name, std::int32_t* kind, std::int32_t* size);
+std::int32_t HPIClose(std::uint32_t archive);
+std::int32_t HPIDir(std::uint32_t archive, std::int32_t cursor, const char* directory, char* name, std::int32_t* kind,
+                    std::int32_t* size);
+std::int32_t HPIGetFiles(std::uint32_t archive, std::int32_t cursor, char* name, std::int32_t* kind,
+                         std::int32_t* size);
 std::uint32_t HPIOpenFile(std::uint32_t archive, const char* path);
-std::int32_t  HPIGet(void* destination, std::uint32_t file, std::int32_t offset, std::int32_t count);
-std::int32_t  HPICloseFile(std::uint32_t file);
-std::int32_t  HPIExtractFile(std::uint32_t archive, const char* path, const char* destination);
+std::int32_t HPIGet(void* destination, std::uint32_t file, std::int32_t offset, std::int32_t count);
+std::int32_t HPICloseFile(std::uint32_t file);
+std::int32_t HPIExtractFile(std::uint32_t archive, const char* path, const char* destination);
 std::uint32_t HPICreate(const char* archivePath, std::int32_t callback);
-std::int32_t  HPICreateDirectory(std::uint32_t pack, const char* directory);
-std::int32_t  HPIAddFileFromMemory(std::uint32_t pack, const char* path, const void* data, std::int32_t size);
-std::int32_t  HPIPackArchive(std::uint32_t pack, std::int32_t compress);
+std::int32_t HPICreateDirectory(std::uint32_t pack, const char* directory);
+std::int32_t HPIAddFileFromMemory(std::uint32_t pack, const char* path, const void* data, std::int32_t size);
+std::int32_t HPIPackArchive(std::uint32_t pack, std::int32_t compress);
 
 }  // namespace hpi

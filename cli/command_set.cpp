@@ -41,9 +41,8 @@ class ProgramHelpFormatter : public CLI::Formatter {
   // the first operand.
   std::string SynopsisLines(const CLI::App& command) const {
     std::vector<std::string> pieces;
-    for (const CLI::Option* operand : command.get_options([](const CLI::Option* option) {
-           return option->get_positional();
-         })) {
+    for (const CLI::Option* operand :
+         command.get_options([](const CLI::Option* option) { return option->get_positional(); })) {
       pieces.push_back(make_option_usage(operand));
     }
     for (const CLI::Option* option : command.get_options([&command](const CLI::Option* candidate) {
@@ -154,8 +153,7 @@ CommandArguments& CommandArguments::Flag(const std::string& name, bool& value, c
 }
 
 CommandArguments& CommandArguments::Choice(const std::string& name, const std::vector<std::string>& names,
-                                           std::function<void(std::size_t)> choose,
-                                           const std::string& description) {
+                                           std::function<void(std::size_t)> choose, const std::string& description) {
   const std::string shown = ChoiceNames(names);
   const auto chosen = [names, choose = std::move(choose)](const std::string& given) {
     for (std::size_t index = 0; index < names.size(); ++index) {
@@ -205,8 +203,7 @@ CommandSet::CommandSet()
 
 CommandSet::~CommandSet() = default;
 
-CommandArguments CommandSet::Add(const std::string& name, const std::string& description,
-                                 std::function<int()> run) {
+CommandArguments CommandSet::Add(const std::string& name, const std::string& description, std::function<int()> run) {
   CLI::App* command = program_->add_subcommand(name, description);
   command->group("Commands");
   commands_.push_back({command, std::move(run)});

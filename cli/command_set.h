@@ -40,13 +40,12 @@ class CommandArguments {
   CommandArguments& Operand(const std::string& name, std::string& value, const std::string& description);
 
   // Every remaining operand; at least one must be given.
-  CommandArguments& Operands(const std::string& name, std::vector<std::string>& values,
-                             const std::string& description);
+  CommandArguments& Operands(const std::string& name, std::vector<std::string>& values, const std::string& description);
 
   // "--name VALUE", where the help calls the value valueName; value stays empty when
   // the option is not given.
-  CommandArguments& Option(const std::string& name, const std::string& valueName,
-                           std::optional<std::string>& value, const std::string& description);
+  CommandArguments& Option(const std::string& name, const std::string& valueName, std::optional<std::string>& value,
+                           const std::string& description);
 
   // "--name VALUE", which may be given again: values gets each value, in order.
   CommandArguments& RepeatedOption(const std::string& name, const std::string& valueName,

@@ -12,9 +12,7 @@
 namespace marrowick::cli {
 namespace {
 
-[[noreturn]] void ThrowWriteFailure() {
-  throw CommandFailure(std::string("standard output: ") + std::strerror(errno));
-}
+[[noreturn]] void ThrowWriteFailure() { throw CommandFailure(std::string("standard output: ") + std::strerror(errno)); }
 
 }  // namespace
 

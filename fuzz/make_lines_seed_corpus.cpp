@@ -73,10 +73,12 @@ int main(int argc, char** argv) {
   save("line-too-long.tdf", LongLine(65536));
   save("odd-bytes.fbi", "[UNITINFO]\r\n{\r\n\tName=ab\0cd;\r\n\tSide\r= ARM\n;;\r\n  Range = 4 ; 5;\r\n}"s);
   save("nested.tdf", "[A]\r\n{\r\n\t[B]\r\n\t{\r\n\t\tName=inner;\r\n\t}\r\n\tName=outer;\r\n}\r\nName=after;");
-  save("mixed-line-ends.tdf", "[VEL_PULSE]\n{\r\n\tID=41;\r\trange=400;\t\n\tburst=3; reloadtime=2; // two\r\n"
-                              "\t[DAMAGE]{ default=155;\t\t}\n}");
-  save("after-semicolons.fbi", "[UNITINFO]\r\n{\r\n\tUnitNumber=5;   \r\n\tBuilder=0;\t\t;x\r\n"
-                               "\tName = Vel Strider ; Side=VEL;}\r\n");
+  save("mixed-line-ends.tdf",
+       "[VEL_PULSE]\n{\r\n\tID=41;\r\trange=400;\t\n\tburst=3; reloadtime=2; // two\r\n"
+       "\t[DAMAGE]{ default=155;\t\t}\n}");
+  save("after-semicolons.fbi",
+       "[UNITINFO]\r\n{\r\n\tUnitNumber=5;   \r\n\tBuilder=0;\t\t;x\r\n"
+       "\tName = Vel Strider ; Side=VEL;}\r\n");
   std::printf("%d line seeds in %s\n", written, folder.c_str());
   return written > 0 ? 0 : 1;
 }

@@ -35,8 +35,8 @@ using namespace marrowick;
 
 namespace {
 
-constexpr std::string_view Keys[] = {"ID",     "Range", "default", "name",        "UnitName",
-                                     "BuildCostMetal", "NewKey", "SName", "DAMAGE.VTOL", "SOUNDS.select"};
+constexpr std::string_view Keys[] = {"ID",     "Range", "default",     "name",         "UnitName", "BuildCostMetal",
+                                     "NewKey", "SName", "DAMAGE.VTOL", "SOUNDS.select"};
 
 UnPacked EntryOf(std::string_view text) {
   UnPacked entry;
@@ -115,7 +115,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 void CheckReplaced(const UnPacked& entry, std::string_view before, const ValueEditResult& edit, int section,
                    std::string_view key) {
   DefinitionText old, now;
-  if (!ReadDefinitionText(entry, before, old).ok() || !ReadDefinitionText(entry, edit.Bytes, now).ok()) __builtin_trap();
+  if (!ReadDefinitionText(entry, before, old).ok() || !ReadDefinitionText(entry, edit.Bytes, now).ok())
+    __builtin_trap();
   const std::optional<std::size_t> changed = StatementOfKey(old.Statements(), section, key);
   if (!changed || now.Statements().size() != old.Statements().size()) __builtin_trap();
   const Statement& statement = old.Statements()[*changed];
@@ -124,15 +125,15 @@ void CheckReplaced(const UnPacked& entry, std::string_view before, const ValueEd
   std::size_t end = lineStart + statement.ValueSpan.End;
   while (begin < end && IsBlank(before[begin])) ++begin;
   while (end > begin && IsBlank(before[end - 1])) --end;
-  const std::string expected =
-      std::string(before.substr(0, begin)) + edit.NewValue + std::string(before.substr(end));
+  const std::string expected = std::string(before.substr(0, begin)) + edit.NewValue + std::string(before.substr(end));
   if (edit.Bytes != expected) __builtin_trap();
   for (std::size_t i = 0; i < old.Statements().size(); ++i) {
     const Statement& a = old.Statements()[i];
     const Statement& b = now.Statements()[i];
     if (a.Line != b.Line) __builtin_trap();
     if (i == *changed) {
-      if (b.Kind != StatementKind::Assignment || b.Key != a.Key || TrimBlanks(b.Value) != edit.NewValue) __builtin_trap();
+      if (b.Kind != StatementKind::Assignment || b.Key != a.Key || TrimBlanks(b.Value) != edit.NewValue)
+        __builtin_trap();
     } else if (!SameStatement(a, b)) {
       __builtin_trap();
     }

@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AddedFile& added = files.back();
     const Status status =
         (kind & 8) != 0
-            ? writer.AddFile(added.path, [&added] { return Result<std::vector<std::byte>>(added.content); }, compression)
+            ? writer.AddFile(
+                  added.path, [&added] { return Result<std::vector<std::byte>>(added.content); }, compression)
             : writer.AddFile(added.path, std::span<const std::byte>(added.content), compression);
     if (!status) files.pop_back();
   }

@@ -53,7 +53,8 @@ ArchiveCommands::ArchiveCommands(Workspace& workspace, EditPage& page, ChangeCom
                });
   ShowCommandState();
   // Close names the archive of the current row, or of the Edit Page.
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     FollowChosenRows(tables_.SheetOf(kind).View());
   }
   FollowChosenRows(tables_.ProblemSheet().View());

@@ -124,7 +124,7 @@ class ArchiveCommands : public QObject {
   QWidget& window_;
   DiskChangeBar* bar_;
   std::unique_ptr<ArchiveWatcher> watcher_;
-  bool opening_ = false;         // an Open is loading archives
+  bool opening_ = false;      // an Open is loading archives
   LineList waitingArchives_;  // given while it loads, opened after it
 };
 

@@ -14,9 +14,7 @@ LoadProgress::LoadProgress(QWidget* parent) : parent_(parent) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-LoadProgress::~LoadProgress() {
-  QGuiApplication::restoreOverrideCursor();
-}
+LoadProgress::~LoadProgress() { QGuiApplication::restoreOverrideCursor(); }
 
 void LoadProgress::BeforeLoad(const std::string& path) {
   const QString shownPath = MessageText(path);
@@ -33,8 +31,7 @@ void LoadProgress::BeforeLoad(const std::string& path) {
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
   }
-  dialog_->setLabelText(QCoreApplication::translate("LoadProgress", "Reading %1")
-                            .arg(QFileInfo(shownPath).fileName()));
+  dialog_->setLabelText(QCoreApplication::translate("LoadProgress", "Reading %1").arg(QFileInfo(shownPath).fileName()));
   dialog_->show();
   // Let the dialog paint; user input waits, since the load runs to its end first.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

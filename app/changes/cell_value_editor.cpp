@@ -144,9 +144,9 @@ bool CellValueEditor::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonDblClick) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    QTableView* clicked = watched == view_.viewport()                  ? static_cast<QTableView*>(&view_)
+    QTableView* clicked = watched == view_.viewport()                   ? static_cast<QTableView*>(&view_)
                           : watched == view_.FrozenColumn()->viewport() ? view_.FrozenColumn()
-                                                                         : nullptr;
+                                                                        : nullptr;
     // With Alt the double-click edits the cell; without, the view opens the row.
     if (clicked != nullptr && mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier)) {
       const QModelIndex index = clicked->indexAt(mouse->position().toPoint());

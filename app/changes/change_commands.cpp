@@ -193,13 +193,14 @@ void ChangeCommands::AttachListing(ListingKind /*kind*/, ShownTable& table, Froz
   attached_.push_back(shown);
   cellEditors_.push_back(std::make_unique<CellValueEditor>(
       table, view,
-      CellValueEditor::Handlers{
-          [this, shown](const ReportRow& row, int column) { return CellNotEditable(shown->Report(), row, column); },
-          [this, shown](const ReportRow& row, int column, const QString& text) {
-            EditCell(shown->Report(), row, column, text);
-          },
-          [this](const QString& message) { dialogs_.ShowMessage(&window_, message); },
-          [this](const std::function<void()>& handler) { guard_(handler); }}));
+      CellValueEditor::Handlers{[this, shown](const ReportRow& row, int column) {
+                                  return CellNotEditable(shown->Report(), row, column);
+                                },
+                                [this, shown](const ReportRow& row, int column, const QString& text) {
+                                  EditCell(shown->Report(), row, column, text);
+                                },
+                                [this](const QString& message) { dialogs_.ShowMessage(&window_, message); },
+                                [this](const std::function<void()>& handler) { guard_(handler); }}));
 }
 
 bool ChangeCommands::IsMarked(const ReportRow& row) const {
@@ -218,8 +219,7 @@ void ChangeCommands::FinishCellEdits() {
 
 // ---- Cells ----------------------------------------------------------------------------
 
-std::optional<QString> ChangeCommands::CellNotEditable(const ReportView& view, const ReportRow& row,
-                                                        int column) const {
+std::optional<QString> ChangeCommands::CellNotEditable(const ReportView& view, const ReportRow& row, int column) const {
   if (row.Data == nullptr || column < 0 || column >= view.ColumnCount()) return Translated("This cell is no value.");
   const std::string& key = view.Column(column).Caption;
   if (const std::optional<std::string> reason = ::marrowick::CellNotEditable(*row.Data, row.Section, key)) {
@@ -333,8 +333,8 @@ void ChangeCommands::ImportChanges() {
   ChangePreviewDialog dialog("ImportChangesDialog", Translated("Import changes"), MessageText(read), preview.Values,
                              notes, &window_);
   if (!dialogs_.RunDialog(dialog) || preview.Values.Changes.empty()) return;
-  const std::string text = "Import " + Counted(static_cast<int>(preview.Values.Changes.size()), "change", "changes") +
-                           " from " + fileName;
+  const std::string text =
+      "Import " + Counted(static_cast<int>(preview.Values.Changes.size()), "change", "changes") + " from " + fileName;
   Push(StepOf(std::move(preview.Values), text));
 }
 
@@ -468,14 +468,14 @@ void ChangeCommands::MarksChanged() {
 // ---- Saving ---------------------------------------------------------------------------
 
 QString ChangeCommands::ConflictQuestion(const std::string& archive,
-                                          const std::vector<ValueConflict>& conflicts) const {
+                                         const std::vector<ValueConflict>& conflicts) const {
   std::vector<std::string> lines;
   lines.reserve(conflicts.size());
   for (const ValueConflict& conflict : conflicts) lines.push_back(ConflictLine(conflict));
   const bool one = conflicts.size() == 1;
   return MessageText("Another program changed " + std::string(one ? "this value" : "these values") + " in " +
-                     std::filesystem::path(archive).filename().string() + " since " +
-                     (one ? "it was" : "they were") + " read, and so did you:\n\n" + ListedLines(lines) +
+                     std::filesystem::path(archive).filename().string() + " since " + (one ? "it was" : "they were") +
+                     " read, and so did you:\n\n" + ListedLines(lines) +
                      "\n\nOverwrite saves your values over theirs. Keep theirs keeps the values on disk and gives up "
                      "your changes to them. Cancel saves nothing; your changes stay, unsaved.");
 }
@@ -512,8 +512,8 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
       case ArchiveSaveOutcome::Conflicts:
         // A whole text (the Edit Page's, not on disk yet) whose file changed on disk.
         for (const TextChangedOnDisk& text : result.Texts) {
-          const QString question = MessageText(
-              ChangedOnDiskText(text.Entry->UnpackedFile, std::filesystem::path(archive).filename().string()));
+          const QString question = MessageText(ChangedOnDiskText(text.Entry->UnpackedFile,
+                                                                 std::filesystem::path(archive).filename().string()));
           switch (dialogs_.AskAboutChangeOnDisk(&window_, question)) {
             case ChangedOnDiskAnswer::Overwrite: request.OverwriteTexts.push_back(text.Entry); break;
             case ChangedOnDiskAnswer::Reload: return ArchiveSaved::ReloadWanted;
@@ -539,7 +539,8 @@ ChangeCommands::ArchiveSaved ChangeCommands::SaveArchive(const std::string& arch
 }
 
 bool ChangeCommands::AnyWorkPending() const {
-  return AnyPending() || std::any_of(others_.begin(), others_.end(), [](const PendingWork* work) { return work->AnyPending(); });
+  return AnyPending() ||
+         std::any_of(others_.begin(), others_.end(), [](const PendingWork* work) { return work->AnyPending(); });
 }
 
 bool ChangeCommands::SaveAll() {
@@ -594,9 +595,11 @@ void ChangeCommands::ReloadGivingUp(const std::string& archive) {
   emit ReloadWanted({archive});
   // Refused (the Edit Page's work was kept): the changes stay.
   if (!Record().CountOf(archive).Empty()) return;
-  dialogs_.ShowMessage(&window_, MessageText("The changes to " + Counted(count.Definitions, "definition", "definitions") +
-                                             " in " + archive + " were given up: the tables show the archive as the "
-                                             "disk now holds it."));
+  dialogs_.ShowMessage(&window_,
+                       MessageText("The changes to " + Counted(count.Definitions, "definition", "definitions") +
+                                   " in " + archive +
+                                   " were given up: the tables show the archive as the "
+                                   "disk now holds it."));
 }
 
 void ChangeCommands::UndoLastSave() {
@@ -605,7 +608,8 @@ void ChangeCommands::UndoLastSave() {
   if (!record.CanUndoLastSave()) return;
   if (const std::vector<UnPacked*> pending = record.LastSaveFilesPending(); !pending.empty()) {
     dialogs_.ShowMessage(&window_, MessageText("Undo last save gives the files of the last save back what their "
-                                               "archives held before it, but " + pending.front()->UnpackedFile +
+                                               "archives held before it, but " +
+                                               pending.front()->UnpackedFile +
                                                " was changed since. Save or undo those changes first."));
     return;
   }
@@ -668,8 +672,7 @@ bool ChangeCommands::MayDropTableChangesOf(const std::string& archive) {
   const std::string question = "Save the changes to " + Counted(count.Definitions, "definition", "definitions") +
                                " in \"" + archive + "\"?\n\nIf you do not save them, the changes are lost.";
   switch (dialogs_.AskToSave(&window_, MessageText(question))) {
-    case SaveAnswer::Save:
-      return SaveArchives({archive});
+    case SaveAnswer::Save: return SaveArchives({archive});
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::Discard: break;
   }
@@ -683,13 +686,15 @@ void ChangeCommands::Discard(const std::string& archive) {
   for (const Listing& listing : workspace_.Listings()) {
     for (std::int32_t i = 0; i < listing.Table.Count; ++i) {
       UnPacked& entry = SlotAt(listing.Table, i);
-      if (entry.ParentFile == archive && (record.IsPending(entry) || record.HoldsText(entry))) entries.push_back(&entry);
+      if (entry.ParentFile == archive && (record.IsPending(entry) || record.HoldsText(entry)))
+        entries.push_back(&entry);
     }
   }
   record.Discard(archive);
   // The steps no longer fit the archive's files.
   RewriteSteps([&archive](ChangeStep& step) {
-    std::erase_if(step.Entries, [&archive](const EntryBytesChange& change) { return change.Entry->ParentFile == archive; });
+    std::erase_if(step.Entries,
+                  [&archive](const EntryBytesChange& change) { return change.Entry->ParentFile == archive; });
     std::erase_if(step.Values,
                   [&archive](const ValueChange& change) { return change.Definition.Entry->ParentFile == archive; });
   });

@@ -191,7 +191,7 @@ class ChangeCommands : public QObject {
   bool rebuilding_ = false;
   std::vector<std::unique_ptr<CellValueEditor>> cellEditors_;
   std::vector<ShownTable*> attached_;  // the listings that edit and mark their rows
-  QString importFolder_;  // where the last import came from
+  QString importFolder_;               // where the last import came from
 };
 
 }  // namespace marrowick

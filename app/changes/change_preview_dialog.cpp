@@ -11,8 +11,7 @@
 namespace marrowick {
 
 ChangePreviewDialog::ChangePreviewDialog(const char* name, const QString& caption, const QString& intro,
-                                         const ValueChangePreview& preview, const QStringList& notes,
-                                         QWidget* parent)
+                                         const ValueChangePreview& preview, const QStringList& notes, QWidget* parent)
     : QDialog(parent) {
   setObjectName(name);
   setWindowTitle(caption);

@@ -15,8 +15,8 @@ class ChangePreviewDialog : public QDialog {
  public:
   // name: the dialog's object name; caption: its title; intro: a line above the
   // preview. "Apply" ("ChangeApply") works only when something changes.
-  ChangePreviewDialog(const char* name, const QString& caption, const QString& intro,
-                      const ValueChangePreview& preview, const QStringList& notes, QWidget* parent = nullptr);
+  ChangePreviewDialog(const char* name, const QString& caption, const QString& intro, const ValueChangePreview& preview,
+                      const QStringList& notes, QWidget* parent = nullptr);
 };
 
 }  // namespace marrowick

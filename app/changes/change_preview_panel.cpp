@@ -108,7 +108,7 @@ void ChangePreviewPanel::Show(const ValueChangePreview& preview, const QStringLi
   ShowTable(*changes_, shownChanges_, std::move(changes));
   changes_->setVisible(!preview.Changes.empty());
   leftOutSummary_->setText(leftOutRows == 1 ? Translated("1 value is left as it is:")
-                                             : Translated("%1 values are left as they are:").arg(leftOutRows));
+                                            : Translated("%1 values are left as they are:").arg(leftOutRows));
   ShowTable(*leftOut_, shownLeftOut_, std::move(leftOut));
   leftOutSummary_->setVisible(leftOutRows > 0);
   leftOut_->setVisible(leftOutRows > 0);

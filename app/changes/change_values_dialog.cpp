@@ -106,9 +106,9 @@ std::optional<QString> ChangeValuesDialog::InputProblem() {
   // Nothing typed yet: nothing to preview, and nothing that Return could apply.
   if (text.trimmed().isEmpty()) return QString();
   const QByteArray bytes = text.toLatin1();
-  request_ = BatchRequest{key_->currentText().toLatin1().toStdString(),
-                          Operations[std::max(0, operation_->currentIndex())],
-                          std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+  request_ =
+      BatchRequest{key_->currentText().toLatin1().toStdString(), Operations[std::max(0, operation_->currentIndex())],
+                   std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
   if (const std::optional<std::string> problem = BatchRequestProblem(request_, sectioned_)) {
     QString line = Latin1(*problem);
     if (!line.isEmpty()) line[0] = line[0].toUpper();
@@ -136,7 +136,7 @@ std::string ChangeValuesDialog::StepText() const {
   const std::size_t count = DefinitionsChanged(preview_);
   const std::string of = request_.Key + " of " +
                          (count == 1 && !preview_.Changes.empty() ? preview_.Changes.front().Definition.Name
-                                                                   : std::to_string(count) + " definitions");
+                                                                  : std::to_string(count) + " definitions");
   const std::string value(TrimBlanks(request_.Operand));
   switch (request_.Operation) {
     case BatchOperation::Add: return "Add " + value + " to " + of;

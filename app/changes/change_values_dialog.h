@@ -30,8 +30,8 @@ class ChangeValuesDialog : public QDialog {
   // 3 selected rows"); sectioned: view is a table of sectioned files. The key starts at
   // the column with the focus (column), where that one can be changed. view must stay
   // as it is while the dialog lives.
-  ChangeValuesDialog(const ReportView& view, std::vector<int> rows, bool sectioned, const QString& scope,
-                     int column, QWidget* parent = nullptr);
+  ChangeValuesDialog(const ReportView& view, std::vector<int> rows, bool sectioned, const QString& scope, int column,
+                     QWidget* parent = nullptr);
   ~ChangeValuesDialog() override;
 
   // What the user asked for, and what it does: the preview of the inputs as they are.

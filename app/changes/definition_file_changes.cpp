@@ -187,8 +187,9 @@ void DefinitionFileChanges::DeleteDefinition(ListingKind kind, const ReportRow& 
   const std::string name = DefinitionName(listing.View, row);
   if (row.Data == nullptr) return;
   const std::string where = row.Data->UnpackedFile + " in " + row.Data->ParentFile;
-  if (!AskToDelete(MessageText("Delete " + name + " from " + where + "?\n\nThe definition goes when the changes "
-                                                                     "are saved; Undo brings it back until then.")))
+  if (!AskToDelete(MessageText("Delete " + name + " from " + where +
+                               "?\n\nThe definition goes when the changes "
+                               "are saved; Undo brings it back until then.")))
     return;
   const PlannedFileChange plan = PlanDeleteDefinition(workspace_, kind, row);
   if (!plan.ok()) {

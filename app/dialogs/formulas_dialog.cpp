@@ -57,8 +57,7 @@ void FormulasDialog::ShowMistake(const FormulasMistake& mistake) {
     // The formula was read without the blanks before it.
     const int leading = static_cast<int>(block.text().indexOf(block.text().trimmed()));
     QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                        leading + std::max(0, mistake.Column - 1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, leading + std::max(0, mistake.Column - 1));
     lines_->setTextCursor(cursor);
     lines_->setFocus();
     return;

@@ -75,9 +75,10 @@ void HelpMenu::ShowShortcuts() {
 }
 
 QString HelpMenu::AboutText() {
-  return Translated("Marrowick %1\n\nLists, compares and edits the unit, weapon, build-menu and corpse "
-                    "definitions in Veldrane's archives.\n\nLicence: %2\n\nThe README, which tells every "
-                    "command: %3")
+  return Translated(
+             "Marrowick %1\n\nLists, compares and edits the unit, weapon, build-menu and corpse "
+             "definitions in Veldrane's archives.\n\nLicence: %2\n\nThe README, which tells every "
+             "command: %3")
       .arg(QStringLiteral(MARROWICK_VERSION), QStringLiteral(MARROWICK_LICENCE), ReadmePath());
 }
 

@@ -287,12 +287,8 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
     emit NotOnDiskChanged();
     ShowLabel();
     switch (result.outcome.kind) {
-      case EditSaveOutcome::Left:
-        Leave();
-        return true;
-      case EditSaveOutcome::Refused:
-        dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
-        return false;
+      case EditSaveOutcome::Left: Leave(); return true;
+      case EditSaveOutcome::Refused: dialogs_.ShowMessage(window, MessageText(result.outcome.sentence)); return false;
       case EditSaveOutcome::Saved:
       case EditSaveOutcome::NotWritten:
         if (result.outcome == EditSaveOutcome::Saved && session_.EditEntry() != nullptr)
@@ -301,23 +297,16 @@ bool EditPage::FinishSave(EditSaveResult result, SaveWait& wait) {
         // One message says everything there is to say about the save.
         if (!result.outcome.sentence.empty()) dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         return result.outcome == EditSaveOutcome::Saved;
-      case EditSaveOutcome::ChangedOnDisk:
-        break;
+      case EditSaveOutcome::ChangedOnDisk: break;
     }
     UnPacked& entry = *session_.EditEntry();
-    const QString question = MessageText(
-        ChangedOnDiskText(entry.UnpackedFile, std::filesystem::path(entry.ParentFile).filename().string()));
+    const QString question =
+        MessageText(ChangedOnDiskText(entry.UnpackedFile, std::filesystem::path(entry.ParentFile).filename().string()));
     const TextChangedOnDisk disk = result.OnDisk.value_or(TextChangedOnDisk{&entry, false, {}});
-    const auto showDifferences = [this, &entry, &disk] {
-      guard_([&] { ShowDifferences(entry, disk); });
-    };
+    const auto showDifferences = [this, &entry, &disk] { guard_([&] { ShowDifferences(entry, disk); }); };
     switch (dialogs_.AskAboutChangeOnDisk(window, question, showDifferences)) {
-      case ChangedOnDiskAnswer::Overwrite:
-        result = session_.Overwrite(entry, wait.Options());
-        continue;
-      case ChangedOnDiskAnswer::Reload:
-        ReloadAfterChangeOnDisk(entry);
-        return false;
+      case ChangedOnDiskAnswer::Overwrite: result = session_.Overwrite(entry, wait.Options()); continue;
+      case ChangedOnDiskAnswer::Reload: ReloadAfterChangeOnDisk(entry); return false;
       case ChangedOnDiskAnswer::Cancel:
         // The text stays on the page, open to change; the entry waits, marked.
         return false;
@@ -392,8 +381,8 @@ bool EditPage::AskAboutNotOnDisk(const std::vector<UnPacked*>& entries) {
           break;
         }
         if (result.outcome == EditSaveOutcome::ChangedOnDisk) {
-          dialogs_.ShowMessage(
-              window, MessageText(ChangedOnDiskText(entry->UnpackedFile, entry->ParentFile) + " Nothing was written."));
+          dialogs_.ShowMessage(window, MessageText(ChangedOnDiskText(entry->UnpackedFile, entry->ParentFile) +
+                                                   " Nothing was written."));
         } else if (!result.outcome.sentence.empty()) {
           dialogs_.ShowMessage(window, MessageText(result.outcome.sentence));
         }

@@ -9,8 +9,7 @@ namespace marrowick {
 bool FindInEditor(QPlainTextEdit& editor, const QString& text, bool backward) {
   if (text.isEmpty()) return false;
   QTextDocument& document = *editor.document();
-  const QTextDocument::FindFlags flags =
-      backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
   QTextCursor found = document.find(text, editor.textCursor(), flags);
   if (found.isNull()) {
     QTextCursor otherEnd(&document);

@@ -39,9 +39,9 @@ bool HasEqualAdvances(const QFont& font) {
 QFont EditorFont() {
   const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   if (HasEqualAdvances(system)) return system;
-  static const QStringList common = {"DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", "Noto Mono",
-                                     "Ubuntu Mono",      "Cousine",        "Nimbus Mono PS",  "FreeMono",
-                                     "Courier New"};
+  static const QStringList common = {"DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono",
+                                     "Noto Mono",        "Ubuntu Mono",    "Cousine",
+                                     "Nimbus Mono PS",   "FreeMono",       "Courier New"};
   for (const QString& family : common) {
     const QFont font = InFamily(system, family);
     if (Installed(font, family) && HasEqualAdvances(font)) return font;

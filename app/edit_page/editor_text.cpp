@@ -55,8 +55,7 @@ EditorBytes EditorLines(const QTextDocument& document) {
     line.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
       char32_t code = text.at(i).unicode();
-      if (QChar::isHighSurrogate(code) && i + 1 < text.size() &&
-          text.at(i + 1).isLowSurrogate()) {
+      if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
         code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
         ++i;
       }
@@ -74,8 +73,7 @@ EditorBytes EditorLines(const QTextDocument& document) {
 }
 
 QString RefusalMessage(const UnholdableCharacter& character) {
-  const QString code =
-      QStringLiteral("U+%1").arg(static_cast<uint>(character.Code), 4, 16, QChar(u'0')).toUpper();
+  const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(character.Code), 4, 16, QChar(u'0')).toUpper();
   const QString glyph = QString::fromUcs4(&character.Code, 1);
   return QStringLiteral(
              "Line %1 holds the character %2 \"%3\", which a definition file cannot hold "

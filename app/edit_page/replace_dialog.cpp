@@ -50,9 +50,7 @@ void ReplaceDialog::FindNext() {
   outcome_->setText(FindInEditor(editor_, find_->text(), false) ? QString() : tr("Not found."));
 }
 
-void ReplaceDialog::Replace() {
-  ReplaceInEditor(editor_, find_->text(), replacement_->text());
-}
+void ReplaceDialog::Replace() { ReplaceInEditor(editor_, find_->text(), replacement_->text()); }
 
 void ReplaceDialog::ReplaceAll() {
   const int count = ReplaceAllInEditor(editor_, find_->text(), replacement_->text());

@@ -41,8 +41,8 @@ class Extraction {
       for (const std::string_view level : levels) relative.append(level).append("\\");
       relative += node.Name;
       if (!SafeLevel(node.Name) || LeadsOutOfFolder(relative)) {
-        outcome_.Problems.append(QObject::tr("%1 was left out: its name would lead out of the folder.")
-                                     .arg(Latin1(PathOf(node))));
+        outcome_.Problems.append(
+            QObject::tr("%1 was left out: its name would lead out of the folder.").arg(Latin1(PathOf(node))));
         return false;
       }
       levels.push_back(node.Name);
@@ -100,7 +100,8 @@ FileExtraction ExtractNodes(const FileTreeModel& model, const std::vector<const 
   for (const FileNode* node : nodes) {
     if (Below(node, nodes)) continue;
     std::vector<std::string_view> levels;
-    if (extraction.Write(*node, levels) && node->Parent != nullptr) outcome.Written.push_back(folder + "/" + node->Name);
+    if (extraction.Write(*node, levels) && node->Parent != nullptr)
+      outcome.Written.push_back(folder + "/" + node->Name);
   }
   return outcome;
 }

@@ -107,8 +107,8 @@ FilePreview::FilePreview(QWidget* parent) : QWidget(parent) {
   picture_->setAlignment(Qt::AlignCenter);
   pictureArea_->setWidget(picture_);
   pictureArea_->setWidgetResizable(true);
-  for (QWidget* page : {static_cast<QWidget*>(note_), static_cast<QWidget*>(text_),
-                        static_cast<QWidget*>(pictureArea_), static_cast<QWidget*>(hex_)}) {
+  for (QWidget* page : {static_cast<QWidget*>(note_), static_cast<QWidget*>(text_), static_cast<QWidget*>(pictureArea_),
+                        static_cast<QWidget*>(hex_)}) {
     pages_->addWidget(page);
   }
   ShowNote(tr("Choose a file to see it here."));
@@ -141,8 +141,8 @@ void FilePreview::Show(const std::string& path, std::span<const std::byte> conte
       return;
     }
     hex_->setPlainText(HexLines(content, HexLimit));
-    caption_->setText(tr("%1 \u2014 not a picture that can be shown (%2); its bytes:")
-                          .arg(name, MessageText(image.message())));
+    caption_->setText(
+        tr("%1 \u2014 not a picture that can be shown (%2); its bytes:").arg(name, MessageText(image.message())));
     pages_->setCurrentWidget(hex_);
     shown_ = Kind::Hex;
     return;

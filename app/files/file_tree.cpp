@@ -163,7 +163,8 @@ void FileTree::Apply(const PendingFileChange& change) {
       if (newFolder == nullptr) break;
       // A file that the move replaces goes first.
       if (FileNode* there = ChildNamed(*newFolder, name); there != nullptr && there != node) {
-        std::erase_if(newFolder->Children, [there](const std::unique_ptr<FileNode>& child) { return child.get() == there; });
+        std::erase_if(newFolder->Children,
+                      [there](const std::unique_ptr<FileNode>& child) { return child.get() == there; });
       }
       node->Name = std::string(name);
       MarkPending(*node);

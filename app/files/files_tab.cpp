@@ -219,7 +219,8 @@ void FilesTab::ShowChosen() {
   }
   if (node->IsFolder) {
     preview_->ShowNote(node->Parent == nullptr ? MessageText(model_->ArchiveOf(*node))
-                                               : tr("%1 holds %2.").arg(Latin1(PathOf(*node)))
+                                               : tr("%1 holds %2.")
+                                                     .arg(Latin1(PathOf(*node)))
                                                      .arg(Counted(node->Children.size(), tr("entry"), tr("entries"))));
     return;
   }
@@ -234,7 +235,8 @@ void FilesTab::ShowChosen() {
 void FilesTab::ShowActionState() {
   const std::vector<const FileNode*> chosen = Chosen();
   const bool anyArchive = !archives_.empty();
-  const bool entries = std::any_of(chosen.begin(), chosen.end(), [](const FileNode* node) { return node->Parent != nullptr; });
+  const bool entries =
+      std::any_of(chosen.begin(), chosen.end(), [](const FileNode* node) { return node->Parent != nullptr; });
   const bool oneFile = chosen.size() == 1 && !chosen.front()->IsFolder;
   extract_->setEnabled(!chosen.empty());
   addFiles_->setEnabled(anyArchive);
@@ -245,9 +247,11 @@ void FilesTab::ShowActionState() {
   delete_->setEnabled(entries);
   const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
   undo_->setEnabled(pending_.CanUndo());
-  undo_->setText(pending_.CanUndo() ? tr("&Undo %1").arg(escaped(MessageText(pending_.NextUndo()->Text))) : tr("&Undo"));
+  undo_->setText(pending_.CanUndo() ? tr("&Undo %1").arg(escaped(MessageText(pending_.NextUndo()->Text)))
+                                    : tr("&Undo"));
   redo_->setEnabled(pending_.CanRedo());
-  redo_->setText(pending_.CanRedo() ? tr("R&edo %1").arg(escaped(MessageText(pending_.NextRedo()->Text))) : tr("R&edo"));
+  redo_->setText(pending_.CanRedo() ? tr("R&edo %1").arg(escaped(MessageText(pending_.NextRedo()->Text)))
+                                    : tr("R&edo"));
 }
 
 void FilesTab::Refresh() {
@@ -568,7 +572,8 @@ void FilesTab::NewFolder() {
   if (const FileNode* there = tree->Find(path); there != nullptr && there->IsFolder) return;  // there already
   const PathCheck check = CheckNewPath(*tree, path, true);
   if (check.Result != PathCheck::Outcome::Free) {
-    dialogs_.ShowMessage(Window(), check.Why.isEmpty() ? tr("A file %1 is there already.").arg(Latin1(path)) : check.Why);
+    dialogs_.ShowMessage(Window(),
+                         check.Why.isEmpty() ? tr("A file %1 is there already.").arg(Latin1(path)) : check.Why);
     return;
   }
   PendingFileChange change;

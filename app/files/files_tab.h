@@ -160,7 +160,7 @@ class FilesTab : public QObject, public PendingWork {
   QAction* redo_ = nullptr;
   PendingFileChanges pending_;
   LineList archives_;
-  bool stale_ = false;  // the trees wait to be read once the tab shows
+  bool stale_ = false;                         // the trees wait to be read once the tab shows
   std::unique_ptr<QTemporaryDir> dragFolder_;  // what drags extract, removed with the tab
   int drags_ = 0;
 };

@@ -46,8 +46,9 @@ void NewArchiveCommand::Run() {
   std::error_code error;
   for (const std::string& opened : open_()) {
     if (opened == path || std::filesystem::equivalent(opened, path, error)) {
-      dialogs_.ShowMessage(&window_, tr("%1 is open. Close it first to make a new archive in its place.")
-                                         .arg(QDir::toNativeSeparators(*picked)));
+      dialogs_.ShowMessage(
+          &window_,
+          tr("%1 is open. Close it first to make a new archive in its place.").arg(QDir::toNativeSeparators(*picked)));
       return;
     }
   }

@@ -22,8 +22,7 @@ class NewArchiveCommand : public QObject {
 
  public:
   // Questions go to window; open tells the archives open now (none of them is replaced).
-  NewArchiveCommand(QWidget& window, WindowDialogs& dialogs, FileDialogs& fileDialogs,
-                    std::function<LineList()> open);
+  NewArchiveCommand(QWidget& window, WindowDialogs& dialogs, FileDialogs& fileDialogs, std::function<LineList()> open);
 
   // The command's menu item, which runs it.
   QAction* Action() const { return action_; }

@@ -70,8 +70,8 @@ std::string Bytes(std::uint32_t size) { return std::to_string(size) + (size == 1
 
 }  // namespace
 
-ArchiveComparison::ArchiveComparison(Workspace& workspace, PanelDocks& docks, WindowDialogs& dialogs,
-                                     QWidget& window, Hooks hooks)
+ArchiveComparison::ArchiveComparison(Workspace& workspace, PanelDocks& docks, WindowDialogs& dialogs, QWidget& window,
+                                     Hooks hooks)
     : workspace_(workspace),
       docks_(docks),
       dialogs_(dialogs),
@@ -132,10 +132,12 @@ void ArchiveComparison::Compare(const std::string& older, const std::string& new
   const std::optional<std::string> olderSpelling = versions->OpenedSpellingOf(older);
   const std::optional<std::string> newerSpelling = versions->OpenedSpellingOf(newer);
   if (!olderSpelling || !newerSpelling) return;
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     const Listing listing = versions->ListingOf(kind);
-    std::vector<DefinitionDifference> table = CompareDefinitions(
-        kind, listing.Sectioned, DefinitionsOf(listing, *olderSpelling), DefinitionsOf(listing, *newerSpelling));
+    std::vector<DefinitionDifference> table =
+        CompareDefinitions(kind, listing.Sectioned, DefinitionsOf(listing, *olderSpelling),
+                           DefinitionsOf(listing, *newerSpelling));
     differences_.Definitions.insert(differences_.Definitions.end(), std::make_move_iterator(table.begin()),
                                     std::make_move_iterator(table.end()));
   }
@@ -161,11 +163,11 @@ void ArchiveComparison::Compare(const std::string& older, const std::string& new
   Show(older, newer);
   if (!unreadDefinitions.empty()) {
     dialogs_.ShowMessage(&window_, MessageText(unreadDefinitions + "\n\nThe comparison leaves them out: what they "
-                                                                    "define may show as added or removed."));
+                                                                   "define may show as added or removed."));
   }
   if (!unread.empty()) {
-    dialogs_.ShowMessage(&window_, MessageText("Whether these files changed is not known: they cannot be read." +
-                                               unread));
+    dialogs_.ShowMessage(&window_,
+                         MessageText("Whether these files changed is not known: they cannot be read." + unread));
   }
 }
 
@@ -219,7 +221,8 @@ void ArchiveComparison::Show(const std::string& older, const std::string& newer)
     // A definition that moved to another file.
     if (!archive::NamesEqual(difference.OldFile, difference.NewFile))
       add(index, difference.Name, table, "changed", "", difference.OldFile, difference.NewFile);
-    for (const KeyDifference& key : difference.Keys) add(index, difference.Name, table, "changed", key.Key, key.Old, key.New);
+    for (const KeyDifference& key : difference.Keys)
+      add(index, difference.Name, table, "changed", key.Key, key.Old, key.New);
   }
   for (const archive::FileDifference& file : differences_.Files.files) {
     const bool added = file.kind == archive::FileDifferenceKind::Added;

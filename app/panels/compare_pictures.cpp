@@ -29,8 +29,8 @@ void ComparePictures::Show(const std::vector<QImage>& pictures, int firstColumn)
     label->setObjectName("comparePicture");
     label->setAlignment(Qt::AlignCenter);
     if (!picture.isNull()) {
-      const QImage shown = picture.height() > MaxHeight ? picture.scaledToHeight(MaxHeight, Qt::SmoothTransformation)
-                                                        : picture;
+      const QImage shown =
+          picture.height() > MaxHeight ? picture.scaledToHeight(MaxHeight, Qt::SmoothTransformation) : picture;
       label->setPixmap(QPixmap::fromImage(shown));
       height = std::max(height, shown.height());
     }

@@ -90,8 +90,7 @@ QVariant CompareTableModel::data(const QModelIndex& index, int role) const {
       if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
       if (role == Qt::ToolTipRole && key.Differs) return tr("The definitions differ in this key");
       return {};
-    default:
-      return CellData(key, DefinitionAt(index.column()), role);
+    default: return CellData(key, DefinitionAt(index.column()), role);
   }
 }
 
@@ -103,8 +102,7 @@ QVariant CompareTableModel::CellData(const ComparedKey& key, int definition, int
       if (cell.Value.empty()) return NoValueText;
       if (cell.Difference.empty()) return Latin1(cell.Value);
       return Latin1(cell.Value) + QStringLiteral(" (") + ShownDifference(cell.Difference) + QLatin1Char(')');
-    case Qt::FontRole:
-      return cell.DiffersFromFirst ? QVariant(BoldFont()) : QVariant();
+    case Qt::FontRole: return cell.DiffersFromFirst ? QVariant(BoldFont()) : QVariant();
     case Qt::ForegroundRole:
       if (cell.Value.empty()) return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
       return {};
@@ -114,8 +112,7 @@ QVariant CompareTableModel::CellData(const ComparedKey& key, int definition, int
         return tr("%1 against %2").arg(ShownDifference(cell.Difference), Latin1(compare_.Definitions()[0].Header));
       }
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 

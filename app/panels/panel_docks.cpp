@@ -122,12 +122,10 @@ PanelDocks::~PanelDocks() = default;
 
 void PanelDocks::BuildCommands() {
   MakeCommands(*this, window_, guard_,
-                          {
-                              {&Compare1, "Compare1", Translated("&Compare"), Qt::CTRL | Qt::Key_D,
-                               [this] { ToggleCompare(); }},
-                              {&Plot1, "Plot1", Translated("&Plot"), Qt::CTRL | Qt::SHIFT | Qt::Key_P,
-                               [this] { TogglePlot(); }},
-                          });
+               {
+                   {&Compare1, "Compare1", Translated("&Compare"), Qt::CTRL | Qt::Key_D, [this] { ToggleCompare(); }},
+                   {&Plot1, "Plot1", Translated("&Plot"), Qt::CTRL | Qt::SHIFT | Qt::Key_P, [this] { TogglePlot(); }},
+               });
   MakeToggles(*Compare1, *Plot1);
   for (const ListingKind kind : ListingKinds) tables_.SheetOf(kind).Rows().Add(RowMenuPlace::Compare, compareRows_);
   connect(&tables_, &WindowTables::FrontChanged, this, [this] { Run([this] { FrontChanged(); }); });

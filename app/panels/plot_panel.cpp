@@ -159,8 +159,7 @@ void PlotPanel::Replot() {
   chart_->ShowPlot(plot_);
   FillColumnLists();
   if (view_ == nullptr) return;
-  summary_->setText(plottable ? Latin1(plot_.SummaryText())
-                              : tr("No column of the rows shown holds numbers to plot."));
+  summary_->setText(plottable ? Latin1(plot_.SummaryText()) : tr("No column of the rows shown holds numbers to plot."));
   for (QWidget* control : std::initializer_list<QWidget*>{x_, y_, colour_}) control->setEnabled(true);
   exportPng_->setEnabled(plottable);
   exportSvg_->setEnabled(plottable);
@@ -256,8 +255,7 @@ QString PlotPanel::ExportSvg(const QString& path) const {
 }
 
 void PlotPanel::Export(const QString& extension) {
-  const QString suggested =
-      QDir::current().filePath(Latin1(tableName_) + QStringLiteral("-plot.") + extension);
+  const QString suggested = QDir::current().filePath(Latin1(tableName_) + QStringLiteral("-plot.") + extension);
   const std::optional<QString> picked = dialogs_.PickExportFile(this, suggested);
   if (!picked || picked->isEmpty()) return;
   const QString failure = extension == QLatin1String("png") ? ExportPng(*picked) : ExportSvg(*picked);

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QChart>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>

@@ -59,7 +59,7 @@ class ScatterChartView : public QChartView {
   // Where a point of the plot lies among the series.
   struct Place {
     QScatterSeries* Series = nullptr;
-    int Index = 0;   // in the series
+    int Index = 0;  // in the series
     QPointF Value;
   };
 

@@ -90,8 +90,8 @@ void ReferenceCommands::AddRowMenuEntries(ListingKind kind) {
 }
 
 void ReferenceCommands::GoTo(const FoundDefinition& definition, ListingKind fromKind, const ReportRow* from) {
-  const QString name = Latin1(std::string(
-      NameOfDefinition(hooks_.SheetOf(definition.Table).Shown()->Report(), definition.Table, *definition.Row)));
+  const QString name = Latin1(std::string(NameOfDefinition(hooks_.SheetOf(definition.Table).Shown()->Report(),
+                                                           definition.Table, *definition.Row)));
   if (!definition.Listed) {
     dialogs_.ShowMessage(&window_, tr("%1 has no number, and the table does not list it: View > List definitions "
                                       "without a number lists it.")
@@ -146,8 +146,7 @@ bool ReferenceCommands::Back() {
 void ReferenceCommands::ShowUsedBy(ListingKind kind, const ReportRow& row) {
   const std::vector<Referrer> referrers = UsedBy(workspace_, kind, row);
   if (referrers.empty()) return;
-  const QString name =
-      Latin1(std::string(NameOfDefinition(hooks_.SheetOf(kind).Shown()->Report(), kind, row)));
+  const QString name = Latin1(std::string(NameOfDefinition(hooks_.SheetOf(kind).Shown()->Report(), kind, row)));
   UsedByDialog dialog(name, referrers, &window_);
   if (!dialogs_.RunDialog(dialog)) return;
   const int chosen = dialog.Chosen();

@@ -36,8 +36,8 @@ UsedByDialog::UsedByDialog(const QString& name, const std::vector<Referrer>& ref
   list_ = new QListWidget(this);
   list_->setObjectName("UsedByList");
   for (const Referrer& referrer : referrers) {
-    QString item = tr("%1 (%2, %3)")
-                       .arg(Latin1(referrer.Name), ListingName(referrer.Definition.Table), Latin1(referrer.Key));
+    QString item =
+        tr("%1 (%2, %3)").arg(Latin1(referrer.Name), ListingName(referrer.Definition.Table), Latin1(referrer.Key));
     if (const UnPacked* hiddenBy = referrer.Definition.Row->HiddenBy) {
       item += tr(", hidden by %1").arg(MessageText(std::string(ArchiveFileName(hiddenBy->ParentFile))));
     }

@@ -55,7 +55,8 @@ int ColumnFitter::EstimatedWidth(const std::string& text) {
   const QFontMetrics metrics(advancesFont_);
   for (const char byte : text) {
     int& advance = advances_[static_cast<unsigned char>(byte)];
-    if (advance == UnknownAdvance) advance = metrics.horizontalAdvance(QChar(static_cast<char16_t>(static_cast<unsigned char>(byte))));
+    if (advance == UnknownAdvance)
+      advance = metrics.horizontalAdvance(QChar(static_cast<char16_t>(static_cast<unsigned char>(byte))));
     estimate += advance;
   }
   return estimate;
@@ -135,8 +136,8 @@ int ColumnFitter::MeasuredWidth(const WidestCandidates& candidates, bool bold, b
   int width = 0;
   for (auto candidate = kept.begin(); candidate != kept.end(); ++candidate) {
     // An equal text measured already measures the same.
-    const bool measured =
-        std::any_of(kept.begin(), candidate, [&](const auto& earlier) { return *earlier.second == *candidate->second; });
+    const bool measured = std::any_of(kept.begin(), candidate,
+                                      [&](const auto& earlier) { return *earlier.second == *candidate->second; });
     if (!measured) width = std::max(width, CellWidth(mark + Latin1(*candidate->second), font));
   }
   return width;

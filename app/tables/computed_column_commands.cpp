@@ -31,16 +31,14 @@ std::optional<QChar> CharacterBeyondOneByte(const QString& text) {
 
 ComputedColumnCommands::ComputedColumnCommands(Workspace& workspace, WindowDialogs& dialogs, WindowSettings* settings,
                                                QMenu& menu, QWidget& window, Hooks hooks)
-    : workspace_(workspace), dialogs_(dialogs), settings_(settings), window_(window),
-      hooks_(std::move(hooks)) {
+    : workspace_(workspace), dialogs_(dialogs), settings_(settings), window_(window), hooks_(std::move(hooks)) {
   buildPower_ = menu.addAction(tr("&Build power..."));
   buildPower_->setObjectName("BuildPower1");
   formulas_ = menu.addAction(tr("Comp&uted columns..."));
   formulas_->setObjectName("ComputedColumns1");
   connect(buildPower_, &QAction::triggered, this, [this] { hooks_.Guard([this] { ChooseBuildPower(); }); });
-  connect(formulas_, &QAction::triggered, this, [this] {
-    hooks_.Guard([this] { EditFormulas(hooks_.Front().value_or(ListingKind::Units)); });
-  });
+  connect(formulas_, &QAction::triggered, this,
+          [this] { hooks_.Guard([this] { EditFormulas(hooks_.Front().value_or(ListingKind::Units)); }); });
   Restore();
 }
 
@@ -79,10 +77,9 @@ std::optional<FormulasMistake> ComputedColumnCommands::Check(ListingKind kind, c
   for (int line = 0; line < formulas.size(); ++line) {
     const QString& text = formulas[line];
     if (const std::optional<QChar> character = CharacterBeyondOneByte(text)) {
-      return FormulasMistake{line + 1, static_cast<int>(text.indexOf(*character)) + 1,
-                             tr("Line %1: '%2' is in no key: definitions hold only characters of one byte")
-                                 .arg(line + 1)
-                                 .arg(*character)};
+      return FormulasMistake{
+          line + 1, static_cast<int>(text.indexOf(*character)) + 1,
+          tr("Line %1: '%2' is in no key: definitions hold only characters of one byte").arg(line + 1).arg(*character)};
     }
     const QByteArray bytes = text.toLatin1();
     FormulaParse parse = ReadFormula(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -105,8 +102,9 @@ std::optional<FormulasMistake> ComputedColumnCommands::Check(ListingKind kind, c
 void ComputedColumnCommands::EditFormulas(ListingKind kind) {
   QStringList shown;
   for (const Formula& formula : workspace_.Computed().Formulas(kind)) shown.append(Latin1(formula.Text()));
-  FormulasDialog dialog(QString::fromUtf8(workspace_.ListingOf(kind).Name), shown,
-                        [this, kind](const QStringList& formulas) { return Check(kind, formulas); }, &window_);
+  FormulasDialog dialog(
+      QString::fromUtf8(workspace_.ListingOf(kind).Name), shown,
+      [this, kind](const QStringList& formulas) { return Check(kind, formulas); }, &window_);
   for (;;) {
     if (!dialogs_.RunDialog(dialog)) return;
     std::vector<Formula> read;

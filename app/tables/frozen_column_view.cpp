@@ -73,8 +73,7 @@ FrozenColumnView::FrozenColumnView(QWidget* parent) : QTableView(parent), frozen
   connect(frozen_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
   connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
   connect(frozen_, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
-  connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, horizontalHeader(),
-          &QHeaderView::sectionClicked);
+  connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, horizontalHeader(), &QHeaderView::sectionClicked);
   connect(frozen_->horizontalHeader(), &QWidget::customContextMenuRequested, horizontalHeader(),
           &QWidget::customContextMenuRequested);
 }

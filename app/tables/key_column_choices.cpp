@@ -21,16 +21,16 @@ constexpr ListingKind ListingKinds[] = {ListingKind::Units, ListingKind::Weapons
 
 }  // namespace
 
-KeyColumnChoices::KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs, QWidget& window,
-                                   WindowTables& tables, Guard guard)
+KeyColumnChoices::KeyColumnChoices(Workspace& workspace, WindowDialogs& dialogs, QWidget& window, WindowTables& tables,
+                                   Guard guard)
     : workspace_(workspace), dialogs_(dialogs), window_(window), tables_(tables) {
   for (const ListingKind kind : ListingKinds) {
     tables_.TableOf(kind).SetKeyColumnCommands([this, guard, kind] { guard([&] { ChooseColumns(kind); }); },
                                                [this] { emit ChoicesChanged(); });
   }
-  MakeCommands(*this, window_, guard,
-               {{&ShowEveryKey1, "ShowEveryKey1", tr("Show &every key"), {}, {},
-                 [this](bool on) { ShowEveryKey(on); }}});
+  MakeCommands(
+      *this, window_, guard,
+      {{&ShowEveryKey1, "ShowEveryKey1", tr("Show &every key"), {}, {}, [this](bool on) { ShowEveryKey(on); }}});
 }
 
 void KeyColumnChoices::ChooseColumns(ListingKind kind) {

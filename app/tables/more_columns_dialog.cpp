@@ -46,8 +46,8 @@ MoreColumnsDialog::MoreColumnsDialog(const ReportView& view, const QString& tabl
   const int definitions = view.RowCount();
   for (const KeyUse& use : KeysHeld(view)) {
     const std::string& key = view.Keys().Name(use.Key);
-    auto* item = new QListWidgetItem(
-        Translated("%1 \u2014 %2 of %3").arg(Latin1(key)).arg(use.Holders).arg(definitions), keys_);
+    auto* item =
+        new QListWidgetItem(Translated("%1 \u2014 %2 of %3").arg(Latin1(key)).arg(use.Holders).arg(definitions), keys_);
     item->setData(Qt::UserRole, Latin1(key));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(chosen(key) ? Qt::Checked : Qt::Unchecked);

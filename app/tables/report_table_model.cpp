@@ -14,8 +14,7 @@
 
 namespace marrowick {
 
-ReportTableModel::ReportTableModel(ReportView& view, QObject* parent)
-    : QAbstractTableModel(parent), view_(view) {
+ReportTableModel::ReportTableModel(ReportView& view, QObject* parent) : QAbstractTableModel(parent), view_(view) {
   view_.SetListener(this);
 }
 
@@ -25,9 +24,7 @@ const ReportRow* ReportTableModel::RowAt(const QModelIndex& index) const {
   return IsCell(index) ? &view_.Row(index.row()) : nullptr;
 }
 
-int ReportTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : view_.RowCount();
-}
+int ReportTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : view_.RowCount(); }
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : view_.ColumnCount();
@@ -64,12 +61,10 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: {
       const ReportRow& row = view_.Row(index.row());
-      if (index.column() == 0 && marked_ && marked_(row))
-        return QString::fromUtf16(ChangedMark) + Latin1(row.Text(0));
+      if (index.column() == 0 && marked_ && marked_(row)) return QString::fromUtf16(ChangedMark) + Latin1(row.Text(0));
       return Latin1(row.Text(index.column()));
     }
-    case Qt::EditRole:
-      return Latin1(view_.Row(index.row()).Text(index.column()));
+    case Qt::EditRole: return Latin1(view_.Row(index.row()).Text(index.column()));
     case Qt::FontRole: {
       const bool bold = marked_ && marked_(view_.Row(index.row()));
       const bool italic = view_.Column(index.column()).Computed.has_value();
@@ -95,8 +90,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
         return {};
       }
       return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(view_.Column(index.column()).Alignment));
     case Qt::ToolTipRole: {
       const ReportRow& row = view_.Row(index.row());
       if (row.HiddenBy != nullptr) {
@@ -112,8 +106,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
       const std::string& text = row.Text(toolTipColumn_ >= 0 ? toolTipColumn_ : index.column());
       return text.empty() ? QVariant() : QVariant(Latin1(text));
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -123,8 +116,7 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
   }
   switch (role) {
     case Qt::DisplayRole: return Latin1(view_.Column(section).Caption);
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(AlignmentOf(view_.Column(section).Alignment));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(view_.Column(section).Alignment));
     case Qt::FontRole: {
       if (!view_.Column(section).Computed) return {};
       QFont italic;

@@ -191,7 +191,8 @@ void ShownTable::ReadFilterLine() {
                       .arg(QString::fromUcs4(&*character, 1)));
   } else {
     const QByteArray bytes = text.toLatin1();
-    FilterParse parse = ParseFilter(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), report_);
+    FilterParse parse =
+        ParseFilter(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), report_);
     if (parse.Filter) {
       shown_->SetFilter(std::move(*parse.Filter));
     } else {

@@ -187,8 +187,8 @@ void TableSheet::CopySelectedRows() {
     if (!view_->isColumnHidden(column)) columns.push_back(column);
   }
   // The table's text in UTF-8, each byte the character that the table shows for it.
-  QApplication::clipboard()->setText(
-      QString::fromStdString(FormatTable(shown_->Report(), TableFormat::Tsv, rows, columns)));
+  QApplication::clipboard()->setText(QString::fromStdString(FormatTable(shown_->Report(), TableFormat::Tsv, rows,
+                                                                        columns)));
 }
 
 void TableSheet::FocusFilter() {

@@ -41,15 +41,15 @@ class TableSheet : public QObject {
     const char* Box;
     QString BoxCaption;
     const char* View;
-    const char* Filter;        // nullptr: the sheet has no filter line
+    const char* Filter;  // nullptr: the sheet has no filter line
     const char* FilterErrors;
   };
 
   // What the window does for the sheet; each runs inside the window's guard.
   struct Handlers {
-    std::function<void()> Open;             // a row was double-clicked, or Return pressed on it
-    std::function<void(int)> ColumnClick;   // a header was clicked
-    std::function<void()> RowsShownChanged; // the rows shown changed: the counts follow
+    std::function<void()> Open;              // a row was double-clicked, or Return pressed on it
+    std::function<void(int)> ColumnClick;    // a header was clicked
+    std::function<void()> RowsShownChanged;  // the rows shown changed: the counts follow
     // Runs a handler as the window runs its handlers: an error it raises is shown.
     std::function<void(const std::function<void()>&)> Guard;
   };

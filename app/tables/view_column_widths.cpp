@@ -17,8 +17,7 @@ constexpr int LargestWidth = 20000;
 
 }  // namespace
 
-ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model)
-    : view_(view), model_(model) {
+ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model) : view_(view), model_(model) {
   QHeaderView* header = view.horizontalHeader();
   // The changes are heard from the model the view shows (model itself, or a proxy
   // over it), so that the header has its new sections by the time they are sized.
@@ -27,10 +26,11 @@ ViewColumnWidths::ViewColumnWidths(QTableView& view, ReportTableModel& model)
                    [this](Qt::Orientation orientation, int first, int last) {
                      if (orientation == Qt::Horizontal) Apply(first, last);
                    });
-  QObject::connect(shown, &QAbstractItemModel::columnsInserted, header, [this](const QModelIndex&, int first, int last) {
-    TakeKeptWidths(first, last);
-    Apply(first, last);
-  });
+  QObject::connect(shown, &QAbstractItemModel::columnsInserted, header,
+                   [this](const QModelIndex&, int first, int last) {
+                     TakeKeptWidths(first, last);
+                     Apply(first, last);
+                   });
   // The widths set by hand stay with their columns when columns before them go.
   QObject::connect(shown, &QAbstractItemModel::columnsRemoved, header, [this](const QModelIndex&, int first, int last) {
     std::map<int, int> moved;

@@ -35,9 +35,9 @@ struct SoundColumn {
   int Width;
 };
 constexpr SoundColumn SoundColumns[] = {
-    {"Id", 40},          {"UnitName", 80},     {"Name", 80},        {"Description", 80}, {"Side", 40},
-    {"Version", 50},     {"ObjectName", 80},   {"Designation", 80}, {"ParentFile", 116}, {"UnpackedFile", 80},
-    {"PFileSize", 80},   {"Weapon1", 50},      {"Weapon2", 50},     {"Weapon3", 50},
+    {"Id", 40},        {"UnitName", 80},   {"Name", 80},        {"Description", 80}, {"Side", 40},
+    {"Version", 50},   {"ObjectName", 80}, {"Designation", 80}, {"ParentFile", 116}, {"UnpackedFile", 80},
+    {"PFileSize", 80}, {"Weapon1", 50},    {"Weapon2", 50},     {"Weapon3", 50},
 };
 
 // The listings' sheets: object names and captions, in the order of ListingKind.
@@ -91,9 +91,9 @@ WindowTables::WindowTables(QTabWidget& pages, Workspace& workspace, ProblemListi
       TableSheet::Handlers{[open = handlers.Open] { open(ListingKind::Units); }, {}, {}, guard}));
   BuildSoundSheet();
   // The tabs in the order users know: Units, Weapons, Sounds, Corpses, Download, Problems.
-  const QWidget* tabOrder[] = {&SheetOf(ListingKind::Units).Sheet(), &SheetOf(ListingKind::Weapons).Sheet(),
-                               &sheets_.back()->Sheet(), &SheetOf(ListingKind::Corpses).Sheet(),
-                               &SheetOf(ListingKind::Download).Sheet(), &ProblemSheet().Sheet()};
+  const QWidget* tabOrder[] = {
+      &SheetOf(ListingKind::Units).Sheet(),   &SheetOf(ListingKind::Weapons).Sheet(),  &sheets_.back()->Sheet(),
+      &SheetOf(ListingKind::Corpses).Sheet(), &SheetOf(ListingKind::Download).Sheet(), &ProblemSheet().Sheet()};
   for (int place = 0; place < static_cast<int>(std::size(tabOrder)); ++place) {
     pages.tabBar()->moveTab(pages.indexOf(tabOrder[place]), place);
   }
@@ -103,9 +103,8 @@ WindowTables::WindowTables(QTabWidget& pages, Workspace& workspace, ProblemListi
   // the last and often out of sight.
   ProblemSheet().Shown()->Model().SetToolTipColumn(ProblemSentenceColumn);
 
-  MakeCommands(*this, window_, guard, {{&ExportTable1, "ExportTable1", Translated("Expor&t table..."), {}, [this] {
-                                 ExportTable();
-                               }}});
+  MakeCommands(*this, window_, guard,
+               {{&ExportTable1, "ExportTable1", Translated("Expor&t table..."), {}, [this] { ExportTable(); }}});
   connect(&pages, &QTabWidget::currentChanged, this, [this, guard] {
     ShowExportState();
     guard([this] {
@@ -283,8 +282,7 @@ void WindowTables::ExportTable() {
   const std::optional<QString> picked = dialogs_.PickExportFile(&window_, suggested);
   if (!picked || picked->isEmpty()) return;
   exportFolder_ = QFileInfo(*picked).absolutePath();
-  const std::string text =
-      FormatTable(table->Report(), TableFormat::Csv, table->ShownRows(), table->ExportedColumns());
+  const std::string text = FormatTable(table->Report(), TableFormat::Csv, table->ShownRows(), table->ExportedColumns());
   const archive::Status written =
       archive::ReplaceFile(PathBytes(*picked), std::as_bytes(std::span(text.data(), text.size())));
   if (!written) {
@@ -293,7 +291,8 @@ void WindowTables::ExportTable() {
   }
   const auto rows = static_cast<int>(table->ShownRows().size());
   emit Reported(Translated("Exported %1 to %2")
-                    .arg(rows == 1 ? Translated("1 row") : Translated("%1 rows").arg(rows), QFileInfo(*picked).fileName()));
+                    .arg(rows == 1 ? Translated("1 row") : Translated("%1 rows").arg(rows),
+                         QFileInfo(*picked).fileName()));
 }
 
 }  // namespace marrowick

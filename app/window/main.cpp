@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
       QCoreApplication::translate("main", "Lists and edits the definitions in Veldrane archives."));
   arguments.addHelpOption();
   arguments.addVersionOption();
-  arguments.addPositionalArgument(
-      "archives", QCoreApplication::translate("main", "Archives to open (.hpi, .ufo, .gp*)."),
-      "[ARCHIVE...]");
+  arguments.addPositionalArgument("archives",
+                                  QCoreApplication::translate("main", "Archives to open (.hpi, .ufo, .gp*)."),
+                                  "[ARCHIVE...]");
   arguments.process(application);
 
   // The program's state: the tables, views, sort columns and opened archives.
@@ -33,17 +33,15 @@ int main(int argc, char** argv) {
   // What the window remembers between runs, in the user's own settings.
   marrowick::WindowSettings settings;
   marrowick::TMainForm MainForm(workspace, dialogs, &settings);
-  application.SetErrorReporter(
-      [&](const QString& text) { dialogs.ShowMessage(&MainForm, text); });
+  application.SetErrorReporter([&](const QString& text) { dialogs.ShowMessage(&MainForm, text); });
   MainForm.show();
 
   // As the bytes given, which need not be UTF-8 (QApplication took its own options out).
   const marrowick::LineList archives = marrowick::PositionalArgumentBytes(argc, argv, arguments.positionalArguments());
   if (!archives.empty()) {
     // Once the window is up, as if the archives had been picked in the open dialog.
-    QTimer::singleShot(0, &MainForm, [&MainForm, archives] {
-      MainForm.Guarded([&] { MainForm.OpenGiven(archives); });
-    });
+    QTimer::singleShot(0, &MainForm,
+                       [&MainForm, archives] { MainForm.Guarded([&] { MainForm.OpenGiven(archives); }); });
   }
   return application.exec();
 }

@@ -36,8 +36,8 @@
 #include "app/references/reference_commands.h"
 #include "app/tables/column_fit.h"
 #include "app/tables/computed_column_commands.h"
-#include "app/tables/frozen_column_view.h"
 #include "app/tables/empty_table_hint.h"
+#include "app/tables/frozen_column_view.h"
 #include "app/tables/key_column_choices.h"
 #include "app/tables/shown_table.h"
 #include "app/tables/table_sheet.h"
@@ -107,15 +107,15 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   computed_ = std::make_unique<ComputedColumnCommands>(
       workspace_, dialogs_, settings_, *View1, *this,
       ComputedColumnCommands::Hooks{[this](ListingKind kind) -> ShownTable& { return tables_->TableOf(kind); },
-                                    [this] { return tables_->ListingInFront(); },
-                                    guard_});
+                                    [this] { return tables_->ListingInFront(); }, guard_});
   connect(computed_.get(), &ComputedColumnCommands::computedChanged, this, [this] { docks_->TablesChanged(); });
   references_ = std::make_unique<ReferenceCommands>(
       workspace_, dialogs_, *this,
       ReferenceCommands::Hooks{[this](ListingKind kind) -> TableSheet& { return tables_->SheetOf(kind); },
-                               [this](ListingKind kind) { MainPanelControl->setCurrentWidget(&tables_->SheetOf(kind).Sheet()); },
-                               [this] { return tables_->ListingInFront(); },
-                               guard_});
+                               [this](ListingKind kind) {
+                                 MainPanelControl->setCurrentWidget(&tables_->SheetOf(kind).Sheet());
+                               },
+                               [this] { return tables_->ListingInFront(); }, guard_});
   pictures_ =
       std::make_unique<UnitPictures>(workspace_, docks_->Compare(), tables_->TableOf(ListingKind::Units).Model());
   // Where the window first appears, and the design client area below its menu bar.
@@ -127,7 +127,7 @@ TMainForm::TMainForm(Workspace& workspace, WindowDialogs& dialogs, WindowSetting
   // and never widens the window.
   setMinimumSize(DesignClientWidth, DesignClientHeight + MainMenu->sizeHint().height());
   memory_->Restore(*this, tables_->RememberedTables(), workspace_, *SortByValue1, *ListUnnumbered1,
-                  *keyColumns_->ShowEveryKey1);
+                   *keyColumns_->ShowEveryKey1);
   tables_->ShowSortIndicators();
   FormResize();
   ShowCounts();
@@ -175,15 +175,15 @@ void TMainForm::BuildParts() {
       guard_);
   // Until an archive opens, each table says how to open one.
   const auto noneOpen = [this] { return !workspace_.OpenedArchives || workspace_.OpenedArchives->empty(); };
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
-                                 ListingKind::Corpses}) {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     new EmptyTableHint(tables_->SheetOf(kind).View(), tr("Open an archive with Ctrl+O, or drop one here"), noneOpen);
   }
   new EmptyTableHint(tables_->ProblemSheet().View(), tr("Open an archive with Ctrl+O, or drop one here"), noneOpen);
   editPage_ = std::make_unique<EditPage>(*MainPanelControl, editSession_, dialogs_, guard_);
   changes_ = std::make_unique<ChangeCommands>(workspace_, editSession_, *editPage_, *tables_, dialogs_, *this, guard_);
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
-                                 ListingKind::Corpses}) {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     changes_->AttachListing(kind, tables_->TableOf(kind), tables_->SheetOf(kind).Frozen());
     tables_->SheetOf(kind).Rows().Add(RowMenuPlace::ChangeValues, changes_->ChangeValues1);
   }
@@ -195,8 +195,8 @@ void TMainForm::BuildParts() {
       workspace_, *changes_, dialogs_, *this, guard_,
       DefinitionFileChanges::FileSteps{[this](FileChangeStep step) { return files_->AddPlannedStep(std::move(step)); },
                                        [this](std::string_view folder) { return files_->Pending().AnyIn(folder); }});
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
-                                 ListingKind::Corpses}) {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     definitionFiles_->AttachListing(kind, tables_->SheetOf(kind));
   }
   comparison_ = std::make_unique<ArchiveComparison>(
@@ -207,8 +207,8 @@ void TMainForm::BuildParts() {
   MainPanelControl->tabBar()->moveTab(MainPanelControl->indexOf(&files_->Sheet()),
                                       MainPanelControl->indexOf(editPage_->Sheet()));
   changes_->AddPendingWork(*files_);
-  newArchive_ = std::make_unique<NewArchiveCommand>(
-      *this, dialogs_, *fileDialogs_, [this] { return workspace_.OpenedArchives.value_or(LineList()); });
+  newArchive_ = std::make_unique<NewArchiveCommand>(*this, dialogs_, *fileDialogs_,
+                                                    [this] { return workspace_.OpenedArchives.value_or(LineList()); });
   FitPageControl();
 }
 
@@ -218,9 +218,17 @@ void TMainForm::BuildMenu() {
                    {&Extract1, "Extract1", tr("Extract.."), {}, [this] { Extract1Click(); }},
                    {&Save1, "Save1", tr("&Save.."), Qt::CTRL | Qt::Key_S, [this] { Save1Click(); }},
                    {&Exit1, "Exit1", tr("&Exit"), Qt::CTRL | Qt::Key_Q, [this] { Exit1Click(); }},
-                   {&SortByValue1, "SortByValue1", tr("Sort &numbers by value"), {}, {},
+                   {&SortByValue1,
+                    "SortByValue1",
+                    tr("Sort &numbers by value"),
+                    {},
+                    {},
                     [this](bool on) { SortByValue1Click(on); }},
-                   {&ListUnnumbered1, "ListUnnumbered1", tr("&List definitions without a number"), {}, {},
+                   {&ListUnnumbered1,
+                    "ListUnnumbered1",
+                    tr("&List definitions without a number"),
+                    {},
+                    {},
                     [this](bool on) { ListUnnumbered1Click(on); }},
                });
   const auto named = [](auto* object, const char* name) {
@@ -236,8 +244,7 @@ void TMainForm::BuildMenu() {
   File1->addAction(Extract1);
   Extract1->setVisible(false);
   File1->addActions({changes_->SaveAll1, tables_->ExportTable1, changes_->ImportChanges1, comparison_->Action(),
-                     archives_->Reload1,
-                     archives_->Close1, archives_->CloseAll1, Exit1});
+                     archives_->Reload1, archives_->Close1, archives_->CloseAll1, Exit1});
   // Not in the menu, but its Ctrl+S works anywhere in the window: an action added to
   // the window rather than to the menu (a hidden QAction would ignore its shortcut).
   addAction(Save1);
@@ -313,13 +320,18 @@ void TMainForm::FormCreate() {
   // of changed definitions, and the fit makes room for the mark.
   tables_->FitColumnsOnScreen([this](const ReportRow& row) { return changes_ != nullptr && changes_->IsMarked(row); });
   workspace_.SetUp();
-  workspace_.UnitView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) { return UnitViewCompare(a, b); });
-  workspace_.WeaponView.SetCompareHandler(
-      [this](const ReportRow& a, const ReportRow& b) { return WeaponViewCompare(a, b); });
-  workspace_.DownloadView.SetCompareHandler(
-      [this](const ReportRow& a, const ReportRow& b) { return DownloadViewCompare(a, b); });
-  workspace_.CorpseView.SetCompareHandler(
-      [this](const ReportRow& a, const ReportRow& b) { return CorpseViewCompare(a, b); });
+  workspace_.UnitView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) {
+    return UnitViewCompare(a, b);
+  });
+  workspace_.WeaponView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) {
+    return WeaponViewCompare(a, b);
+  });
+  workspace_.DownloadView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) {
+    return DownloadViewCompare(a, b);
+  });
+  workspace_.CorpseView.SetCompareHandler([this](const ReportRow& a, const ReportRow& b) {
+    return CorpseViewCompare(a, b);
+  });
   // The problems view has its columns from the start, and no rows until an open.
   tables_->ShowProblems();
 }

@@ -34,8 +34,8 @@ class WindowMemory : public QObject {
   // The window as it was left: size and place, its docks, each table's widths, hidden
   // columns and key columns (by the view's object name), the listings' sort columns and
   // the three toggles. A sort by a key column waits for a load that brings the column.
-  void Restore(QMainWindow& window, const std::vector<ShownTable*>& tables, Workspace& workspace,
-               QAction& sortByValue, QAction& listUnnumbered, QAction& showEveryKey);
+  void Restore(QMainWindow& window, const std::vector<ShownTable*>& tables, Workspace& workspace, QAction& sortByValue,
+               QAction& listUnnumbered, QAction& showEveryKey);
   void Save(const QMainWindow& window, const std::vector<ShownTable*>& tables, Workspace& workspace);
 
   // The key columns each listing chooses (ReportView::ChosenKeyColumns), and whether

@@ -13,8 +13,8 @@ QString ViewKey(const QString& view, const char* name) {
 }  // namespace
 
 WindowSettings::WindowSettings()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Marrowick"), QStringLiteral("marrowick"))) {}
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Marrowick"),
+                                            QStringLiteral("marrowick"))) {}
 
 WindowSettings::WindowSettings(const QString& file)
     : settings_(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
@@ -29,9 +29,7 @@ void WindowSettings::SetGeometry(const QByteArray& geometry) {
   settings_->setValue(QStringLiteral("window/geometry"), geometry);
 }
 
-QByteArray WindowSettings::DockState() const {
-  return settings_->value(QStringLiteral("window/docks")).toByteArray();
-}
+QByteArray WindowSettings::DockState() const { return settings_->value(QStringLiteral("window/docks")).toByteArray(); }
 
 void WindowSettings::SetDockState(const QByteArray& state) {
   settings_->setValue(QStringLiteral("window/docks"), state);
@@ -106,7 +104,9 @@ std::optional<double> WindowSettings::BuildPower() const {
 
 void WindowSettings::SetBuildPower(double power) { settings_->setValue(QStringLiteral("tables/buildPower"), power); }
 
-bool WindowSettings::EveryKey() const { return settings_->value(QStringLiteral("tables/showEveryKey"), false).toBool(); }
+bool WindowSettings::EveryKey() const {
+  return settings_->value(QStringLiteral("tables/showEveryKey"), false).toBool();
+}
 
 void WindowSettings::SetEveryKey(bool on) { settings_->setValue(QStringLiteral("tables/showEveryKey"), on); }
 
@@ -114,9 +114,7 @@ bool WindowSettings::NumericSort() const {
   return settings_->value(QStringLiteral("tables/sortNumbersByValue"), false).toBool();
 }
 
-void WindowSettings::SetNumericSort(bool on) {
-  settings_->setValue(QStringLiteral("tables/sortNumbersByValue"), on);
-}
+void WindowSettings::SetNumericSort(bool on) { settings_->setValue(QStringLiteral("tables/sortNumbersByValue"), on); }
 
 bool WindowSettings::ListUnnumbered() const {
   return settings_->value(QStringLiteral("tables/listDefinitionsWithoutANumber"), false).toBool();
@@ -126,9 +124,7 @@ void WindowSettings::SetListUnnumbered(bool on) {
   settings_->setValue(QStringLiteral("tables/listDefinitionsWithoutANumber"), on);
 }
 
-QString WindowSettings::OpenFolder() const {
-  return settings_->value(QStringLiteral("open/folder")).toString();
-}
+QString WindowSettings::OpenFolder() const { return settings_->value(QStringLiteral("open/folder")).toString(); }
 
 void WindowSettings::SetOpenFolder(const QString& folder) {
   settings_->setValue(QStringLiteral("open/folder"), folder);

@@ -26,9 +26,7 @@ inline void AppendU32(std::vector<std::byte>& out, std::uint32_t value) {
   out.insert(out.end(), bytes, bytes + 4);
 }
 
-inline void AppendU8(std::vector<std::byte>& out, std::uint8_t value) {
-  out.push_back(static_cast<std::byte>(value));
-}
+inline void AppendU8(std::vector<std::byte>& out, std::uint8_t value) { out.push_back(static_cast<std::byte>(value)); }
 
 inline std::span<const std::byte> AsBytes(const void* data, std::size_t size) {
   return {static_cast<const std::byte*>(data), size};

@@ -74,7 +74,8 @@ void ScramblePayload(std::span<std::byte> payload) {
   }
   for (; i < payload.size(); ++i) {
     const auto index = static_cast<std::uint8_t>(i);
-    payload[i] = static_cast<std::byte>(static_cast<std::uint8_t>((static_cast<std::uint8_t>(payload[i]) ^ index) + index));
+    payload[i] =
+        static_cast<std::byte>(static_cast<std::uint8_t>((static_cast<std::uint8_t>(payload[i]) ^ index) + index));
   }
 }
 
@@ -98,8 +99,8 @@ Status ChunkDecoder::Decode(std::span<const std::byte> chunk, std::span<std::byt
   if (h.marker != ChunkMarker) return Error{"chunk does not start with SQSH"};
   if (h.compressedSize > chunk.size() - ChunkHeaderSize) return Error{"chunk payload runs past its chunk"};
   if (h.decompressedSize != out.size())
-    return Error{"chunk holds " + std::to_string(h.decompressedSize) + " bytes where " +
-                 std::to_string(out.size()) + " are expected"};
+    return Error{"chunk holds " + std::to_string(h.decompressedSize) + " bytes where " + std::to_string(out.size()) +
+                 " are expected"};
   std::span<const std::byte> payload = chunk.subspan(ChunkHeaderSize, h.compressedSize);
   if (ChunkChecksum(payload) != h.checksum) return Error{"chunk checksum does not match"};
   if (h.method == static_cast<std::uint8_t>(Compression::Stored)) {
@@ -111,7 +112,8 @@ Status ChunkDecoder::Decode(std::span<const std::byte> chunk, std::span<std::byt
     }
     return {};
   }
-  if (h.method != static_cast<std::uint8_t>(Compression::Lz77) && h.method != static_cast<std::uint8_t>(Compression::Zlib))
+  if (h.method != static_cast<std::uint8_t>(Compression::Lz77) &&
+      h.method != static_cast<std::uint8_t>(Compression::Zlib))
     return Error{"chunk uses unknown method " + std::to_string(h.method)};
   if (h.scrambled != 0) {
     // Only a growing payload costs an allocation; chunks hold at most 64 KiB plain.

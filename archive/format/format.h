@@ -8,7 +8,7 @@
 namespace marrowick::archive {
 
 inline constexpr std::uint32_t HeaderSize = 20;
-inline constexpr std::uint32_t Marker = 0x49504148;           // "HAPI"
+inline constexpr std::uint32_t Marker = 0x49504148;  // "HAPI"
 inline constexpr std::uint32_t Version1 = 0x00010000;
 inline constexpr std::uint32_t Version2 = 0x00020000;         // another layout, refused
 inline constexpr std::uint32_t SavedGameMarker = 0x4B4E4142;  // "BANK": a saved game, refused
@@ -34,8 +34,8 @@ inline constexpr std::uint64_t MaxArchiveSize = 0x7FFFFFFF;
 inline constexpr std::uint64_t MaxArchiveFileSize = 0xFFFFFFFFu;
 
 // Limits that both the reader and the writer keep, so that everything written reads.
-inline constexpr std::uint32_t MaxDepth = 64;               // directory levels of a path
-inline constexpr std::size_t MaxPathLength = 65535;         // full path, without its NUL
-inline constexpr std::uint32_t MaxFileSize = 256u << 20;    // plain content of one file
+inline constexpr std::uint32_t MaxDepth = 64;             // directory levels of a path
+inline constexpr std::size_t MaxPathLength = 65535;       // full path, without its NUL
+inline constexpr std::uint32_t MaxFileSize = 256u << 20;  // plain content of one file
 
 }  // namespace marrowick::archive

@@ -20,8 +20,8 @@ constexpr int HashBits = 14;
 constexpr int MaxChain = 48;
 
 std::uint32_t Hash3(const std::byte* p) {
-  std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 |
-                    static_cast<std::uint32_t>(p[2]);
+  std::uint32_t v =
+      static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]);
   return (v * 2654435761u) >> (32 - HashBits);
 }
 
@@ -68,8 +68,7 @@ Status Lz77Decode(std::span<const std::byte> in, std::span<std::byte> out) {
         continue;
       }
       if (inSize - inPos < 2) return Error{"LZ77 data ends inside a reference"};
-      const std::uint32_t v = static_cast<std::uint32_t>(in[inPos]) |
-                              static_cast<std::uint32_t>(in[inPos + 1]) << 8;
+      const std::uint32_t v = static_cast<std::uint32_t>(in[inPos]) | static_cast<std::uint32_t>(in[inPos + 1]) << 8;
       inPos += 2;
       const std::uint32_t source = v >> 4;
       if (source == 0) {
@@ -79,7 +78,8 @@ Status Lz77Decode(std::span<const std::byte> in, std::span<std::byte> out) {
       const std::uint32_t length = (v & 0x0F) + MinLength;
       if (outSize - outPos < length) return Error{"LZ77 data decodes to more than the chunk holds"};
       // How far back the cell's byte lies: 1 to 4096.
-      const std::size_t distance = ((outPos + 1 - source) & WindowMask) == 0 ? WindowSize : (outPos + 1 - source) & WindowMask;
+      const std::size_t distance =
+          ((outPos + 1 - source) & WindowMask) == 0 ? WindowSize : (outPos + 1 - source) & WindowMask;
       if (distance >= length && distance <= outPos) {
         std::memcpy(o + outPos, o + outPos - distance, length);
       } else {

@@ -24,12 +24,9 @@ Status Inflater::Inflate(std::span<const std::byte> in, std::span<std::byte> out
   // Bytes after the end of the stream are ignored, as zlib's inflate ignores them;
   // without an actual-size pointer a stream that makes fewer bytes is refused.
   switch (libdeflate_zlib_decompress(state_.get(), in.data(), in.size(), out.data(), out.size(), nullptr)) {
-    case LIBDEFLATE_SUCCESS:
-      return {};
-    case LIBDEFLATE_SHORT_OUTPUT:
-      return Error{"zlib chunk decodes to fewer bytes than the chunk holds"};
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
-      return Error{"zlib chunk decodes to more than the chunk holds"};
+    case LIBDEFLATE_SUCCESS: return {};
+    case LIBDEFLATE_SHORT_OUTPUT: return Error{"zlib chunk decodes to fewer bytes than the chunk holds"};
+    case LIBDEFLATE_INSUFFICIENT_SPACE: return Error{"zlib chunk decodes to more than the chunk holds"};
     default:
       // A cut stream, a wrong check value and data that is not a zlib stream at all
       // are one case to libdeflate.

@@ -22,7 +22,7 @@ enum class FileDifferenceKind { Added, Removed, Changed };
 
 struct FileDifference {
   FileDifferenceKind kind = FileDifferenceKind::Changed;
-  std::string path;  // as the newer archive spells it (a removed file: as the older one did)
+  std::string path;                    // as the newer archive spells it (a removed file: as the older one did)
   std::optional<ContentHash> oldHash;  // nothing for an added file
   std::optional<ContentHash> newHash;  // nothing for a removed file
   std::uint32_t oldSize = 0;

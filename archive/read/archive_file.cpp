@@ -50,7 +50,8 @@ Result<std::size_t> ArchiveFile::ReadUpTo(std::uint64_t offset, std::span<std::b
     return Error{"data runs past the end of the archive", ErrorKind::Damaged};
   std::size_t filled = 0;
   while (filled < out.size()) {
-    const ssize_t got = ::pread(fd_.get(), out.data() + filled, out.size() - filled, static_cast<off_t>(offset + filled));
+    const ssize_t got =
+        ::pread(fd_.get(), out.data() + filled, out.size() - filled, static_cast<off_t>(offset + filled));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Describe("cannot read", path_, errno);
@@ -75,7 +76,8 @@ Result<std::vector<std::byte>> ArchiveFile::Read(std::uint64_t offset, std::uint
 }
 
 Status ArchiveFile::CopyTo(FileSink& sink, std::uint64_t offset, std::uint64_t size) const {
-  if (offset > size_ || size > size_ - offset) return Error{"data runs past the end of the archive", ErrorKind::Damaged};
+  if (offset > size_ || size > size_ - offset)
+    return Error{"data runs past the end of the archive", ErrorKind::Damaged};
   std::uint64_t copied = 0;
   if (!keys_.active()) {
     Result<std::uint64_t> inSystem = sink.CopyInSystem(fd_.get(), offset, size);
@@ -94,9 +96,10 @@ Status ArchiveFile::CopyTo(FileSink& sink, std::uint64_t offset, std::uint64_t s
   return {};
 }
 
-Status ArchiveFile::CopyThrough(FileSink& sink, std::uint64_t offset, std::uint64_t size,
-                                std::span<std::byte> buffer, const DataInspector& inspect) const {
-  if (offset > size_ || size > size_ - offset) return Error{"data runs past the end of the archive", ErrorKind::Damaged};
+Status ArchiveFile::CopyThrough(FileSink& sink, std::uint64_t offset, std::uint64_t size, std::span<std::byte> buffer,
+                                const DataInspector& inspect) const {
+  if (offset > size_ || size > size_ - offset)
+    return Error{"data runs past the end of the archive", ErrorKind::Damaged};
   if (size > buffer.size()) return Error{"the copy buffer is too small"};
   const std::span<std::byte> bytes = buffer.first(static_cast<std::size_t>(size));
   if (Status read = Read(offset, bytes); !read) return read;

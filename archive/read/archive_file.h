@@ -56,8 +56,7 @@ class ArchiveFile {
                      const DataInspector& inspect) const;
 
  private:
-  ArchiveFile(int fd, std::filesystem::path path, std::uint64_t size)
-      : fd_(fd), path_(std::move(path)), size_(size) {}
+  ArchiveFile(int fd, std::filesystem::path path, std::uint64_t size) : fd_(fd), path_(std::move(path)), size_(size) {}
 
   FileDescriptor fd_;
   std::filesystem::path path_;

@@ -19,9 +19,9 @@
 namespace marrowick::archive {
 
 struct CurrentEntry {
-  bool exists = false;             // a file has the path: exactly, else ignoring ASCII letter case
-  std::string path;                // exists: that file's full path as stored
-  bool damaged = false;            // exists, but its content cannot be decoded: cause says why
+  bool exists = false;   // a file has the path: exactly, else ignoring ASCII letter case
+  std::string path;      // exists: that file's full path as stored
+  bool damaged = false;  // exists, but its content cannot be decoded: cause says why
   Error cause;
   std::vector<std::byte> content;  // exists and not damaged: the plain bytes
 };

@@ -30,7 +30,8 @@ Status ReadChunked(std::span<const std::byte> archive, const KeyLayer& keys, con
   if (record.dataOffset + chunkCount * (4 + ChunkHeaderSize) > archive.size())
     return Error{"file claims more chunks than the archive holds"};
 
-  std::vector<std::byte> table(archive.begin() + record.dataOffset, archive.begin() + static_cast<std::ptrdiff_t>(tableEnd));
+  std::vector<std::byte> table(archive.begin() + record.dataOffset,
+                               archive.begin() + static_cast<std::ptrdiff_t>(tableEnd));
   keys.Apply(table, record.dataOffset);
   auto onDiskSize = [&](std::uint64_t k) { return LoadU32(table.data() + 4 * k); };
   auto blockSize = [&](std::uint64_t k) -> std::size_t {
@@ -90,15 +91,12 @@ Status DecodeFileContent(std::span<const std::byte> archive, const KeyLayer& key
   if (Status size = CheckFileSize(record, maxFileSize); !size) return size;
   Status decoded = Error{"file uses unknown compression " + std::to_string(record.compression)};
   switch (record.compression) {
-    case static_cast<std::uint8_t>(Compression::Stored):
-      decoded = ReadStored(archive, keys, record, memory);
-      break;
+    case static_cast<std::uint8_t>(Compression::Stored): decoded = ReadStored(archive, keys, record, memory); break;
     case static_cast<std::uint8_t>(Compression::Lz77):
     case static_cast<std::uint8_t>(Compression::Zlib):
       decoded = ReadChunked(archive, keys, record, decoder, memory);
       break;
-    default:
-      break;
+    default: break;
   }
   if (!decoded) return Error{decoded.message(), ErrorKind::Damaged};
   return {};

@@ -31,8 +31,8 @@ class PageBuffer {
 
  private:
   std::byte* data_ = nullptr;
-  std::size_t size_ = 0;     // bytes of content
-  std::size_t mapped_ = 0;   // bytes mapped
+  std::size_t size_ = 0;    // bytes of content
+  std::size_t mapped_ = 0;  // bytes mapped
 };
 
 }  // namespace marrowick::archive

@@ -29,8 +29,7 @@ std::uint64_t LookupSeed(std::uint32_t parent, bool isDirectory) {
 class ArchiveReader::TreeWalker {
  public:
   explicit TreeWalker(ArchiveReader& reader)
-      : r_(reader),
-        maxEntries_((std::uint64_t{reader.directoryEnd_} - reader.directoryStart_) / EntrySize) {}
+      : r_(reader), maxEntries_((std::uint64_t{reader.directoryEnd_} - reader.directoryStart_) / EntrySize) {}
 
   Status Walk(std::uint32_t record, std::uint32_t parent, std::uint32_t level) {
     if (!visited_.insert(record).second)
@@ -75,7 +74,8 @@ class ArchiveReader::TreeWalker {
       if (pathLength > r_.limits_.maxPathLength) return Error{"an entry's path is too long"};
       entry.pathLength = static_cast<std::uint32_t>(pathLength);
       if (!entry.isDirectory) {
-        if (!ReadU32(dataOffset, entry.file.dataOffset) || !ReadU32(std::uint64_t{dataOffset} + 4, entry.file.fileSize) ||
+        if (!ReadU32(dataOffset, entry.file.dataOffset) ||
+            !ReadU32(std::uint64_t{dataOffset} + 4, entry.file.fileSize) ||
             std::uint64_t{dataOffset} + FileRecordSize > r_.directoryEnd_)
           return Error{"file record at " + Hex(dataOffset) + " lies outside the directory block"};
         entry.file.compression = static_cast<std::uint8_t>(Byte(std::uint64_t{dataOffset} + 8));
@@ -287,7 +287,8 @@ Status ArchiveReader::CheckFile(std::uint32_t index) const {
     return Error{"file uses unknown compression " + std::to_string(record.compression), ErrorKind::Damaged};
   }
   if (end > archive_.size()) return Error{"file data runs past the end of the archive", ErrorKind::Damaged};
-  std::span<const std::byte> data = archive_.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+  std::span<const std::byte> data =
+      archive_.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
   std::vector<std::byte> plain;
   if (keys_.active()) {
     plain.assign(data.begin(), data.end());

@@ -28,18 +28,18 @@
 namespace marrowick::archive {
 
 struct ReaderLimits {
-  std::uint32_t maxDepth = MaxDepth;           // path components of any entry
-  std::size_t maxPathLength = MaxPathLength;   // bytes of any full path
-  std::uint32_t maxFileSize = MaxFileSize;     // plain bytes of a file that can be read
+  std::uint32_t maxDepth = MaxDepth;          // path components of any entry
+  std::size_t maxPathLength = MaxPathLength;  // bytes of any full path
+  std::uint32_t maxFileSize = MaxFileSize;    // plain bytes of a file that can be read
 };
 
 // One entry of the archive's directory tree as the reader decoded it: a file or a
 // directory, with its place in the tree.
 struct DirectoryEntry {
-  std::string_view name;      // as stored; points into the reader's copy of the directory
-  std::uint32_t parent = 0;   // index of the parent directory entry, or RootDirectory
+  std::string_view name;     // as stored; points into the reader's copy of the directory
+  std::uint32_t parent = 0;  // index of the parent directory entry, or RootDirectory
   bool isDirectory = false;
-  FileRecord file;            // files only
+  FileRecord file;               // files only
   std::uint32_t firstChild = 0;  // directories only: range in the reader's child list
   std::uint32_t childCount = 0;
   std::uint32_t pathLength = 0;  // bytes of the full path
@@ -108,7 +108,7 @@ class ArchiveReader {
   Status ReadStoredData(const FileRecord& record, std::vector<std::byte>& stored) const;
   std::optional<std::uint32_t> FindChild(std::uint32_t directory, std::string_view name, bool wantDirectory) const;
 
-  std::span<const std::byte> archive_;      // the whole archive, unless it is read through source_
+  std::span<const std::byte> archive_;  // the whole archive, unless it is read through source_
   const ArchiveSource* source_ = nullptr;
   std::uint64_t archiveSize_ = 0;
   ReaderLimits limits_;

@@ -37,8 +37,7 @@ Result<StoredExtent> LocateStoredData(const ArchiveFile& archive, const FileReco
       if (end > archive.size()) return Error{"file data runs past the end of the archive", ErrorKind::Damaged};
       return StoredExtent{begin, end - begin};
     }
-    default:
-      return Error{"file uses unknown compression " + std::to_string(record.compression), ErrorKind::Damaged};
+    default: return Error{"file uses unknown compression " + std::to_string(record.compression), ErrorKind::Damaged};
   }
 }
 

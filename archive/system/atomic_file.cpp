@@ -74,8 +74,8 @@ std::filesystem::path TemporaryName(const std::filesystem::path& folder) { retur
 std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
   if (!name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) return std::nullopt;
   if (name.size() < TemporaryPrefix.size() + TemporarySuffix.size()) return std::nullopt;
-  std::string_view rest = name.substr(TemporaryPrefix.size(), name.size() - TemporaryPrefix.size() -
-                                                                 TemporarySuffix.size());
+  std::string_view rest =
+      name.substr(TemporaryPrefix.size(), name.size() - TemporaryPrefix.size() - TemporarySuffix.size());
   unsigned long long numbers[3] = {};
   for (int i = 0; i < 3; ++i) {
     if (i > 0) {
@@ -182,7 +182,8 @@ Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::
 
 Status ReplaceFile(const std::filesystem::path& requested, std::span<const std::span<const std::byte>> pieces,
                    const ReplaceOptions& options) {
-  return ReplaceFile(requested, [pieces](FileSink& sink) { return sink.Write(pieces); }, options);
+  return ReplaceFile(
+      requested, [pieces](FileSink& sink) { return sink.Write(pieces); }, options);
 }
 
 Result<std::filesystem::path> FollowedTarget(const std::filesystem::path& requested) {

@@ -8,20 +8,16 @@ namespace marrowick::archive {
 ErrorKind KindOfErrno(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return ErrorKind::NotFound;
-    case EACCES:
-      return ErrorKind::PermissionDenied;
+    case ENOTDIR: return ErrorKind::NotFound;
+    case EACCES: return ErrorKind::PermissionDenied;
     case EPERM:  // refused whatever the permissions: an immutable or append-only file
     case EROFS:
-    case ETXTBSY:
-      return ErrorKind::ReadOnly;
+    case ETXTBSY: return ErrorKind::ReadOnly;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // a file-size limit ends a write as a full disk does
       return ErrorKind::NoSpace;
-    default:
-      return ErrorKind::Other;
+    default: return ErrorKind::Other;
   }
 }
 

@@ -157,7 +157,8 @@ std::optional<double> HierarchyQuota(const fs::path& root, std::string_view cgro
   fs::path at = (top / below).lexically_normal();
   const fs::path end = top.lexically_normal();
   for (int level = 0; level < 64; ++level) {
-    if (const std::optional<double> quota = QuotaIn(at, version)) smallest = std::min(smallest.value_or(*quota), *quota);
+    if (const std::optional<double> quota = QuotaIn(at, version))
+      smallest = std::min(smallest.value_or(*quota), *quota);
     if (at == end || at == at.parent_path()) break;
     at = at.parent_path();
   }

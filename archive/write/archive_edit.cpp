@@ -42,14 +42,10 @@ class EditedTree {
     index_ = index;
     conflicts_ = &conflicts;
     switch (change.kind) {
-      case FileChangeKind::Put:
-        return Put(change);
-      case FileChangeKind::Remove:
-        return Remove(change);
-      case FileChangeKind::Move:
-        return Move(change);
-      case FileChangeKind::MakeFolder:
-        return MakeFolderAt(ArchivePathOf(change.path));
+      case FileChangeKind::Put: return Put(change);
+      case FileChangeKind::Remove: return Remove(change);
+      case FileChangeKind::Move: return Move(change);
+      case FileChangeKind::MakeFolder: return MakeFolderAt(ArchivePathOf(change.path));
     }
     return Refused("unknown change");
   }
@@ -104,7 +100,7 @@ class EditedTree {
     bool isDirectory = true;
     NodeId parent = Root;
     std::vector<NodeId> children;
-    std::uint32_t entry = NoEntry;  // the archive's entry it was read from
+    std::uint32_t entry = NoEntry;                      // the archive's entry it was read from
     std::optional<std::span<const std::byte>> content;  // new content
     Compression method = Compression::Lz77;             // of new content
   };
@@ -135,7 +131,9 @@ class EditedTree {
     return folded;
   }
 
-  static Error Refused(std::string message, ErrorKind kind = ErrorKind::Other) { return Error{std::move(message), kind}; }
+  static Error Refused(std::string message, ErrorKind kind = ErrorKind::Other) {
+    return Error{std::move(message), kind};
+  }
   // A name that another entry of the folder has.
   Error Taken(NodeId existing) {
     nameTaken_ = true;
@@ -197,14 +195,14 @@ class EditedTree {
     }
     conflict.path = PathOf(*file);
     const Node& node = nodes_[*file];
-    const Result<ContentHash> hash =
-        node.content ? Result<ContentHash>(ContentHashOf(*node.content))
-                     : StoredContentHash(file_, reader_.entry(node.entry).file, decoder_);
+    const Result<ContentHash> hash = node.content ? Result<ContentHash>(ContentHashOf(*node.content))
+                                                  : StoredContentHash(file_, reader_.entry(node.entry).file, decoder_);
     if (!hash) {
       conflict.cause = Error{conflict.path + " cannot be read: " + hash.message(), ErrorKind::Damaged};
     } else if (*hash != *expected) {
       conflict.found = *hash;
-      conflict.cause = Error{"the content hash of " + conflict.path + " is " + hash->Hex() + ", not " + expected->Hex()};
+      conflict.cause =
+          Error{"the content hash of " + conflict.path + " is " + hash->Hex() + ", not " + expected->Hex()};
     } else {
       return;
     }
@@ -220,8 +218,7 @@ class EditedTree {
     const bool folderThere = found->depth + 1 == names.size();
     const std::optional<NodeId> existing = folderThere ? Child(found->folder, names.back()) : std::nullopt;
     if (existing && nodes_[*existing].isDirectory) return Refused("\"" + PathOf(*existing) + "\" is a folder");
-    if (existing && !change.replace)
-      return Taken(*existing);
+    if (existing && !change.replace) return Taken(*existing);
     Expect(change.expected, existing, path);
     if (existing) {
       Node& file = nodes_[*existing];
@@ -339,8 +336,7 @@ std::optional<FileChangeReport> RefusedBeforeReading(std::span<const FileChange>
       problem = ArchivePathOf(change.path) + ": file is larger than " + std::to_string(MaxFileSize) + " bytes";
     else if (change.kind == FileChangeKind::Put || change.kind == FileChangeKind::MakeFolder)
       problem = NewEntryPathProblem(ArchivePathOf(change.path));
-    else if (change.kind == FileChangeKind::Move)
-      problem = NewEntryPathProblem(ArchivePathOf(change.to));
+    else if (change.kind == FileChangeKind::Move) problem = NewEntryPathProblem(ArchivePathOf(change.to));
     if (problem) {
       FileChangeReport report = Failed(FileChangeOutcome::Refused, Error{*problem});
       report.change = i;
@@ -365,7 +361,9 @@ FileChange MoveEntry(std::string from, std::string to, bool replace, std::option
   return FileChange{FileChangeKind::Move, std::move(from), std::move(to), {}, replace, expected};
 }
 
-FileChange MakeFolder(std::string path) { return FileChange{FileChangeKind::MakeFolder, std::move(path), {}, {}, false, {}}; }
+FileChange MakeFolder(std::string path) {
+  return FileChange{FileChangeKind::MakeFolder, std::move(path), {}, {}, false, {}};
+}
 
 FileChangeReport ApplyFileChanges(const std::filesystem::path& archivePath, std::span<const FileChange> changes,
                                   const FileChangeOptions& options) {
@@ -415,8 +413,11 @@ FileChangeReport ApplyFileChanges(const std::filesystem::path& archivePath, std:
   }
   WriteOptions write;
   write.threads = options.threads;
-  write.inspectCarried = [&checks](std::uint64_t offset, std::span<const std::byte> bytes) { checks.See(offset, bytes); };
-  if (Status written = writer.WriteTo(lock, write); !written) return Failed(FileChangeOutcome::NotWritten, written.error());
+  write.inspectCarried = [&checks](std::uint64_t offset, std::span<const std::byte> bytes) {
+    checks.See(offset, bytes);
+  };
+  if (Status written = writer.WriteTo(lock, write); !written)
+    return Failed(FileChangeOutcome::NotWritten, written.error());
 
   for (auto& [node, cause] : checks.Failures())
     report.keptDamaged.push_back({tree.PathOf(static_cast<std::uint32_t>(node)), std::move(cause)});

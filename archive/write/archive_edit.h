@@ -98,9 +98,9 @@ struct FileChangeConflict {
 struct FileChangeReport {
   // Its cause tells why, for every kind but Written (Changed: the first conflict's).
   Outcome<FileChangeOutcome> outcome{FileChangeOutcome::NotWritten, {}, {}};
-  std::size_t change = 0;      // Refused: the change refused
-  bool nameTaken = false;      // Refused: for a name that another file or folder has (replace may help)
-  std::string causePath;       // CannotCarry: the file that could not be kept
+  std::size_t change = 0;                     // Refused: the change refused
+  bool nameTaken = false;                     // Refused: for a name that another file or folder has (replace may help)
+  std::string causePath;                      // CannotCarry: the file that could not be kept
   std::vector<FileChangeConflict> conflicts;  // Changed: every conflict, in the list's order
   // Written, per change in the list's order: the content hash of a Put's content, to
   // give as `expected` to a later change of that file; nothing for the other kinds.

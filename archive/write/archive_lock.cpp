@@ -199,8 +199,9 @@ ArchiveLock ArchiveLock::Take(const std::filesystem::path& archive, const LockOp
         return lock;
       }
       const std::string start = "cannot lock " + archive.string() + " for writing: ";
-      lock.error_ = error == ELOOP ? Error{start + lock.lockPath_.string() + " is a symbolic link, which is not followed"}
-                                   : OsError(start + "cannot open " + lock.lockPath_.string(), error);
+      lock.error_ = error == ELOOP
+                        ? Error{start + lock.lockPath_.string() + " is a symbolic link, which is not followed"}
+                        : OsError(start + "cannot open " + lock.lockPath_.string(), error);
       return lock;
     }
     FileDescriptor file(fd);
@@ -235,8 +236,8 @@ ArchiveLock ArchiveLock::Take(const std::filesystem::path& archive, const LockOp
           while ((taken = TryLock(file.get())) == 0) {
             if (!options.keepWaiting()) {
               lock.holder_ = ReadHolder(file.get());
-              lock.error_ = Error{archive.string() + " is being written by " + lock.holder_.Described(),
-                                  ErrorKind::Busy};
+              lock.error_ =
+                  Error{archive.string() + " is being written by " + lock.holder_.Described(), ErrorKind::Busy};
               lock.state_ = State::Busy;
               return lock;
             }

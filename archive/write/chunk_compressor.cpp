@@ -207,7 +207,8 @@ void ChunkPipeline::Encode(std::unique_lock<std::mutex>& lock, ChunkEncoder& enc
     std::size_t bound = 0;
     for (std::size_t n = 0; n < task.count; ++n) {
       if (n > 0) Advance(file, chunk);
-      const std::size_t plain = std::min<std::size_t>(ChunkPlainSize, files_[file].output.content.size() - chunk * ChunkPlainSize);
+      const std::size_t plain =
+          std::min<std::size_t>(ChunkPlainSize, files_[file].output.content.size() - chunk * ChunkPlainSize);
       bound += ChunkHeaderSize + plain + plain / 8 + 4;
     }
     auto block = std::make_shared<std::vector<std::byte>>();

@@ -73,7 +73,7 @@ class ChunkPipeline {
     Input input;
     std::vector<std::byte> loaded;  // content that `load` gave
     Output output;
-    std::vector<Block> blocks;      // where output.chunks lie
+    std::vector<Block> blocks;  // where output.chunks lie
     std::size_t pendingChunks = 0;
     bool fed = false;
   };
@@ -95,7 +95,7 @@ class ChunkPipeline {
   void Advance(std::size_t& file, std::size_t& chunk) const;
   // Wakes up to `count` sleeping threads for work that has come, the caller first.
   void Wake(std::size_t count);
-  bool WakeCaller();  // false when it is not sleeping or already woken
+  bool WakeCaller();       // false when it is not sleeping or already woken
   void Fail(Error error);  // with the lock held
   void Release(std::size_t file);
   bool FileDone(std::size_t file) const { return files_[file].fed && files_[file].pendingChunks == 0; }
@@ -106,9 +106,9 @@ class ChunkPipeline {
 
   std::mutex mutex_;
   std::deque<Task> tasks_;
-  std::size_t nextFeed_ = 0;   // the next file to read
-  std::size_t ahead_ = 0;      // bytes of content read and not yet released
-  std::size_t taken_ = 0;      // files handed to the caller
+  std::size_t nextFeed_ = 0;  // the next file to read
+  std::size_t ahead_ = 0;     // bytes of content read and not yet released
+  std::size_t taken_ = 0;     // files handed to the caller
   std::optional<Error> failure_;
   bool stopping_ = false;
   unsigned participants_ = 1;  // the workers and the caller

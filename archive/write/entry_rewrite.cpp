@@ -70,8 +70,9 @@ class CheckedHashes {
       : file_(file), reader_(reader), hashes_(reader.entries().size()) {
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    std::sort(indexes.begin(), indexes.end(),
-              [&reader](std::uint32_t a, std::uint32_t b) { return reader.entry(a).file.dataOffset < reader.entry(b).file.dataOffset; });
+    std::sort(indexes.begin(), indexes.end(), [&reader](std::uint32_t a, std::uint32_t b) {
+      return reader.entry(a).file.dataOffset < reader.entry(b).file.dataOffset;
+    });
     // Groups of files whose data lies close together, each read as one block.
     std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t first = 0; first < indexes.size();) {
@@ -86,8 +87,8 @@ class CheckedHashes {
       std::vector<std::byte> content;
       for (std::size_t g = firstGroup; g < lastGroup; ++g) HashGroup(indexes, groups, g, decoder, content);
     };
-    const std::size_t parts = std::max<std::size_t>(
-        1, std::min<std::size_t>(std::max(1u, threads), indexes.size() / ChecksWorthAThread));
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>(std::max(1u, threads), indexes.size() / ChecksWorthAThread));
     const std::size_t perPart = (groups.size() + parts - 1) / std::max<std::size_t>(parts, 1);
     std::vector<std::future<void>> others;
     for (std::size_t part = 1; part < parts && part * perPart < groups.size(); ++part)
@@ -104,15 +105,15 @@ class CheckedHashes {
   static constexpr std::uint64_t BlockSize = 1u << 20;
 
   void HashGroup(const std::vector<std::uint32_t>& indexes,
-                 const std::vector<std::pair<std::size_t, std::size_t>>& groups, std::size_t g,
-                 ChunkDecoder& decoder, std::vector<std::byte>& content) {
+                 const std::vector<std::pair<std::size_t, std::size_t>>& groups, std::size_t g, ChunkDecoder& decoder,
+                 std::vector<std::byte>& content) {
     const auto [first, last] = groups[g];
     const std::uint64_t start = reader_.entry(indexes[first]).file.dataOffset;
     // The block ends where the next group's data starts (no file's data runs into
     // another's), or a block's length after its last file starts.
     const std::uint64_t lastStart = reader_.entry(indexes[last - 1]).file.dataOffset;
-    std::uint64_t end = g + 1 < groups.size() ? reader_.entry(indexes[groups[g + 1].first]).file.dataOffset
-                                              : lastStart + BlockSize;
+    std::uint64_t end =
+        g + 1 < groups.size() ? reader_.entry(indexes[groups[g + 1].first]).file.dataOffset : lastStart + BlockSize;
     end = std::min({end, lastStart + BlockSize, file_.size()});
     Result<std::vector<std::byte>> block = end > start ? file_.Read(start, end - start) : Error{"empty block"};
     for (std::size_t k = first; k < last; ++k) {
@@ -226,8 +227,7 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
                        Error{(replacements.size() > 1 ? replacements[r].path + ": " : std::string()) +
                              "file is larger than " + std::to_string(MaxFileSize) + " bytes"});
     if (!requested.emplace(FilesByPath::Folded(replacements[r].path), r).second)
-      return FailedAll(RewriteOutcome::NotWritten,
-                       Error{"two new contents are given for " + replacements[r].path});
+      return FailedAll(RewriteOutcome::NotWritten, Error{"two new contents are given for " + replacements[r].path});
   }
 
   // The lock comes first: what is read below is what the writer before this one left.
@@ -287,8 +287,8 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
       if (matches[r].empty()) report.missing.push_back(r);
     if (!report.missing.empty()) {
       report.outcome.kind = RewriteOutcome::NoSuchEntry;
-      report.outcome.cause = Error{"no file " + replacements[report.missing.front()].path + " in the archive",
-                           ErrorKind::NoSuchEntry};
+      report.outcome.cause =
+          Error{"no file " + replacements[report.missing.front()].path + " in the archive", ErrorKind::NoSuchEntry};
       return report;
     }
   }
@@ -299,8 +299,8 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   std::vector<ArchiveWriter::NodeId> nodes(reader.entries().size());
   for (std::uint32_t i = 0; i < reader.entries().size(); ++i) {
     const DirectoryEntry& entry = reader.entry(i);
-    const ArchiveWriter::NodeId parent = entry.parent == ArchiveReader::RootDirectory ? ArchiveWriter::RootNode
-                                                                                     : nodes[entry.parent];
+    const ArchiveWriter::NodeId parent =
+        entry.parent == ArchiveReader::RootDirectory ? ArchiveWriter::RootNode : nodes[entry.parent];
     if (entry.isDirectory) {
       nodes[i] = writer.CarryDirectory(parent, entry.name);
       continue;
@@ -325,7 +325,8 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
 
   for (std::size_t r = 0; r < replacements.size(); ++r) {
     if (!matches[r].empty()) continue;
-    if (Status added = writer.AddFile(replacements[r].path, replacements[r].content, AddedFileCompression(reader)); !added)
+    if (Status added = writer.AddFile(replacements[r].path, replacements[r].content, AddedFileCompression(reader));
+        !added)
       return FailedAll(RewriteOutcome::CannotAdd, added.error());
     report.added.push_back(replacements[r].path);
   }
@@ -340,7 +341,8 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
   // A file whose chunks cannot be decoded is kept as it was, and told of.
   for (auto& [index, cause] : checks.Failures())
     report.keptDamaged.push_back({files.PathOf(static_cast<std::uint32_t>(index)), std::move(cause)});
-  for (const EntryReplacement& replacement : replacements) report.newHashes.push_back(ContentHashOf(replacement.content));
+  for (const EntryReplacement& replacement : replacements)
+    report.newHashes.push_back(ContentHashOf(replacement.content));
   report.linkCount = file.linkCount();
   report.outcome.kind = RewriteOutcome::Written;
   return report;

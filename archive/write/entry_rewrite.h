@@ -69,18 +69,18 @@ struct DamagedEntry {
 struct RewriteReport {
   // Its cause tells why, for every kind but Written.
   Outcome<RewriteOutcome> outcome{RewriteOutcome::NotWritten, {}, {}};
-  std::string causePath;                 // the file a CannotCarry outcome is about
-  std::vector<std::string> replaced;     // full paths of the files given the new content
-  std::string added;                     // the path added, when MissingEntry::Add added one
-  std::vector<DamagedEntry> keptDamaged; // files carried over unchanged that cannot be read
+  std::string causePath;                  // the file a CannotCarry outcome is about
+  std::vector<std::string> replaced;      // full paths of the files given the new content
+  std::string added;                      // the path added, when MissingEntry::Add added one
+  std::vector<DamagedEntry> keptDamaged;  // files carried over unchanged that cannot be read
   // Changed: the content hash that a file of the path has on disk, where it differs from
   // the one expected; nothing where no file has the path or its content cannot be read.
   std::optional<ContentHash> found;
-  ContentHash newHash;                   // Written: the content hash of the new content
+  ContentHash newHash;  // Written: the content hash of the new content
   // Written: how many names (hard links) the archive's file had. Only the name written
   // gets the new file; the others keep the old one.
   std::uint64_t linkCount = 1;
-  LockHolder holder;                     // Busy: the writer that holds the archive's lock
+  LockHolder holder;  // Busy: the writer that holds the archive's lock
 
   bool written() const { return outcome == RewriteOutcome::Written; }
 };
@@ -124,16 +124,16 @@ struct EntriesRewriteOptions {
 
 // A replacement whose check failed: what RewriteReport tells of a Changed outcome.
 struct ChangedEntry {
-  std::size_t index = 0;  // the replacement's place in the request
-  Error cause;            // NoSuchEntry: no file has the path; Damaged: it cannot be read
-  std::string causePath;  // the file that differs, as stored
+  std::size_t index = 0;             // the replacement's place in the request
+  Error cause;                       // NoSuchEntry: no file has the path; Damaged: it cannot be read
+  std::string causePath;             // the file that differs, as stored
   std::optional<ContentHash> found;  // its content hash, where it was read
 };
 
 struct EntriesRewriteReport {
   // Its cause tells why, for every kind but Written (Changed: the first failure's).
   Outcome<RewriteOutcome> outcome{RewriteOutcome::NotWritten, {}, {}};
-  std::string causePath;       // CannotCarry: the file that could not be kept
+  std::string causePath;              // CannotCarry: the file that could not be kept
   std::vector<ChangedEntry> changed;  // Changed: every replacement whose check failed, in order
   // NoSuchEntry: the replacements whose path no file has (MissingEntry::Refuse).
   std::vector<std::size_t> missing;

@@ -47,8 +47,7 @@ class ArchiveOnDisk {
     std::error_code error;
     if (archive_.st_nlink < 2 && !entry.is_symlink(error) && entry.path().filename() != name_) return false;
     struct stat file {};
-    return ::stat(entry.path().c_str(), &file) == 0 && file.st_dev == archive_.st_dev &&
-           file.st_ino == archive_.st_ino;
+    return ::stat(entry.path().c_str(), &file) == 0 && file.st_dev == archive_.st_dev && file.st_ino == archive_.st_ino;
   }
 
  private:

@@ -23,8 +23,7 @@ Result<std::vector<std::string_view>> CheckedParts(std::string_view path) {
   if (parts.size() > MaxDepth) return Error{"path has more than " + std::to_string(MaxDepth) + " levels"};
   for (std::string_view part : parts) {
     if (part.empty()) return Error{"path \"" + std::string(path) + "\" has an empty component"};
-    if (part == "." || part == "..")
-      return Error{"path \"" + std::string(path) + "\" has a \".\" or \"..\" component"};
+    if (part == "." || part == "..") return Error{"path \"" + std::string(path) + "\" has a \".\" or \"..\" component"};
   }
   return parts;
 }
@@ -101,8 +100,7 @@ Result<std::vector<std::string_view>> ArchiveWriter::CheckedNewFile(std::string_
       if (nodes_[*child].isDirectory) return Error{"\"" + std::string(path) + "\" names a directory"};
       return Error{"\"" + std::string(path) + "\" is already in the archive"};
     }
-    if (!nodes_[*child].isDirectory)
-      return Error{"\"" + std::string((*parts)[i]) + "\" is a file, not a directory"};
+    if (!nodes_[*child].isDirectory) return Error{"\"" + std::string((*parts)[i]) + "\" is a file, not a directory"};
     current = *child;
   }
   return parts;
@@ -110,8 +108,7 @@ Result<std::vector<std::string_view>> ArchiveWriter::CheckedNewFile(std::string_
 
 Status ArchiveWriter::AddFile(std::string_view path, std::span<const std::byte> content,
                               std::optional<Compression> compression) {
-  if (content.size() > MaxFileSize)
-    return Error{"file is larger than " + std::to_string(MaxFileSize) + " bytes"};
+  if (content.size() > MaxFileSize) return Error{"file is larger than " + std::to_string(MaxFileSize) + " bytes"};
   if (compression && !IsKnown(*compression)) return Error{"unknown compression"};
   Result<std::vector<std::string_view>> parts = CheckedNewFile(path);
   if (!parts) return parts.error();
@@ -148,8 +145,8 @@ ArchiveWriter::NodeId ArchiveWriter::CarryFile(NodeId parent, std::string_view n
   return file;
 }
 
-ArchiveWriter::NodeId ArchiveWriter::CarryFile(NodeId parent, std::string_view name,
-                                               std::span<const std::byte> content, Compression compression) {
+ArchiveWriter::NodeId ArchiveWriter::CarryFile(NodeId parent, std::string_view name, std::span<const std::byte> content,
+                                               Compression compression) {
   const NodeId file = AddChild(parent, name, false);
   nodes_[file].content = content;
   nodes_[file].compression = compression;
@@ -262,7 +259,8 @@ Status ArchiveWriter::Stream(const WriteOptions& options, PieceSink& sink) const
       pieces.push_back(file.content);
     } else {
       table.clear();
-      for (const std::span<const std::byte> chunk : file.chunks) AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
+      for (const std::span<const std::byte> chunk : file.chunks)
+        AppendU32(table, static_cast<std::uint32_t>(chunk.size()));
       pieces.push_back(table);
       for (const std::span<const std::byte> chunk : file.chunks) pieces.push_back(chunk);
     }

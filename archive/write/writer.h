@@ -31,9 +31,9 @@ namespace marrowick::archive {
 
 struct WriteOptions {
   Compression compression = Compression::Lz77;  // for files added without their own
-  unsigned threads = 0;          // 0: the processors the process may use (archive/system/processors.h)
+  unsigned threads = 0;                         // 0: the processors the process may use (archive/system/processors.h)
   int zlibLevel = 6;
-  std::uint32_t headerKey = 0;   // 0 or 1..255 (file-level obfuscation)
+  std::uint32_t headerKey = 0;  // 0 or 1..255 (file-level obfuscation)
   // Sees every byte of carried data as it is copied (StoredFileData), so that a caller
   // can check what it writes without reading it a second time.
   DataInspector inspectCarried;

@@ -120,7 +120,9 @@ void ChangeAllUnitsThenSaveAll(benchmark::State& state) {
     saveAll += all;
     saveOne += one;
   }
-  const auto perIteration = [&state](double seconds) { return 1000 * seconds / static_cast<double>(state.iterations()); };
+  const auto perIteration = [&state](double seconds) {
+    return 1000 * seconds / static_cast<double>(state.iterations());
+  };
   state.counters["Changed"] = static_cast<double>(changed);
   state.counters["PreviewMs"] = perIteration(preview);
   state.counters["ApplyMs"] = perIteration(apply);
@@ -171,7 +173,9 @@ void SaveHundredMergedWithAnotherProgram(benchmark::State& state) {
     plain += times[0];
     merged += times[1];
   }
-  const auto perIteration = [&state](double seconds) { return 1000 * seconds / static_cast<double>(state.iterations()); };
+  const auto perIteration = [&state](double seconds) {
+    return 1000 * seconds / static_cast<double>(state.iterations());
+  };
   state.counters["PlainMs"] = perIteration(plain);
   state.counters["MergedMs"] = perIteration(merged);
   state.counters["MergeRatio"] = merged / plain;

@@ -46,8 +46,8 @@ class ManyFiles {
     archive::ArchiveWriter writer;
     for (int i = 0; i < EntryCount; ++i) {
       const std::string name = "VELU" + std::to_string(i);
-      const std::string text = "[UNITINFO]\r\n{\r\n\tUnitName=" + name + ";\r\n\tUnitNumber=" + std::to_string(i) +
-                               ";\r\n}\r\n";
+      const std::string text =
+          "[UNITINFO]\r\n{\r\n\tUnitName=" + name + ";\r\n\tUnitNumber=" + std::to_string(i) + ";\r\n}\r\n";
       const std::string path = "units" + std::to_string(i % folders) + "\\" + name + ".FBI";
       if (!writer.AddFile(path, std::as_bytes(std::span(text.data(), text.size())))) std::abort();
     }
@@ -87,7 +87,12 @@ void FilesTabShown(benchmark::State& state) {
   state.counters["Entries"] = EntryCount;
   state.counters["ShownMs"] = 1000 * shown / static_cast<double>(state.iterations());
 }
-BENCHMARK(FilesTabShown)->ArgName("folders")->Arg(40)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(FilesTabShown)
+    ->ArgName("folders")
+    ->Arg(40)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
 }  // namespace

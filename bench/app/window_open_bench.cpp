@@ -70,7 +70,8 @@ double LoadOnce(const std::string& path) {
   const char* directories[] = {"units", "weapons", "download", "features\\corpses"};
   const auto loaded = archive::LoadedArchive::Read(path);
   if (!loaded) std::abort();
-  for (int i = 0; i < 4; ++i) marrowick::LoadArchive((*tables)[static_cast<std::size_t>(i)], **loaded, path, directories[i]);
+  for (int i = 0; i < 4; ++i)
+    marrowick::LoadArchive((*tables)[static_cast<std::size_t>(i)], **loaded, path, directories[i]);
   benchmark::DoNotOptimize(tables->data());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -133,7 +134,8 @@ void OpenListSortFit(benchmark::State& state) {
     form.OpenPicked({TheArchive().Path()});
     // Whatever the Open command left to paint.
     QCoreApplication::processEvents();
-    firstPaint += std::chrono::duration<double>(painted.Painted().value_or(std::chrono::steady_clock::now()) - start).count();
+    firstPaint +=
+        std::chrono::duration<double>(painted.Painted().value_or(std::chrono::steady_clock::now()) - start).count();
     reads += opens.Opens(ModArchive::FileName);
     if (clickHeaders) {
       form.UnitViewColumnClick(1);
@@ -153,10 +155,16 @@ void OpenListSortFit(benchmark::State& state) {
   state.counters["FirstPaintMs"] = 1000 * firstPaint / static_cast<double>(state.iterations());
   state.counters["FirstPaintToLoad"] = firstPaint / load;
   // The Open command opens one archive: it should read it once.
-  if (opens.Works()) state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
+  if (opens.Works())
+    state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
-BENCHMARK(OpenListSortFit)->ArgName("headerClicks")->Arg(0)->Arg(1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenListSortFit)
+    ->ArgName("headerClicks")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same Open command and header clicks without a window: the core's share.
 void OpenListSortWithoutWindow(benchmark::State& state) {
@@ -180,7 +188,8 @@ void OpenListSortWithoutWindow(benchmark::State& state) {
   }
   state.counters["LoadMs"] = 1000 * load / static_cast<double>(state.iterations());
   state.counters["RatioToLoad"] = listed / load;
-  if (opens.Works()) state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
+  if (opens.Works())
+    state.counters["ReadsPerArchive"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
 BENCHMARK(OpenListSortWithoutWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -48,9 +48,9 @@ struct ModFile {
 };
 
 std::string DefinitionText(std::size_t size, std::mt19937& random) {
-  static const char* const keys[] = {"UnitName", "Description", "MaxDamage", "BuildCostEnergy", "BuildCostMetal",
-                                     "MaxVelocity", "Acceleration", "TurnRate", "SightDistance", "Weapon1",
-                                     "Category", "FootprintX", "FootprintZ", "Corpse", "SoundCategory"};
+  static const char* const keys[] = {"UnitName",    "Description",  "MaxDamage",  "BuildCostEnergy", "BuildCostMetal",
+                                     "MaxVelocity", "Acceleration", "TurnRate",   "SightDistance",   "Weapon1",
+                                     "Category",    "FootprintX",   "FootprintZ", "Corpse",          "SoundCategory"};
   std::string text = "[UNITINFO]\r\n{\r\n";
   while (text.size() < size) {
     text += "\t";
@@ -118,7 +118,8 @@ std::string SampledWave(std::size_t size, std::mt19937& random) {
   const double b = 0.07 + (random() % 100) / 900.0;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     const double t = static_cast<double>(i / 2);
-    const int sample = static_cast<int>(9000 * std::sin(a * t) + 5000 * std::sin(b * t)) + static_cast<int>(random() % 512) - 256;
+    const int sample =
+        static_cast<int>(9000 * std::sin(a * t) + 5000 * std::sin(b * t)) + static_cast<int>(random() % 512) - 256;
     data[i] = static_cast<char>(sample & 0xFF);
     data[i + 1] = static_cast<char>(sample >> 8 & 0xFF);
   }
@@ -239,35 +240,41 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
   std::vector<std::pair<const char*, std::size_t>> blocks;
   for (const ModFile& f : files)
     for (std::size_t at = 0; at < f.content.size(); at += marrowick::archive::ChunkPlainSize)
-      blocks.emplace_back(f.content.data() + at, std::min<std::size_t>(marrowick::archive::ChunkPlainSize, f.content.size() - at));
+      blocks.emplace_back(f.content.data() + at,
+                          std::min<std::size_t>(marrowick::archive::ChunkPlainSize, f.content.size() - at));
 
   // Plain zlib, single thread, same level, same blocks.
   std::vector<std::vector<Bytef>> compressed(blocks.size());
   double plainCompressCpu = 0;
-  const double plainCompress = time([&] {
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      uLongf length = compressBound(static_cast<uLong>(blocks[i].second));
-      compressed[i].resize(length);
-      compress2(compressed[i].data(), &length, reinterpret_cast<const Bytef*>(blocks[i].first),
-                static_cast<uLong>(blocks[i].second), ZlibLevel);
-      compressed[i].resize(length);
-    }
-  }, &plainCompressCpu);
+  const double plainCompress = time(
+      [&] {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+          uLongf length = compressBound(static_cast<uLong>(blocks[i].second));
+          compressed[i].resize(length);
+          compress2(compressed[i].data(), &length, reinterpret_cast<const Bytef*>(blocks[i].first),
+                    static_cast<uLong>(blocks[i].second), ZlibLevel);
+          compressed[i].resize(length);
+        }
+      },
+      &plainCompressCpu);
   std::uint64_t zlibPayload = 0;
   for (const auto& block : compressed) zlibPayload += block.size();
   // Plain zlib decompression of the same blocks, as a loader would do it: each file's
   // blocks into a buffer of that file's size. (Also shown: into one reused block.)
   double plainDecompressCpu = 0;
-  const double plainDecompress = time([&] {
-    std::size_t block = 0;
-    for (const ModFile& f : files) {
-      std::unique_ptr<Bytef[]> content(new Bytef[f.content.size() + 1]);
-      for (std::size_t at = 0; at < f.content.size(); at += marrowick::archive::ChunkPlainSize, ++block) {
-        uLongf length = static_cast<uLongf>(blocks[block].second);
-        uncompress(content.get() + at, &length, compressed[block].data(), static_cast<uLong>(compressed[block].size()));
-      }
-    }
-  }, &plainDecompressCpu);
+  const double plainDecompress = time(
+      [&] {
+        std::size_t block = 0;
+        for (const ModFile& f : files) {
+          std::unique_ptr<Bytef[]> content(new Bytef[f.content.size() + 1]);
+          for (std::size_t at = 0; at < f.content.size(); at += marrowick::archive::ChunkPlainSize, ++block) {
+            uLongf length = static_cast<uLongf>(blocks[block].second);
+            uncompress(content.get() + at, &length, compressed[block].data(),
+                       static_cast<uLong>(compressed[block].size()));
+          }
+        }
+      },
+      &plainDecompressCpu);
   std::vector<Bytef> scratch(marrowick::archive::ChunkPlainSize);
   const double plainDecompressInPlace = time([&] {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -342,7 +349,8 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
     in.read(reinterpret_cast<char*>(header), sizeof header);
     directoryEnd = header[8] | header[9] << 8 | header[10] << 16 | static_cast<std::uint32_t>(header[11]) << 24;
   }
-  const std::uint64_t overhead = directoryEnd + (4 + marrowick::archive::ChunkHeaderSize) * std::uint64_t{blocks.size()};
+  const std::uint64_t overhead =
+      directoryEnd + (4 + marrowick::archive::ChunkHeaderSize) * std::uint64_t{blocks.size()};
   const std::uint64_t zlibSize = overhead + zlibPayload;
   const auto mb = [](double bytes) { return bytes / (1 << 20); };
 
@@ -351,16 +359,21 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
   if (withLz77) std::printf(", LZ77 %.2f MB", mb(static_cast<double>(fs::file_size(lz77Archive))));
   if (haveZip) std::printf(", zip -6 %.2f MB", mb(static_cast<double>(fs::file_size(zipFile))));
   std::printf("\n");
-  std::printf("Load every file, zlib archive:   %8.1f ms   plain zlib decompression of the same blocks %8.1f ms   ratio %.2f (goal <= 0.75)\n",
-              loadZlib * 1e3, plainDecompress * 1e3, loadZlib / plainDecompress);
-  std::printf("                                             (into one reused 64 KiB block instead:   %8.1f ms   ratio %.2f)\n",
-              plainDecompressInPlace * 1e3, loadZlib / plainDecompressInPlace);
-  std::printf("                                 (CPU time %.1f ms against %.1f ms: ratio %.2f, the fairer figure on a busy machine)\n",
-              loadZlibCpu * 1e3, plainDecompressCpu * 1e3, loadZlibCpu / plainDecompressCpu);
-  std::printf("Pack, zlib level %d, all cores:  %8.1f ms   plain single-thread zlib of the same blocks  %8.1f ms   ratio %.2f (goal <= 0.5)\n",
-              ZlibLevel, packZlib * 1e3, plainCompress * 1e3, packZlib / plainCompress);
-  std::printf("                                 (CPU time %.1f ms against %.1f ms: ratio %.2f; %.2f cores busy on average)\n",
-              packZlibCpu * 1e3, plainCompressCpu * 1e3, packZlibCpu / plainCompressCpu, packZlibCpu / packZlib);
+  std::printf(
+      "Load every file, zlib archive:   %8.1f ms   plain zlib decompression of the same blocks %8.1f ms   ratio %.2f (goal <= 0.75)\n",
+      loadZlib * 1e3, plainDecompress * 1e3, loadZlib / plainDecompress);
+  std::printf(
+      "                                             (into one reused 64 KiB block instead:   %8.1f ms   ratio %.2f)\n",
+      plainDecompressInPlace * 1e3, loadZlib / plainDecompressInPlace);
+  std::printf(
+      "                                 (CPU time %.1f ms against %.1f ms: ratio %.2f, the fairer figure on a busy machine)\n",
+      loadZlibCpu * 1e3, plainDecompressCpu * 1e3, loadZlibCpu / plainDecompressCpu);
+  std::printf(
+      "Pack, zlib level %d, all cores:  %8.1f ms   plain single-thread zlib of the same blocks  %8.1f ms   ratio %.2f (goal <= 0.5)\n",
+      ZlibLevel, packZlib * 1e3, plainCompress * 1e3, packZlib / plainCompress);
+  std::printf(
+      "                                 (CPU time %.1f ms against %.1f ms: ratio %.2f; %.2f cores busy on average)\n",
+      packZlibCpu * 1e3, plainCompressCpu * 1e3, packZlibCpu / plainCompressCpu, packZlibCpu / packZlib);
   if (withLz77) {
     std::printf("Pack, LZ77, all cores:           %8.1f ms   %.1f MB/s\n", packLz77 * 1e3, megabytes / packLz77);
     std::printf("Load every file, LZ77 archive:   %8.1f ms   %.1f MB/s\n", loadLz77 * 1e3, megabytes / loadLz77);
@@ -368,10 +381,11 @@ void MeasureMod(const char* title, const std::vector<ModFile>& files, const fs::
   if (haveZip) {
     std::printf("Extract all to disk:  ours (zlib) %8.1f ms   unzip     %8.1f ms   ratio %.2f\n", oursExtract * 1e3,
                 unzipExtract * 1e3, oursExtract / unzipExtract);
-    std::printf("Pack from disk:       ours (zlib) %8.1f ms   zip -6    %8.1f ms   ratio %.2f\n", oursPackFromDisk * 1e3,
-                zipPack * 1e3, oursPackFromDisk / zipPack);
-    std::printf("  (in this process, through the archive operations; the command-line programs are compared as\n"
-                "   whole processes on the folder that bench/prepare-comparison makes)\n");
+    std::printf("Pack from disk:       ours (zlib) %8.1f ms   zip -6    %8.1f ms   ratio %.2f\n",
+                oursPackFromDisk * 1e3, zipPack * 1e3, oursPackFromDisk / zipPack);
+    std::printf(
+        "  (in this process, through the archive operations; the command-line programs are compared as\n"
+        "   whole processes on the folder that bench/prepare-comparison makes)\n");
   } else {
     std::printf("zip/unzip not installed: Info-ZIP comparison skipped\n");
   }
@@ -388,7 +402,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: archive_bench [--prepare FOLDER]\n");
     return 2;
   }
-  const fs::path root = fs::temp_directory_path() / ("marrowick-archive-bench-" + std::to_string(std::random_device{}()));
+  const fs::path root =
+      fs::temp_directory_path() / ("marrowick-archive-bench-" + std::to_string(std::random_device{}()));
   marrowick::bench::PrintRunConditions();
   MeasureMod("Text mod", GenerateMod(), root / "text", true, Repetitions);
   MeasureMod("Binary-asset mod", GenerateAssetMod(), root / "assets", false, 3);

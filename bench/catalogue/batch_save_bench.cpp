@@ -99,8 +99,9 @@ void PackGeneratedMod(const fs::path& path, archive::Compression compression, co
     }
   }
   for (std::size_t i = 0; i < assets.size(); ++i)
-    Require(writer.AddFile("objects3d\\VELASSET" + std::to_string(i) + ".bin", std::as_bytes(std::span(assets[i]))).ok(),
-            "add an asset");
+    Require(
+        writer.AddFile("objects3d\\VELASSET" + std::to_string(i) + ".bin", std::as_bytes(std::span(assets[i]))).ok(),
+        "add an asset");
   archive::WriteOptions options;
   options.compression = compression;
   Require(writer.WriteTo(path, options).ok(), "pack");
@@ -146,8 +147,8 @@ Times ChangeEveryUnit(Workspace& workspace, const std::string& step) {
   Times times;
   ValueChangePreview preview = ChangeUnits(workspace, bench::UnitFileCount, step, &times);
   DiskRecord& record = workspace.Record();
-  times.apply = Seconds([&] { Require(record.Apply(StepOf(std::move(preview), "batch")).empty(), "apply"); },
-                        &times.cpu);
+  times.apply =
+      Seconds([&] { Require(record.Apply(StepOf(std::move(preview), "batch")).empty(), "apply"); }, &times.cpu);
   times.save = Seconds([&] { SaveAll(record); }, &times.cpu);
   return times;
 }
@@ -265,11 +266,12 @@ int main() {
       std::printf("%s archive of %d units and %d weapon files%s (%.2f MB):\n", name, bench::UnitFileCount,
                   bench::WeaponFileCount, withAssets ? " and 40 assets of 2 MB" : ", nothing else",
                   static_cast<double>(fs::file_size(path)) / (1 << 20));
-      std::printf("  save one unit %7.1f ms (cpu %.1f)   change and save all %d units %7.1f ms (cpu %.1f; preview %.1f, "
-                  "apply %.1f, save %.1f)   ratio %.2f (goal <= 3)\n",
-                  Median(singles) * 1e3, Median(singleCpu) * 1e3, bench::UnitFileCount, Median(batches) * 1e3,
-                  Median(batchCpu) * 1e3, medianOf(&Times::preview) * 1e3, medianOf(&Times::apply) * 1e3,
-                  medianOf(&Times::save) * 1e3, Median(ratios));
+      std::printf(
+          "  save one unit %7.1f ms (cpu %.1f)   change and save all %d units %7.1f ms (cpu %.1f; preview %.1f, "
+          "apply %.1f, save %.1f)   ratio %.2f (goal <= 3)\n",
+          Median(singles) * 1e3, Median(singleCpu) * 1e3, bench::UnitFileCount, Median(batches) * 1e3,
+          Median(batchCpu) * 1e3, medianOf(&Times::preview) * 1e3, medianOf(&Times::apply) * 1e3,
+          medianOf(&Times::save) * 1e3, Median(ratios));
 
       for (const std::size_t elsewhere : {std::size_t{1}, std::size_t{100}}) {
         std::vector<double> plain, merged, mergeRatios;
@@ -279,10 +281,11 @@ int main() {
           merged.push_back(SaveHundred(*workspace, elsewhere, round, mergedCpu));
           mergeRatios.push_back(merged.back() / plain.back());
         }
-        std::printf("  save 100 changed units %7.1f ms (cpu %.1f)   the same merged with another program's change to "
-                    "%3zu of them %7.1f ms (cpu %.1f)   ratio %.2f (goal <= 1.2)\n",
-                    Median(plain) * 1e3, plainCpu / Repetitions * 1e3, elsewhere, Median(merged) * 1e3,
-                    mergedCpu / Repetitions * 1e3, Median(mergeRatios));
+        std::printf(
+            "  save 100 changed units %7.1f ms (cpu %.1f)   the same merged with another program's change to "
+            "%3zu of them %7.1f ms (cpu %.1f)   ratio %.2f (goal <= 1.2)\n",
+            Median(plain) * 1e3, plainCpu / Repetitions * 1e3, elsewhere, Median(merged) * 1e3,
+            mergedCpu / Repetitions * 1e3, Median(mergeRatios));
       }
     }
   }

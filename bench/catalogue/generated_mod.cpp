@@ -17,8 +17,8 @@ constexpr const char* Archive = "/mods/generated.ufo";
 
 // Keys a unit file carries besides the listed ones.
 constexpr const char* OtherUnitKeys[] = {
-    "Acceleration", "BrakeRate", "TurnRate",  "MaxVelocity", "MovementClass",
-    "CanMove",      "CanPatrol", "CanGuard",  "Upright",     "Objectname",
+    "Acceleration", "BrakeRate", "TurnRate", "MaxVelocity", "MovementClass",
+    "CanMove",      "CanPatrol", "CanGuard", "Upright",     "Objectname",
 };
 
 }  // namespace
@@ -76,8 +76,8 @@ std::string DownloadText(int file) {
   std::string text;
   for (int m = 0; m < MenusPerDownloadFile; ++m) {
     const std::string n = std::to_string(file * MenusPerDownloadFile + m);
-    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=VELU" + std::to_string(file) + ";\r\n\tMENU=" +
-            std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
+    text += "[MENUENTRY" + n + "]\r\n{\r\n\tUNITMENU=VELU" + std::to_string(file) +
+            ";\r\n\tMENU=" + std::to_string(m % 4 + 1) + ";\r\n\tBUTTON=" + std::to_string(m % 6) +
             ";\r\n\tUNITNAME=VELU" + n + ";\r\n}\r\n";
   }
   return text;
@@ -88,7 +88,8 @@ std::string CorpseText(int file) {
   for (const char* kind : {"dead", "heap"}) {
     const std::string n = std::to_string(file);
     text += "[velu" + n + "_" + kind + "]\r\n{\r\n\tworld=allworlds;\r\n\tdescription=Wreck of unit " + n +
-            ";\r\n\tcategory=corpses;\r\n\tobject=velu" + n + "_" + kind + ";\r\n\tfootprintx=2;\r\n"
+            ";\r\n\tcategory=corpses;\r\n\tobject=velu" + n + "_" + kind +
+            ";\r\n\tfootprintx=2;\r\n"
             "\tfootprintz=2;\r\n\theight=20;\r\n\tblocking=1;\r\n\thitdensity=100;\r\n\tmetal=" +
             std::to_string(file % 300) + ";\r\n\tdamage=" + std::to_string(500 + file) +
             ";\r\n\treclaimable=1;\r\n}\r\n";
@@ -100,7 +101,8 @@ std::vector<ModFile> GeneratedModFiles(int unitCount) {
   std::vector<ModFile> files;
   files.reserve(static_cast<std::size_t>(unitCount + WeaponFileCount + DownloadFileCount + CorpseFileCount));
   for (int n = 0; n < unitCount; ++n) files.push_back({"units\\VELU" + std::to_string(n) + ".FBI", UnitText(n)});
-  for (int n = 0; n < WeaponFileCount; ++n) files.push_back({"weapons\\VELW" + std::to_string(n) + ".TDF", WeaponText(n)});
+  for (int n = 0; n < WeaponFileCount; ++n)
+    files.push_back({"weapons\\VELW" + std::to_string(n) + ".TDF", WeaponText(n)});
   for (int n = 0; n < DownloadFileCount; ++n)
     files.push_back({"download\\VELMENU" + std::to_string(n) + ".TDF", DownloadText(n)});
   for (int n = 0; n < CorpseFileCount; ++n)

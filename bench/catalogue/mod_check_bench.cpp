@@ -278,8 +278,8 @@ std::pair<double, double> ListSortCheckByTurns(const fs::path& first, const fs::
 
 void MeasureComments(const fs::path& plain, const fs::path& commented) {
   const auto [without, with] = ListSortCheckByTurns(plain, commented);
-  std::printf("comments: list, sort and check %7.2f ms without, %7.2f ms with a comment on every line\n",
-              without * 1e3, with * 1e3);
+  std::printf("comments: list, sort and check %7.2f ms without, %7.2f ms with a comment on every line\n", without * 1e3,
+              with * 1e3);
   std::printf("      with / without = %.3f (goal <= 1.10)\n", with / without);
 }
 

@@ -147,9 +147,10 @@ int main() {
     }
     Listed listed;
     const double time = OpenSeconds(archives, listed);
-    std::printf("%6d units in %zu archives: open %8.2f ms (%d rows, %d hidden)   / 2,048 units = %.2f (linear: %.2f)%s\n",
-                units, archives.size(), time * 1e3, listed.rows, listed.hidden, time / baseTime,
-                static_cast<double>(units) / BaseUnits, units == 10000 ? "   goal <= 5.5" : "");
+    std::printf(
+        "%6d units in %zu archives: open %8.2f ms (%d rows, %d hidden)   / 2,048 units = %.2f (linear: %.2f)%s\n",
+        units, archives.size(), time * 1e3, listed.rows, listed.hidden, time / baseTime,
+        static_cast<double>(units) / BaseUnits, units == 10000 ? "   goal <= 5.5" : "");
   }
   fs::remove_all(root);
   return 0;

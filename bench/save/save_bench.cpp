@@ -58,9 +58,9 @@ struct ModFile {
 };
 
 std::string UnitText(int number, std::mt19937& random) {
-  static const char* const keys[] = {"MaxDamage", "BuildCostEnergy", "BuildCostMetal", "MaxVelocity",
-                                     "Acceleration", "BrakeRate", "TurnRate", "SightDistance", "RadarDistance",
-                                     "FootprintX", "FootprintZ", "MaxSlope", "WorkerTime", "BuildTime"};
+  static const char* const keys[] = {"MaxDamage",  "BuildCostEnergy", "BuildCostMetal", "MaxVelocity",   "Acceleration",
+                                     "BrakeRate",  "TurnRate",        "SightDistance",  "RadarDistance", "FootprintX",
+                                     "FootprintZ", "MaxSlope",        "WorkerTime",     "BuildTime"};
   std::string text = "[UNITINFO]\r\n{\r\n\tUnitName=VEL" + std::to_string(number) + ";\r\n\tName=Veldrane walker " +
                      std::to_string(number) + ";\r\n\tDescription=Level " + std::to_string(random() % 4) +
                      " assault walker;\r\n\tSide=VELDRANE;\r\n\tObjectName=VEL" + std::to_string(number) +
@@ -77,11 +77,12 @@ std::string UnitText(int number, std::mt19937& random) {
 std::string WeaponText(int number, std::mt19937& random) {
   std::string text;
   for (int section = 0; section < 8; ++section) {
-    text += "[VEL_PULSE" + std::to_string(number * 8 + section) + "]\r\n{\r\n\tID=" +
-            std::to_string(number * 8 + section) + ";\r\n\tname=Pulse beam;\r\n\trange=" +
-            std::to_string(200 + random() % 900) + ";\r\n\treloadtime=" + std::to_string(random() % 50) +
-            ";\r\n\tweaponvelocity=" + std::to_string(random() % 900) + ";\r\n\t[DAMAGE]\r\n\t{\r\n\t\tdefault=" +
-            std::to_string(random() % 300) + ";\r\n\t}\r\n}\r\n";
+    text += "[VEL_PULSE" + std::to_string(number * 8 + section) +
+            "]\r\n{\r\n\tID=" + std::to_string(number * 8 + section) +
+            ";\r\n\tname=Pulse beam;\r\n\trange=" + std::to_string(200 + random() % 900) +
+            ";\r\n\treloadtime=" + std::to_string(random() % 50) +
+            ";\r\n\tweaponvelocity=" + std::to_string(random() % 900) +
+            ";\r\n\t[DAMAGE]\r\n\t{\r\n\t\tdefault=" + std::to_string(random() % 300) + ";\r\n\t}\r\n}\r\n";
   }
   return text;
 }
@@ -94,7 +95,8 @@ std::vector<ModFile> GenerateMod() {
     std::snprintf(name, sizeof name, "units\\VEL%04d.FBI", i);
     files.push_back({name, UnitText(i, random)});
   }
-  for (int i = 0; i < WeaponCount; ++i) files.push_back({"weapons\\VELW" + std::to_string(i) + ".TDF", WeaponText(i, random)});
+  for (int i = 0; i < WeaponCount; ++i)
+    files.push_back({"weapons\\VELW" + std::to_string(i) + ".TDF", WeaponText(i, random)});
   for (int i = 0; i < AssetCount; ++i)
     files.push_back({"objects3d\\VELASSET" + std::to_string(i) + ".bin", bench::AssetBytes(random, AssetSize)});
   return files;
@@ -176,9 +178,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: save_bench [--write FOLDER]\n");
     return 2;
   }
-  const fs::path root = writeOnly ? fs::absolute(argv[2])
-                                  : fs::temp_directory_path() /
-                                        ("marrowick-save-bench-" + std::to_string(std::random_device{}()));
+  const fs::path root =
+      writeOnly ? fs::absolute(argv[2])
+                : fs::temp_directory_path() / ("marrowick-save-bench-" + std::to_string(std::random_device{}()));
   const fs::path source = root / "mod";
   fs::create_directories(source);
 
@@ -207,7 +209,8 @@ int main(int argc, char* argv[]) {
     for (const ModFile& f : files) Require(writer.AddFile(f.path, std::as_bytes(std::span(f.content))).ok(), "add");
     const fs::path archivePath = root / "mod.ufo";
     Require(writer.WriteTo(archivePath).ok(), "pack");
-    std::ofstream(root / "edited.fbi", std::ios::binary).write(edited.data(), static_cast<std::streamsize>(edited.size()));
+    std::ofstream(root / "edited.fbi", std::ios::binary)
+        .write(edited.data(), static_cast<std::streamsize>(edited.size()));
     ::sync();
     std::printf("Wrote %s (%.2f MB). Time these two against each other:\n", archivePath.c_str(),
                 Megabytes(fs::file_size(archivePath)));
@@ -253,9 +256,10 @@ int main(int argc, char* argv[]) {
     // does not skew the ratio.
     std::vector<double> ratios;
     for (int i = 0; i < Repetitions; ++i) ratios.push_back(saves[i] / copies[i]);
-    std::printf("%s archive: %.2f MB before the save, %.2f MB after (%+lld bytes; the edited unit's stored bytes %+lld: %s)\n",
-                name, Megabytes(sizeBefore), Megabytes(sizeAfter), archiveChange, unitChange,
-                archiveChange == unitChange ? "only the unit changed" : "OTHER BYTES CHANGED");
+    std::printf(
+        "%s archive: %.2f MB before the save, %.2f MB after (%+lld bytes; the edited unit's stored bytes %+lld: %s)\n",
+        name, Megabytes(sizeBefore), Megabytes(sizeAfter), archiveChange, unitChange,
+        archiveChange == unitChange ? "only the unit changed" : "OTHER BYTES CHANGED");
     std::printf("  save one edited unit %8.1f ms   copy the archive and flush it %8.1f ms   ratio %.2f (goal <= 1.5)\n",
                 save * 1e3, copy * 1e3, Median(ratios));
   }
@@ -268,14 +272,16 @@ int main(int argc, char* argv[]) {
     std::vector<double> replaces;
     for (int i = 0; i < Repetitions; ++i) {
       const std::string& text = i % 2 == 0 ? edited : editedText;
-      std::ofstream(source / unit, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+      std::ofstream(source / unit, std::ios::binary | std::ios::trunc)
+          .write(text.data(), static_cast<std::streamsize>(text.size()));
       replaces.push_back(Seconds([&] {
         Require(Shell("cd '" + source.string() + "' && zip -6 -q '" + zipFile.string() + "' '" + unit + "'") == 0,
                 "zip one entry");
       }));
     }
-    std::printf("\nzip -6 replacing one entry of a %.2f MB zip of the same files: %.1f ms (a whole process, no flush)\n",
-                Megabytes(fs::file_size(zipFile)), Median(replaces) * 1e3);
+    std::printf(
+        "\nzip -6 replacing one entry of a %.2f MB zip of the same files: %.1f ms (a whole process, no flush)\n",
+        Megabytes(fs::file_size(zipFile)), Median(replaces) * 1e3);
   } else {
     std::printf("\nzip not installed: the comparison with Info-ZIP is skipped\n");
   }

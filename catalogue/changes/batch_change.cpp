@@ -47,9 +47,9 @@ ComputedValue ApplyOperation(const BatchRequest& request, std::string_view oldVa
   }
   const std::optional<ExactDecimal> operand = ReadDecimal(request.Operand);
   const std::optional<ExactDecimal> computed =
-      !operand ? std::nullopt
-               : (request.Operation == BatchOperation::Add ? AddDecimals(*old, *operand)
-                                                            : MultiplyDecimals(*old, *operand));
+      !operand
+          ? std::nullopt
+          : (request.Operation == BatchOperation::Add ? AddDecimals(*old, *operand) : MultiplyDecimals(*old, *operand));
   if (!computed) {
     result.Kind = LeftOutKind::TooLarge;
     result.Reason = "the result would have more than 38 digits";

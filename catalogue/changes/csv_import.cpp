@@ -101,8 +101,8 @@ struct ComparedColumn {
 // The header's column for each view column it names (-1: none), and the CSV columns
 // to compare, each with its view column or key.
 struct HeaderColumns {
-  std::vector<int> CsvColumnOf;          // by view column
-  std::vector<int> CsvColumnOfKey;       // by key number of view.Keys()
+  std::vector<int> CsvColumnOf;     // by view column
+  std::vector<int> CsvColumnOfKey;  // by key number of view.Keys()
   std::vector<ComparedColumn> Compared;
 };
 
@@ -129,7 +129,8 @@ HeaderColumns ReadHeader(const std::vector<CsvRecord>& records, const ReportView
       ignored.push_back("column " + Quoted(key) + ": the " + std::string(tableName) + " table has no such column");
       continue;
     }
-    int& csvColumn = column ? columns.CsvColumnOf[static_cast<std::size_t>(*column)] : columns.CsvColumnOfKey[*otherKey];
+    int& csvColumn =
+        column ? columns.CsvColumnOf[static_cast<std::size_t>(*column)] : columns.CsvColumnOfKey[*otherKey];
     if (csvColumn >= 0) {
       ignored.push_back("column " + Quoted(key) + ": named before, in column " + std::to_string(csvColumn + 1));
       continue;
@@ -235,7 +236,8 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
     std::string identity;
     const bool sectioned = rows.front()->Section >= 0;
     if (sectioned && byName) {
-      const std::string& name = record.Cells[static_cast<std::size_t>(columns.CsvColumnOf[static_cast<std::size_t>(*nameColumn)])];
+      const std::string& name =
+          record.Cells[static_cast<std::size_t>(columns.CsvColumnOf[static_cast<std::size_t>(*nameColumn)])];
       rows = Narrowed(rows, *nameColumn, name);
       identity = "SName " + Quoted(TrimBlanks(name));
     }
@@ -263,9 +265,11 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
     const auto [earlier, isFirst] = firstMatch.try_emplace(matches[m].Row, m);
     if (isFirst) continue;
     const std::size_t first = earlier->second;
-    preview.Unmatched.push_back({matches[m].Line, "the same definition as line " + std::to_string(matches[first].Line)});
+    preview.Unmatched.push_back({matches[m].Line,
+                                 "the same definition as line " + std::to_string(matches[first].Line)});
     if (!twice[first])
-      preview.Unmatched.push_back({matches[first].Line, "the same definition as line " + std::to_string(matches[m].Line)});
+      preview.Unmatched.push_back({matches[first].Line,
+                                   "the same definition as line " + std::to_string(matches[m].Line)});
     twice[first] = twice[m] = true;
   }
 
@@ -292,7 +296,7 @@ CsvImportPreview PreviewCsvImport(std::string_view csv, const ReportView& view, 
     }
   }
   std::stable_sort(preview.Unmatched.begin(), preview.Unmatched.end(),
-            [](const CsvLineProblem& a, const CsvLineProblem& b) { return a.Line < b.Line; });
+                   [](const CsvLineProblem& a, const CsvLineProblem& b) { return a.Line < b.Line; });
   return preview;
 }
 

@@ -152,7 +152,8 @@ CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view
   const SectionExtent& extent = std::get<SectionExtent>(found);
 
   std::string copy(bytes.substr(extent.Begin, extent.End - extent.Begin));
-  copy.replace(extent.HeaderBegin - extent.Begin, extent.HeaderEnd - extent.HeaderBegin, "[" + std::string(newName) + "]");
+  copy.replace(extent.HeaderBegin - extent.Begin, extent.HeaderEnd - extent.HeaderBegin,
+               "[" + std::string(newName) + "]");
   const std::string_view lineEnd = FirstLineEnd(target.empty() ? bytes : target);
   std::string joined(target);
   if (!joined.empty() && !IsLineEndByte(joined.back())) joined += lineEnd;
@@ -166,7 +167,8 @@ CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view
     // The copy's place among the sections: after every section of the target.
     int place = 0;
     DefinitionText targetText;
-    if (const archive::Status read = ReadDefinitionText(entry, target, targetText); !read) return Refused(read.message());
+    if (const archive::Status read = ReadDefinitionText(entry, target, targetText); !read)
+      return Refused(read.message());
     for (const Statement& statement : targetText.Statements()) place += statement.Kind == StatementKind::Close ? 1 : 0;
     const ValueEditResult numbered = ReplaceValue(entry, joined, place, *numberKey, std::to_string(number));
     if (numbered.outcome == ValueEditOutcome::Refused)
@@ -179,7 +181,8 @@ CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view
   // The target's definitions read as before, followed by the copy, which reads as the
   // original but for its name and number.
   const std::optional<std::vector<ReadRow>> after = RowsOf(entry, joined, fields);
-  const auto original = std::find_if(source->begin(), source->end(), [section](const ReadRow& row) { return row.Section == section; });
+  const auto original =
+      std::find_if(source->begin(), source->end(), [section](const ReadRow& row) { return row.Section == section; });
   bool readsBack = after && original != source->end() && after->size() == before->size() + 1 &&
                    std::equal(before->begin(), before->end(), after->begin()) && after->back().Name == newName;
   if (readsBack) {
@@ -193,8 +196,9 @@ CopiedFileBytes CopySection(const UnPacked& entry, int section, std::string_view
     readsBack = readsBack && expected.Cells == copied.Cells;
   }
   if (!readsBack)
-    return Refused("the copy would not read back as the definition alone (a comment or brace is in the way); "
-                   "copy it on the Edit Page");
+    return Refused(
+        "the copy would not read back as the definition alone (a comment or brace is in the way); "
+        "copy it on the Edit Page");
   CopiedFileBytes result;
   result.Path = entry.UnpackedFile;
   result.Bytes = std::move(joined);
@@ -213,8 +217,9 @@ CopiedFileBytes RemoveSection(const UnPacked& entry, int section, const LineList
   const std::optional<std::vector<ReadRow>> after = RowsOf(entry, rest, fields);
   if (expected) std::erase_if(*expected, [section](const ReadRow& row) { return row.Section == section; });
   if (!expected || !after || *expected != *after)
-    return Refused("the file's other definitions would not read back as they were (a comment or brace is in the "
-                   "way); remove it on the Edit Page");
+    return Refused(
+        "the file's other definitions would not read back as they were (a comment or brace is in the "
+        "way); remove it on the Edit Page");
   CopiedFileBytes result;
   result.Path = entry.UnpackedFile;
   result.Bytes = std::move(rest);

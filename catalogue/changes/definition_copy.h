@@ -51,8 +51,8 @@ enum class BytesOutcome {
 // The outcome of a copy or removal: bytes, or why there are none.
 struct CopiedFileBytes {
   archive::Outcome<BytesOutcome> outcome{BytesOutcome::Made, {}, {}};
-  std::string Path;     // the file the bytes are for
-  std::string Bytes;    // the file's new bytes
+  std::string Path;   // the file the bytes are for
+  std::string Bytes;  // the file's new bytes
 
   bool ok() const { return outcome == BytesOutcome::Made; }
 };

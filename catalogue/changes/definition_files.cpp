@@ -26,8 +26,9 @@ const ReportRow* RowNamed(const Listing& listing, std::string_view name) {
   const std::optional<int> unitName = listing.Sectioned ? std::nullopt : ColumnCaptioned(listing.View, "UnitName");
   for (const ReportView* view : ViewsOf(listing)) {
     for (const std::unique_ptr<ReportRow>& row : view->Rows()) {
-      const std::string_view rowName = listing.Sectioned ? std::string_view(row->SectionName)
-                                                         : (unitName ? TrimBlanks(row->Text(*unitName)) : std::string_view());
+      const std::string_view rowName = listing.Sectioned
+                                           ? std::string_view(row->SectionName)
+                                           : (unitName ? TrimBlanks(row->Text(*unitName)) : std::string_view());
       if (archive::NamesEqual(rowName, name)) return row.get();
     }
   }
@@ -67,7 +68,8 @@ PlannedFileChange PlanDuplicate(Workspace& workspace, ListingKind kind, const Re
   if (kind == ListingKind::Units) {
     plan.Number = FreeNumber(listing, "UnitNumber");
     bytes = CopyUnitFile(entry, newName, plan.Number);
-    if (!bytes.ok()) return Refused(DefinitionName(listing.View, source) + " cannot be copied: " + bytes.outcome.sentence);
+    if (!bytes.ok())
+      return Refused(DefinitionName(listing.View, source) + " cannot be copied: " + bytes.outcome.sentence);
     for (std::int32_t i = 0; i < listing.Table.Count; ++i) {
       const UnPacked& file = SlotAt(listing.Table, i);
       if (archive::NamesEqual(file.UnpackedFile, bytes.Path))

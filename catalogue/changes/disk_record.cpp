@@ -11,13 +11,9 @@
 namespace marrowick {
 namespace {
 
-KeyValue BeforeOf(const ValueChange& change) {
-  return change.Added ? std::nullopt : KeyValue(change.OldValue);
-}
+KeyValue BeforeOf(const ValueChange& change) { return change.Added ? std::nullopt : KeyValue(change.OldValue); }
 
-KeyValue AfterOf(const ValueChange& change) {
-  return change.Removed ? std::nullopt : KeyValue(change.NewValue);
-}
+KeyValue AfterOf(const ValueChange& change) { return change.Removed ? std::nullopt : KeyValue(change.NewValue); }
 
 KeyValue ValueOf(const DefinitionValue& value) { return value.HadKey ? KeyValue(value.Value) : std::nullopt; }
 
@@ -83,7 +79,9 @@ std::optional<FilePlan> ValuesInPlace(UnPacked& entry, bool sectioned, std::stri
   return plan;
 }
 
-archive::ContentHash HashOfBytes(std::string_view bytes) { return archive::ContentHashOf(std::as_bytes(std::span(bytes))); }
+archive::ContentHash HashOfBytes(std::string_view bytes) {
+  return archive::ContentHashOf(std::as_bytes(std::span(bytes)));
+}
 
 }  // namespace
 
@@ -131,7 +129,8 @@ std::vector<UnPacked*> DiskRecord::Swap(const ChangeStep& step, bool forward) {
     const auto found = valuesByFile.find(&entry);
     const std::vector<const ValueChange*>& values = found != valuesByFile.end() ? found->second : none;
     if (current == (forward ? change.Before : change.After)) {
-      FilePlan& plan = plans.emplace_back(FilePlan{&entry, change.Sectioned, forward ? change.After : change.Before, {}});
+      FilePlan& plan =
+          plans.emplace_back(FilePlan{&entry, change.Sectioned, forward ? change.After : change.Before, {}});
       for (const ValueChange* value : values) plan.Values.emplace_back(value->Definition.Section, value);
     } else if (std::optional<FilePlan> plan = ValuesInPlace(entry, change.Sectioned, current, values, forward)) {
       plans.push_back(std::move(*plan));
@@ -194,8 +193,8 @@ void DiskRecord::NoteValue(FileRecord& file, int section, const std::string& key
 }
 
 void DiskRecord::Settle(FileRecord& file) {
-  file.Changed = ChangedDefinitions(*file.Entry, file.Text ? *file.Text : file.Disk, EntryBytes(*file.Entry),
-                                    file.Sectioned);
+  file.Changed =
+      ChangedDefinitions(*file.Entry, file.Text ? *file.Text : file.Disk, EntryBytes(*file.Entry), file.Sectioned);
   // Back at what it started from: no value waits any more.
   if (file.Changed.empty()) file.Values.clear();
 }
@@ -264,8 +263,7 @@ PendingCount DiskRecord::CountIf(const std::string* archive) const {
 LineList DiskRecord::PendingArchives() const {
   LineList archives;
   for (const FileRecord& file : files_) {
-    if (!file.Changed.empty() &&
-        std::find(archives.begin(), archives.end(), file.Entry->ParentFile) == archives.end())
+    if (!file.Changed.empty() && std::find(archives.begin(), archives.end(), file.Entry->ParentFile) == archives.end())
       archives.push_back(file.Entry->ParentFile);
   }
   return archives;

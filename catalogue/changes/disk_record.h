@@ -89,10 +89,10 @@ struct ArchiveSaveResult {
   // Written, what else to tell (files of the archive kept as they were because they
   // cannot be read), or empty.
   archive::Outcome<ArchiveSaveOutcome> outcome{ArchiveSaveOutcome::NotSaved, {}, {}};
-  std::string HardLinkWarning;  // Written: as EntrySaveResult's
-  std::vector<ValueConflict> Conflicts;   // values both programs changed, without an answer
-  std::vector<TextChangedOnDisk> Texts;   // whole texts whose file changed on disk
-  std::vector<UnPacked*> Written;         // files that now hold what the disk holds
+  std::string HardLinkWarning;           // Written: as EntrySaveResult's
+  std::vector<ValueConflict> Conflicts;  // values both programs changed, without an answer
+  std::vector<TextChangedOnDisk> Texts;  // whole texts whose file changed on disk
+  std::vector<UnPacked*> Written;        // files that now hold what the disk holds
   // Files whose bytes changed with the save (merged with another program's changes,
   // or given up for theirs): their rows are to be built again.
   std::vector<UnPacked*> Rebuilt;
@@ -208,12 +208,12 @@ class DiskRecord {
   struct FileRecord {
     UnPacked* Entry = nullptr;
     bool Sectioned = false;
-    std::string Disk;                    // what the disk held when read or last written
+    std::string Disk;  // what the disk held when read or last written
     archive::ContentHash DiskHash;
-    std::optional<std::string> Text;     // a whole text waiting: the bytes stored
-    std::vector<PendingValue> Values;    // value changes waiting, in the order made
-    std::vector<int> Changed;            // the definitions that differ from Text or Disk
-    bool OlderThanDisk = false;          // the disk's copy changed since Disk was read
+    std::optional<std::string> Text;   // a whole text waiting: the bytes stored
+    std::vector<PendingValue> Values;  // value changes waiting, in the order made
+    std::vector<int> Changed;          // the definitions that differ from Text or Disk
+    bool OlderThanDisk = false;        // the disk's copy changed since Disk was read
   };
   struct ArchiveRecord {
     std::optional<FileStamp> Stamp;

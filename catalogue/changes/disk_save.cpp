@@ -20,10 +20,10 @@ std::string_view TextOf(const std::vector<std::byte>& bytes) {
 struct PlannedFile {
   UnPacked* Entry = nullptr;
   bool Sectioned = false;
-  std::string Bytes;                                // what is written
-  std::optional<archive::ExpectedEntry> Expected;   // what the disk must hold for it
+  std::string Bytes;                               // what is written
+  std::optional<archive::ExpectedEntry> Expected;  // what the disk must hold for it
   std::vector<WrittenValue> Written;
-  bool GivenUp = false;                             // nothing written: the disk's text is taken
+  bool GivenUp = false;  // nothing written: the disk's text is taken
 };
 
 // The values of a file as a save from the text as read writes them.
@@ -34,8 +34,8 @@ std::vector<WrittenValue> AsWritten(const UnPacked& entry, bool sectioned, std::
   std::vector<WrittenValue> written;
   for (const PendingValue& value : values) {
     const bool named = value.Section >= 0 && value.Section < static_cast<int>(names.size());
-    written.push_back({value.Section, named ? names[static_cast<std::size_t>(value.Section)] : std::string(),
-                       value.Key, value.Read, value.Ours});
+    written.push_back({value.Section, named ? names[static_cast<std::size_t>(value.Section)] : std::string(), value.Key,
+                       value.Read, value.Ours});
   }
   return written;
 }
@@ -156,15 +156,15 @@ ArchiveSaveResult DiskRecord::SaveOnce(const ArchiveSaveRequest& request, bool r
 
   std::vector<ContentToSave> contents;
   for (const PlannedFile& plan : planned) {
-    if (!plan.GivenUp) contents.push_back({plan.Entry->UnpackedFile, std::as_bytes(std::span(plan.Bytes)), plan.Expected});
+    if (!plan.GivenUp)
+      contents.push_back({plan.Entry->UnpackedFile, std::as_bytes(std::span(plan.Bytes)), plan.Expected});
   }
   EntriesSaveResult saved;
   saved.outcome.kind = SaveOutcome::Written;
   if (!contents.empty()) saved = SaveContents(request.Archive, contents, held);
   result.OtherWriter = otherWriter;
   switch (saved.outcome.kind) {
-    case SaveOutcome::Written:
-      break;
+    case SaveOutcome::Written: break;
     case SaveOutcome::ChangedOnDisk:
       result.outcome.kind = ArchiveSaveOutcome::NotSaved;
       result.outcome.sentence = std::move(saved.outcome.sentence);

@@ -11,8 +11,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::variant<SectionExtent, std::string> FindSectionExtent(std::span<const Statement> statements, std::string_view bytes,
-                                                           int section) {
+std::variant<SectionExtent, std::string> FindSectionExtent(std::span<const Statement> statements,
+                                                           std::string_view bytes, int section) {
   // The section's statements, as the row builder cuts them.
   std::size_t first = 0;
   std::size_t last = statements.size();
@@ -56,11 +56,13 @@ std::variant<SectionExtent, std::string> FindSectionExtent(std::span<const State
   std::size_t rest = extent.End;
   while (rest < bytes.size() && IsBlank(bytes[rest])) ++rest;
   const bool lineComment = bytes.substr(rest, 2) == "//";
-  if (lineComment) rest = static_cast<std::size_t>(FindLineEnd(bytes.data() + rest, bytes.data() + bytes.size()) - bytes.data());
+  if (lineComment)
+    rest = static_cast<std::size_t>(FindLineEnd(bytes.data() + rest, bytes.data() + bytes.size()) - bytes.data());
   if (rest == bytes.size()) {
     extent.End = rest;
   } else if (IsLineEndByte(bytes[rest])) {
-    extent.End = static_cast<std::size_t>(AfterLineEnd(bytes.data() + rest, bytes.data() + bytes.size()) - bytes.data());
+    extent.End =
+        static_cast<std::size_t>(AfterLineEnd(bytes.data() + rest, bytes.data() + bytes.size()) - bytes.data());
   }
   return extent;
 }

@@ -15,9 +15,9 @@
 namespace marrowick {
 
 struct SectionExtent {
-  std::size_t Begin = 0;  // the header's line start, where only blanks come before it; else the "["
-  std::size_t End = 0;    // past the closing line's end, where only blanks (or a "//" comment) follow
-                          // the "}"; else just past the "}"
+  std::size_t Begin = 0;        // the header's line start, where only blanks come before it; else the "["
+  std::size_t End = 0;          // past the closing line's end, where only blanks (or a "//" comment) follow
+                                // the "}"; else just past the "}"
   std::size_t HeaderBegin = 0;  // the header "[NAME]" itself: [HeaderBegin, HeaderEnd)
   std::size_t HeaderEnd = 0;
 };
@@ -26,7 +26,7 @@ struct SectionExtent {
 // they end at each "}") among statements, read from bytes; or why it has none (a phrase:
 // "the definition has no header of its own"): a section without a header at brace depth
 // 0, or whose braces are not closed.
-std::variant<SectionExtent, std::string> FindSectionExtent(std::span<const Statement> statements, std::string_view bytes,
-                                                           int section);
+std::variant<SectionExtent, std::string> FindSectionExtent(std::span<const Statement> statements,
+                                                           std::string_view bytes, int section);
 
 }  // namespace marrowick

@@ -45,8 +45,7 @@ void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sec
                std::move(edit.outcome.sentence));
       return;
     case ValueEditOutcome::Replaced:
-    case ValueEditOutcome::Added:
-      break;
+    case ValueEditOutcome::Added: break;
   }
   const auto [place, isNew] = placeOf_.try_emplace(&entry, preview_.Entries.size());
   if (isNew) preview_.Entries.push_back({&entry, sectioned, std::string(EntryBytes(entry)), {}});
@@ -57,8 +56,8 @@ void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sec
 
 void ValueChangeBuilder::LeaveOut(const DefinitionPlace& definition, std::string_view key, std::string_view oldValue,
                                   std::string_view value, LeftOutKind kind, std::string reason) {
-  preview_.LeftOut.push_back(
-      {definition, std::string(key), std::string(oldValue), std::string(value), kind, std::move(reason)});
+  preview_.LeftOut.push_back({definition, std::string(key), std::string(oldValue), std::string(value), kind,
+                              std::move(reason)});
 }
 
 }  // namespace marrowick

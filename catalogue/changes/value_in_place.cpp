@@ -35,8 +35,7 @@ bool IsPlainKey(std::string_view key) {
 // The statements of the definition at place section (sections end at each "}", which
 // belongs to its section), or all of them for a unit file (section -1): the index of
 // its first statement and one past its last. Nothing when the file has no such section.
-std::optional<std::pair<std::size_t, std::size_t>> DefinitionRange(std::span<const Statement> statements,
-                                                                   int section) {
+std::optional<std::pair<std::size_t, std::size_t>> DefinitionRange(std::span<const Statement> statements, int section) {
   if (section < 0) return std::pair<std::size_t, std::size_t>{0, statements.size()};
   int place = 0;
   std::size_t first = 0;
@@ -98,8 +97,8 @@ Located PlaceOfNewLine(std::span<const Statement> statements, std::size_t first,
       }
     }
     if (!before) return Refusal("the definition has no end where the line could go");
-    place.Depth = statements[*before].Kind == StatementKind::Close ? statements[*before].Depth + 1
-                                                                   : statements[*before].Depth;
+    place.Depth =
+        statements[*before].Kind == StatementKind::Close ? statements[*before].Depth + 1 : statements[*before].Depth;
   } else {
     // A unit file: before the "}" that closes the file's first block.
     for (std::size_t i = first; i < last; ++i) {
@@ -127,12 +126,14 @@ Located PlaceOfNewLine(std::span<const Statement> statements, std::size_t first,
   const std::int32_t line = statements[*before].Line;
   const std::size_t mustPrecede = ownOpen ? *ownOpen : (first > 0 ? first - 1 : first);
   if ((ownOpen || first > 0) && statements[mustPrecede].Line >= line)
-    return Refusal("the definition's braces share a line with the place where the key would go; "
-                   "add it on the Edit Page");
+    return Refusal(
+        "the definition's braces share a line with the place where the key would go; "
+        "add it on the Edit Page");
   for (std::size_t i = first; i < *before; ++i) {
     if (statements[i].Kind == StatementKind::Header && statements[i].Line >= line)
-      return Refusal("the definition's header shares a line with the place where the key would go; "
-                     "add it on the Edit Page");
+      return Refusal(
+          "the definition's header shares a line with the place where the key would go; "
+          "add it on the Edit Page");
   }
   place.InsertIndex = *before;
   place.InsertAt = lineStarts[static_cast<std::size_t>(line)];
@@ -147,8 +148,9 @@ Located PlaceInNestedBlock(std::span<const Statement> statements, std::size_t fi
   const std::size_t close = first + block.Close;
   const std::int32_t line = statements[close].Line;
   if (close > first && statements[close - 1].Line >= line)
-    return Refusal("the block's closing brace shares a line with its keys, where the key would go; "
-                   "add it on the Edit Page");
+    return Refusal(
+        "the block's closing brace shares a line with its keys, where the key would go; "
+        "add it on the Edit Page");
   EditPlace place;
   place.InsertIndex = close;
   place.InsertAt = lineStarts[static_cast<std::size_t>(line)];
@@ -159,7 +161,7 @@ Located PlaceInNestedBlock(std::span<const Statement> statements, std::size_t fi
     return std::string(bytes.substr(start, blanks - start));
   };
   place.Indent = statements[close - 1].Kind == StatementKind::Assignment ? indentOf(statements[close - 1].Line)
-                                                                          : indentOf(line) + "\t";
+                                                                         : indentOf(line) + "\t";
   place.Depth = statements[close].Depth + 1;
   place.Key = block.Key;
   return {place, {}};
@@ -196,7 +198,8 @@ struct ValueBytes {
   std::size_t End = 0;
 };
 
-ValueBytes OldValueBytes(const Statement& statement, std::string_view bytes, const std::vector<std::size_t>& lineStarts) {
+ValueBytes OldValueBytes(const Statement& statement, std::string_view bytes,
+                         const std::vector<std::size_t>& lineStarts) {
   const std::size_t lineStart = lineStarts[static_cast<std::size_t>(statement.Line)];
   ValueBytes value{lineStart + statement.ValueSpan.Begin, lineStart + statement.ValueSpan.End};
   while (value.Begin < value.End && IsBlank(bytes[value.Begin])) ++value.Begin;
@@ -250,10 +253,12 @@ std::optional<std::string> KeyNotEditable(std::string_view key, bool sectioned) 
 }
 
 std::optional<std::string> ValueNotWritable(std::string_view value) {
-  if (value.find_first_of("\r\n") != std::string_view::npos) return "the value holds a line end, and must stay on its line";
+  if (value.find_first_of("\r\n") != std::string_view::npos)
+    return "the value holds a line end, and must stay on its line";
   if (value.find('\0') != std::string_view::npos) return "the value holds a zero byte, which would cut its line short";
   if (value.find(';') != std::string_view::npos) return "the value holds \";\", which would end it there";
-  if (value.find_first_of("{}") != std::string_view::npos) return "the value holds a brace, which the game reads as one";
+  if (value.find_first_of("{}") != std::string_view::npos)
+    return "the value holds a brace, which the game reads as one";
   if (value.find("//") != std::string_view::npos) return "the value holds \"//\", which would start a comment";
   if (value.find("/*") != std::string_view::npos) return "the value holds \"/*\", which would start a comment";
   return std::nullopt;
@@ -342,8 +347,9 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
     return refuse("the changed file could not be read: " + read.message());
   if (!ReadsAsIntended(statements, after.Statements(), place, value)) {
-    return refuse("the change would not read back as that value alone (a comment or brace is in the way); "
-                  "change it on the Edit Page");
+    return refuse(
+        "the change would not read back as that value alone (a comment or brace is in the way); "
+        "change it on the Edit Page");
   }
   result.Bytes = std::move(next);
   return result;

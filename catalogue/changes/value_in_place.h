@@ -73,10 +73,10 @@ struct ValueEditResult {
   // How the edit ended; for Refused, its sentence says why: a phrase in lower case that
   // follows "cannot change KEY of NAME: ": "the value holds \";\", which would end it there".
   archive::Outcome<ValueEditOutcome> outcome{ValueEditOutcome::Refused, {}, {}};
-  std::string Bytes;      // Replaced, Added: the file's new bytes
-  bool HadKey = false;    // the definition gave the key a value (maybe an empty one)
-  std::string OldValue;   // that value as a cell shows it; empty when it had none
-  std::string NewValue;   // the value as written (without the blanks at its ends)
+  std::string Bytes;     // Replaced, Added: the file's new bytes
+  bool HadKey = false;   // the definition gave the key a value (maybe an empty one)
+  std::string OldValue;  // that value as a cell shows it; empty when it had none
+  std::string NewValue;  // the value as written (without the blanks at its ends)
 
   bool Changed() const { return outcome == ValueEditOutcome::Replaced || outcome == ValueEditOutcome::Added; }
 };
@@ -110,8 +110,8 @@ ValueEditResult RemoveValue(const UnPacked& entry, std::string_view bytes, int s
 struct DefinitionValue {
   bool Readable = false;  // false: the file cannot be read or holds no such definition
   bool HadKey = false;
-  std::string Value;      // as a cell shows it; empty when the definition lacks the key
-  std::string Message;    // not Readable: why
+  std::string Value;    // as a cell shows it; empty when the definition lacks the key
+  std::string Message;  // not Readable: why
 };
 DefinitionValue ReadDefinitionValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key);
 

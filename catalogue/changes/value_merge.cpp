@@ -71,14 +71,12 @@ std::string ConflictPhrase(const ValueConflict& conflict) {
       if (!conflict.Theirs) return "another program took the key out since it was read";
       return "another program changed it to " + ShownValue(conflict.Theirs) + " since it was read (" +
              ShownValue(conflict.Ours) + " here)";
-    case ConflictKind::DefinitionGone:
-      return "another program removed the definition since it was read";
+    case ConflictKind::DefinitionGone: return "another program removed the definition since it was read";
     case ConflictKind::NotWritable:
       return "another program changed the file, and the change cannot be made in its text: " + conflict.Reason;
     case ConflictKind::Unreadable:
       return "another program changed the file, which cannot be read now: " + conflict.Reason;
-    case ConflictKind::FileGone:
-      return "another program removed the file since it was read";
+    case ConflictKind::FileGone: return "another program removed the file since it was read";
   }
   return {};
 }
@@ -116,10 +114,11 @@ int OccurrenceOf(std::span<const std::string> names, int section) {
 
 MergeResult MergeValues(const MergeInput& input, const ConflictAnswers& answers) {
   const UnPacked& entry = *input.Entry;
-  if (!input.Theirs) return WholeFileConflict(input, ConflictOf(ConflictKind::FileGone, input, nullptr, {}, {}, {}), answers);
+  if (!input.Theirs)
+    return WholeFileConflict(input, ConflictOf(ConflictKind::FileGone, input, nullptr, {}, {}, {}), answers);
   if (!input.TheirsDamaged.empty())
-    return WholeFileConflict(
-        input, ConflictOf(ConflictKind::Unreadable, input, nullptr, {}, {}, input.TheirsDamaged), answers);
+    return WholeFileConflict(input, ConflictOf(ConflictKind::Unreadable, input, nullptr, {}, {}, input.TheirsDamaged),
+                             answers);
   const std::string_view theirs = *input.Theirs;
   // Changes of ours that are no value changes can only be taken whole.
   if (input.Values.empty() && input.Ours != input.Read)

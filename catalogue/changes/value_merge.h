@@ -65,7 +65,7 @@ struct ValueConflict {
   std::string Key;         // empty for Unreadable and FileGone
   KeyValue Theirs;         // on disk now
   KeyValue Ours;
-  KeyValue Read;           // as read
+  KeyValue Read;  // as read
   std::string Reason;
 };
 
@@ -84,17 +84,17 @@ struct WrittenValue {
   int Section = -1;        // its definition's place in the text written
   std::string Definition;  // a section's name, to find it again should the places move
   std::string Key;
-  KeyValue Before;   // what the disk held
-  KeyValue After;    // what the save wrote
+  KeyValue Before;  // what the disk held
+  KeyValue After;   // what the save wrote
 };
 
 struct MergeInput {
   const UnPacked* Entry = nullptr;  // names the file; its bytes are not read
   bool Sectioned = false;
-  std::string_view Read;            // the text as read
-  std::string_view Ours;            // the text with our values
+  std::string_view Read;                   // the text as read
+  std::string_view Ours;                   // the text with our values
   std::optional<std::string_view> Theirs;  // on disk now; nothing: no such file any more
-  std::string TheirsDamaged;        // why their file cannot be decoded, where it cannot
+  std::string TheirsDamaged;               // why their file cannot be decoded, where it cannot
   std::span<const PendingValue> Values;
 };
 
@@ -102,9 +102,9 @@ struct MergeResult {
   // No conflict left open: the text to write (their text with our values, or our whole
   // text where a whole-file conflict was answered Ours).
   std::string Bytes;
-  bool WholeText = false;     // Bytes is our whole text
-  bool GivenUp = false;       // Theirs for the whole file: nothing of ours is written
-  bool CannotWrite = false;   // Ours for a file that is gone: it cannot be written
+  bool WholeText = false;                 // Bytes is our whole text
+  bool GivenUp = false;                   // Theirs for the whole file: nothing of ours is written
+  bool CannotWrite = false;               // Ours for a file that is gone: it cannot be written
   std::vector<ValueConflict> Open;        // without an answer: Bytes means nothing
   std::vector<ValueConflict> KeptTheirs;  // answered Theirs (or given up with the file)
   std::vector<WrittenValue> Written;      // our values as written (not for WholeText)

@@ -59,8 +59,7 @@ std::vector<Referrer> UsedBy(Workspace& workspace, ListingKind kind, const Repor
           for (std::size_t i = 0; i < copies.size(); ++i) {
             if (copies[i].Row == candidate.get()) order = i;
           }
-          found.emplace_back(ownName, order,
-                             Referrer{{fromKind, candidate.get(), view == &from.View}, key, ownName});
+          found.emplace_back(ownName, order, Referrer{{fromKind, candidate.get(), view == &from.View}, key, ownName});
         }
       }
     }

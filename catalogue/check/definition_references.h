@@ -15,8 +15,8 @@ namespace marrowick {
 
 // What one key of a row names.
 struct NamedDefinition {
-  std::string Key;    // as the table's column spells it: "Weapon1"
-  std::string Name;   // the cell, without the blanks around it: "VEL_PULSE"
+  std::string Key;                           // as the table's column spells it: "Weapon1"
+  std::string Name;                          // the cell, without the blanks around it: "VEL_PULSE"
   ListingKind Table = ListingKind::Weapons;  // the listing it is looked for in
   // Every copy of the definition of that name, the one the game uses first (see
   // DefinitionsByName); empty when no opened archive defines it.

@@ -24,8 +24,8 @@ using archive::NamesEqual;
 // Where a definition stands in the order the check reads them: archives as the game
 // ranks them, the highest first; in one archive, its files in their order.
 struct Place {
-  int Archive = 0;        // the archive's place by rank, 0 for the highest
-  std::size_t Slot = 0;   // its entry's slot in the table: files in load order
+  int Archive = 0;       // the archive's place by rank, 0 for the highest
+  std::size_t Slot = 0;  // its entry's slot in the table: files in load order
   int Section = -1;
 
   auto operator<=>(const Place&) const = default;
@@ -151,8 +151,8 @@ class ModChecker {
     const FirstByName corpseNames = CheckDuplicateNames(ListingKind::Corpses, corpses, "SName", false);
 
     const auto definitionsOf = [&](ListingKind kind) -> const std::vector<Definition>& {
-      return kind == ListingKind::Units     ? units
-             : kind == ListingKind::Weapons ? weapons
+      return kind == ListingKind::Units      ? units
+             : kind == ListingKind::Weapons  ? weapons
              : kind == ListingKind::Download ? menus
                                              : corpses;
     };
@@ -171,10 +171,9 @@ class ModChecker {
 
     CheckDuplicateValues(ListingKind::Units, units, unitView, "UnitNumber", "unit number",
                          ProblemKind::DuplicateUnitNumber);
-    CheckDuplicateValues(ListingKind::Weapons, weapons, weaponListing.View, "ID", "ID",
-                         ProblemKind::DuplicateWeaponId);
-    for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download,
-                                   ListingKind::Corpses}) {
+    CheckDuplicateValues(ListingKind::Weapons, weapons, weaponListing.View, "ID", "ID", ProblemKind::DuplicateWeaponId);
+    for (const ListingKind kind :
+         {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
       CheckDuplicatePaths(kind, workspace_.ListingOf(kind), definitionsOf(kind));
       CheckUnlisted(kind, workspace_.ListingOf(kind), definitionsOf(kind));
     }
@@ -277,12 +276,11 @@ class ModChecker {
       const Definition* definition = held != firstDefinition.end() ? held->second : nullptr;
       ++count_;
       if (countOnly_) continue;
-      const Place place =
-          definition != nullptr ? definition->At : Place{ranks.at(entry.ParentFile), static_cast<std::size_t>(slot), -1};
+      const Place place = definition != nullptr ? definition->At
+                                                : Place{ranks.at(entry.ParentFile), static_cast<std::size_t>(slot), -1};
       found_.push_back(
           {Problem{ProblemKind::DuplicatePath, table, definition != nullptr ? std::string(definition->Name) : "",
-                   "UnPackedFile", entry.UnpackedFile, &entry, place.Section,
-                   entry.UnpackedFile, entry.ParentFile,
+                   "UnPackedFile", entry.UnpackedFile, &entry, place.Section, entry.UnpackedFile, entry.ParentFile,
                    "File " + entry.UnpackedFile + " has the path of " + other.UnpackedFile +
                        " in other letter case, both of " + entry.ParentFile +
                        "; the game, which reads paths without regard to letter case, reads only one of them."},
@@ -315,8 +313,8 @@ class ModChecker {
   // A named definition whose name an earlier one of the listing has. Build menus'
   // names are unique only within the files of one path. Returns the first definition
   // of each name.
-  FirstByName CheckDuplicateNames(ListingKind table, const std::vector<Definition>& definitions,
-                                  std::string_view key, bool withinFilePath) {
+  FirstByName CheckDuplicateNames(ListingKind table, const std::vector<Definition>& definitions, std::string_view key,
+                                  bool withinFilePath) {
     FirstByName first(definitions.size());
     for (const Definition& definition : definitions) {
       if (definition.Name.empty()) continue;
@@ -327,8 +325,8 @@ class ModChecker {
       const auto earlier = emplaced.first;
       Report(ProblemKind::DuplicateName, table, definition, key, definition.Name, [&] {
         const Placement placement = PlacementOf(**earlier, definition, Clash::Name);
-        return Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) +
-               " of that name" + placement.First + placement.Tail;
+        return Subject(table, definition, true) + placement.Later + " repeats the " + NounOf(table) + " of that name" +
+               placement.First + placement.Tail;
       });
     }
     return first;

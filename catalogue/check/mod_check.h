@@ -39,14 +39,14 @@ std::string_view ProblemKindCaption(ProblemKind kind);
 struct Problem {
   ProblemKind Kind = ProblemKind::UnknownWeapon;
   ListingKind Table = ListingKind::Units;  // the listing that shows the definition
-  std::string Definition;  // its name: a unit's UnitName, else its section's name; may be empty
-  std::string Key;         // the key at fault, e.g. "Weapon2", "ID"; "UnitName" or "SName" for a name
-  std::string Value;       // that key's value, as listed
-  UnPacked* Entry = nullptr;  // the definition's file; not owned
-  int Section = -1;           // its section's place in the file (ReportRow::Section); -1 for a unit
-  std::string File;           // Entry->UnpackedFile
-  std::string Archive;        // Entry->ParentFile
-  std::string Sentence;       // the problem told in one sentence
+  std::string Definition;                  // its name: a unit's UnitName, else its section's name; may be empty
+  std::string Key;                         // the key at fault, e.g. "Weapon2", "ID"; "UnitName" or "SName" for a name
+  std::string Value;                       // that key's value, as listed
+  UnPacked* Entry = nullptr;               // the definition's file; not owned
+  int Section = -1;                        // its section's place in the file (ReportRow::Section); -1 for a unit
+  std::string File;                        // Entry->UnpackedFile
+  std::string Archive;                     // Entry->ParentFile
+  std::string Sentence;                    // the problem told in one sentence
 
   bool operator==(const Problem&) const = default;
 };

@@ -35,8 +35,8 @@ void FillProblemView(ReportView& view, std::vector<Problem> problems) {
     // The problems are the view's own copy: their texts move into the rows.
     row.SubItems.clear();
     row.SubItems.reserve(ProblemFields.size() - 1);
-    for (std::string* text : {&problem.Definition, &problem.Key, &problem.Value, &problem.File, &problem.Archive,
-                              &problem.Sentence}) {
+    for (std::string* text :
+         {&problem.Definition, &problem.Key, &problem.Value, &problem.File, &problem.Archive, &problem.Sentence}) {
       row.SubItems.push_back(std::move(*text));
     }
     row.Data = problem.Entry;

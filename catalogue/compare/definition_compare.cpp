@@ -42,7 +42,8 @@ std::string DifferenceText(const ReadCell& first, const ReadCell& cell) {
   // The sign comes from the exact comparison, so that two long numbers that one double
   // cannot tell apart still show which is larger.
   const char* sign = CompareNumbers(*cell.Number, *first.Number) > 0 ? "+" : "-";
-  const int decimals = std::min(MaxDifferenceDecimals, std::max(FractionDigits(first.Trimmed), FractionDigits(cell.Trimmed)));
+  const int decimals =
+      std::min(MaxDifferenceDecimals, std::max(FractionDigits(first.Trimmed), FractionDigits(cell.Trimmed)));
   const double magnitude = std::fabs(*to - *from);
   std::string text = sign + ShortDecimalText(magnitude, decimals);
   if (*from != 0) {
@@ -146,7 +147,8 @@ void DefinitionCompare::AddKey(std::string caption, int column, const Texts& tex
     cell.Value = cells[i].Trimmed;
     if (i == 0) continue;
     cell.DiffersFromFirst = !SameValue(cells[0], cells[i]);
-    if (cell.DiffersFromFirst && cells[0].Number && cells[i].Number) cell.Difference = DifferenceText(cells[0], cells[i]);
+    if (cell.DiffersFromFirst && cells[0].Number && cells[i].Number)
+      cell.Difference = DifferenceText(cells[0], cells[i]);
     key.Differs = key.Differs || cell.DiffersFromFirst;
   }
   if (key.Differs) ++differingKeys_;

@@ -56,7 +56,7 @@ int FindDefinitionRow(const ReportView& view, const DefinitionSource& source);
 
 // One definition's column.
 struct ComparedDefinition {
-  std::string Name;    // DefinitionName of its row
+  std::string Name;  // DefinitionName of its row
   // Its column header: Name, with the archive's file name added when another header
   // would read the same, letter case ignored ("VELSCOUT (patch.ufo)"), then the entry's
   // path as well ("VELSCOUT (patch.ufo: units\VELSCOUT.FBI)"), then the section's place
@@ -64,12 +64,12 @@ struct ComparedDefinition {
   // its place in the compare ("#3").
   std::string Header;
   DefinitionSource Source;
-  int Row = -1;        // its row in the view the compare was built from
+  int Row = -1;  // its row in the view the compare was built from
 };
 
 // One definition's cell of a key.
 struct ComparedCell {
-  std::string Value;       // the cell without the blanks at its ends; empty: no value
+  std::string Value;  // the cell without the blanks at its ends; empty: no value
   // The difference to the first definition's number ("+120, +27%"); empty unless both
   // cells are numbers of different value.
   std::string Difference;
@@ -81,9 +81,9 @@ struct ComparedCell {
 
 // One key's row.
 struct ComparedKey {
-  std::string Key;     // the column's caption, or the key's name
-  int Column = 0;      // the column in the view; -1 for a key without a column
-  bool Differs = false;  // whether any definition's cell differs from the first's
+  std::string Key;                  // the column's caption, or the key's name
+  int Column = 0;                   // the column in the view; -1 for a key without a column
+  bool Differs = false;             // whether any definition's cell differs from the first's
   std::vector<ComparedCell> Cells;  // one per definition, in the definitions' order
 };
 

@@ -1,8 +1,8 @@
 #include "catalogue/compare/mod_diff.h"
 
 #include <algorithm>
-#include <map>
 #include <limits>
+#include <map>
 #include <span>
 #include <tuple>
 
@@ -65,7 +65,8 @@ class KeyMatch {
       if (old != now) keys.push_back({key, std::string(old), std::string(now)});
     };
     for (const auto& [old, now] : columns_)
-      differ(newer_.Column(now).Caption, old < 0 ? std::string_view() : TrimBlanks(was.Text(old)), TrimBlanks(is.Text(now)));
+      differ(newer_.Column(now).Caption, old < 0 ? std::string_view() : TrimBlanks(was.Text(old)),
+             TrimBlanks(is.Text(now)));
 
     const std::span<const KeyValues::Item> newItems = is.OtherKeys.Items();
     seen_.assign(newItems.size(), false);
@@ -90,10 +91,10 @@ class KeyMatch {
  private:
   const ReportView& older_;
   const ReportView& newer_;
-  std::vector<std::pair<int, int>> columns_;              // older's column (-1: none), newer's
+  std::vector<std::pair<int, int>> columns_;  // older's column (-1: none), newer's
   static constexpr KeyNumber NoKey = std::numeric_limits<KeyNumber>::max();
-  std::vector<KeyNumber> newerKeyOf_;                     // by the older view's key number; NoKey: none
-  std::vector<bool> seen_;                                // the newer row's other keys met
+  std::vector<KeyNumber> newerKeyOf_;  // by the older view's key number; NoKey: none
+  std::vector<bool> seen_;             // the newer row's other keys met
 };
 
 }  // namespace
@@ -157,9 +158,10 @@ std::vector<DefinitionDifference> CompareDefinitions(ListingKind table, bool sec
     }
   }
   // By name as the tables sort it (letter case aside), a name's definitions in order.
-  std::stable_sort(differences.begin(), differences.end(), [](const DefinitionDifference& a, const DefinitionDifference& b) {
-    return archive::CompareNamesIgnoringCase(a.Name, b.Name) < 0;
-  });
+  std::stable_sort(differences.begin(), differences.end(),
+                   [](const DefinitionDifference& a, const DefinitionDifference& b) {
+                     return archive::CompareNamesIgnoringCase(a.Name, b.Name) < 0;
+                   });
   return differences;
 }
 

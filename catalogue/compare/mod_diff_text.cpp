@@ -12,52 +12,38 @@ namespace {
 
 const char* TableName(ListingKind table) {
   switch (table) {
-    case ListingKind::Units:
-      return "units";
-    case ListingKind::Weapons:
-      return "weapons";
-    case ListingKind::Download:
-      return "download";
-    case ListingKind::Corpses:
-      return "corpses";
+    case ListingKind::Units: return "units";
+    case ListingKind::Weapons: return "weapons";
+    case ListingKind::Download: return "download";
+    case ListingKind::Corpses: return "corpses";
   }
   return "";
 }
 
 const char* Heading(ListingKind table) {
   switch (table) {
-    case ListingKind::Units:
-      return "Units";
-    case ListingKind::Weapons:
-      return "Weapons";
-    case ListingKind::Download:
-      return "Build menus";
-    case ListingKind::Corpses:
-      return "Corpses";
+    case ListingKind::Units: return "Units";
+    case ListingKind::Weapons: return "Weapons";
+    case ListingKind::Download: return "Build menus";
+    case ListingKind::Corpses: return "Corpses";
   }
   return "";
 }
 
 const char* ChangeName(DefinitionChangeKind kind) {
   switch (kind) {
-    case DefinitionChangeKind::Added:
-      return "added";
-    case DefinitionChangeKind::Removed:
-      return "removed";
-    case DefinitionChangeKind::Changed:
-      return "changed";
+    case DefinitionChangeKind::Added: return "added";
+    case DefinitionChangeKind::Removed: return "removed";
+    case DefinitionChangeKind::Changed: return "changed";
   }
   return "";
 }
 
 const char* ChangeName(archive::FileDifferenceKind kind) {
   switch (kind) {
-    case archive::FileDifferenceKind::Added:
-      return "added";
-    case archive::FileDifferenceKind::Removed:
-      return "removed";
-    case archive::FileDifferenceKind::Changed:
-      return "changed";
+    case archive::FileDifferenceKind::Added: return "added";
+    case archive::FileDifferenceKind::Removed: return "removed";
+    case archive::FileDifferenceKind::Changed: return "changed";
   }
   return "";
 }
@@ -65,7 +51,8 @@ const char* ChangeName(archive::FileDifferenceKind kind) {
 std::string HashText(const std::optional<archive::ContentHash>& hash) { return hash ? hash->Hex() : std::string(); }
 
 bool Moved(const DefinitionDifference& difference) {
-  return difference.Kind == DefinitionChangeKind::Changed && !archive::NamesEqual(difference.OldFile, difference.NewFile);
+  return difference.Kind == DefinitionChangeKind::Changed &&
+         !archive::NamesEqual(difference.OldFile, difference.NewFile);
 }
 
 std::string Table(const ModDifferences& differences, TableFormat format, TableEncoding encoding) {
@@ -76,7 +63,8 @@ std::string Table(const ModDifferences& differences, TableFormat format, TableEn
                             std::string old, std::string now, std::string file) {
     ReportRow& row = table.AppendRow();
     row.Caption = std::move(tableName);
-    row.SubItems = {std::move(change), std::move(name), std::move(key), std::move(old), std::move(now), std::move(file)};
+    row.SubItems = {std::move(change), std::move(name), std::move(key),
+                    std::move(old),    std::move(now),  std::move(file)};
   };
   for (const DefinitionDifference& difference : differences.Definitions) {
     const std::string file = difference.NewFile.empty() ? difference.OldFile : difference.NewFile;
@@ -137,7 +125,8 @@ std::string ValueText(const std::string& value) { return value.empty() ? "*(none
 std::string Markdown(const ModDifferences& differences, std::string_view olderName, std::string_view newerName) {
   std::string text = "# Changes from " + Plain(olderName) + " to " + Plain(newerName) + "\n";
   if (differences.Empty()) return text + "\nNo differences.\n";
-  for (const ListingKind table : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind table :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     bool headed = false;
     for (const DefinitionDifference& difference : differences.Definitions) {
       if (difference.Table != table) continue;
@@ -145,9 +134,7 @@ std::string Markdown(const ModDifferences& differences, std::string_view olderNa
       headed = true;
       const std::string name = "**" + Plain(difference.Name) + "**";
       switch (difference.Kind) {
-        case DefinitionChangeKind::Added:
-          text += "- Added " + name + " (" + Code(difference.NewFile) + ")\n";
-          break;
+        case DefinitionChangeKind::Added: text += "- Added " + name + " (" + Code(difference.NewFile) + ")\n"; break;
         case DefinitionChangeKind::Removed:
           text += "- Removed " + name + " (" + Code(difference.OldFile) + ")\n";
           break;
@@ -177,14 +164,10 @@ std::string Markdown(const ModDifferences& differences, std::string_view olderNa
 std::string FormatModDifferences(const ModDifferences& differences, DiffFormat format, std::string_view olderName,
                                  std::string_view newerName, TableEncoding encoding) {
   switch (format) {
-    case DiffFormat::Tsv:
-      return Table(differences, TableFormat::Tsv, encoding);
-    case DiffFormat::Csv:
-      return Table(differences, TableFormat::Csv, encoding);
-    case DiffFormat::Json:
-      return Table(differences, TableFormat::Json, encoding);
-    case DiffFormat::Markdown:
-      return Markdown(differences, olderName, newerName);
+    case DiffFormat::Tsv: return Table(differences, TableFormat::Tsv, encoding);
+    case DiffFormat::Csv: return Table(differences, TableFormat::Csv, encoding);
+    case DiffFormat::Json: return Table(differences, TableFormat::Json, encoding);
+    case DiffFormat::Markdown: return Markdown(differences, olderName, newerName);
   }
   return {};
 }

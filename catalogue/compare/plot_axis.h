@@ -9,8 +9,8 @@ namespace marrowick {
 struct AxisScale {
   double Min = 0;
   double Max = 1;
-  double Step = 0.2;       // between two ticks: 1, 2 or 5 times a power of ten
-  int Decimals = 1;        // digits after the point that the ticks' texts need
+  double Step = 0.2;          // between two ticks: 1, 2 or 5 times a power of ten
+  int Decimals = 1;           // digits after the point that the ticks' texts need
   std::vector<double> Ticks;  // Min, Min + Step, ... Max
 
   // A tick's text: DecimalText with Decimals digits ("0", "250", "0.5").

@@ -121,18 +121,16 @@ std::string PlotSvg(const ScatterPlot& plot) {
   const double middleX = (frame.Left + frame.Right) / 2;
   const double middleY = (frame.Top + frame.Bottom) / 2;
   svg += Text(middleX, frame.Bottom + 42, "text-anchor=\"middle\" font-size=\"13\"", Xml(plot.XCaption));
-  svg += Text(22, middleY,
-              "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 22 " + Number(middleY) + ")\"",
-              Xml(plot.YCaption));
+  svg +=
+      Text(22, middleY, "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 22 " + Number(middleY) + ")\"",
+           Xml(plot.YCaption));
 
   svg += "<g fill-opacity=\"0.85\" stroke=\"#ffffff\" stroke-width=\"0.75\">\n";
   for (const PlotPoint& point : plot.Points) {
-    const std::uint32_t colour = point.Category >= 0
-                                     ? plot.Categories[static_cast<std::size_t>(point.Category)].Colour
-                                     : ScatterPlot::PointColour;
-    svg += "<circle cx=\"" + Number(px(point.X)) + "\" cy=\"" + Number(py(point.Y)) + "\" r=\"" +
-           Number(PointRadius) + "\" fill=\"" + Colour(colour) + "\"><title>" + Xml(plot.PointText(point)) +
-           "</title></circle>\n";
+    const std::uint32_t colour = point.Category >= 0 ? plot.Categories[static_cast<std::size_t>(point.Category)].Colour
+                                                     : ScatterPlot::PointColour;
+    svg += "<circle cx=\"" + Number(px(point.X)) + "\" cy=\"" + Number(py(point.Y)) + "\" r=\"" + Number(PointRadius) +
+           "\" fill=\"" + Colour(colour) + "\"><title>" + Xml(plot.PointText(point)) + "</title></circle>\n";
   }
   svg += "</g>\n";
 

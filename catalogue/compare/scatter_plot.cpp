@@ -81,7 +81,8 @@ class ColourValues {
 AxisScale PaddedScale(double low, double high) {
   const double room = (high / 2 - low / 2) * 2 * 0.04;
   if (!std::isfinite(room)) return NiceScale(low, high);
-  return NiceScale(low >= 0 ? std::max(0.0, low - room) : low - room, high <= 0 ? std::min(0.0, high + room) : high + room);
+  return NiceScale(low >= 0 ? std::max(0.0, low - room) : low - room,
+                   high <= 0 ? std::min(0.0, high + room) : high + room);
 }
 
 void CheckColumn(const ReportView& view, int column) {
@@ -151,7 +152,8 @@ std::string ScatterPlot::SummaryText() const {
 
 std::string ScatterPlot::PointText(const PlotPoint& point) const {
   std::string text = point.Name + ": " + XCaption + " " + point.XText + ", " + YCaption + " " + point.YText;
-  if (!ColourCaption.empty()) text += ", " + ColourCaption + " " + (point.ColourText.empty() ? NoValueName : point.ColourText);
+  if (!ColourCaption.empty())
+    text += ", " + ColourCaption + " " + (point.ColourText.empty() ? NoValueName : point.ColourText);
   return text;
 }
 

@@ -44,12 +44,12 @@ PlotColumns DefaultPlotColumns(ListingKind kind, const ReportView& view, std::sp
 struct PlotPoint {
   double X = 0;
   double Y = 0;
-  int Row = -1;           // the row of the view
-  std::string Name;       // DefinitionName of the row
-  std::string XText;      // the two cells as they read, without the blanks at their ends
+  int Row = -1;       // the row of the view
+  std::string Name;   // DefinitionName of the row
+  std::string XText;  // the two cells as they read, without the blanks at their ends
   std::string YText;
   std::string ColourText;  // the colour column's cell, likewise; empty without one
-  int Category = -1;      // index into ScatterPlot::Categories; -1 without a colour column
+  int Category = -1;       // index into ScatterPlot::Categories; -1 without a colour column
 };
 
 // The points of one value of the colour column.
@@ -74,7 +74,7 @@ struct ScatterPlot {
   // The colour of every point when no column colours them.
   static constexpr std::uint32_t PointColour = 0x4E79A7;
 
-  std::string Title;          // "units: MaxDamage against BuildCostMetal"
+  std::string Title;  // "units: MaxDamage against BuildCostMetal"
   PlotColumns Columns;
   std::string XCaption;
   std::string YCaption;

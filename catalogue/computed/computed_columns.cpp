@@ -115,15 +115,9 @@ void ComputedColumns::Evaluate(const DefinitionCells& row, std::span<const std::
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const OperandSource& source = sources[i];
       switch (source.From) {
-        case Source::Key:
-          operands[i] = NumberValue(row.Cell(source.Index));
-          break;
-        case Source::Given:
-          operands[i] = source.Index < given.size() ? given[source.Index] : std::nullopt;
-          break;
-        case Source::Computed:
-          operands[i] = values[source.Index];
-          break;
+        case Source::Key: operands[i] = NumberValue(row.Cell(source.Index)); break;
+        case Source::Given: operands[i] = source.Index < given.size() ? given[source.Index] : std::nullopt; break;
+        case Source::Computed: operands[i] = values[source.Index]; break;
       }
     }
     values[f] = formulas_[f].Evaluate(std::span(operands.data(), sources.size()));

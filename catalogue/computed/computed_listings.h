@@ -29,9 +29,9 @@ namespace marrowick {
 
 // One computed column of a listing as a window offers it.
 struct ComputedColumnInfo {
-  std::string Name;     // "@DPS", "@Eff"
-  std::string Tooltip;  // how it is worked out, in UTF-8: ReportColumn::Computed of its column
-  bool BuiltIn = false; // false: one of the user's formulas
+  std::string Name;      // "@DPS", "@Eff"
+  std::string Tooltip;   // how it is worked out, in UTF-8: ReportColumn::Computed of its column
+  bool BuiltIn = false;  // false: one of the user's formulas
 };
 
 class ComputedListings {

@@ -20,25 +20,15 @@ std::optional<double> Formula::Evaluate(std::span<const std::optional<double>> o
   for (const Step& step : program_) {
     double result = 0;
     switch (step.Op) {
-      case Code::Number:
-        stack[top++] = step.Value;
-        continue;
+      case Code::Number: stack[top++] = step.Value; continue;
       case Code::Operand:
         if (step.Argument >= operands.size() || !operands[step.Argument]) return std::nullopt;
         stack[top++] = *operands[step.Argument];
         continue;
-      case Code::Negate:
-        stack[top - 1] = -stack[top - 1];
-        continue;
-      case Code::Add:
-        result = stack[top - 2] + stack[top - 1];
-        break;
-      case Code::Subtract:
-        result = stack[top - 2] - stack[top - 1];
-        break;
-      case Code::Multiply:
-        result = stack[top - 2] * stack[top - 1];
-        break;
+      case Code::Negate: stack[top - 1] = -stack[top - 1]; continue;
+      case Code::Add: result = stack[top - 2] + stack[top - 1]; break;
+      case Code::Subtract: result = stack[top - 2] - stack[top - 1]; break;
+      case Code::Multiply: result = stack[top - 2] * stack[top - 1]; break;
       case Code::Divide:
         if (stack[top - 1] == 0) return std::nullopt;
         result = stack[top - 2] / stack[top - 1];

@@ -207,14 +207,10 @@ class FormulaReader {
         ++height_;
         formula_.stackDepth_ = std::max(formula_.stackDepth_, height_);
         break;
-      case Code::Negate:
-        break;
+      case Code::Negate: break;
       case Code::Min:
-      case Code::Max:
-        height_ -= argument - 1;
-        break;
-      default:
-        --height_;
+      case Code::Max: height_ -= argument - 1; break;
+      default: --height_;
     }
   }
 

@@ -29,7 +29,7 @@ class ViewRowCells final : public DefinitionCells {
   std::string_view Cell(std::size_t key) const override;
 
  private:
-  std::vector<int> columns_;  // -1 for a key that is no column of the view
+  std::vector<int> columns_;                         // -1 for a key that is no column of the view
   std::vector<std::optional<KeyNumber>> otherKeys_;  // of a key that is no column
   const ReportRow* row_ = nullptr;
 };

@@ -14,7 +14,8 @@ std::vector<UnPacked*> SpliceArchive(AllUnpacked& table, const std::string& arch
     std::int32_t Index = 0;
   };
   std::vector<Place> order;
-  order.reserve(static_cast<std::size_t>(table.Count) + (fresh != nullptr ? static_cast<std::size_t>(fresh->Count) : 0));
+  order.reserve(static_cast<std::size_t>(table.Count) +
+                (fresh != nullptr ? static_cast<std::size_t>(fresh->Count) : 0));
   const auto addFresh = [&] {
     if (fresh == nullptr) return;
     for (std::int32_t i = 0; i < fresh->Count; ++i) order.push_back({true, i});

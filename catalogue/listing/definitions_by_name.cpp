@@ -49,7 +49,8 @@ DefinitionsByName::DefinitionsByName(const Listing& listing, ListingKind kind) {
       if (name.empty() || row->Data == nullptr) continue;
       const auto rank = rankOf.find(row->Data->ParentFile);
       const std::size_t slot = SlotIndexOf(listing.Table, row->Data).value_or(listing.Table.Files.size());
-      placed.push_back({{kind, row.get(), view == &listing.View}, name,
+      placed.push_back({{kind, row.get(), view == &listing.View},
+                        name,
                         {row->HiddenBy != nullptr, rank != rankOf.end() ? rank->second : 0, slot, row->Section}});
     }
   }

@@ -42,7 +42,7 @@ class DefinitionsByName {
   const FoundDefinition* Used(std::string_view name) const;
 
  private:
-  std::vector<FoundDefinition> found_;  // each name's copies together, in the game's order
+  std::vector<FoundDefinition> found_;                               // each name's copies together, in the game's order
   FoldedNameTable<std::pair<std::uint32_t, std::uint32_t>> byName_;  // first and count in found_
 };
 

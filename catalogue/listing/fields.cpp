@@ -7,47 +7,88 @@
 namespace marrowick {
 
 const std::array<std::string_view, 50> UnitFields = {
-    "UnitNumber",      "UnitName",          "Name",          "Description",
-    "Designation",     "Version",           "Side",          "FootprintX",
-    "FootprintZ",      "BuildCostEnergy",   "BuildCostMetal", "MaxDamage",
-    "MaxWaterDepth",   "MaxSlope",          "EnergyUse",     "BuildTime",
-    "WorkerTime",      "BMCode",            "Builder",       "ThreeD",
-    "ZBuffer",         "NoAutoFire",        "SightDistance", "RadarDistance",
-    "SoundCategory",   "EnergyStorage",     "MetalStorage",  "ExplodeAs",
-    "SelfDestructAs",  "Category",          "TedClass",      "Copyright",
-    "YardMap",         "Corpse",            "firestandorders", "StandingFireOrder",
-    "canstop",         "Shootme",           "DefaultMissionType", "downloadable",
-    "ActiveWhenBuilt", "Buildangle",        "Weapon1",       "Weapon2",
-    "Weapon3",         "wpri_badTargetCategory", "BadTargetCategory", "canattack",
-    "ai_weight",       "ai_limit",
+    "UnitNumber",
+    "UnitName",
+    "Name",
+    "Description",
+    "Designation",
+    "Version",
+    "Side",
+    "FootprintX",
+    "FootprintZ",
+    "BuildCostEnergy",
+    "BuildCostMetal",
+    "MaxDamage",
+    "MaxWaterDepth",
+    "MaxSlope",
+    "EnergyUse",
+    "BuildTime",
+    "WorkerTime",
+    "BMCode",
+    "Builder",
+    "ThreeD",
+    "ZBuffer",
+    "NoAutoFire",
+    "SightDistance",
+    "RadarDistance",
+    "SoundCategory",
+    "EnergyStorage",
+    "MetalStorage",
+    "ExplodeAs",
+    "SelfDestructAs",
+    "Category",
+    "TedClass",
+    "Copyright",
+    "YardMap",
+    "Corpse",
+    "firestandorders",
+    "StandingFireOrder",
+    "canstop",
+    "Shootme",
+    "DefaultMissionType",
+    "downloadable",
+    "ActiveWhenBuilt",
+    "Buildangle",
+    "Weapon1",
+    "Weapon2",
+    "Weapon3",
+    "wpri_badTargetCategory",
+    "BadTargetCategory",
+    "canattack",
+    "ai_weight",
+    "ai_limit",
 };
 
 const std::array<std::string_view, 11> WeaponFields = {
-    "ID",          "SName",        "Name",    "model",         "lineofsight", "Range",
-    "reloadtime",  "areaofeffect", "default", "energypershot", "metalpershot",
+    "ID",         "SName",        "Name",    "model",         "lineofsight",  "Range",
+    "reloadtime", "areaofeffect", "default", "energypershot", "metalpershot",
 };
 
 const std::array<std::string_view, 4> DownloadFields = {
-    "UnitMenu", "Menu", "Button", "UnitName",
+    "UnitMenu",
+    "Menu",
+    "Button",
+    "UnitName",
 };
 
 const std::array<std::string_view, 16> CorpseFields = {
-    "SName",      "World",      "description", "category",    "object",          "featuredead",
-    "footprintx", "footprintz", "height",      "blocking",    "hitdensity",      "metal",
-    "damage",     "reclaimable", "featurereclamate", "seqnamereclamate",
+    "SName",  "World",    "description", "category", "object", "featuredead", "footprintx",       "footprintz",
+    "height", "blocking", "hitdensity",  "metal",    "damage", "reclaimable", "featurereclamate", "seqnamereclamate",
 };
 
 const std::array<std::string_view, 3> ExtraFields = {
-    "ParentFile", "UnPackedFile", "PFileSize",
+    "ParentFile",
+    "UnPackedFile",
+    "PFileSize",
 };
 
 bool IsColumnKeyOfAnyTable(std::string_view key) {
   static const FoldedNameTable<bool> keys = [] {
     FoldedNameTable<bool> table;
-    for (const auto fields : {std::span<const std::string_view>(UnitFields), std::span<const std::string_view>(WeaponFields),
-                              std::span<const std::string_view>(DownloadFields),
-                              std::span<const std::string_view>(CorpseFields),
-                              std::span<const std::string_view>(ExtraFields)}) {
+    for (const auto fields :
+         {std::span<const std::string_view>(UnitFields), std::span<const std::string_view>(WeaponFields),
+          std::span<const std::string_view>(DownloadFields), std::span<const std::string_view>(CorpseFields),
+          std::span<const std::string_view>(ExtraFields)}) {
       for (const std::string_view field : fields) table.Emplace(field, true);
     }
     return table;

@@ -39,9 +39,7 @@ struct FoldedName {
 
   // Every byte of the two words reaches the low bits that pick a slot: names that
   // differ only in their last bytes ("VELU0001", "VELU0002") must not crowd together.
-  std::uint64_t Hash() const {
-    return Mix(first ^ (last * 0x9E3779B97F4A7C15ULL) ^ (size * 0xC2B2AE3D27D4EB4FULL));
-  }
+  std::uint64_t Hash() const { return Mix(first ^ (last * 0x9E3779B97F4A7C15ULL) ^ (size * 0xC2B2AE3D27D4EB4FULL)); }
 
   bool operator==(const FoldedName&) const = default;
 
@@ -140,8 +138,7 @@ class FoldedNameTable {
       if (slot.entry == 0) return i;
       if (slot.tag != tag) continue;
       const Entry& entry = entries_[slot.entry - 1];
-      if (entry.folded == folded &&
-          (name.size() <= FoldedName::FullyFolded || archive::NamesEqual(entry.name, name)) &&
+      if (entry.folded == folded && (name.size() <= FoldedName::FullyFolded || archive::NamesEqual(entry.name, name)) &&
           archive::NamesEqual(entry.scope, scope)) {
         return i;
       }

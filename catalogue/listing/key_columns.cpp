@@ -32,7 +32,8 @@ KeyCellFiller::KeyCellFiller(std::span<const KeyNumber> keys, int firstColumn) {
 void KeyCellFiller::Fill(ReportRow& row) const {
   if (lastColumn_ == 0) return;
   // Column k is sub-item k - 1.
-  if (row.SubItems.size() < static_cast<std::size_t>(lastColumn_)) row.SubItems.resize(static_cast<std::size_t>(lastColumn_));
+  if (row.SubItems.size() < static_cast<std::size_t>(lastColumn_))
+    row.SubItems.resize(static_cast<std::size_t>(lastColumn_));
   for (const KeyValues::Item& item : row.OtherKeys.Items()) {
     if (item.Key >= columnOf_.size() || columnOf_[item.Key] < 0) continue;
     row.SubItems[static_cast<std::size_t>(columnOf_[item.Key]) - 1].assign(row.OtherKeys.ValueOf(item));

@@ -41,9 +41,7 @@ KeyValues::Item* KeyValues::ItemsBegin() const {
   return block_ != nullptr ? std::launder(reinterpret_cast<Item*>(block_.get())) : nullptr;
 }
 
-const char* KeyValues::Text() const {
-  return reinterpret_cast<const char*>(block_.get() + count_ * sizeof(Item));
-}
+const char* KeyValues::Text() const { return reinterpret_cast<const char*>(block_.get() + count_ * sizeof(Item)); }
 
 std::optional<std::string_view> KeyValues::Find(KeyNumber key) const {
   for (const Item& item : Items()) {
@@ -63,7 +61,8 @@ void KeyValues::Assign(std::span<const std::pair<KeyNumber, std::string_view>> v
   std::size_t at = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const auto& [key, value] = values[i];
-    new (block.get() + i * sizeof(Item)) Item{key, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(value.size())};
+    new (block.get() + i * sizeof(Item))
+        Item{key, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(value.size())};
     if (!value.empty()) std::memcpy(text + at, value.data(), value.size());
     at += value.size();
   }

@@ -4,8 +4,8 @@
 // by number, in a KeyValues.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>

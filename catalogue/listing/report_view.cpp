@@ -25,8 +25,8 @@ void EraseCell(ReportRow& row, int column) {
 }
 
 bool KeyColumnChoice::Chooses(std::string_view key) const {
-  return EveryKey ||
-         std::any_of(Keys.begin(), Keys.end(), [key](const std::string& chosen) { return archive::NamesEqual(chosen, key); });
+  return EveryKey || std::any_of(Keys.begin(), Keys.end(),
+                                 [key](const std::string& chosen) { return archive::NamesEqual(chosen, key); });
 }
 
 ReportView::ReportView() = default;

@@ -35,9 +35,9 @@ struct ReportColumn {
 };
 
 struct ReportRow {
-  std::string Caption;              // column 0
-  LineList SubItems;                // column k is SubItems[k - 1]
-  UnPacked* Data = nullptr;         // the entry the row was built from; not owned
+  std::string Caption;       // column 0
+  LineList SubItems;         // column k is SubItems[k - 1]
+  UnPacked* Data = nullptr;  // the entry the row was built from; not owned
   // In a sectioned view, the place of the row's section among the sections of its
   // entry (0 for the first, counting sections that gave no row), and the name in the
   // section's header; -1 and empty for a unit row.

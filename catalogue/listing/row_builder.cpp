@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <future>
-#include <memory>
-#include <thread>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "archive/format/path.h"
@@ -209,8 +209,8 @@ class RowFiller {
   std::shared_ptr<KeyRegistry> otherKeys_;
   NestedKeyNamer namer_;
   std::vector<std::pair<KeyNumber, std::string_view>> others_;  // of the definition read last
-  std::vector<std::uint64_t> seenIn_;  // by key: the definition that gave it last
-  std::uint64_t definition_ = 0;       // counts the definitions read
+  std::vector<std::uint64_t> seenIn_;                           // by key: the definition that gave it last
+  std::uint64_t definition_ = 0;                                // counts the definitions read
 };
 
 // The digits of an entry's size, for its "PFilesize" line.
@@ -363,8 +363,8 @@ std::vector<EntryRows> BuildRowsOf(const std::vector<UnPacked*>& entries, const 
     for (std::size_t i = first; i < last; ++i)
       built[i] = builder.Build(*entries[i], keepEmptyUnitRow != nullptr && (*keepEmptyUnitRow)[i]);
   };
-  const std::size_t parts = std::max<std::size_t>(
-      1, std::min<std::size_t>(threads, entries.size() / EntriesWorthAThread));
+  const std::size_t parts =
+      std::max<std::size_t>(1, std::min<std::size_t>(threads, entries.size() / EntriesWorthAThread));
   std::vector<std::future<void>> others;
   for (std::size_t part = 1; part < parts; ++part) {
     others.push_back(std::async(std::launch::async, buildRange, entries.size() * part / parts,

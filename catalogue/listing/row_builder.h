@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/listing/report_view.h"
@@ -97,8 +97,7 @@ FillReport RefreshEntries(ReportView& view, const AllUnpacked& table, bool secti
 
 // The same without held-back rows; raises the range error of the first file that
 // could not be read, once every other entry is listed.
-void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode,
-              UnPacked* entry);
+void FillView(ReportView& view, AllUnpacked& table, bool sectioned, std::uint8_t mode, UnPacked* entry);
 
 // Sets row's caption to the value of fields[0] in lines and appends one sub-item per
 // further key.

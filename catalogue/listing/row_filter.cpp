@@ -16,9 +16,9 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 
 // One blank-separated term of a line, with its quotes taken out.
 struct TypedTerm {
-  std::string_view Typed;           // as it stands in the line, quotes included
-  std::string Text;                 // without the quotes
-  std::vector<bool> Quoted;         // for each character of Text: whether it was quoted
+  std::string_view Typed;                // as it stands in the line, quotes included
+  std::string Text;                      // without the quotes
+  std::vector<bool> Quoted;              // for each character of Text: whether it was quoted
   std::vector<std::size_t> QuoteStarts;  // where in Text each quoted part begins
   bool Unclosed = false;
 };

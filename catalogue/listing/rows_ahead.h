@@ -74,8 +74,8 @@ class RowsAhead {
   std::deque<std::pair<std::size_t, UnPacked*>> waitingFirst_;  // entries of listing first_
   std::deque<std::pair<std::size_t, UnPacked*>> waiting_;
   std::array<std::size_t, Listings> unbuilt_{};  // entries added and not yet built, by listing
-  std::vector<const UnPacked*> building_;  // the entries being built now, by any thread
-  bool forgetting_ = false;                // a Forget waits for an entry being built
+  std::vector<const UnPacked*> building_;        // the entries being built now, by any thread
+  bool forgetting_ = false;                      // a Forget waits for an entry being built
   bool finishing_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;

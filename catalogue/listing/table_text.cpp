@@ -62,8 +62,8 @@ void AppendJsonString(std::string& out, std::string_view cell) {
 
 // One separated line of the texts that text(column) gives for each of columns.
 template <class TextOf>
-void AppendSeparatedLine(std::string& out, TableFormat format, TableEncoding encoding,
-                         std::span<const int> columns, TextOf textOf) {
+void AppendSeparatedLine(std::string& out, TableFormat format, TableEncoding encoding, std::span<const int> columns,
+                         TextOf textOf) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int column = columns[i];
     if (format == TableFormat::Tsv) {
@@ -114,8 +114,8 @@ std::string FormatTable(const ReportView& view, TableFormat format, TableEncodin
   return FormatTable(view, format, rows, JsonHiddenBy::Omitted, encoding);
 }
 
-std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows,
-                        JsonHiddenBy hiddenBy, TableEncoding encoding) {
+std::string FormatTable(const ReportView& view, TableFormat format, std::span<const int> rows, JsonHiddenBy hiddenBy,
+                        TableEncoding encoding) {
   std::vector<int> columns(static_cast<std::size_t>(view.ColumnCount()));
   std::iota(columns.begin(), columns.end(), 0);
   return FormatTable(view, format, rows, columns, hiddenBy, encoding);

@@ -25,7 +25,6 @@ constexpr SortDirection DirectionAfterClick(std::uint16_t sorted, SortDirection 
 // the key never crowd the top. Cells equal by this order, equal numbers spelled
 // differently ("5", "5.0") included, compare as 0, so a stable sort keeps their rows'
 // order in both directions.
-int CompareItemsByValue(const ReportRow& first, const ReportRow& second, std::uint16_t column,
-                        SortDirection direction);
+int CompareItemsByValue(const ReportRow& first, const ReportRow& second, std::uint16_t column, SortDirection direction);
 
 }  // namespace marrowick

@@ -38,8 +38,7 @@ void NoteUnread(ArchiveLoad& load, const FillReport& filled) {
 
 Workspace::Workspace() : computed_(std::make_unique<ComputedListings>()) {
   // Each view sorts by its own sort column and direction, read at the moment of the sort.
-  for (ListingKind kind :
-       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     ListingOf(kind).View.SetCompareHandler([this, kind](const ReportRow& first, const ReportRow& second) {
       return CompareRows(kind, first, second);
     });
@@ -60,8 +59,8 @@ std::array<Listing, 4> Workspace::Listings() {
 }
 
 void Workspace::SetUp() {
-  const std::array<std::span<const std::string_view>, 4> ownKeys = {
-      UnitFields, WeaponFields, DownloadFields, CorpseFields};
+  const std::array<std::span<const std::string_view>, 4> ownKeys = {UnitFields, WeaponFields, DownloadFields,
+                                                                    CorpseFields};
   const std::array<Listing, 4> listings = Listings();
 
   for (std::size_t v = 0; v < listings.size(); ++v) {
@@ -80,8 +79,8 @@ void Workspace::SetUp() {
 }
 
 std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
-                                                const std::function<void(const std::string&)>& beforeLoad,
-                                                const FrontListing* front) {
+                                                 const std::function<void(const std::string&)>& beforeLoad,
+                                                 const FrontListing* front) {
   if (!OpenedArchives) OpenedArchives.emplace();
   ArchiveIdentities thisPick;
   std::erase_if(picked, [&](const std::string& path) {
@@ -152,7 +151,8 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
     // taken first: a change made while it is read is then noticed later.
     record_.NoteRead(path, StampOf(path));
     archive::Result<std::unique_ptr<archive::LoadedArchive>> opened = archive::LoadedArchive::Read(path);
-    load.outcome = opened ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, opened.error());
+    load.outcome =
+        opened ? archive::Outcome<LoadOutcome>{LoadOutcome::Opened, {}, {}} : NotOpened(path, opened.error());
     if (load.outcome != LoadOutcome::Opened) {
       continue;
     }
@@ -187,7 +187,8 @@ std::vector<ArchiveLoad> Workspace::OpenArchives(LineList picked,
       listing.View.RemoveRowsIf(ofArchive);
       listing.Unlisted.RemoveRowsIf(ofArchive);
       EntryMoves moves;
-      SpliceArchive(listing.Table, path, nullptr, [](const std::string&) { return 0; }, moves);
+      SpliceArchive(
+          listing.Table, path, nullptr, [](const std::string&) { return 0; }, moves);
       FollowMoves(listing.View, moves);
       FollowMoves(listing.Unlisted, moves);
       record_.FollowMoves(moves);

@@ -31,8 +31,8 @@ enum class ListingKind : std::size_t { Units, Weapons, Download, Corpses };
 // One of the four listings: its short name, the archive directory it loads, its table
 // and view, and the column and direction its view is sorted by.
 struct Listing {
-  const char* Name;        // "units", "weapons", "download", "corpses"
-  const char* Directory;   // "units", "weapons", "download", "features\corpses"
+  const char* Name;       // "units", "weapons", "download", "corpses"
+  const char* Directory;  // "units", "weapons", "download", "features\corpses"
   AllUnpacked& Table;
   ReportView& View;
   std::uint16_t& SortColumn;
@@ -83,13 +83,10 @@ class Workspace {
 
   AllUnpacked UnitFiles, WeaponFiles, DownloadFiles, CorpseFiles;
   ReportView UnitView, WeaponView, DownloadView, CorpseView;
-  std::uint16_t UnitSortColumn = 0, WeaponSortColumn = 0, DownloadSortColumn = 0,
-                CorpseSortColumn = 0;
+  std::uint16_t UnitSortColumn = 0, WeaponSortColumn = 0, DownloadSortColumn = 0, CorpseSortColumn = 0;
   // Always Ascending while the value sort is off.
-  SortDirection UnitSortDirection = SortDirection::Ascending,
-                WeaponSortDirection = SortDirection::Ascending,
-                DownloadSortDirection = SortDirection::Ascending,
-                CorpseSortDirection = SortDirection::Ascending;
+  SortDirection UnitSortDirection = SortDirection::Ascending, WeaponSortDirection = SortDirection::Ascending,
+                DownloadSortDirection = SortDirection::Ascending, CorpseSortDirection = SortDirection::Ascending;
   // The rows of definitions that the views do not list, one view for each listing.
   ReportView UnitUnlisted, WeaponUnlisted, DownloadUnlisted, CorpseUnlisted;
   // Absent until the first confirmed pick; then every archive that opened, spelled as
@@ -118,8 +115,7 @@ class Workspace {
   // not be read, are returned for the program to tell (LoadProblem), one ArchiveLoad
   // for each archive that was loaded, in order. beforeLoad, when given, hears each
   // archive's path before that archive is read.
-  std::vector<ArchiveLoad> OpenArchives(LineList picked,
-                                        const std::function<void(const std::string&)>& beforeLoad = {},
+  std::vector<ArchiveLoad> OpenArchives(LineList picked, const std::function<void(const std::string&)>& beforeLoad = {},
                                         const FrontListing* front = nullptr);
 
   // How OpenedArchives spells the archive that path names (any spelling, a link to it),

@@ -23,7 +23,9 @@ struct Code {
   const std::uint32_t* places = nullptr;  // nullptr: the code is one stretch from base
   std::uint32_t base = 0;
 
-  std::uint32_t Place(std::size_t k) const { return places != nullptr ? places[k] : base + static_cast<std::uint32_t>(k); }
+  std::uint32_t Place(std::size_t k) const {
+    return places != nullptr ? places[k] : base + static_cast<std::uint32_t>(k);
+  }
   // The line's stretch from code byte first to code byte last - 1; empty at first's
   // place when last == first.
   LineSpan Stretch(std::size_t first, std::size_t last) const {
@@ -38,8 +40,8 @@ struct Code {
 // Writes the bytes [first, last) of code, without blanks when dropBlanks (a key, a
 // header's name); a view into the line when the code is one stretch and nothing is
 // dropped.
-std::string_view CodeText(const Code& code, std::size_t first, std::size_t last, bool dropBlanks,
-                          std::string_view line, char*& textOut) {
+std::string_view CodeText(const Code& code, std::size_t first, std::size_t last, bool dropBlanks, std::string_view line,
+                          char*& textOut) {
   const char* const begin = code.bytes + first;
   const char* const end = code.bytes + last;
   const char* p = begin;
@@ -102,7 +104,8 @@ void ReadPiece(const Code& code, std::size_t first, std::size_t end, bool termin
   if (first == end) return;
 
   const void* const equalsAt = std::memchr(c + first, '=', end - first);
-  const std::size_t equals = equalsAt != nullptr ? static_cast<std::size_t>(static_cast<const char*>(equalsAt) - c) : end;
+  const std::size_t equals =
+      equalsAt != nullptr ? static_cast<std::size_t>(static_cast<const char*>(equalsAt) - c) : end;
   std::size_t last = end;
   std::size_t trailingBraces = end;  // where the braces after the statement begin
   if (equals == end || !terminated) {
@@ -336,7 +339,8 @@ bool LineReader::Read(std::string_view line, bool insideComment, std::int32_t li
     if (slashAt == nullptr) break;
     const std::size_t slash = static_cast<std::size_t>(static_cast<const char*>(slashAt) - line.data());
     if (slash + 1 < size && (line[slash + 1] == '/' || line[slash + 1] == '*')) {
-      if (slash > codeStart) codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(slash)});
+      if (slash > codeStart)
+        codeSpans_.push_back({static_cast<std::uint32_t>(codeStart), static_cast<std::uint32_t>(slash)});
       if (line[slash + 1] == '/') {
         commentFound(slash, size);
         codeStart = size;

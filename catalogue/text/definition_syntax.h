@@ -53,10 +53,10 @@ struct Statement {
   // Braces open before it: 0 for a definition's own header and its braces; a "}"
   // counts the brace it closes as closed. Never negative, even after a stray "}".
   std::int32_t Depth = 0;
-  LineSpan Span;           // the whole statement in its line (a header with its brackets)
-  LineSpan KeySpan;        // Assignment: the key's first to its last byte
-  LineSpan ValueSpan;      // Assignment: the value's first to its last byte (a comment
-                           // inside included); empty at the end of the "=" for an empty value
+  LineSpan Span;       // the whole statement in its line (a header with its brackets)
+  LineSpan KeySpan;    // Assignment: the key's first to its last byte
+  LineSpan ValueSpan;  // Assignment: the value's first to its last byte (a comment
+                       // inside included); empty at the end of the "=" for an empty value
 };
 
 // Reads the line of an entry's bytes that starts at line, when it has one of the common

@@ -69,8 +69,7 @@ std::string_view PlainLine(const UnPacked& entry, const char* p, const char* end
 // (that byte stays, unless it is ";"); and where it ends. A view into the bytes when
 // that is a plain stretch of them (blanks, a name, maybe "=" and a value, then only
 // ";"), else written at out.
-std::string_view CompactLine(const UnPacked& entry, const char* p, const char* end, const char*& lineEnd,
-                             char*& out) {
+std::string_view CompactLine(const UnPacked& entry, const char* p, const char* end, const char*& lineEnd, char*& out) {
   const char* q = p;
   while (q != end && IsBlank(*q)) ++q;
   const char* const text = q;

@@ -50,9 +50,7 @@ std::string_view NestedKeyNamer::Next(const Statement& statement) {
       depth_ = statement.Depth;
       return statement.Depth <= 1 ? statement.Key : Joined(statement.Depth, statement.Key);
     case StatementKind::Close:
-    case StatementKind::Other:
-      depth_ = statement.Depth;
-      return {};
+    case StatementKind::Other: depth_ = statement.Depth; return {};
   }
   return {};
 }

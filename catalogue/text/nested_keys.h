@@ -45,7 +45,7 @@ class NestedKeyNamer {
   std::vector<std::string_view> blocks_;  // the header of the block opened at each depth
   std::string_view header_;               // a header just before, which a "{" may open
   std::int32_t headerDepth_ = -1;
-  std::int32_t depth_ = 0;                // braces open after the last statement
+  std::int32_t depth_ = 0;  // braces open after the last statement
   std::string name_;
 };
 

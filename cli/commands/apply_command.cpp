@@ -78,9 +78,9 @@ int ApplyChanges(const ApplyRequest& request) {
   const bool leftOut = ReportLeftOut(preview.Values);
   const bool whole = preview.IgnoredColumns.empty() && preview.Unmatched.empty() && !leftOut;
   if (preview.Values.Changes.empty() && whole) {
-    ReportLine("apply: nothing was changed: " +
-               (preview.LinesRead == 0 ? csvPath + " holds no line of a definition"
-                                       : "no cell of " + csvPath + " differs from its definition"));
+    ReportLine("apply: nothing was changed: " + (preview.LinesRead == 0
+                                                     ? csvPath + " holds no line of a definition"
+                                                     : "no cell of " + csvPath + " differs from its definition"));
   }
   const ChangesSaved saved = request.DryRun ? ChangesSaved{!preview.Values.Changes.empty(), true}
                                             : SaveChanges(workspace->Record(), preview.Values, "apply");
@@ -91,34 +91,36 @@ int ApplyChanges(const ApplyRequest& request) {
 
 void AddApplyCommand(CommandSet& commands) {
   auto request = std::make_shared<ApplyRequest>();
-  CommandArguments arguments = commands.Add("apply",
-           "Brings back a table edited in a spreadsheet: CSV, the last operand, is read in\n"
-           "the format that list --format csv and the window's Export table write (a header\n"
-           "line of column keys, a line a definition), in UTF-8 with or without a byte order\n"
-           "mark, or as the definitions' bytes where it is not valid UTF-8 (list --bytes, or\n"
-           "a spreadsheet that saves Latin-1); a character that one byte cannot hold stops\n"
-           "it with its line and column. Every operand before CSV is an archive. Each cell\n"
-           "that differs from the definition's value becomes a change, made as set makes\n"
-           "it, and each archive is saved once. Cells compare without the blanks at their\n"
-           "ends, numbers by value (0.10 is 0.1), so an unchanged export changes nothing.\n"
-           "A line is found by its ParentFile (as spelled, the same file, or the one open\n"
-           "archive of that file name) and UnPackedFile cells; in a sectioned table also by\n"
-           "SName, else by the first column. A column may name any key the definitions\n"
-           "hold (list --keys and --every-key print them). A computed column of the CSV\n"
-           "(@DPS, or a formula given again with --column) is worked out and compared: an\n"
-           "unchanged one changes nothing, and a changed cell is named as one that cannot\n"
-           "be set. Lines that fit no definition, or several, columns of keys that no\n"
-           "definition holds, and cells that cannot be set (PFileSize, SName) are named on\n"
-           "standard error, and the rest is applied, as set applies it (a value another\n"
-           "program changed meanwhile is left as it wrote it). Exit status as set's: 0 when\n"
-           "all was applied, 3 when the rest was and something was left out, 1 when nothing\n"
-           "was written. Prints a line per change: Definition, Key, Old, New, File,\n"
-           "Archive; a CSV that changes nothing says so on standard error.\n"
-           "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
-           [request] { return ApplyChanges(*request); })
-      .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")
-      .Choice("--table", request->Table, TableChoices(), "the table the CSV is of (default units)")
-      .Flag("--dry-run", request->DryRun, "print the changes and write nothing");
+  CommandArguments arguments =
+      commands
+          .Add("apply",
+               "Brings back a table edited in a spreadsheet: CSV, the last operand, is read in\n"
+               "the format that list --format csv and the window's Export table write (a header\n"
+               "line of column keys, a line a definition), in UTF-8 with or without a byte order\n"
+               "mark, or as the definitions' bytes where it is not valid UTF-8 (list --bytes, or\n"
+               "a spreadsheet that saves Latin-1); a character that one byte cannot hold stops\n"
+               "it with its line and column. Every operand before CSV is an archive. Each cell\n"
+               "that differs from the definition's value becomes a change, made as set makes\n"
+               "it, and each archive is saved once. Cells compare without the blanks at their\n"
+               "ends, numbers by value (0.10 is 0.1), so an unchanged export changes nothing.\n"
+               "A line is found by its ParentFile (as spelled, the same file, or the one open\n"
+               "archive of that file name) and UnPackedFile cells; in a sectioned table also by\n"
+               "SName, else by the first column. A column may name any key the definitions\n"
+               "hold (list --keys and --every-key print them). A computed column of the CSV\n"
+               "(@DPS, or a formula given again with --column) is worked out and compared: an\n"
+               "unchanged one changes nothing, and a changed cell is named as one that cannot\n"
+               "be set. Lines that fit no definition, or several, columns of keys that no\n"
+               "definition holds, and cells that cannot be set (PFileSize, SName) are named on\n"
+               "standard error, and the rest is applied, as set applies it (a value another\n"
+               "program changed meanwhile is left as it wrote it). Exit status as set's: 0 when\n"
+               "all was applied, 3 when the rest was and something was left out, 1 when nothing\n"
+               "was written. Prints a line per change: Definition, Key, Old, New, File,\n"
+               "Archive; a CSV that changes nothing says so on standard error.\n"
+               "  e.g. apply base.ufo patch.ufo --table weapons weapons.csv --dry-run",
+               [request] { return ApplyChanges(*request); })
+          .Operands("ARCHIVE... CSV", request->Operands, "the archives, then the CSV file")
+          .Choice("--table", request->Table, TableChoices(), "the table the CSV is of (default units)")
+          .Flag("--dry-run", request->DryRun, "print the changes and write nothing");
   AddComputedColumnOptions(arguments, request->Computed);
   arguments.Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)");
 }

@@ -29,7 +29,7 @@ struct CompareRequest {
   ListingKind Table = ListingKind::Units;
   LineList Names;
   bool Differing = false;
-  bool EveryCopy = false;  // also the copies of a name that the game does not use
+  bool EveryCopy = false;           // also the copies of a name that the game does not use
   std::optional<std::string> Keys;  // keys to compare after the table's columns, by commas
   bool EveryKey = false;            // every key the definitions compared hold
   ComputedColumnRequest Computed;   // formulas compared after --keys, and the build power
@@ -110,37 +110,39 @@ int CompareDefinitions(const CompareRequest& request) {
 
 void AddCompareCommand(CommandSet& commands) {
   auto request = std::make_shared<CompareRequest>();
-  CommandArguments arguments = commands.Add("compare",
-           "Definitions of one table side by side: a line per column key of the table, in\n"
-           "its order, with the columns Key, Differs (yes or no) and one per definition.\n"
-           "Operands before --table are archives; the words after the table's name are the\n"
-           "NAMEs of the definitions: a unit's UnitName, or the name in the header of a\n"
-           "weapon's, build menu's or corpse's section, letter case ignored. A NAME that\n"
-           "several files of one archive define brings each of its definitions; one that\n"
-           "several archives define brings the copy that the game uses (of the archive that\n"
-           "ranks highest: .gp* over .ccx over .ufo over .hpi, then the later file name),\n"
-           "and with --every-copy each of them, so that\n"
-           "  compare base.hpi patch.ufo --table units VELSCOUT --every-copy\n"
-           "compares the base's unit with the patch's. 2 to 8 definitions in all.\n"
-           "Cells are compared as --filter compares them: numbers by value, texts with\n"
-           "letter case ignored. Where a cell and the first definition's are numbers of\n"
-           "different value, it shows the difference: 560 (+120, +27%). A key of --keys\n"
-           "that none of the definitions compared holds is left out. --keys takes computed\n"
-           "columns too (@DPS, see list --help), and --column formulas of your own.",
-           [request] { return CompareDefinitions(*request); })
-      .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
-      .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
-                        "the table, then the names of the definitions to compare")
-      .Flag("--differing", request->Differing, "print only the keys where the definitions differ")
-      .Flag("--every-copy", request->EveryCopy,
-            "a NAME brings every copy of its definition, also those that the game\n"
-            "does not use since an archive that ranks higher defines it too")
-      .Option("--keys", "KEY,...", request->Keys,
-              "also compare these keys after the table's columns (any key\n"
-              "the definitions hold; a nested block's as BLOCK.key)")
-      .Flag("--every-key", request->EveryKey,
-            "also compare every other key that one of the definitions\n"
-            "holds, in the order first seen");
+  CommandArguments arguments =
+      commands
+          .Add("compare",
+               "Definitions of one table side by side: a line per column key of the table, in\n"
+               "its order, with the columns Key, Differs (yes or no) and one per definition.\n"
+               "Operands before --table are archives; the words after the table's name are the\n"
+               "NAMEs of the definitions: a unit's UnitName, or the name in the header of a\n"
+               "weapon's, build menu's or corpse's section, letter case ignored. A NAME that\n"
+               "several files of one archive define brings each of its definitions; one that\n"
+               "several archives define brings the copy that the game uses (of the archive that\n"
+               "ranks highest: .gp* over .ccx over .ufo over .hpi, then the later file name),\n"
+               "and with --every-copy each of them, so that\n"
+               "  compare base.hpi patch.ufo --table units VELSCOUT --every-copy\n"
+               "compares the base's unit with the patch's. 2 to 8 definitions in all.\n"
+               "Cells are compared as --filter compares them: numbers by value, texts with\n"
+               "letter case ignored. Where a cell and the first definition's are numbers of\n"
+               "different value, it shows the difference: 560 (+120, +27%). A key of --keys\n"
+               "that none of the definitions compared holds is left out. --keys takes computed\n"
+               "columns too (@DPS, see list --help), and --column formulas of your own.",
+               [request] { return CompareDefinitions(*request); })
+          .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
+          .ChoiceThenValues("--table", request->Table, TableChoices(), "NAME", request->Names,
+                            "the table, then the names of the definitions to compare")
+          .Flag("--differing", request->Differing, "print only the keys where the definitions differ")
+          .Flag("--every-copy", request->EveryCopy,
+                "a NAME brings every copy of its definition, also those that the game\n"
+                "does not use since an archive that ranks higher defines it too")
+          .Option("--keys", "KEY,...", request->Keys,
+                  "also compare these keys after the table's columns (any key\n"
+                  "the definitions hold; a nested block's as BLOCK.key)")
+          .Flag("--every-key", request->EveryKey,
+                "also compare every other key that one of the definitions\n"
+                "holds, in the order first seen");
   AddComputedColumnOptions(arguments, request->Computed);
   arguments.Choice("--format", request->Format, FormatChoices(), "the output format (default tsv)")
       .Flag("--bytes", request->Bytes, BytesHelp);

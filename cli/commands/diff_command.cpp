@@ -45,7 +45,8 @@ std::unique_ptr<Workspace> Loaded(const std::string& archive, bool& complete) {
   workspace->SetReadsOtherKeys(true);
   workspace->SetListUnnumbered(true);
   if (!LoadArchives(*workspace, {archive})) complete = false;
-  if (workspace->LoadedArchives() == 0) throw CommandFailure("diff: " + archive + " could not be read, so nothing was compared");
+  if (workspace->LoadedArchives() == 0)
+    throw CommandFailure("diff: " + archive + " could not be read, so nothing was compared");
   return workspace;
 }
 
@@ -58,8 +59,9 @@ archive::FileDifferences OtherFiles(const DiffRequest& request, Workspace& works
   };
   const std::unique_ptr<archive::LoadedArchive> older = read(request.Older);
   const std::unique_ptr<archive::LoadedArchive> newer = read(request.Newer);
-  archive::FileDifferences files = archive::CompareArchiveFiles(
-      older->reader(), newer->reader(), [&workspace](std::string_view path) { return !IsTableFile(workspace, path); });
+  archive::FileDifferences files =
+      archive::CompareArchiveFiles(older->reader(), newer->reader(),
+                                   [&workspace](std::string_view path) { return !IsTableFile(workspace, path); });
   for (const archive::UnreadFile& unread : files.unread) {
     ReportLine((unread.inOlder ? request.Older : request.Newer) + ": " + unread.path +
                ": cannot be read, so whether it changed is not known: " + unread.cause.message);
@@ -73,7 +75,8 @@ int Compare(const DiffRequest& request) {
   const std::unique_ptr<Workspace> older = Loaded(request.Older, complete);
   const std::unique_ptr<Workspace> newer = Loaded(request.Newer, complete);
   ModDifferences differences;
-  for (const ListingKind kind : {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
+  for (const ListingKind kind :
+       {ListingKind::Units, ListingKind::Weapons, ListingKind::Download, ListingKind::Corpses}) {
     if (request.Table && *request.Table != kind) continue;
     const Listing was = older->ListingOf(kind);
     const Listing is = newer->ListingOf(kind);

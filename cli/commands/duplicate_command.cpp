@@ -59,15 +59,17 @@ int Duplicate(const DuplicateRequest& request) {
     throw UsageError("duplicate: give the name of the definition to copy and the new name after --table TABLE");
   // The names compare with definition bytes and are written into the copy as such.
   const std::string name = DefinitionArgument(request.Names[0], "duplicate: the name '" + request.Names[0] + "'");
-  const std::string newName = DefinitionArgument(request.Names[1], "duplicate: the new name '" + request.Names[1] + "'");
+  const std::string newName =
+      DefinitionArgument(request.Names[1], "duplicate: the new name '" + request.Names[1] + "'");
   const std::unique_ptr<Workspace> workspace = SetUpWorkspace();
   workspace->SetListUnnumbered(true);  // a unit without UnitNumber is copied too
   LineList archives = request.Archives;
   if (request.Into) archives.push_back(*request.Into);  // opened once, whichever way it is spelled
   // The new name and number are checked against every archive: all of them must load.
   if (!LoadArchives(*workspace, archives))
-    throw CommandFailure("duplicate: not every archive could be read, so the new name and number cannot be checked "
-                         "against them all; nothing was written");
+    throw CommandFailure(
+        "duplicate: not every archive could be read, so the new name and number cannot be checked "
+        "against them all; nothing was written");
   std::optional<std::string> into;
   if (request.Into) into = workspace->OpenedSpellingOf(*request.Into);
 

@@ -25,13 +25,13 @@ namespace {
 struct PlotRequest {
   LineList Archives;
   ListingKind Table = ListingKind::Units;
-  std::optional<std::string> X;       // column keys; absent: the table's defaults
+  std::optional<std::string> X;  // column keys; absent: the table's defaults
   std::optional<std::string> Y;
   std::optional<std::string> Colour;  // absent: units by Side, the others in one colour
   std::optional<std::string> Filter;
-  bool All = false;                   // also the definitions without a first-column value
-  ComputedColumnRequest Computed;     // formulas that the axes may name, and the build power
-  std::optional<std::string> Out;     // absent or "-": standard output
+  bool All = false;                // also the definitions without a first-column value
+  ComputedColumnRequest Computed;  // formulas that the axes may name, and the build power
+  std::optional<std::string> Out;  // absent or "-": standard output
 };
 
 // The column named by option (given as name), or else the default; either must hold a
@@ -84,7 +84,7 @@ int PlotTable(const PlotRequest& given) {
   const FilterOption filter(listing.View, request.Filter, "plot");
   const LineList formulas = SetUpComputedColumns(*workspace, request.Table, request.Computed, "plot");
   listing.View.SetReadsOtherKeys((request.X && !x) || (request.Y && !y) || (request.Colour && !colour) ||
-                               filter.NamesOtherKeys());
+                                 filter.NamesOtherKeys());
   const auto computed = [](const std::optional<std::string>& name) { return name && IsComputedName(*name); };
   if (!formulas.empty() || filter.NamesComputedColumns() || computed(request.X) || computed(request.Y) ||
       computed(request.Colour)) {
@@ -127,31 +127,33 @@ int PlotTable(const PlotRequest& given) {
 
 void AddPlotCommand(CommandSet& commands) {
   auto request = std::make_shared<PlotRequest>();
-  CommandArguments arguments = commands.Add("plot",
-           "The window's scatter plot of one table as an SVG picture: a point per row whose\n"
-           "X and Y cells are numbers, with its name and both values as its hover text, a\n"
-           "legend of the --color column's values, and the rows left out (a cell without a\n"
-           "value or not a number) counted under the plot. --filter keeps the rows that\n"
-           "match EXPR, as in list. Without --x and --y: units BuildCostMetal and MaxDamage\n"
-           "(coloured by Side), weapons Range and default, the other tables their first two\n"
-           "columns that hold numbers. --x, --y and --color take any key the definitions\n"
-           "hold (DAMAGE.VTOL for a key of a nested block), and computed columns (@DPS, or\n"
-           "a formula of --column: see list --help). A plot without points is\n"
-           "still written, and standard error says why it has none.\n"
-           "  e.g. plot mod.ufo --x BuildCostMetal --y MaxDamage --color Side --out plot.svg",
-           [request] { return PlotTable(*request); })
-      .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
-      .Choice("--table", request->Table, TableChoices(), "the table to plot (default units)")
-      .Option("--x", "COLUMN", request->X, "the column key across, or any other key (it must hold numbers)")
-      .Option("--y", "COLUMN", request->Y, "the column key up, or any other key (it must hold numbers)")
-      .Option("--color", "COLUMN", request->Colour, "the column key, or any other key, whose values colour the points")
-      .Option("--filter", "EXPR", request->Filter, "plot only the rows that match EXPR (see list --help)")
-      .Flag("--all", request->All,
-            "also plot the definitions without a value in the first column\n"
-            "(a unit without UnitNumber, a weapon without ID), as list --all");
+  CommandArguments arguments =
+      commands
+          .Add("plot",
+               "The window's scatter plot of one table as an SVG picture: a point per row whose\n"
+               "X and Y cells are numbers, with its name and both values as its hover text, a\n"
+               "legend of the --color column's values, and the rows left out (a cell without a\n"
+               "value or not a number) counted under the plot. --filter keeps the rows that\n"
+               "match EXPR, as in list. Without --x and --y: units BuildCostMetal and MaxDamage\n"
+               "(coloured by Side), weapons Range and default, the other tables their first two\n"
+               "columns that hold numbers. --x, --y and --color take any key the definitions\n"
+               "hold (DAMAGE.VTOL for a key of a nested block), and computed columns (@DPS, or\n"
+               "a formula of --column: see list --help). A plot without points is\n"
+               "still written, and standard error says why it has none.\n"
+               "  e.g. plot mod.ufo --x BuildCostMetal --y MaxDamage --color Side --out plot.svg",
+               [request] { return PlotTable(*request); })
+          .Operands("ARCHIVE", request->Archives, "the archives to load, in this order")
+          .Choice("--table", request->Table, TableChoices(), "the table to plot (default units)")
+          .Option("--x", "COLUMN", request->X, "the column key across, or any other key (it must hold numbers)")
+          .Option("--y", "COLUMN", request->Y, "the column key up, or any other key (it must hold numbers)")
+          .Option("--color", "COLUMN", request->Colour,
+                  "the column key, or any other key, whose values colour the points")
+          .Option("--filter", "EXPR", request->Filter, "plot only the rows that match EXPR (see list --help)")
+          .Flag("--all", request->All,
+                "also plot the definitions without a value in the first column\n"
+                "(a unit without UnitNumber, a weapon without ID), as list --all");
   AddComputedColumnOptions(arguments, request->Computed);
-  arguments.Option("--out", "FILE", request->Out,
-              "the SVG file, replaced once whole (default -: standard output)");
+  arguments.Option("--out", "FILE", request->Out, "the SVG file, replaced once whole (default -: standard output)");
 }
 
 }  // namespace marrowick::cli

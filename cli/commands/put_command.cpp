@@ -63,8 +63,8 @@ std::string ChangedText(const PutRequest& request, const std::string& path, cons
   } else if (!expected.exists) {
     text = entry + " exists already" + (report.found ? " (content hash " + report.found->Hex() + ")" : "");
   } else {
-    text = entry + " was changed: its content hash is " + (report.found ? report.found->Hex() : "unknown") +
-           ", not " + expected.hash.Hex();
+    text = entry + " was changed: its content hash is " + (report.found ? report.found->Hex() : "unknown") + ", not " +
+           expected.hash.Hex();
   }
   return text + "; nothing was written";
 }
@@ -82,8 +82,7 @@ int PutEntry(const PutRequest& request) {
   const archive::RewriteReport report =
       archive::RewriteEntry(request.Archive, path, std::span<const std::byte>(content), options);
   switch (report.outcome.kind) {
-    case archive::RewriteOutcome::Written:
-      break;
+    case archive::RewriteOutcome::Written: break;
     case archive::RewriteOutcome::Changed:
       ReportLine(ChangedText(request, path, *expected, report));
       return ExitChanged;
@@ -104,8 +103,7 @@ int PutEntry(const PutRequest& request) {
   // The entry is in the archive; files that could not be read were kept as they were,
   // which ends the command with code 1 so that a script notices the damage.
   for (const archive::DamagedEntry& damaged : report.keptDamaged) {
-    ReportLine(request.Archive + ": " + damaged.path + ": kept unchanged, it cannot be read: " +
-               damaged.cause.message);
+    ReportLine(request.Archive + ": " + damaged.path + ": kept unchanged, it cannot be read: " + damaged.cause.message);
   }
   return report.keptDamaged.empty() ? 0 : 1;
 }

@@ -23,7 +23,8 @@ struct RmRequest {
 int RemoveEntries(const RmRequest& request) {
   std::optional<archive::ContentHash> expected;
   if (request.IfUnchanged) {
-    if (request.Paths.size() != 1) throw UsageError("rm: --if-unchanged goes with one PATH, the file it is the hash of");
+    if (request.Paths.size() != 1)
+      throw UsageError("rm: --if-unchanged goes with one PATH, the file it is the hash of");
     expected = ExpectedHashOption("rm", *request.IfUnchanged);
   }
   std::vector<archive::FileChange> changes;

@@ -57,9 +57,7 @@ std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
   request.Key = std::string(key);
   std::string value(operand.substr(equals + 1));
   switch (op) {
-    case '+':
-      request.Operation = BatchOperation::Add;
-      break;
+    case '+': request.Operation = BatchOperation::Add; break;
     case '-': {
       // Subtracting N is adding -N.
       request.Operation = BatchOperation::Add;
@@ -73,11 +71,8 @@ std::optional<BatchRequest> ReadAssignment(std::string_view operand) {
       }
       break;
     }
-    case '*':
-      request.Operation = BatchOperation::MultiplyBy;
-      break;
-    default:
-      request.Operation = BatchOperation::SetTo;
+    case '*': request.Operation = BatchOperation::MultiplyBy; break;
+    default: request.Operation = BatchOperation::SetTo;
   }
   request.Operand = std::move(value);
   return request;

@@ -19,7 +19,7 @@ struct ListedEntry {
   std::uint32_t Index = 0;  // the reader's entry index
   std::string Path;         // full path inside the archive, "\" between levels
   bool IsDirectory = false;
-  std::uint32_t Size = 0;   // plain size of a file; 0 for a directory
+  std::uint32_t Size = 0;  // plain size of a file; 0 for a directory
 };
 
 class ReadableArchive {

@@ -26,10 +26,10 @@ LineList SetUpComputedColumns(Workspace& workspace, ListingKind kind, const Comp
   const std::string prefix = std::string(context) + ": ";
   if (request.BuildPower) {
     const std::optional<double> power = NumberValue(*request.BuildPower);
-    const archive::Status set =
-        power ? workspace.SetBuildPower(*power)
-              : archive::Status(
-                    archive::Error{"the build power must be a number above 0, not '" + *request.BuildPower + "'"});
+    const archive::Status set = power
+                                    ? workspace.SetBuildPower(*power)
+                                    : archive::Status(archive::Error{"the build power must be a number above 0, not '" +
+                                                                     *request.BuildPower + "'"});
     if (!set) throw UsageError(prefix + "--build-power: " + set.message());
   }
   std::vector<Formula> formulas;

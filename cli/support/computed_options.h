@@ -15,8 +15,8 @@
 namespace marrowick::cli {
 
 struct ComputedColumnRequest {
-  std::vector<std::string> Formulas;     // "@Eff=MaxDamage/BuildCostMetal"
-  std::optional<std::string> BuildPower; // a number above 0
+  std::vector<std::string> Formulas;      // "@Eff=MaxDamage/BuildCostMetal"
+  std::optional<std::string> BuildPower;  // a number above 0
 };
 
 // Declares --column and --build-power of a command that shows computed columns of table.

@@ -41,8 +41,7 @@ int RunFileChanges(const FileChangesRun& run, std::span<const archive::FileChang
   options.lock = WriteTurn(run.Command, run.Archive, !run.NoWait);
   const archive::FileChangeReport report = archive::ApplyFileChanges(run.Archive, changes, options);
   switch (report.outcome.kind) {
-    case archive::FileChangeOutcome::Written:
-      break;
+    case archive::FileChangeOutcome::Written: break;
     case archive::FileChangeOutcome::Changed:
       for (const archive::FileChangeConflict& conflict : report.conflicts)
         ReportLine(ConflictText(run.Archive, conflict, changes[conflict.change]));

@@ -23,8 +23,9 @@ const Choices<ListingKind>& TableChoices() {
 }
 
 const Choices<TableFormat>& FormatChoices() {
-  static const Choices<TableFormat> choices{
-      {"tsv", TableFormat::Tsv}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}};
+  static const Choices<TableFormat> choices{{"tsv", TableFormat::Tsv},
+                                            {"csv", TableFormat::Csv},
+                                            {"json", TableFormat::Json}};
   return choices;
 }
 
@@ -69,9 +70,8 @@ int AnyColumnNamed(Workspace& workspace, ListingKind kind, const std::string& na
     for (const ComputedColumnInfo& column : workspace.Computed().Columns(kind)) {
       known += (known.empty() ? "" : ", ") + column.Name;
     }
-    throw UsageError(std::string(context) + ": the " + listing.Name + " table has no computed column '" + name +
-                     "' (" + (known.empty() ? "it has none but those given with --column" : "it has " + known) +
-                     ")");
+    throw UsageError(std::string(context) + ": the " + listing.Name + " table has no computed column '" + name + "' (" +
+                     (known.empty() ? "it has none but those given with --column" : "it has " + known) + ")");
   }
   if (const std::optional<int> column = ColumnOfKey(listing.View, &listing.Unlisted, name)) return *column;
   return ColumnNamed(listing.View, name, listing.Name, context);

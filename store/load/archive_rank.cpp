@@ -60,9 +60,8 @@ LineList ArchivesByRank(LineList archives) {
 
 std::string RankReason(std::string_view higher, std::string_view lower) {
   if (ArchiveKindOf(higher) != ArchiveKindOf(lower)) {
-    const std::string lowerKind = ArchiveKindOf(lower) == ArchiveKind::Other
-                                      ? "an archive of any other extension"
-                                      : "a " + KindText(lower) + " archive";
+    const std::string lowerKind = ArchiveKindOf(lower) == ArchiveKind::Other ? "an archive of any other extension"
+                                                                             : "a " + KindText(lower) + " archive";
     return "a " + KindText(higher) + " archive ranks above " + lowerKind;
   }
   const std::string_view higherName = ArchiveFileName(higher);

@@ -26,8 +26,8 @@ std::int32_t SlotSize(const archive::DirectoryEntry& entry) {
 
 // Decodes a file entry's bytes straight into slot's Data. Returns the cause when the
 // file cannot be decoded; the slot then holds no bytes and stays free.
-std::optional<archive::Error> ReadFileInto(UnPacked& slot, const archive::ArchiveReader& reader,
-                                           std::uint32_t index, archive::ChunkDecoder& decoder) {
+std::optional<archive::Error> ReadFileInto(UnPacked& slot, const archive::ArchiveReader& reader, std::uint32_t index,
+                                           archive::ChunkDecoder& decoder) {
   slot.Changed = 0;
   slot.IsDir = 0;
   const archive::ContentMemory memory = [&slot](std::size_t size) {
@@ -89,7 +89,8 @@ LoadReport LoadArchive(AllUnpacked& table, const archive::LoadedArchive& archive
 
     const std::uint32_t index = wholeArchive ? static_cast<std::uint32_t>(step) : children[step];
     const archive::DirectoryEntry& entry = reader.entry(index);
-    slot.UnpackedFile = wholeArchive || ownSpelling ? reader.FullPath(index) : directory + "\\" + std::string(entry.name);
+    slot.UnpackedFile =
+        wholeArchive || ownSpelling ? reader.FullPath(index) : directory + "\\" + std::string(entry.name);
     slot.PFileSize = SlotSize(entry);
     slot.ParentFile = archivePath;
     if (entry.isDirectory) {

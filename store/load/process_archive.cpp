@@ -12,11 +12,8 @@ ProcessReport ProcessArchive(AllUnpacked* table, const std::string& archivePath,
     case PackMode:
       if (table != nullptr) report.Pack = PackArchive(*table, archivePath);
       break;
-    case ExtractMode:
-      report.Extract = ExtractArchive(archivePath, directory);
-      break;
-    default:
-      break;
+    case ExtractMode: report.Extract = ExtractArchive(archivePath, directory); break;
+    default: break;
   }
   return report;
 }

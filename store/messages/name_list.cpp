@@ -19,7 +19,8 @@ std::string NameList(std::span<const std::string> names, std::size_t atMost) {
 std::string ListedLines(std::span<const std::string> lines, std::size_t atMost) {
   std::string text;
   for (std::size_t i = 0; i < lines.size() && i < atMost; ++i) text += (i > 0 ? "\n" : "") + lines[i];
-  if (lines.size() > atMost) text += "\nand " + GroupedDigits(static_cast<std::int64_t>(lines.size() - atMost)) + " more";
+  if (lines.size() > atMost)
+    text += "\nand " + GroupedDigits(static_cast<std::int64_t>(lines.size() - atMost)) + " more";
   return text;
 }
 

@@ -13,9 +13,7 @@ namespace marrowick {
 
 // "unitpics\VELSCOUT.PCX" for the unit VELSCOUT (the game finds it whatever the letter
 // case of the path inside the archive).
-inline std::string UnitPicturePath(std::string_view unitName) {
-  return "unitpics\\" + std::string(unitName) + ".PCX";
-}
+inline std::string UnitPicturePath(std::string_view unitName) { return "unitpics\\" + std::string(unitName) + ".PCX"; }
 
 // A unit's picture and where it came from.
 struct UnitPicture {

@@ -19,12 +19,12 @@ using LineList = std::vector<std::string>;
 // One file or directory taken out of an archive. Bytes stay bytes: paths and content
 // are never converted between code pages.
 struct UnPacked {
-  std::string UnpackedFile;      // path inside the archive, "\" between levels
-  std::int32_t PFileSize = 0;    // size in bytes as loaded, or of the saved content
-  std::string Data;              // exactly PFileSize bytes; empty for a directory or an empty file
-  std::uint8_t IsDir = 0;        // DirectoryMark marks a directory; any other value is a file
-  std::string ParentFile;        // path on disk of the archive, as the caller spelled it
-  std::uint8_t Changed = 0;      // 1 once an edit replaced the bytes
+  std::string UnpackedFile;    // path inside the archive, "\" between levels
+  std::int32_t PFileSize = 0;  // size in bytes as loaded, or of the saved content
+  std::string Data;            // exactly PFileSize bytes; empty for a directory or an empty file
+  std::uint8_t IsDir = 0;      // DirectoryMark marks a directory; any other value is a file
+  std::string ParentFile;      // path on disk of the archive, as the caller spelled it
+  std::uint8_t Changed = 0;    // 1 once an edit replaced the bytes
 };
 
 inline constexpr std::uint8_t DirectoryMark = 0xFF;

@@ -58,25 +58,19 @@ std::string NotSavedMessage(const std::string& saved, const std::string& archive
                        report.outcome.cause);
     case archive::RewriteOutcome::Busy:
       return start + " is being written by " + report.holder.Described() + ". The archive was not changed.";
-    case archive::RewriteOutcome::Changed:
-      return ChangedOnDiskText(saved, archivePath);
+    case archive::RewriteOutcome::Changed: return ChangedOnDiskText(saved, archivePath);
     case archive::RewriteOutcome::NotWritten:
-    case archive::RewriteOutcome::Written:
-      break;
+    case archive::RewriteOutcome::Written: break;
   }
   return WithCause(PackFailedText(archivePath), report.outcome.cause);
 }
 
 SaveOutcome OutcomeOf(archive::RewriteOutcome outcome) {
   switch (outcome) {
-    case archive::RewriteOutcome::Written:
-      return SaveOutcome::Written;
-    case archive::RewriteOutcome::Changed:
-      return SaveOutcome::ChangedOnDisk;
-    case archive::RewriteOutcome::Busy:
-      return SaveOutcome::Busy;
-    default:
-      return SaveOutcome::NotSaved;
+    case archive::RewriteOutcome::Written: return SaveOutcome::Written;
+    case archive::RewriteOutcome::Changed: return SaveOutcome::ChangedOnDisk;
+    case archive::RewriteOutcome::Busy: return SaveOutcome::Busy;
+    default: return SaveOutcome::NotSaved;
   }
 }
 
@@ -107,8 +101,7 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
   if (entry.Changed == 0) {
     // Nothing marks the entry as edited, so no content of it is taken for the archive.
     result.outcome.cause = archive::Error{"the entry holds no edit to save"};
-    result.outcome.sentence =
-        WithCause(NoSuchEntryText(entry.UnpackedFile, entry.ParentFile), result.outcome.cause);
+    result.outcome.sentence = WithCause(NoSuchEntryText(entry.UnpackedFile, entry.ParentFile), result.outcome.cause);
     return result;
   }
 
@@ -131,11 +124,8 @@ EntrySaveResult SaveEntry(const UnPacked& entry, const EntrySaveRequest& request
       result.diskHash = report.found;
       result.entryGone = report.outcome.cause.kind == archive::ErrorKind::NoSuchEntry;
       break;
-    case SaveOutcome::Busy:
-      result.holder = report.holder;
-      break;
-    case SaveOutcome::NotSaved:
-      break;
+    case SaveOutcome::Busy: result.holder = report.holder; break;
+    case SaveOutcome::NotSaved: break;
   }
   result.outcome.sentence = NotSavedMessage(entry.UnpackedFile, entry.ParentFile, report);
   result.outcome.cause = std::move(report.outcome.cause);
@@ -169,15 +159,13 @@ EntriesSaveResult SaveReplacements(const std::string& archivePath, const std::st
                                         changed.cause.kind == archive::ErrorKind::NoSuchEntry, changed.cause.message});
         changedNames.push_back(names[changed.index]);
       }
-      result.outcome.sentence = ChangedOnDiskText(changedNames, archivePath) + " Nothing was saved into " + archivePath + ".";
+      result.outcome.sentence =
+          ChangedOnDiskText(changedNames, archivePath) + " Nothing was saved into " + archivePath + ".";
       result.outcome.cause = std::move(report.outcome.cause);
       return result;
     }
-    case SaveOutcome::Busy:
-      result.holder = report.holder;
-      break;
-    case SaveOutcome::NotSaved:
-      break;
+    case SaveOutcome::Busy: result.holder = report.holder; break;
+    case SaveOutcome::NotSaved: break;
   }
   result.outcome.sentence = NotSavedMessage(saved, archivePath, report);
   result.outcome.cause = std::move(report.outcome.cause);
@@ -195,20 +183,20 @@ EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const En
                               const archive::LockOptions& lock) {
   std::vector<std::string> names;
   for (const EntryToSave& item : entries) names.push_back(item.Entry != nullptr ? item.Entry->UnpackedFile : "");
-  const std::string saved = entries.size() == 1 && entries.front().Entry != nullptr ? names.front()
-                                                                                     : SavedName(names);
+  const std::string saved = entries.size() == 1 && entries.front().Entry != nullptr ? names.front() : SavedName(names);
   std::vector<archive::EntryReplacement> replacements;
   replacements.reserve(entries.size());
   for (const EntryToSave& item : entries) {
     if (item.Entry == nullptr || item.Entry->ParentFile != archivePath) {
       // An entry of another archive would be written into this one.
       EntriesSaveResult result;
-      result.outcome.cause = archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " +
-                                                                 item.Entry->ParentFile
-                                                           : std::string("an entry is missing")) +
-                                    ", not of " + archivePath};
-      result.outcome.sentence = WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
-                                 result.outcome.cause);
+      result.outcome.cause =
+          archive::Error{(item.Entry != nullptr ? item.Entry->UnpackedFile + " is an entry of " + item.Entry->ParentFile
+                                                : std::string("an entry is missing")) +
+                         ", not of " + archivePath};
+      result.outcome.sentence =
+          WithCause("Could not save " + saved + " into " + archivePath + ". The archive was not changed.",
+                    result.outcome.cause);
       return result;
     }
     std::optional<archive::ExpectedEntry> expected;

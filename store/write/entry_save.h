@@ -115,9 +115,9 @@ struct EntriesSaveResult {
   std::vector<archive::ContentHash> newHashes;
   // ChangedOnDisk: every entry that no longer holds what was expected.
   std::vector<EntryChangedOnDisk> changedOnDisk;
-  std::string hardLinkWarning;                   // Written: as EntrySaveResult's
+  std::string hardLinkWarning;                     // Written: as EntrySaveResult's
   std::vector<archive::DamagedEntry> keptDamaged;  // Written: carried over unchanged, unreadable
-  archive::LockHolder holder;                    // Busy: the writer that holds the archive
+  archive::LockHolder holder;                      // Busy: the writer that holds the archive
 
   bool written() const { return outcome == SaveOutcome::Written; }
 };
@@ -133,8 +133,8 @@ EntriesSaveResult SaveEntries(const std::string& archivePath, std::span<const En
 
 // One file's new content for SaveContents.
 struct ContentToSave {
-  std::string Path;                   // its path in the archive ("\" between levels)
-  std::span<const std::byte> Content; // borrowed until the save returns
+  std::string Path;                    // its path in the archive ("\" between levels)
+  std::span<const std::byte> Content;  // borrowed until the save returns
   // What the file must hold on disk for the save to go ahead (ExpectedEntry::exists
   // false: no such file yet); nothing replaces whatever it holds.
   std::optional<archive::ExpectedEntry> Expected;

@@ -65,8 +65,7 @@ bool LeadsOutOfFolder(std::string_view entryPath) {
   return false;
 }
 
-ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder,
-                             const ExtractOptions& options) {
+ExtractReport ExtractArchive(const std::string& archivePath, const std::string& folder, const ExtractOptions& options) {
   ExtractReport report;
   Result<std::unique_ptr<archive::LoadedArchive>> loaded = archive::LoadedArchive::Read(archivePath);
   if (!loaded) {

@@ -31,13 +31,13 @@ struct ExtractReport {
   // cause is the library's or the system's error.
   archive::Outcome<ExtractOutcome> outcome{ExtractOutcome::NotOpened, {}, {}};
   struct Failure {
-    std::string Destination;    // the directory or file that was not made
+    std::string Destination;  // the directory or file that was not made
     archive::Error Cause;
   };
   std::vector<Failure> Failures;
   std::vector<std::string> Skipped;  // entry paths that would lead out of the folder
   struct Damaged {
-    std::string Path;           // the entry's path inside the archive
+    std::string Path;  // the entry's path inside the archive
     archive::Error Cause;
   };
   std::vector<Damaged> DamagedFiles;  // found by the check before writing (RefuseDamaged)

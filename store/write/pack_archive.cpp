@@ -19,8 +19,7 @@ struct Refusal {
 };
 
 // Adds one slot to the archive under construction; the refusal, or none.
-std::optional<Refusal> AddEntry(archive::ArchiveWriter& writer, const UnPacked& slot,
-                                    const std::string& archivePath) {
+std::optional<Refusal> AddEntry(archive::ArchiveWriter& writer, const UnPacked& slot, const std::string& archivePath) {
   if (slot.IsDir == DirectoryMark) {
     if (archive::Status added = writer.AddDirectory(slot.UnpackedFile); !added) {
       return Refusal{WithCause("Error creating directory " + slot.UnpackedFile + " in " + archivePath, added.error()),
@@ -32,9 +31,9 @@ std::optional<Refusal> AddEntry(archive::ArchiveWriter& writer, const UnPacked& 
   if (slot.PFileSize < 0 || static_cast<std::size_t>(slot.PFileSize) > slot.Data.size()) throw RangeError();
   const auto content = std::as_bytes(std::span(slot.Data.data(), static_cast<std::size_t>(slot.PFileSize)));
   if (archive::Status added = writer.AddFile(slot.UnpackedFile, content); !added) {
-    return Refusal{
-        WithCause("Error adding file " + slot.UnpackedFile + " to " + archivePath + " in memory", added.error()),
-        added.error()};
+    return Refusal{WithCause("Error adding file " + slot.UnpackedFile + " to " + archivePath + " in memory",
+                             added.error()),
+                   added.error()};
   }
   return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QDockWidget>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -66,8 +66,9 @@ QWidget* SheetTitled(const QTabWidget& pages, const QString& title) {
 
 // The first control of class Control inside parent for which holds(control) is true.
 template <typename Control>
-Control* Inside(const QWidget& parent, const QString& what,
-                const std::function<bool(const Control&)>& holds = [](const Control&) { return true; }) {
+Control* Inside(
+    const QWidget& parent, const QString& what,
+    const std::function<bool(const Control&)>& holds = [](const Control&) { return true; }) {
   for (Control* control : parent.findChildren<Control*>()) {
     if (holds(*control)) return control;
   }

@@ -219,8 +219,7 @@ class FormFixture {
   static int ColumnNamed(const QTableView* view, const QString& caption);
   // The index of view's cell in the column captioned key, on the first row shown whose
   // cell in the column captioned nameColumn reads name; invalid when there is none.
-  static QModelIndex CellOf(const QTableView* view, const QString& nameColumn, const QString& name,
-                            const QString& key);
+  static QModelIndex CellOf(const QTableView* view, const QString& nameColumn, const QString& name, const QString& key);
 
   QTemporaryDir Folder;
   Workspace Work;

@@ -173,7 +173,7 @@ TEST_F(ArchiveLockTest, EveryNameOfTheArchiveTakesTheSameLock) {
 struct NoLockFolder {
   const char* name;
   std::function<std::shared_ptr<void>(const fs::path& folder)> arrange;  // null: cannot be arranged here
-  std::string archive;  // below the folder
+  std::string archive;                                                   // below the folder
 };
 
 void PrintTo(const NoLockFolder& folder, std::ostream* out) { *out << folder.name; }
@@ -222,8 +222,8 @@ TEST_F(ArchiveLockTest, ALockFileThatIsNoPlainFileStopsTheWriter) {
   fs::create_directory(lockFile_);
   lock = ArchiveLock::Take(archive_);
   EXPECT_EQ(lock.state(), ArchiveLock::State::Failed);
-  EXPECT_EQ(lock.error().message,
-            "cannot lock " + archive_.string() + " for writing: cannot open " + lockFile_.string() + ": Is a directory");
+  EXPECT_EQ(lock.error().message, "cannot lock " + archive_.string() + " for writing: cannot open " +
+                                      lockFile_.string() + ": Is a directory");
 }
 
 // What a lock file says of its holder is shown only as far as it can be trusted: the
@@ -242,8 +242,7 @@ class ArchiveLockHolderTest : public ArchiveLockTest, public ::testing::WithPara
 TEST_P(ArchiveLockHolderTest, IsShownSafely) {
   const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, GetParam().text.data(), GetParam().text.size()),
-            static_cast<ssize_t>(GetParam().text.size()));
+  ASSERT_EQ(::write(fd, GetParam().text.data(), GetParam().text.size()), static_cast<ssize_t>(GetParam().text.size()));
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
   const ArchiveLock lock = ArchiveLock::Take(archive_, WithoutWaiting());
@@ -255,15 +254,13 @@ TEST_P(ArchiveLockHolderTest, IsShownSafely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ArchiveLockHolderTest,
-    ::testing::Values(HolderText{"Complete", "1234\nmarrowick-cli\nput\n", "marrowick-cli put (process 1234)"},
-                      HolderText{"NoCommand", "77\nmarrowick\n\n", "marrowick (process 77)"},
-                      HolderText{"OnlyAProcess", "77\n", "process 77"},
-                      HolderText{"Empty", "", "another program"},
-                      HolderText{"NotANumber", "x1\n\n\n", "another program"},
-                      HolderText{"ControlCharacters", "5\nmarrow\x1b[2Jick\r\nput\x07\n",
-                                 "marrow[2Jick put (process 5)"},
-                      HolderText{"VeryLong", "5\n" + std::string(5000, 'p') + "\n", std::string(100, 'p') +
-                                                                                         " (process 5)"}),
+    ::testing::Values(
+        HolderText{"Complete", "1234\nmarrowick-cli\nput\n", "marrowick-cli put (process 1234)"},
+        HolderText{"NoCommand", "77\nmarrowick\n\n", "marrowick (process 77)"},
+        HolderText{"OnlyAProcess", "77\n", "process 77"}, HolderText{"Empty", "", "another program"},
+        HolderText{"NotANumber", "x1\n\n\n", "another program"},
+        HolderText{"ControlCharacters", "5\nmarrow\x1b[2Jick\r\nput\x07\n", "marrow[2Jick put (process 5)"},
+        HolderText{"VeryLong", "5\n" + std::string(5000, 'p') + "\n", std::string(100, 'p') + " (process 5)"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(LockFileNameTest, NamesTheArchiveAndStaysWithinTheLimitOfANameLength) {
@@ -273,8 +270,8 @@ TEST(LockFileNameTest, NamesTheArchiveAndStaysWithinTheLimitOfANameLength) {
   EXPECT_LE(longLock.size(), 255u);
   EXPECT_NE(longLock, LockFileName(longName + ".hpi")) << "shortened names of two archives must differ";
   for (const std::string& name : {LockFileName("sample-mod.ufo"), longLock}) EXPECT_TRUE(IsLockFileName(name)) << name;
-  for (const std::string name : {"sample-mod.ufo", ".marrowick-lock", "mod.ufo.marrowick-lock", ".mod.ufo.lock",
-                                 ".marrowick-1-2-3.tmp"})
+  for (const std::string name :
+       {"sample-mod.ufo", ".marrowick-lock", "mod.ufo.marrowick-lock", ".mod.ufo.lock", ".marrowick-1-2-3.tmp"})
     EXPECT_FALSE(IsLockFileName(name)) << name;
 }
 

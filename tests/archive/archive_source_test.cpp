@@ -29,10 +29,14 @@ TEST(FileSourceTest, ReadsEveryRangeAsTheFileHoldsIt) {
   Result<std::unique_ptr<FileSource>> source = FileSource::Open(folder / "a.ufo", size);
   ASSERT_TRUE(source.ok()) << source.message();
   EXPECT_EQ((*source)->size(), size);
-  const std::pair<std::size_t, std::size_t> ranges[] = {
-      {0, 20},       {20, 3000},  {100, 50},  // behind the window's start, then inside it
-      {FileSource::WindowSize - 10, 30},      {5, FileSource::WindowSize + 7},
-      {size - 1, 1}, {size, 0},   {2 * FileSource::WindowSize, FileSource::WindowSize}};
+  const std::pair<std::size_t, std::size_t> ranges[] = {{0, 20},
+                                                        {20, 3000},
+                                                        {100, 50},  // behind the window's start, then inside it
+                                                        {FileSource::WindowSize - 10, 30},
+                                                        {5, FileSource::WindowSize + 7},
+                                                        {size - 1, 1},
+                                                        {size, 0},
+                                                        {2 * FileSource::WindowSize, FileSource::WindowSize}};
   for (const auto& [offset, count] : ranges) {
     Bytes out(count);
     ASSERT_TRUE((*source)->Read(offset, out).ok()) << offset << "+" << count;

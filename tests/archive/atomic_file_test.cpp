@@ -47,8 +47,7 @@ TEST_P(ReplaceModeTest, TheNewFileIsNoMoreOpenThanTheOldFromItsFirstByte) {
   bool seen = false;
   const Status replaced = ReplaceFile(target, [&](FileSink& sink) -> Status {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir_.Path())) {
-      if (IsTemporaryFileName(entry.path().filename().string()))
-        seen = ::stat(entry.path().c_str(), &during) == 0;
+      if (IsTemporaryFileName(entry.path().filename().string())) seen = ::stat(entry.path().c_str(), &during) == 0;
     }
     return sink.Write(test::ToBytes("the new secret"));
   });
@@ -66,10 +65,10 @@ TEST_P(ReplaceModeTest, TheNewFileIsNoMoreOpenThanTheOldFromItsFirstByte) {
   EXPECT_EQ(after.st_mode & 07777, oldMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ReplaceModeTest, ::testing::Values(0600, 0640, 0644, 0660),
-                         [](const auto& testCase) { return "Mode0" + std::to_string(testCase.param / 64) +
-                                                           std::to_string(testCase.param / 8 % 8) +
-                                                           std::to_string(testCase.param % 8); });
+INSTANTIATE_TEST_SUITE_P(Modes, ReplaceModeTest, ::testing::Values(0600, 0640, 0644, 0660), [](const auto& testCase) {
+  return "Mode0" + std::to_string(testCase.param / 64) + std::to_string(testCase.param / 8 % 8) +
+         std::to_string(testCase.param % 8);
+});
 
 // The temporary file of a write is known to the signal handlers from before it exists
 // until it is renamed or removed, whether the write succeeds or fails.
@@ -170,41 +169,43 @@ void ExpectLarge(const Result<std::vector<std::byte>>& read, const std::string&)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadToEndTest,
-    ::testing::Values(
-        ToEndCase{"RegularFile", Regular, 1 << 20, ExpectLarge}, ToEndCase{"Pipe", Pipe, 1 << 20, ExpectLarge},
-        ToEndCase{"ProcFileOfReportedSizeZero",
-                  [](const fixtures::TempFolder&, std::vector<std::function<void()>>&) {
-                    struct stat status {};
-                    EXPECT_EQ(::stat("/proc/self/status", &status), 0);
-                    EXPECT_EQ(status.st_size, 0) << "the case is a file that reports no size";
-                    return std::string("/proc/self/status");
-                  },
-                  1 << 20,
-                  [](const Result<std::vector<std::byte>>& read, const std::string&) {
-                    ASSERT_TRUE(read.ok()) << read.message();
-                    EXPECT_EQ(test::ToString(*read).rfind("Name:\t", 0), 0u) << test::ToString(*read);
-                  }},
-        ToEndCase{"StopsAtTheLimit", Regular, 1000,
-                  [](const Result<std::vector<std::byte>>& read, const std::string&) {
-                    ASSERT_TRUE(read.ok()) << read.message();
-                    EXPECT_EQ(*read, test::Bytes(kLarge.begin(), kLarge.begin() + 1000));
-                  }},
-        ToEndCase{"AFolder",
-                  [](const fixtures::TempFolder& dir, std::vector<std::function<void()>>&) { return dir.Path().string(); },
-                  1 << 20,
-                  [](const Result<std::vector<std::byte>>& read, const std::string& path) {
-                    ASSERT_FALSE(read.ok());
-                    EXPECT_EQ(read.message(), "cannot read " + path + ": Is a directory");
-                  }},
-        ToEndCase{"Missing",
-                  [](const fixtures::TempFolder& dir, std::vector<std::function<void()>>&) {
-                    return (dir / "missing.fbi").string();
-                  },
-                  1 << 20,
-                  [](const Result<std::vector<std::byte>>& read, const std::string& path) {
-                    ASSERT_FALSE(read.ok());
-                    EXPECT_EQ(read.message(), "cannot open " + path + ": No such file or directory");
-                  }}),
+    ::testing::Values(ToEndCase{"RegularFile", Regular, 1 << 20, ExpectLarge},
+                      ToEndCase{"Pipe", Pipe, 1 << 20, ExpectLarge},
+                      ToEndCase{"ProcFileOfReportedSizeZero",
+                                [](const fixtures::TempFolder&, std::vector<std::function<void()>>&) {
+                                  struct stat status {};
+                                  EXPECT_EQ(::stat("/proc/self/status", &status), 0);
+                                  EXPECT_EQ(status.st_size, 0) << "the case is a file that reports no size";
+                                  return std::string("/proc/self/status");
+                                },
+                                1 << 20,
+                                [](const Result<std::vector<std::byte>>& read, const std::string&) {
+                                  ASSERT_TRUE(read.ok()) << read.message();
+                                  EXPECT_EQ(test::ToString(*read).rfind("Name:\t", 0), 0u) << test::ToString(*read);
+                                }},
+                      ToEndCase{"StopsAtTheLimit", Regular, 1000,
+                                [](const Result<std::vector<std::byte>>& read, const std::string&) {
+                                  ASSERT_TRUE(read.ok()) << read.message();
+                                  EXPECT_EQ(*read, test::Bytes(kLarge.begin(), kLarge.begin() + 1000));
+                                }},
+                      ToEndCase{"AFolder",
+                                [](const fixtures::TempFolder& dir, std::vector<std::function<void()>>&) {
+                                  return dir.Path().string();
+                                },
+                                1 << 20,
+                                [](const Result<std::vector<std::byte>>& read, const std::string& path) {
+                                  ASSERT_FALSE(read.ok());
+                                  EXPECT_EQ(read.message(), "cannot read " + path + ": Is a directory");
+                                }},
+                      ToEndCase{"Missing",
+                                [](const fixtures::TempFolder& dir, std::vector<std::function<void()>>&) {
+                                  return (dir / "missing.fbi").string();
+                                },
+                                1 << 20,
+                                [](const Result<std::vector<std::byte>>& read, const std::string& path) {
+                                  ASSERT_FALSE(read.ok());
+                                  EXPECT_EQ(read.message(), "cannot open " + path + ": No such file or directory");
+                                }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -110,14 +110,13 @@ TEST_P(ChunkDecodeTest, Decodes) {
   EXPECT_EQ(*out, kPlain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, ChunkDecodeTest,
-    ::testing::Values(GoodChunk{"Lz77Scrambled", MakeChunk(Header(1, 8), kLz77)},
-                      GoodChunk{"Lz77Plain", MakeChunk(Header(1, 8, 0), kLz77)},
-                      GoodChunk{"ZlibScrambled", MakeChunk(Header(2, 8), ZlibStream(kPlain, 15))},
-                      GoodChunk{"ZlibPlain", MakeChunk(Header(2, 8, 0), ZlibStream(kPlain, 15))},
-                      GoodChunk{"StoredMethod0", MakeChunk(Header(0, 8), kPlain)}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkDecodeTest,
+                         ::testing::Values(GoodChunk{"Lz77Scrambled", MakeChunk(Header(1, 8), kLz77)},
+                                           GoodChunk{"Lz77Plain", MakeChunk(Header(1, 8, 0), kLz77)},
+                                           GoodChunk{"ZlibScrambled", MakeChunk(Header(2, 8), ZlibStream(kPlain, 15))},
+                                           GoodChunk{"ZlibPlain", MakeChunk(Header(2, 8, 0), ZlibStream(kPlain, 15))},
+                                           GoodChunk{"StoredMethod0", MakeChunk(Header(0, 8), kPlain)}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct BadChunk {
   const char* name;
@@ -127,9 +126,7 @@ struct BadChunk {
 
 class ChunkRefusedTest : public ::testing::TestWithParam<BadChunk> {};
 
-TEST_P(ChunkRefusedTest, FailsCleanly) {
-  EXPECT_FALSE(DecodeChunk(GetParam().make(), kPlain.size()).ok());
-}
+TEST_P(ChunkRefusedTest, FailsCleanly) { EXPECT_FALSE(DecodeChunk(GetParam().make(), kPlain.size()).ok()); }
 
 Bytes Patched(Bytes chunk, std::size_t at, std::uint32_t value) {
   StoreU32(chunk.data() + at, value);
@@ -151,12 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadChunk{"RawDeflatePayload", [] { return MakeChunk(Header(2, 8), ZlibStream(kPlain, -15)); }},
         BadChunk{"GzipPayload", [] { return MakeChunk(Header(2, 8), ZlibStream(kPlain, 31)); }},
         BadChunk{"ZlibStreamTooLong", [] { return MakeChunk(Header(2, 8), ZlibStream(ToBytes("ABABABABA"), 15)); }},
-        BadChunk{"ZlibStreamCut", [] {
-          Bytes z = ZlibStream(kPlain, 15);
-          z.resize(z.size() - 4);
-          return MakeChunk(Header(2, 8), z);
-        }},
-        BadChunk{"Lz77Garbage", [] { return MakeChunk(Header(1, 8), ToBytes({0xFF, 0x01})); }}),
+        BadChunk{"ZlibStreamCut",
+                 [] {
+                   Bytes z = ZlibStream(kPlain, 15);
+                   z.resize(z.size() - 4);
+                   return MakeChunk(Header(2, 8), z);
+                 }},
+        BadChunk{"Lz77Garbage",
+                 [] {
+                   return MakeChunk(Header(1, 8), ToBytes({0xFF, 0x01}));
+                 }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ChunkEncodeTest, WritesAScrambledChunkThatDecodes) {
@@ -220,13 +221,12 @@ TEST_P(ZlibInteropTest, ZlibStreamsInflateWithOurs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, ZlibInteropTest,
-    ::testing::Values(ZlibCase{"Empty", {}}, ZlibCase{"OneByte", ToBytes("A")},
-                      ZlibCase{"FullTextChunk", test::DefinitionText(65536, 7)},
-                      ZlibCase{"RandomFullChunk", test::RandomBytes(65536, 8)},
-                      ZlibCase{"OddTail", test::DefinitionText(12345, 9)}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chunks, ZlibInteropTest,
+                         ::testing::Values(ZlibCase{"Empty", {}}, ZlibCase{"OneByte", ToBytes("A")},
+                                           ZlibCase{"FullTextChunk", test::DefinitionText(65536, 7)},
+                                           ZlibCase{"RandomFullChunk", test::RandomBytes(65536, 8)},
+                                           ZlibCase{"OddTail", test::DefinitionText(12345, 9)}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ZlibCodecTest, RefusesALevelZlibDoesNotHave) {
   Bytes stream;

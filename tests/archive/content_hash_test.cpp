@@ -57,14 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ContentHashTextTest,
     ::testing::Values(HashText{"LowerCase", "352441c2024d0127", 0x352441c2024d0127u},
                       HashText{"UpperCase", "352441C2024D0127", 0x352441c2024d0127u},
-                      HashText{"AllOnes", "ffffffffffffffff", 0xffffffffffffffffu},
-                      HashText{"Empty", "", std::nullopt}, HashText{"TooShort", "352441c2024d012", std::nullopt},
+                      HashText{"AllOnes", "ffffffffffffffff", 0xffffffffffffffffu}, HashText{"Empty", "", std::nullopt},
+                      HashText{"TooShort", "352441c2024d012", std::nullopt},
                       HashText{"TooLong", "352441c2024d01270", std::nullopt},
                       HashText{"Prefix", "0x52441c2024d0127", std::nullopt},
                       HashText{"Sign", "+52441c2024d0127", std::nullopt},
                       HashText{"Blank", " 52441c2024d0127", std::nullopt},
-                      HashText{"NotHex", "352441c2024d012g", std::nullopt},
-                      HashText{"Word", "none", std::nullopt}),
+                      HashText{"NotHex", "352441c2024d012g", std::nullopt}, HashText{"Word", "none", std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

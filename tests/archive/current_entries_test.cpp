@@ -24,7 +24,8 @@ class CurrentEntriesTest : public test::HpiTest {
     test::HpiTest::SetUp();
     fixtures::WriteArchive(path_, {Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n{\r\n}\r\n"),
                                    File("units\\velhut.fbi", "UnitName=VELHUT;\n"), File("units\\EMPTY.FBI", ""),
-                                   Directory("anims"), File("anims\\VELSCOUT.bin", test::ToString(test::RandomBytes(90000, 3)))});
+                                   Directory("anims"),
+                                   File("anims\\VELSCOUT.bin", test::ToString(test::RandomBytes(90000, 3)))});
   }
 
   const std::string path_ = (dir_ / "mod.ufo").string();

@@ -62,7 +62,8 @@ int ReadEverything(const Bytes& damaged, const SmallArchive& original, const std
       ++read;
       seen.back() = *content;
       if (!trustStored && reader->entry(i).file.compression == 0) continue;
-      EXPECT_TRUE(original.contents.contains(*content)) << label << ": entry " << reader->FullPath(i) << " read damaged bytes";
+      EXPECT_TRUE(original.contents.contains(*content))
+          << label << ": entry " << reader->FullPath(i) << " read damaged bytes";
     }
   }
   EXPECT_TRUE(contents.front() == contents.back()) << label << ": the two ways read differently";
@@ -103,20 +104,18 @@ TEST_P(FlipTest, EveryFlippedByteReadsCorrectlyOrFails) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, DamageTest,
-                         ::testing::Values(Variant{"Lz77", Compression::Lz77, 0},
-                                           Variant{"Lz77Encrypted", Compression::Lz77, 0x7D},
-                                           Variant{"Zlib", Compression::Zlib, 0},
-                                           Variant{"ZlibEncrypted", Compression::Zlib, 0xAF},
-                                           Variant{"Stored", Compression::Stored, 0}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, DamageTest,
+    ::testing::Values(Variant{"Lz77", Compression::Lz77, 0}, Variant{"Lz77Encrypted", Compression::Lz77, 0x7D},
+                      Variant{"Zlib", Compression::Zlib, 0}, Variant{"ZlibEncrypted", Compression::Zlib, 0xAF},
+                      Variant{"Stored", Compression::Stored, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Archives, FlipTest,
-                         ::testing::Values(Variant{"Lz77", Compression::Lz77, 0},
-                                           Variant{"Lz77Encrypted", Compression::Lz77, 0x7D},
-                                           Variant{"Zlib", Compression::Zlib, 0},
-                                           Variant{"ZlibEncrypted", Compression::Zlib, 0xAF}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, FlipTest,
+    ::testing::Values(Variant{"Lz77", Compression::Lz77, 0}, Variant{"Lz77Encrypted", Compression::Lz77, 0x7D},
+                      Variant{"Zlib", Compression::Zlib, 0}, Variant{"ZlibEncrypted", Compression::Zlib, 0xAF}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace marrowick::archive

@@ -123,8 +123,7 @@ TEST_P(EntryRewriteLayoutTest, ChecksTheHashOfThePlainContentWhateverTheStoredFo
 
 INSTANTIATE_TEST_SUITE_P(Archives, EntryRewriteLayoutTest,
                          ::testing::Values(Layout{"Stored", hpi::CompressStored, 0},
-                                           Layout{"Lz77", hpi::CompressLz77, 0},
-                                           Layout{"Zlib", hpi::CompressZlib, 0},
+                                           Layout{"Lz77", hpi::CompressLz77, 0}, Layout{"Zlib", hpi::CompressZlib, 0},
                                            Layout{"Lz77UnderAKey", hpi::CompressLz77, 0x7D}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -151,7 +150,8 @@ TEST_F(EntryRewriteTest, EachFileKeepsItsOwnCompression) {
 // No table of slots stands in the way: an archive of 3,000 entries saves.
 TEST_F(EntryRewriteTest, SavesAnArchiveOfThreeThousandEntries) {
   std::vector<FixtureEntry> entries{Directory("units")};
-  for (int i = 1; i < 3000; ++i) entries.push_back(File("units\\U" + std::to_string(i) + ".FBI", "UnitNumber=" + std::to_string(i) + ";"));
+  for (int i = 1; i < 3000; ++i)
+    entries.push_back(File("units\\U" + std::to_string(i) + ".FBI", "UnitNumber=" + std::to_string(i) + ";"));
   Write(entries);
   const RewriteReport report = RewriteEntry(path_, "units\\U2999.FBI", AsSpan(kNewUnit));
   ASSERT_TRUE(report.written()) << report.outcome.cause.message;
@@ -241,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ArchiveMissing", [](const std::string& archive) { std::filesystem::remove(archive); },
                 "units\\VELSCOUT.FBI", MissingEntry::Refuse, RewriteOutcome::NotOpened, ErrorKind::NotFound,
                 "cannot open {}: No such file or directory", ""},
-        Refusal{"NotAnArchive", [](const std::string& archive) { fixtures::WriteBytes(archive, "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n}\r\n"); },
+        Refusal{"NotAnArchive",
+                [](const std::string& archive) {
+                  fixtures::WriteBytes(archive, "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n}\r\n");
+                },
                 "units\\VELSCOUT.FBI", MissingEntry::Refuse, RewriteOutcome::NotOpened, ErrorKind::NotArchive,
                 "not an archive: the HAPI marker is missing", ""},
         // The last file's data is cut short: where it ends cannot be told, so it cannot
@@ -254,7 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "units\\VELSCOUT.FBI", MissingEntry::Refuse, RewriteOutcome::CannotCarry, ErrorKind::Damaged,
                 "file data runs past the end of the archive", "readme.txt"},
-        Refusal{"ReadOnlyFile", [](const std::string& archive) { std::filesystem::permissions(archive, std::filesystem::perms::owner_read); },
+        Refusal{"ReadOnlyFile",
+                [](const std::string& archive) {
+                  std::filesystem::permissions(archive, std::filesystem::perms::owner_read);
+                },
                 "units\\VELSCOUT.FBI", MissingEntry::Refuse, RewriteOutcome::NotWritten, ErrorKind::ReadOnly,
                 "{} is read-only: its permissions allow no writing", ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -266,8 +272,9 @@ TEST_F(EntryRewriteTest, MatchesExactlyFirstThenIgnoringCase) {
   RewriteReport report = RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(kNewUnit));
   ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.replaced, std::vector<std::string>{"Units\\VelScout.fbi"});
-  EXPECT_EQ(fixtures::ReadArchive(path_), (std::vector<FixtureEntry>{Directory("Units"), File("Units\\VelScout.fbi", kNewUnit),
-                                                                      File("Units\\VELSCOUT.FBX", "other")}));
+  EXPECT_EQ(fixtures::ReadArchive(path_),
+            (std::vector<FixtureEntry>{Directory("Units"), File("Units\\VelScout.fbi", kNewUnit),
+                                       File("Units\\VELSCOUT.FBX", "other")}));
 
   // Two stored names that differ only in case: the exact one alone is replaced.
   Write({File("A.FBI", "upper"), File("B.FBI", "lower")});
@@ -296,8 +303,8 @@ TEST_F(EntryRewriteTest, KeepsNamesAsStoredAndReplacesEveryMatch) {
   ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(report.replaced, (std::vector<std::string>{"units\\TWIN.FBI", "units\\TWIN.FBI"}));
   EXPECT_EQ(fixtures::ReadArchive(path_),
-            (std::vector<FixtureEntry>{Directory("units"), File("units\\TWIN.FBI", kNewUnit), File("units\\TWIN.FBI", kNewUnit),
-                                       Directory(".."), File("..\\f", "kept")}));
+            (std::vector<FixtureEntry>{Directory("units"), File("units\\TWIN.FBI", kNewUnit),
+                                       File("units\\TWIN.FBI", kNewUnit), Directory(".."), File("..\\f", "kept")}));
 }
 
 // A path that no file has is added, when asked, at the end of its folder, with the
@@ -318,13 +325,13 @@ TEST_F(EntryRewriteTest, AddsAMissingFileAtTheEndOfItsFolder) {
   expected.push_back(Directory("features\\corpses"));
   expected.push_back(File("features\\corpses\\VELDEAD.TDF", kNewUnit));
   EXPECT_EQ(fixtures::ReadArchive(path_), expected);
-  for (const StoredFile& file : fixtures::StoredFiles(path_)) EXPECT_EQ(file.Compression, hpi::CompressZlib) << file.Path;
+  for (const StoredFile& file : fixtures::StoredFiles(path_))
+    EXPECT_EQ(file.Compression, hpi::CompressZlib) << file.Path;
 
   Write({File("stored.txt", "plain")}, hpi::CompressStored);
   ASSERT_TRUE(RewriteEntry(path_, "new.txt", AsSpan(kNewUnit), MissingEntry::Add).written());
   EXPECT_EQ(fixtures::StoredFiles(path_).back().Compression, hpi::CompressLz77);
 }
-
 
 // Several files in one rewrite: each gets its content and keeps its compression, every
 // other file keeps the bytes it is stored as, and the archive is replaced once.
@@ -333,16 +340,17 @@ TEST_F(EntryRewriteTest, ReplacesSeveralFilesInOnePass) {
   const std::vector<StoredFile> before = fixtures::StoredFiles(path_);
   const std::string scout = "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tBuildCostMetal=48;\r\n}\r\n";
   const std::string beams = "[VEL_PULSE]\r\n{\r\n\tdamage=60;\r\n}\r\n";
-  const std::vector<EntryReplacement> replacements{
-      {"units\\VELSCOUT.FBI", AsSpan(scout), ExpectedEntry{true, ContentHashOf(AsSpan(Mod()[1].Bytes))}},
-      {"WEAPONS\\velbeams.tdf", AsSpan(beams), std::nullopt}};
+  const std::vector<EntryReplacement> replacements{{"units\\VELSCOUT.FBI", AsSpan(scout),
+                                                    ExpectedEntry{true, ContentHashOf(AsSpan(Mod()[1].Bytes))}},
+                                                   {"WEAPONS\\velbeams.tdf", AsSpan(beams), std::nullopt}};
   fixtures::RenameWatch watch(dir_.Path());
 
   const EntriesRewriteReport report = RewriteEntries(path_, replacements);
 
   ASSERT_TRUE(report.written()) << report.outcome.cause.message;
   EXPECT_EQ(watch.RenamesOnto(), (std::map<std::string, int>{{"mod.ufo", 1}}));
-  EXPECT_EQ(report.replaced, (std::vector<std::vector<std::string>>{{"units\\VELSCOUT.FBI"}, {"weapons\\VELBEAMS.TDF"}}));
+  EXPECT_EQ(report.replaced,
+            (std::vector<std::vector<std::string>>{{"units\\VELSCOUT.FBI"}, {"weapons\\VELBEAMS.TDF"}}));
   EXPECT_EQ(report.newHashes, (std::vector<ContentHash>{ContentHashOf(AsSpan(scout)), ContentHashOf(AsSpan(beams))}));
   std::vector<FixtureEntry> expected = ModWith("units\\VELSCOUT.FBI", scout);
   expected[5].Bytes = beams;

@@ -81,13 +81,13 @@ TEST_P(HpiRoundTripTest, WritesAndReadsBackEveryEntry) {
 
   const std::vector<Listed> all = GetFiles(archive);
   EXPECT_EQ(all, (std::vector<Listed>{{"units", 1, 0},
-                                       {"units\\VelScout.FBI", 0, static_cast<std::int32_t>(kUnit.size())},
-                                       {"weapons", 1, 0},
-                                       {"weapons\\VelBeams.tdf", 0, static_cast<std::int32_t>(kWeapon.size())},
-                                       {"features", 1, 0},
-                                       {"features\\corpses", 1, 0},
-                                       {"features\\corpses\\dead.tdf", 0, 0},
-                                       {"readme.txt", 0, 5}}));
+                                      {"units\\VelScout.FBI", 0, static_cast<std::int32_t>(kUnit.size())},
+                                      {"weapons", 1, 0},
+                                      {"weapons\\VelBeams.tdf", 0, static_cast<std::int32_t>(kWeapon.size())},
+                                      {"features", 1, 0},
+                                      {"features\\corpses", 1, 0},
+                                      {"features\\corpses\\dead.tdf", 0, 0},
+                                      {"readme.txt", 0, 5}}));
   // A directory's listing joined to its path gives the full paths, byte for byte.
   for (const char* directory : {"units", "weapons", "features\\corpses"}) {
     for (const Listed& e : Dir(archive, directory)) {
@@ -143,7 +143,8 @@ class HpiReadTest : public test::HpiTest {
 
 TEST_F(HpiReadTest, FindsPathsIgnoringCaseAndYieldsStoredNames) {
   EXPECT_EQ(Load(archive_, "UNITS\\velscout.fbi"), kUnit);
-  EXPECT_EQ(Dir(archive_, "UnItS"), (std::vector<Listed>{{"VelScout.FBI", 0, static_cast<std::int32_t>(kUnit.size())}}));
+  EXPECT_EQ(Dir(archive_, "UnItS"),
+            (std::vector<Listed>{{"VelScout.FBI", 0, static_cast<std::int32_t>(kUnit.size())}}));
   EXPECT_EQ(Dir(archive_, "FEATURES\\Corpses").size(), 1u);
   const auto out = dir_ / "out.fbi";
   EXPECT_EQ(hpi::HPIExtractFile(archive_, "units\\VELSCOUT.fbi", out.c_str()), 1);
@@ -151,8 +152,8 @@ TEST_F(HpiReadTest, FindsPathsIgnoringCaseAndYieldsStoredNames) {
 }
 
 TEST_F(HpiReadTest, DirectoryListingsEndAndMissingDirectoriesGiveNothing) {
-  EXPECT_EQ(Dir(archive_, ""), (std::vector<Listed>{{"units", 1, 0}, {"weapons", 1, 0}, {"features", 1, 0},
-                                                    {"readme.txt", 0, 5}}));
+  EXPECT_EQ(Dir(archive_, ""),
+            (std::vector<Listed>{{"units", 1, 0}, {"weapons", 1, 0}, {"features", 1, 0}, {"readme.txt", 0, 5}}));
   EXPECT_TRUE(Dir(archive_, "download").empty());
   EXPECT_TRUE(Dir(archive_, "readme.txt").empty());
   EXPECT_TRUE(Dir(archive_, "units\\").empty());
@@ -377,9 +378,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandleCase{"ArchiveClose", [](std::uint32_t h) { return hpi::HPIClose(h); }},
         HandleCase{"ArchiveDir", [](std::uint32_t h) { return hpi::HPIDir(h, 0, "", gName.data(), &gKind, &gSize); }},
-        HandleCase{"ArchiveGetFiles", [](std::uint32_t h) { return hpi::HPIGetFiles(h, 0, gName.data(), &gKind, &gSize); }},
+        HandleCase{"ArchiveGetFiles",
+                   [](std::uint32_t h) { return hpi::HPIGetFiles(h, 0, gName.data(), &gKind, &gSize); }},
         HandleCase{"ArchiveOpenFile", [](std::uint32_t h) { return std::int64_t{hpi::HPIOpenFile(h, "f")}; }},
-        HandleCase{"ArchiveExtractFile", [](std::uint32_t h) { return hpi::HPIExtractFile(h, "f", "/tmp/marrowick-never-written"); }},
+        HandleCase{"ArchiveExtractFile",
+                   [](std::uint32_t h) { return hpi::HPIExtractFile(h, "f", "/tmp/marrowick-never-written"); }},
         HandleCase{"FileGet", [](std::uint32_t h) { return hpi::HPIGet(gBuffer, h, 0, 4); }},
         HandleCase{"FileClose", [](std::uint32_t h) { return hpi::HPICloseFile(h); }},
         HandleCase{"PackCreateDirectory", [](std::uint32_t h) { return hpi::HPICreateDirectory(h, "d"); }},

@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ::chmod(archive.c_str(), 0444);
                        return std::make_shared<int>(0);
                      },
-                     [](const std::string& archive) { return archive + " is read-only: its permissions allow no writing"; },
+                     [](const std::string& archive) {
+                       return archive + " is read-only: its permissions allow no writing";
+                     },
                      ErrorKind::ReadOnly},
         ReadOnlyCase{"NoWritePermission",
                      [](const std::filesystem::path& archive) -> std::shared_ptr<void> {

@@ -84,23 +84,24 @@ Bytes WithU32(Bytes b, std::size_t at, std::uint32_t value) {
   return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, HeaderRefusedTest,
-    ::testing::Values(HeaderCase{"Empty", [] { return Bytes{}; }},
-                      HeaderCase{"Truncated", [] {
-                        Bytes b = Valid();
-                        b.resize(19);
-                        return b;
-                      }},
-                      HeaderCase{"WrongMarker", [] { return WithU32(Valid(), 0, 0x49504149); }},
-                      HeaderCase{"SavedGame", [] { return WithU32(Valid(), 4, 0x4B4E4142); }},
-                      HeaderCase{"Version2", [] { return WithU32(Valid(), 4, 0x00020000); }},
-                      HeaderCase{"OtherVersion", [] { return WithU32(Valid(), 4, 0x00010001); }},
-                      HeaderCase{"StartInsideHeader", [] { return WithU32(Valid(), 16, 19); }},
-                      HeaderCase{"DirectoryTooSmall", [] { return WithU32(Valid(), 8, 20 + 7); }},
-                      HeaderCase{"DirectoryPastEnd", [] { return WithU32(Valid(), 8, 144); }},
-                      HeaderCase{"StartPastDirectory", [] { return WithU32(Valid(), 16, 0xFFFFFFFC); }}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderRefusedTest,
+                         ::testing::Values(HeaderCase{"Empty", [] { return Bytes{}; }},
+                                           HeaderCase{"Truncated",
+                                                      [] {
+                                                        Bytes b = Valid();
+                                                        b.resize(19);
+                                                        return b;
+                                                      }},
+                                           HeaderCase{"WrongMarker", [] { return WithU32(Valid(), 0, 0x49504149); }},
+                                           HeaderCase{"SavedGame", [] { return WithU32(Valid(), 4, 0x4B4E4142); }},
+                                           HeaderCase{"Version2", [] { return WithU32(Valid(), 4, 0x00020000); }},
+                                           HeaderCase{"OtherVersion", [] { return WithU32(Valid(), 4, 0x00010001); }},
+                                           HeaderCase{"StartInsideHeader", [] { return WithU32(Valid(), 16, 19); }},
+                                           HeaderCase{"DirectoryTooSmall", [] { return WithU32(Valid(), 8, 20 + 7); }},
+                                           HeaderCase{"DirectoryPastEnd", [] { return WithU32(Valid(), 8, 144); }},
+                                           HeaderCase{"StartPastDirectory",
+                                                      [] { return WithU32(Valid(), 16, 0xFFFFFFFC); }}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Hand-made directory blocks. The root record sits at 20; offsets are absolute.
 struct TreeCase {
@@ -121,38 +122,77 @@ INSTANTIATE_TEST_SUITE_P(
     Trees, TreeRefusedTest,
     ::testing::Values(
         // root {1, 28}; entry {name 37, data 20, dir}: the root contains itself.
-        TreeCase{"DirectoryPointsAtRoot", [] { return RawArchive().U32(1).U32(28).U32(37).U32(20).U8(1).Text("a").Finish(); }},
+        TreeCase{"DirectoryPointsAtRoot",
+                 [] { return RawArchive().U32(1).U32(28).U32(37).U32(20).U8(1).Text("a").Finish(); }},
         // root {1, 28}; entry {37, 39, dir} "a"; record at 39 {1, 47}; entry {56, 39, dir}: points at itself.
-        TreeCase{"DirectoryPointsAtItself", [] {
-          return RawArchive().U32(1).U32(28).U32(37).U32(39).U8(1).Text("a").U32(1).U32(47).U32(56).U32(39).U8(1).Text("b").Finish();
-        }},
+        TreeCase{"DirectoryPointsAtItself",
+                 [] {
+                   return RawArchive()
+                       .U32(1)
+                       .U32(28)
+                       .U32(37)
+                       .U32(39)
+                       .U8(1)
+                       .Text("a")
+                       .U32(1)
+                       .U32(47)
+                       .U32(56)
+                       .U32(39)
+                       .U8(1)
+                       .Text("b")
+                       .Finish();
+                 }},
         // Two entries share one directory record: refused, it would repeat the subtree.
-        TreeCase{"SharedDirectoryRecord", [] {
-          return RawArchive().U32(2).U32(28).U32(46).U32(48).U8(1).U32(46).U32(48).U8(1).Text("a").U32(0).U32(56).Finish();
-        }},
-        TreeCase{"UnterminatedName", [] { return RawArchive().U32(1).U32(28).U32(37).U32(0).U8(0).Raw(ToBytes("abc")).Finish(); }},
-        TreeCase{"NameOutsideBlock", [] { return RawArchive().U32(1).U32(28).U32(500).U32(39).U8(0).Text("a").Raw(Bytes(9)).Finish(); }},
-        TreeCase{"NameInsideHeader", [] { return RawArchive().U32(1).U32(28).U32(4).U32(39).U8(0).Text("a").Raw(Bytes(9)).Finish(); }},
-        TreeCase{"Kind2", [] { return RawArchive().U32(1).U32(28).U32(37).U32(39).U8(2).Text("a").Raw(Bytes(9)).Finish(); }},
-        TreeCase{"EntryCountOverflows32Bits", [] { return RawArchive().U32(0x1C71C71D).U32(28).U32(37).U32(39).U8(0).Text("a").Raw(Bytes(9)).Finish(); }},
-        TreeCase{"EntryListPastBlock", [] { return RawArchive().U32(2).U32(28).U32(37).U32(39).U8(0).Text("a").Finish(); }},
+        TreeCase{"SharedDirectoryRecord",
+                 [] {
+                   return RawArchive()
+                       .U32(2)
+                       .U32(28)
+                       .U32(46)
+                       .U32(48)
+                       .U8(1)
+                       .U32(46)
+                       .U32(48)
+                       .U8(1)
+                       .Text("a")
+                       .U32(0)
+                       .U32(56)
+                       .Finish();
+                 }},
+        TreeCase{"UnterminatedName",
+                 [] { return RawArchive().U32(1).U32(28).U32(37).U32(0).U8(0).Raw(ToBytes("abc")).Finish(); }},
+        TreeCase{"NameOutsideBlock",
+                 [] { return RawArchive().U32(1).U32(28).U32(500).U32(39).U8(0).Text("a").Raw(Bytes(9)).Finish(); }},
+        TreeCase{"NameInsideHeader",
+                 [] { return RawArchive().U32(1).U32(28).U32(4).U32(39).U8(0).Text("a").Raw(Bytes(9)).Finish(); }},
+        TreeCase{"Kind2",
+                 [] { return RawArchive().U32(1).U32(28).U32(37).U32(39).U8(2).Text("a").Raw(Bytes(9)).Finish(); }},
+        TreeCase{"EntryCountOverflows32Bits",
+                 [] {
+                   return RawArchive().U32(0x1C71C71D).U32(28).U32(37).U32(39).U8(0).Text("a").Raw(Bytes(9)).Finish();
+                 }},
+        TreeCase{"EntryListPastBlock",
+                 [] { return RawArchive().U32(2).U32(28).U32(37).U32(39).U8(0).Text("a").Finish(); }},
         TreeCase{"EntryListBeforeStart", [] { return RawArchive().U32(1).U32(8).Raw(Bytes(20)).Finish(); }},
-        TreeCase{"FileRecordPastBlock", [] { return RawArchive().U32(1).U32(28).U32(37).U32(39).U8(0).Text("a").Raw(Bytes(8)).Finish(); }},
-        TreeCase{"DirectoryRecordPastBlock", [] { return RawArchive().U32(1).U32(28).U32(37).U32(0xFFFFFFFE).U8(1).Text("a").Finish(); }},
-        TreeCase{"TooDeep", [] {
-          // 65 nested directories named "d", each record followed by its one entry.
-          RawArchive raw;
-          std::uint32_t record = 20;
-          for (int level = 0; level < 65; ++level) {
-            const std::uint32_t list = record + 8;
-            const std::uint32_t name = list + 9;
-            const std::uint32_t next = name + 2;
-            raw.U32(1).U32(list).U32(name).U32(next).U8(1).Text("d");
-            record = next;
-          }
-          raw.U32(0).U32(record + 8);
-          return raw.Finish();
-        }}),
+        TreeCase{"FileRecordPastBlock",
+                 [] { return RawArchive().U32(1).U32(28).U32(37).U32(39).U8(0).Text("a").Raw(Bytes(8)).Finish(); }},
+        TreeCase{"DirectoryRecordPastBlock",
+                 [] { return RawArchive().U32(1).U32(28).U32(37).U32(0xFFFFFFFE).U8(1).Text("a").Finish(); }},
+        TreeCase{"TooDeep",
+                 [] {
+                   // 65 nested directories named "d", each record followed by its one entry.
+                   RawArchive raw;
+                   std::uint32_t record = 20;
+                   for (int level = 0; level < 65; ++level) {
+                     const std::uint32_t list = record + 8;
+                     const std::uint32_t name = list + 9;
+                     const std::uint32_t next = name + 2;
+                     raw.U32(1).U32(list).U32(name).U32(next).U8(1).Text("d");
+                     record = next;
+                   }
+                   raw.U32(0).U32(record + 8);
+                   return raw.Finish();
+                 }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ReaderTreeTest, AcceptsSixtyFourLevels) {
@@ -175,9 +215,9 @@ TEST(ReaderTreeTest, DeliversOddNamesAsStored) {
   RawArchive raw;
   raw.U32(3).U32(28);
   const std::uint32_t names = 28 + 27;
-  raw.U32(names).U32(names + 3).U8(0);          // ".."
-  raw.U32(names + 12).U32(names + 3).U8(0);     // "a\b" shares the file record
-  raw.U32(names + 16).U32(names + 17).U8(1);    // "" an empty directory
+  raw.U32(names).U32(names + 3).U8(0);        // ".."
+  raw.U32(names + 12).U32(names + 3).U8(0);   // "a\b" shares the file record
+  raw.U32(names + 16).U32(names + 17).U8(1);  // "" an empty directory
   raw.Text("..").U32(0).U32(0).U8(0).Text("a\\b").Text("").U32(0).U32(names + 25);
   const Bytes archive = raw.Finish();
   Result<ArchiveReader> reader = ArchiveReader::Open(archive);
@@ -190,7 +230,15 @@ TEST(ReaderTreeTest, ToleratesSlackAndTrailingBytes) {
   // root {1, 28}; entry "e" with its record at 39; one unused byte at 48 inside the
   // block; data at 49; then a trailer that nothing refers to.
   const Bytes archive = RawArchive()
-                            .U32(1).U32(28).U32(37).U32(39).U8(0).Text("e").U32(49).U32(5).U8(0)
+                            .U32(1)
+                            .U32(28)
+                            .U32(37)
+                            .U32(39)
+                            .U8(0)
+                            .Text("e")
+                            .U32(49)
+                            .U32(5)
+                            .U8(0)
                             .U8(0)
                             .Raw(ToBytes("alpha"))
                             .Raw(ToBytes("a line of text that nothing refers to "))
@@ -204,19 +252,19 @@ TEST(ReaderLookupTest, FindsPathsIgnoringCaseAndTakesTheFirstMatch) {
   // root {3, 28}: "Units" (dir), "UNITS" (dir), "readme" (file).
   RawArchive raw;
   const std::uint32_t list = 28;
-  const std::uint32_t n1 = list + 27;             // "Units\0" at 55
-  const std::uint32_t d1 = n1 + 6;                // record {1, 69} at 61
-  const std::uint32_t e1 = d1 + 8;                // entry at 69
-  const std::uint32_t n1a = e1 + 9;               // "A.FBI\0" at 78
-  const std::uint32_t f1 = n1a + 6;               // file record at 84
-  const std::uint32_t n2 = f1 + 9;                // "UNITS\0" at 93
-  const std::uint32_t d2 = n2 + 6;                // record {1, 107} at 99
-  const std::uint32_t e2 = d2 + 8;                // entry at 107
-  const std::uint32_t n2a = e2 + 9;               // "a.fbi\0" at 116
-  const std::uint32_t f2 = n2a + 6;               // file record at 122
-  const std::uint32_t n3 = f2 + 9;                // "readme\0" at 131
-  const std::uint32_t f3 = n3 + 7;                // file record at 138
-  const std::uint32_t data = f3 + 9;              // 147: "first" "second" "readme"
+  const std::uint32_t n1 = list + 27;  // "Units\0" at 55
+  const std::uint32_t d1 = n1 + 6;     // record {1, 69} at 61
+  const std::uint32_t e1 = d1 + 8;     // entry at 69
+  const std::uint32_t n1a = e1 + 9;    // "A.FBI\0" at 78
+  const std::uint32_t f1 = n1a + 6;    // file record at 84
+  const std::uint32_t n2 = f1 + 9;     // "UNITS\0" at 93
+  const std::uint32_t d2 = n2 + 6;     // record {1, 107} at 99
+  const std::uint32_t e2 = d2 + 8;     // entry at 107
+  const std::uint32_t n2a = e2 + 9;    // "a.fbi\0" at 116
+  const std::uint32_t f2 = n2a + 6;    // file record at 122
+  const std::uint32_t n3 = f2 + 9;     // "readme\0" at 131
+  const std::uint32_t f3 = n3 + 7;     // file record at 138
+  const std::uint32_t data = f3 + 9;   // 147: "first" "second" "readme"
   raw.U32(3).U32(list);
   raw.U32(n1).U32(d1).U8(1).U32(n2).U32(d2).U8(1).U32(n3).U32(f3).U8(0);
   raw.Text("Units").U32(1).U32(e1).U32(n1a).U32(f1).U8(0).Text("A.FBI").U32(data).U32(5).U8(0);
@@ -274,7 +322,8 @@ TEST(ReaderFileTest, ReadsAChunkWithAnExtraByteAfterTheEndMarker) {
 
 TEST(ReaderFileTest, RefusesAFileAboveTheSizeLimitBeforeAllocating) {
   // Claims 4 GiB - 1 stored at offset 48.
-  const Bytes archive = RawArchive().U32(1).U32(28).U32(37).U32(39).U8(0).Text("e").U32(48).U32(0xFFFFFFFF).U8(0).Finish();
+  const Bytes archive =
+      RawArchive().U32(1).U32(28).U32(37).U32(39).U8(0).Text("e").U32(48).U32(0xFFFFFFFF).U8(0).Finish();
   test::BothWays both(archive);
   ReaderLimits unlimited;
   unlimited.maxFileSize = 0xFFFFFFFF;
@@ -312,27 +361,39 @@ TEST_P(FileRefusedTest, CannotBeRead) {
 
 // One file "e", its record at 39, data from 48 on.
 Bytes OneFile(std::uint32_t offset, std::uint32_t size, std::uint8_t compression, const Bytes& data) {
-  return RawArchive().U32(1).U32(28).U32(37).U32(39).U8(0).Text("e").U32(offset).U32(size).U8(compression).Raw(data).Finish(48);
+  return RawArchive()
+      .U32(1)
+      .U32(28)
+      .U32(37)
+      .U32(39)
+      .U8(0)
+      .Text("e")
+      .U32(offset)
+      .U32(size)
+      .U8(compression)
+      .Raw(data)
+      .Finish(48);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FileRefusedTest,
-    ::testing::Values(
-        FileCase{"StoredStraddlesEnd", [] { return OneFile(48, 6, 0, ToBytes("12345")); }},
-        FileCase{"StoredOffsetPastEnd", [] { return OneFile(0xFFFFFFF0, 0x20, 0, ToBytes("12345")); }},
-        FileCase{"Compression3", [] { return OneFile(48, 5, 3, ToBytes("12345")); }},
-        FileCase{"TablePastEnd", [] { return OneFile(48, 65537, 1, Bytes(7)); }},
-        FileCase{"HugeClaimSmallFile", [] { return OneFile(48, 200u << 20, 2, Bytes(400)); }},
-        FileCase{"ChunkShorterThanHeader", [] {
-          Bytes data(4 + 19);
-          StoreU32(data.data(), 18);
-          return OneFile(48, 5, 1, data);
-        }},
-        FileCase{"ChunkPastEnd", [] {
-          Bytes data(4 + 19);
-          StoreU32(data.data(), 100);
-          return OneFile(48, 5, 1, data);
-        }}),
+    ::testing::Values(FileCase{"StoredStraddlesEnd", [] { return OneFile(48, 6, 0, ToBytes("12345")); }},
+                      FileCase{"StoredOffsetPastEnd", [] { return OneFile(0xFFFFFFF0, 0x20, 0, ToBytes("12345")); }},
+                      FileCase{"Compression3", [] { return OneFile(48, 5, 3, ToBytes("12345")); }},
+                      FileCase{"TablePastEnd", [] { return OneFile(48, 65537, 1, Bytes(7)); }},
+                      FileCase{"HugeClaimSmallFile", [] { return OneFile(48, 200u << 20, 2, Bytes(400)); }},
+                      FileCase{"ChunkShorterThanHeader",
+                               [] {
+                                 Bytes data(4 + 19);
+                                 StoreU32(data.data(), 18);
+                                 return OneFile(48, 5, 1, data);
+                               }},
+                      FileCase{"ChunkPastEnd",
+                               [] {
+                                 Bytes data(4 + 19);
+                                 StoreU32(data.data(), 100);
+                                 return OneFile(48, 5, 1, data);
+                               }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -35,8 +35,8 @@ ContentHash HashOf(const std::string& text) { return ContentHashOf(AsSpan(text))
 
 std::vector<FixtureEntry> Mod() {
   return {Directory("units"), File("units\\VELSCOUT.FBI", kOldScout),
-          File("units\\VELWARDN.FBI", "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n}\r\n"),
-          Directory("weapons"), File("weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n{\r\n\tdamage=55;\r\n}\r\n")};
+          File("units\\VELWARDN.FBI", "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n}\r\n"), Directory("weapons"),
+          File("weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n{\r\n\tdamage=55;\r\n}\r\n")};
 }
 
 // The mod with some of its files holding other bytes.
@@ -74,8 +74,8 @@ struct Expectation {
   ExpectedEntry expected;
   MissingEntry missing;
   RewriteOutcome outcome;
-  ErrorKind kind;                  // of the cause, when not written
-  std::string cause;               // when not written
+  ErrorKind kind;     // of the cause, when not written
+  std::string cause;  // when not written
   std::optional<ContentHash> found;
 };
 
@@ -88,8 +88,8 @@ TEST_P(RewriteExpectationTest, WritesOnlyWhatWasExpected) {
   GetParam().arrange(path_);
   const std::string before = fixtures::ReadBytes(path_);
 
-  const RewriteReport report = RewriteEntry(path_, GetParam().entryPath, AsSpan(kNewScout),
-                                            Expecting(GetParam().expected, GetParam().missing));
+  const RewriteReport report =
+      RewriteEntry(path_, GetParam().entryPath, AsSpan(kNewScout), Expecting(GetParam().expected, GetParam().missing));
 
   EXPECT_EQ(report.outcome, GetParam().outcome) << report.outcome.cause.message;
   EXPECT_EQ(report.found, GetParam().found);
@@ -108,29 +108,71 @@ void Unchanged(const std::string&) {}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewriteExpectationTest,
-    ::testing::Values(
-        Expectation{"TheContentSeen", Unchanged, "units\\VELSCOUT.FBI", {true, HashOf(kOldScout)},
-                    MissingEntry::Refuse, RewriteOutcome::Written, ErrorKind::Other, "", std::nullopt},
-        Expectation{"TheContentSeenInOtherLetterCase", Unchanged, "UNITS\\velscout.fbi", {true, HashOf(kOldScout)},
-                    MissingEntry::Refuse, RewriteOutcome::Written, ErrorKind::Other, "", std::nullopt},
-        Expectation{"ChangedElsewhere", Unchanged, "units\\VELSCOUT.FBI", {true, HashOf("UnitName=VELSCOUT;")},
-                    MissingEntry::Refuse, RewriteOutcome::Changed, ErrorKind::Other,
-                    "the content hash of units\\VELSCOUT.FBI is " + HashOf(kOldScout).Hex() + ", not " +
-                        HashOf("UnitName=VELSCOUT;").Hex(),
-                    HashOf(kOldScout)},
-        Expectation{"RemovedElsewhere", Unchanged, "units\\VELGONE.FBI", {true, HashOf(kOldScout)}, MissingEntry::Add,
-                    RewriteOutcome::Changed, ErrorKind::NoSuchEntry, "no file units\\VELGONE.FBI in the archive",
-                    std::nullopt},
-        Expectation{"ExpectedAbsentAndAbsent", Unchanged, "units\\VELNEW.FBI", {false, {}}, MissingEntry::Add,
-                    RewriteOutcome::Written, ErrorKind::Other, "", std::nullopt},
-        Expectation{"ExpectedAbsentButThere", Unchanged, "units\\VELSCOUT.FBI", {false, {}}, MissingEntry::Add,
-                    RewriteOutcome::Changed, ErrorKind::Other, "units\\VELSCOUT.FBI is in the archive already",
-                    HashOf(kOldScout)},
-        // Content that cannot be decoded is not known to be the content seen.
-        Expectation{"Unreadable", [](const std::string& archive) { fixtures::DamageChunk(archive, 0); },
-                    "units\\VELSCOUT.FBI", {true, HashOf(kOldScout)}, MissingEntry::Refuse, RewriteOutcome::Changed,
-                    ErrorKind::Damaged, "units\\VELSCOUT.FBI cannot be read: chunk 0: chunk checksum does not match",
-                    std::nullopt}),
+    ::testing::Values(Expectation{"TheContentSeen",
+                                  Unchanged,
+                                  "units\\VELSCOUT.FBI",
+                                  {true, HashOf(kOldScout)},
+                                  MissingEntry::Refuse,
+                                  RewriteOutcome::Written,
+                                  ErrorKind::Other,
+                                  "",
+                                  std::nullopt},
+                      Expectation{"TheContentSeenInOtherLetterCase",
+                                  Unchanged,
+                                  "UNITS\\velscout.fbi",
+                                  {true, HashOf(kOldScout)},
+                                  MissingEntry::Refuse,
+                                  RewriteOutcome::Written,
+                                  ErrorKind::Other,
+                                  "",
+                                  std::nullopt},
+                      Expectation{"ChangedElsewhere",
+                                  Unchanged,
+                                  "units\\VELSCOUT.FBI",
+                                  {true, HashOf("UnitName=VELSCOUT;")},
+                                  MissingEntry::Refuse,
+                                  RewriteOutcome::Changed,
+                                  ErrorKind::Other,
+                                  "the content hash of units\\VELSCOUT.FBI is " + HashOf(kOldScout).Hex() + ", not " +
+                                      HashOf("UnitName=VELSCOUT;").Hex(),
+                                  HashOf(kOldScout)},
+                      Expectation{"RemovedElsewhere",
+                                  Unchanged,
+                                  "units\\VELGONE.FBI",
+                                  {true, HashOf(kOldScout)},
+                                  MissingEntry::Add,
+                                  RewriteOutcome::Changed,
+                                  ErrorKind::NoSuchEntry,
+                                  "no file units\\VELGONE.FBI in the archive",
+                                  std::nullopt},
+                      Expectation{"ExpectedAbsentAndAbsent",
+                                  Unchanged,
+                                  "units\\VELNEW.FBI",
+                                  {false, {}},
+                                  MissingEntry::Add,
+                                  RewriteOutcome::Written,
+                                  ErrorKind::Other,
+                                  "",
+                                  std::nullopt},
+                      Expectation{"ExpectedAbsentButThere",
+                                  Unchanged,
+                                  "units\\VELSCOUT.FBI",
+                                  {false, {}},
+                                  MissingEntry::Add,
+                                  RewriteOutcome::Changed,
+                                  ErrorKind::Other,
+                                  "units\\VELSCOUT.FBI is in the archive already",
+                                  HashOf(kOldScout)},
+                      // Content that cannot be decoded is not known to be the content seen.
+                      Expectation{"Unreadable",
+                                  [](const std::string& archive) { fixtures::DamageChunk(archive, 0); },
+                                  "units\\VELSCOUT.FBI",
+                                  {true, HashOf(kOldScout)},
+                                  MissingEntry::Refuse,
+                                  RewriteOutcome::Changed,
+                                  ErrorKind::Damaged,
+                                  "units\\VELSCOUT.FBI cannot be read: chunk 0: chunk checksum does not match",
+                                  std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RewriteTurnsTest, ARewriteThatMayNotWaitLeavesABusyArchiveAlone) {
@@ -181,7 +223,8 @@ TEST_F(RewriteTurnsTest, AWaitingRewriteStartsFromWhatTheWriterBeforeItWrote) {
 
   const RewriteReport report = rewrite.get();
   ASSERT_TRUE(report.written()) << report.outcome.cause.message;
-  EXPECT_EQ(fixtures::ReadArchive(path_), ModWith({{"units\\VELWARDN.FBI", warden}, {"units\\VELSCOUT.FBI", kNewScout}}));
+  EXPECT_EQ(fixtures::ReadArchive(path_),
+            ModWith({{"units\\VELWARDN.FBI", warden}, {"units\\VELSCOUT.FBI", kNewScout}}));
 }
 
 // Two rewrites of one archive at the same time, each of its own entry: both edits are
@@ -191,12 +234,10 @@ TEST_F(RewriteTurnsTest, ConcurrentRewritesKeepEveryEdit) {
   for (int round = 0; round < 20; ++round) {
     const std::string scout = "UnitName=VELSCOUT;Round=" + std::to_string(round) + ";";
     const std::string warden = "UnitName=VELWARDN;Round=" + std::to_string(round) + ";";
-    std::future<RewriteReport> first = std::async(std::launch::async, [&] {
-      return RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(scout));
-    });
-    std::future<RewriteReport> second = std::async(std::launch::async, [&] {
-      return RewriteEntry(path_, "units\\VELWARDN.FBI", AsSpan(warden));
-    });
+    std::future<RewriteReport> first =
+        std::async(std::launch::async, [&] { return RewriteEntry(path_, "units\\VELSCOUT.FBI", AsSpan(scout)); });
+    std::future<RewriteReport> second =
+        std::async(std::launch::async, [&] { return RewriteEntry(path_, "units\\VELWARDN.FBI", AsSpan(warden)); });
     ASSERT_TRUE(first.get().written());
     ASSERT_TRUE(second.get().written());
     ASSERT_EQ(fixtures::ReadArchive(path_), ModWith({{"units\\VELSCOUT.FBI", scout}, {"units\\VELWARDN.FBI", warden}}))

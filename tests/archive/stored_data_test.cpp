@@ -72,7 +72,8 @@ TEST_P(StoredDataChecksTest, FindWhatTheWholeFileCheckFinds) {
     checks.Expect(index, *extent, record);
     Bytes data(static_cast<std::size_t>(extent->size));
     ASSERT_TRUE(file_->Read(extent->offset, data).ok());
-    if (Status whole = CheckStoredData(data, record, MaxFileSize); !whole) expected.emplace_back(index, whole.message());
+    if (Status whole = CheckStoredData(data, record, MaxFileSize); !whole)
+      expected.emplace_back(index, whole.message());
     begin = std::min(begin, extent->offset);
     end = std::max(end, extent->offset + extent->size);
   }

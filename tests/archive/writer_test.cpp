@@ -37,29 +37,55 @@ std::vector<Item> ManyEntries() {
   for (int d = 0; d < 30; ++d)
     for (int f = 0; f < 100; ++f)
       items.push_back({"dir" + std::to_string(d) + "\\file" + std::to_string(f) + ".tdf",
-                       test::DefinitionText(static_cast<std::size_t>(f * 37 % 900), static_cast<std::uint32_t>(d * 100 + f))});
+                       test::DefinitionText(static_cast<std::size_t>(f * 37 % 900),
+                                            static_cast<std::uint32_t>(d * 100 + f))});
   return items;
 }
 
 const Contents kContents[] = {
     {"EmptyArchive", [] { return std::vector<Item>{}; }, {}},
-    {"EmptyFile", [] { return std::vector<Item>{{"empty.fbi", Bytes{}}}; }, {}},
-    {"Exactly65536", [] { return std::vector<Item>{{"a", test::DefinitionText(65536, 1)}}; }, {}},
-    {"Exactly65537", [] { return std::vector<Item>{{"a", test::DefinitionText(65537, 2)}}; }, {}},
-    {"Random65535", [] { return std::vector<Item>{{"a", test::RandomBytes(65535, 3)}}; }, {}},
-    {"ManyChunks", [] { return std::vector<Item>{{"big.bin", test::RandomBytes(300000, 4)}, {"z.txt", ToBytes("z")}}; }, {}},
+    {"EmptyFile",
+     [] {
+       return std::vector<Item>{{"empty.fbi", Bytes{}}};
+     },
+     {}},
+    {"Exactly65536",
+     [] {
+       return std::vector<Item>{{"a", test::DefinitionText(65536, 1)}};
+     },
+     {}},
+    {"Exactly65537",
+     [] {
+       return std::vector<Item>{{"a", test::DefinitionText(65537, 2)}};
+     },
+     {}},
+    {"Random65535",
+     [] {
+       return std::vector<Item>{{"a", test::RandomBytes(65535, 3)}};
+     },
+     {}},
+    {"ManyChunks",
+     [] {
+       return std::vector<Item>{{"big.bin", test::RandomBytes(300000, 4)}, {"z.txt", ToBytes("z")}};
+     },
+     {}},
     {"NestedDirectories",
      [] {
-       return std::vector<Item>{{"a\\b\\c\\deep.txt", ToBytes("deep")}, {"a\\b\\side", std::nullopt},
-                                {"a\\top.txt", ToBytes("top")}, {"empty", std::nullopt}};
+       return std::vector<Item>{{"a\\b\\c\\deep.txt", ToBytes("deep")},
+                                {"a\\b\\side", std::nullopt},
+                                {"a\\top.txt", ToBytes("top")},
+                                {"empty", std::nullopt}};
      },
      {"a", "a\\b", "a\\b\\c", "a\\b\\c\\deep.txt", "a\\b\\side", "a\\top.txt", "empty"}},
     // Order of adding, not of names; directories alternate with files.
     {"UnsortedOrder",
      [] {
-       return std::vector<Item>{{"VELSCOUT_DEAD.TDF", ToBytes("dead")}, {"VELSCOUT.FBI", ToBytes("alive")},
-                                {"weapons", std::nullopt}, {"README.txt", ToBytes("notes")},
-                                {"download\\VELMENU.TDF", ToBytes("menu")}, {"weapons\\VELBEAMS.TDF", ToBytes("beams")}};
+       return std::vector<Item>{{"VELSCOUT_DEAD.TDF", ToBytes("dead")},
+                                {"VELSCOUT.FBI", ToBytes("alive")},
+                                {"weapons", std::nullopt},
+                                {"README.txt", ToBytes("notes")},
+                                {"download\\VELMENU.TDF", ToBytes("menu")},
+                                {"weapons\\VELBEAMS.TDF", ToBytes("beams")}};
      },
      {"VELSCOUT_DEAD.TDF", "VELSCOUT.FBI", "weapons", "weapons\\VELBEAMS.TDF", "README.txt", "download",
       "download\\VELMENU.TDF"}},
@@ -182,8 +208,10 @@ std::vector<MixedFile> MixedFiles() {
                                   {"d\\plain.txt", test::DefinitionText(70000, 13), Compression::Stored},
                                   {"d\\empty.txt", {}, {}}};
   for (int i = 0; i < 120; ++i) {
-    files.push_back({"units\\u" + std::to_string(i) + ".fbi", test::DefinitionText(3000, static_cast<std::uint32_t>(i)), {}});
-    if (i % 30 == 0) files.push_back({"units\\s" + std::to_string(i) + ".fbi", test::DefinitionText(900, 7), Compression::Stored});
+    files.push_back(
+        {"units\\u" + std::to_string(i) + ".fbi", test::DefinitionText(3000, static_cast<std::uint32_t>(i)), {}});
+    if (i % 30 == 0)
+      files.push_back({"units\\s" + std::to_string(i) + ".fbi", test::DefinitionText(900, 7), Compression::Stored});
   }
   return files;
 }
@@ -235,7 +263,8 @@ TEST(WriterLayoutTest, AFileThatFailsToLoadLeavesTheOldArchive) {
   for (unsigned threads : {1u, 2u}) {
     ArchiveWriter writer;
     for (int i = 0; i < 30; ++i)
-      ASSERT_TRUE(writer.AddFile("f" + std::to_string(i), test::DefinitionText(100000, static_cast<std::uint32_t>(i))).ok());
+      ASSERT_TRUE(
+          writer.AddFile("f" + std::to_string(i), test::DefinitionText(100000, static_cast<std::uint32_t>(i))).ok());
     ASSERT_TRUE(writer.AddFile("bad", [] { return Result<std::vector<std::byte>>(Error{"bad: cannot read"}); }).ok());
     ASSERT_TRUE(writer.AddFile("last", test::DefinitionText(1000, 1)).ok());
     WriteOptions options;
@@ -321,7 +350,8 @@ std::string Deep(int levels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, WriterRefusalTest,
-    ::testing::Values(Refusal{"EmptyFilePath", {}, {"", Bytes{}}}, Refusal{"EmptyDirectoryPath", {}, {"", std::nullopt}},
+    ::testing::Values(Refusal{"EmptyFilePath", {}, {"", Bytes{}}},
+                      Refusal{"EmptyDirectoryPath", {}, {"", std::nullopt}},
                       Refusal{"LeadingSeparator", {}, {"\\units\\a", Bytes{}}},
                       Refusal{"TrailingSeparator", {}, {"units\\", std::nullopt}},
                       Refusal{"DoubleSeparator", {}, {"units\\\\a.fbi", Bytes{}}},
@@ -364,7 +394,7 @@ struct NamePair {
   std::string first;
   std::string second;
   bool equal;
-  int order;  // the sign of CompareNamesIgnoringCase(first, second)
+  int order;              // the sign of CompareNamesIgnoringCase(first, second)
   int byteOrder = order;  // the sign of CompareNamesThenBytes(first, second)
   friend void PrintTo(const NamePair& c, std::ostream* out) { *out << c.name; }
 };
@@ -387,8 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, NamesIgnoringCaseTest,
     ::testing::Values(NamePair{"SameSpelling", "VELSCOUT.FBI", "VELSCOUT.FBI", true, 0},
                       NamePair{"OtherCapitals", "units\\VelScout.fbi", "UNITS\\velscout.FBI", true, 0, 1},
-                      NamePair{"Empty", "", "", true, 0},
-                      NamePair{"PrefixFirst", "Vel", "VELSCOUT", false, -1},
+                      NamePair{"Empty", "", "", true, 0}, NamePair{"PrefixFirst", "Vel", "VELSCOUT", false, -1},
                       NamePair{"UnderscoreAfterLetters", "VEL_PULSE", "velzz", false, 1},
                       NamePair{"BacktickAfterCapitalZ", "`", "Z", false, 1},
                       NamePair{"BracketBeforeSmallZ", "[", "z", false, 1},
@@ -408,7 +437,8 @@ TEST(NamesIgnoringCaseTest, FoldsOnlyAsciiLetters) {
     // neighbours are.
     for (const std::uint64_t neighbours : {0x0000000000000000ULL, 0x7A61FF80417A615AULL}) {
       const int lane = byte % 8;
-      const std::uint64_t word = (neighbours & ~(0xFFULL << (8 * lane))) | (std::uint64_t{static_cast<unsigned char>(byte)} << (8 * lane));
+      const std::uint64_t word =
+          (neighbours & ~(0xFFULL << (8 * lane))) | (std::uint64_t{static_cast<unsigned char>(byte)} << (8 * lane));
       const std::uint64_t folded = AsciiUpperWord(word);
       EXPECT_EQ(static_cast<char>(folded >> (8 * lane)), AsciiUpper(c)) << byte;
       for (int other = 0; other < 8; ++other) {

@@ -19,8 +19,7 @@ inline constexpr const char* Archive = "/mods/alpha.hpi";
 
 class TestListing {
  public:
-  explicit TestListing(std::span<const std::string_view> ownKeys)
-      : table_(std::make_unique<AllUnpacked>()) {
+  explicit TestListing(std::span<const std::string_view> ownKeys) : table_(std::make_unique<AllUnpacked>()) {
     ResetTable(*table_);
     view.SetFitColumnHook([this](const ReportView&, int column) {
       ++fitCalls;

@@ -53,34 +53,40 @@ TEST_F(Check, FindsEachProblemOnceAndEndsWithCodeThree) {
   const std::string reason = " (a .ufo archive ranks above a .hpi archive).\n";
   const std::string used = " of <patch>; <patch>'s copy is the one the game uses" + reason;
   const std::string above = " of <patch>; <patch> ranks above <base>" + reason;
-  EXPECT_EQ(run.Out,
-            Filled(TsvHeader +
-                       "Unknown weapon\tVELGHOST\tWeapon2\tVEL_NOPE\tunits\\VELGHOST.FBI\t<patch>\t"
-                       "Unit \"VELGHOST\": Weapon2 names the weapon \"VEL_NOPE\", which no opened archive defines.\n"
-                       "Unknown corpse\tVELGHOST\tCorpse\tvelghost_dead\tunits\\VELGHOST.FBI\t<patch>\t"
-                       "Unit \"VELGHOST\": Corpse names the corpse \"velghost_dead\", which no opened archive defines.\n"
-                       "Duplicate name\tVELSCOUT\tUnitName\tVELSCOUT\tunits\\VELSCOUT.FBI\t<base>\t"
-                       "Unit \"VELSCOUT\" in units\\VELSCOUT.FBI of <base> repeats the unit of that name in "
-                       "units\\VELSCOUT.FBI" + used +
-                       "Duplicate unit number\tVELSCOUT\tUnitNumber\t101\tunits\\VELSCOUT.FBI\t<base>\t"
-                       "Unit \"VELSCOUT\" in units\\VELSCOUT.FBI of <base> has the same unit number 101 as unit "
-                       "\"VELGHOST\" in units\\VELGHOST.FBI" + above +
-                       "Duplicate name\tVEL_PULSE\tSName\tVEL_PULSE\tweapons\\VELBEAMS.TDF\t<base>\t"
-                       "Weapon \"VEL_PULSE\" in weapons\\VELBEAMS.TDF of <base> repeats the weapon of that name in "
-                       "weapons\\GHOST.TDF" + used +
-                       "Duplicate weapon ID\tVEL_PULSE\tID\t41\tweapons\\VELBEAMS.TDF\t<base>\t"
-                       "Weapon \"VEL_PULSE\" in weapons\\VELBEAMS.TDF of <base> has the same ID 41 as weapon "
-                       "\"VEL_SHARD\" in weapons\\GHOST.TDF" + above +
-                       "Unknown unit\tMENUENTRY1\tUnitName\tVELWRAITH\tdownload\\VELGHOST.TDF\t<patch>\t"
-                       "Build menu \"MENUENTRY1\": UnitName names the unit \"VELWRAITH\", which no opened archive "
-                       "defines.\n"
-                       "Unknown corpse\tvelscout_dead\tfeaturedead\tvelscout_heap\tfeatures\\corpses\\GHOST.TDF\t<patch>\t"
-                       "Corpse \"velscout_dead\": featuredead names the corpse \"velscout_heap\", which no opened "
-                       "archive defines.\n"
-                       "Duplicate name\tVELSCOUT_DEAD\tSName\tVELSCOUT_DEAD\tfeatures\\corpses\\VELDEAD.TDF\t<base>\t"
-                       "Corpse \"VELSCOUT_DEAD\" in features\\corpses\\VELDEAD.TDF of <base> repeats the corpse of "
-                       "that name in features\\corpses\\GHOST.TDF" + used,
-                   {{"<base>", base}, {"<patch>", patch}}));
+  EXPECT_EQ(
+      run.Out,
+      Filled(TsvHeader +
+                 "Unknown weapon\tVELGHOST\tWeapon2\tVEL_NOPE\tunits\\VELGHOST.FBI\t<patch>\t"
+                 "Unit \"VELGHOST\": Weapon2 names the weapon \"VEL_NOPE\", which no opened archive defines.\n"
+                 "Unknown corpse\tVELGHOST\tCorpse\tvelghost_dead\tunits\\VELGHOST.FBI\t<patch>\t"
+                 "Unit \"VELGHOST\": Corpse names the corpse \"velghost_dead\", which no opened archive defines.\n"
+                 "Duplicate name\tVELSCOUT\tUnitName\tVELSCOUT\tunits\\VELSCOUT.FBI\t<base>\t"
+                 "Unit \"VELSCOUT\" in units\\VELSCOUT.FBI of <base> repeats the unit of that name in "
+                 "units\\VELSCOUT.FBI" +
+                 used +
+                 "Duplicate unit number\tVELSCOUT\tUnitNumber\t101\tunits\\VELSCOUT.FBI\t<base>\t"
+                 "Unit \"VELSCOUT\" in units\\VELSCOUT.FBI of <base> has the same unit number 101 as unit "
+                 "\"VELGHOST\" in units\\VELGHOST.FBI" +
+                 above +
+                 "Duplicate name\tVEL_PULSE\tSName\tVEL_PULSE\tweapons\\VELBEAMS.TDF\t<base>\t"
+                 "Weapon \"VEL_PULSE\" in weapons\\VELBEAMS.TDF of <base> repeats the weapon of that name in "
+                 "weapons\\GHOST.TDF" +
+                 used +
+                 "Duplicate weapon ID\tVEL_PULSE\tID\t41\tweapons\\VELBEAMS.TDF\t<base>\t"
+                 "Weapon \"VEL_PULSE\" in weapons\\VELBEAMS.TDF of <base> has the same ID 41 as weapon "
+                 "\"VEL_SHARD\" in weapons\\GHOST.TDF" +
+                 above +
+                 "Unknown unit\tMENUENTRY1\tUnitName\tVELWRAITH\tdownload\\VELGHOST.TDF\t<patch>\t"
+                 "Build menu \"MENUENTRY1\": UnitName names the unit \"VELWRAITH\", which no opened archive "
+                 "defines.\n"
+                 "Unknown corpse\tvelscout_dead\tfeaturedead\tvelscout_heap\tfeatures\\corpses\\GHOST.TDF\t<patch>\t"
+                 "Corpse \"velscout_dead\": featuredead names the corpse \"velscout_heap\", which no opened "
+                 "archive defines.\n"
+                 "Duplicate name\tVELSCOUT_DEAD\tSName\tVELSCOUT_DEAD\tfeatures\\corpses\\VELDEAD.TDF\t<base>\t"
+                 "Corpse \"VELSCOUT_DEAD\" in features\\corpses\\VELDEAD.TDF of <base> repeats the corpse of "
+                 "that name in features\\corpses\\GHOST.TDF" +
+                 used,
+             {{"<base>", base}, {"<patch>", patch}}));
 }
 
 // The same mod with its lines ending in LF alone, or in CR alone: every key is read, so
@@ -131,7 +137,8 @@ void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.Name; }
 
 std::string GhostTsv(const std::string& e) {
   return TsvHeader + "Unknown weapon\tVELGHOST\tWeapon1\tVel \"Nope\", Mk2" + e + "\tunits\\VELGHOST.FBI\t<ghost>\t" +
-         "Unit \"VELGHOST\": Weapon1 names the weapon \"Vel \"Nope\", Mk2" + e + "\", which no opened archive defines.\n";
+         "Unit \"VELGHOST\": Weapon1 names the weapon \"Vel \"Nope\", Mk2" + e +
+         "\", which no opened archive defines.\n";
 }
 
 const std::vector<FormatCase> FormatCases = {

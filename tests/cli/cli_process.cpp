@@ -133,8 +133,8 @@ ProgramCopy::ProgramCopy() {
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder for the program's copy");
   folder_ = pattern;
   path_ = (fs::path(folder_) / "marrowick-cli").string();
-  const auto everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec;
+  const auto everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
   fs::permissions(folder_, everyone);
   fs::copy_file(MARROWICK_CLI, path_);
   fs::permissions(path_, everyone);

@@ -42,7 +42,7 @@ void CliTest::TearDown() {
 }
 
 std::string CliTest::PackFolder(const std::filesystem::path& folder, const std::string& archiveName,
-                          const std::vector<std::string>& options) const {
+                                const std::vector<std::string>& options) const {
   const std::string archive = Scratch(archiveName).string();
   std::vector<std::string> args{"pack", folder.string(), archive};
   args.insert(args.end(), options.begin(), options.end());

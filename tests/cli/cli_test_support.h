@@ -33,7 +33,7 @@ class CliTest : public ::testing::Test {
 
   // Packs folder into Scratch(archiveName) with the program; the test fails when that does.
   std::string PackFolder(const std::filesystem::path& folder, const std::string& archiveName,
-                   const std::vector<std::string>& options = {}) const;
+                         const std::vector<std::string>& options = {}) const;
 
   // A copy of every file below folder in Scratch(name), with each CR LF turned into
   // lineEnd: a mod as version control or a Linux editor keeps it.

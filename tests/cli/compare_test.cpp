@@ -37,7 +37,7 @@ std::string LinesStartingWith(const std::string& text, const std::vector<std::st
 
 struct CompareCase {
   std::string name;
-  std::vector<std::string> options;  // after "compare BASE PATCH"
+  std::vector<std::string> options;   // after "compare BASE PATCH"
   std::vector<std::string> prefixes;  // the lines looked at
   std::string expected;
 };
@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Key", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage", "SightDistance"},
                     "Key\tDiffers\tVELSCOUT (base.ufo)\tVelScout (patch.ufo)\n"
                     "UnitName\tno\tVELSCOUT\tVelScout\n"
-                    "Name\tyes\tWayfinder\t\xC3\x89" "claireur\n"
+                    "Name\tyes\tWayfinder\t\xC3\x89"
+                    "claireur\n"
                     "Side\tno\tVEL\tVEL\n"
                     "BuildCostMetal\tyes\t44\t50 (+6, +14%)\n"
                     "MaxDamage\tyes\t310\t280 (-30, -9.7%)\n"
@@ -104,10 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "MaxDamage\tyes\t1450.5\t900 (-550.5, -38%)\n"},
         CompareCase{"OnlyTheKeysThatDiffer",
                     {"--differing", "--every-copy", "--table", "units", "VELSCOUT"},
-                    {"Key", "UnitNumber", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage",
-                     "SightDistance", "UnPackedFile"},
+                    {"Key", "UnitNumber", "UnitName", "Name\t", "Side", "BuildCostMetal", "MaxDamage", "SightDistance",
+                     "UnPackedFile"},
                     "Key\tDiffers\tVELSCOUT (base.ufo)\tVelScout (patch.ufo)\n"
-                    "Name\tyes\tWayfinder\t\xC3\x89" "claireur\n"
+                    "Name\tyes\tWayfinder\t\xC3\x89"
+                    "claireur\n"
                     "BuildCostMetal\tyes\t44\t50 (+6, +14%)\n"
                     "MaxDamage\tyes\t310\t280 (-30, -9.7%)\n"
                     "SightDistance\tyes\t560\t\n"},
@@ -115,15 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"TheBytesAsTheyAre",
                     {"--table", "units", "VELSCOUT", "--every-copy", "--bytes"},
                     {"Name\t"},
-                    "Name\tyes\tWayfinder\t\xC9" "claireur\n"},
+                    "Name\tyes\tWayfinder\t\xC9"
+                    "claireur\n"},
         // A weapon that the patch defines twice: each section is a definition.
-        CompareCase{"SectionsOfOneFile",
-                    {"--table", "weapons", "VEL_PULSE", "--every-copy", "--format", "csv"},
-                    {"\xEF\xBB\xBFKey", "Name,", "Range"},
-                    "\xEF\xBB\xBFKey,Differs,VEL_PULSE (base.ufo),\"VEL_PULSE (patch.ufo: weapons\\VELBEAMS.TDF, section 1)\","
-                    "\"vel_pulse (patch.ufo: weapons\\VELBEAMS.TDF, section 2)\"\r\n"
-                    "Name,yes,Pulse Emitter,Pulse Emitter,Pulse Emitter Mk2\r\n"
-                    "Range,yes,380,\"400 (+20, +5.3%)\",\"420 (+40, +11%)\"\r\n"},
+        CompareCase{
+            "SectionsOfOneFile",
+            {"--table", "weapons", "VEL_PULSE", "--every-copy", "--format", "csv"},
+            {"\xEF\xBB\xBFKey", "Name,", "Range"},
+            "\xEF\xBB\xBFKey,Differs,VEL_PULSE (base.ufo),\"VEL_PULSE (patch.ufo: weapons\\VELBEAMS.TDF, section 1)\","
+            "\"vel_pulse (patch.ufo: weapons\\VELBEAMS.TDF, section 2)\"\r\n"
+            "Name,yes,Pulse Emitter,Pulse Emitter,Pulse Emitter Mk2\r\n"
+            "Range,yes,380,\"400 (+20, +5.3%)\",\"420 (+40, +11%)\"\r\n"},
         CompareCase{"Json",
                     {"--table", "weapons", "VEL_LANCE", "vel_pulse", "--differing", "--every-copy", "--format", "json"},
                     {"{\"Key\":\"Range\"", "{\"Key\":\"default\""},
@@ -175,18 +179,29 @@ TEST_P(CompareMistake, EndsWithAMessageThatNamesTheMistake) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareMistake,
     ::testing::Values(
-        MistakeCase{"UnknownNames", {"--table", "units", "VELSCOUT", "VELNOPE", "velgone"}, 1,
+        MistakeCase{"UnknownNames",
+                    {"--table", "units", "VELSCOUT", "VELNOPE", "velgone"},
+                    1,
                     "marrowick-cli: no definition in the units table is named 'VELNOPE', 'velgone'\n"},
-        MistakeCase{"OneDefinition", {"--table", "units", "VELWARDN"}, 2,
+        MistakeCase{"OneDefinition",
+                    {"--table", "units", "VELWARDN"},
+                    2,
                     "marrowick-cli: compare: the names given match 1 definition; compare takes 2 to 8 definitions\n"},
-        MistakeCase{"NoNames", {"--table", "units"}, 2,
+        MistakeCase{"NoNames",
+                    {"--table", "units"},
+                    2,
                     "marrowick-cli: compare: name the definitions to compare after --table TABLE\n"},
         MistakeCase{"NoTable", {"VELSCOUT"}, 2, "marrowick-cli: compare: --table is required\n"},
-        MistakeCase{"UnknownTable", {"--table", "unit", "VELSCOUT"}, 2,
+        MistakeCase{"UnknownTable",
+                    {"--table", "unit", "VELSCOUT"},
+                    2,
                     "marrowick-cli: compare: --table: unit not in {units,weapons,download,corpses}\n"},
         // Operands after "--" are archives again, whatever they are called.
-        MistakeCase{"NameAfterTheOptionsEnd", {"--every-copy", "--table", "units", "VELSCOUT", "--", "VELWARDN"}, 1,
-                    "marrowick-cli: Could not open VELWARDN: the file does not exist\n", true}),
+        MistakeCase{"NameAfterTheOptionsEnd",
+                    {"--every-copy", "--table", "units", "VELSCOUT", "--", "VELWARDN"},
+                    1,
+                    "marrowick-cli: Could not open VELWARDN: the file does not exist\n",
+                    true}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(BalanceArchives, CompareTakesNoMoreThanEightDefinitions) {

@@ -59,8 +59,8 @@ class Computed : public CliTest {
 
 struct ListCase {
   std::string name;
-  std::vector<std::string> options;   // after "list ARCHIVES"
-  std::vector<std::size_t> columns;   // the columns looked at
+  std::vector<std::string> options;  // after "list ARCHIVES"
+  std::vector<std::size_t> columns;  // the columns looked at
   Table expected;
 };
 
@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"AtAnotherBuildPower",
                  {"--keys", "@BuildSeconds", "--build-power", "250"},
                  {1, First},
-                 {{"UnitName", "@BuildSeconds"}, {"VELSCOUT", "7.2"}, {"VELWARDN", "24.4"}, {"VELSPIRE", "2"},
+                 {{"UnitName", "@BuildSeconds"},
+                  {"VELSCOUT", "7.2"},
+                  {"VELWARDN", "24.4"},
+                  {"VELSPIRE", "2"},
                   {"VELSPIRE", "29.2"}}},
         // After --keys, in the order given; a key beyond the table's columns, and a
         // formula that uses another.
@@ -121,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"SortedByAFormula",
                  {"--column", "@Eff=MaxDamage/BuildCostMetal", "--sort", "@eff", "--numeric"},
                  {1, First},
-                 {{"UnitName", "@Eff"}, {"VELSPIRE", "6"}, {"VELWARDN", "7.26"}, {"VELSCOUT", "8"},
-                  {"VELSPIRE", ""}}},
+                 {{"UnitName", "@Eff"}, {"VELSPIRE", "6"}, {"VELWARDN", "7.26"}, {"VELSCOUT", "8"}, {"VELSPIRE", ""}}},
         // 100 for the base's VEL_PULSE, which the patch's hides; VEL_BLAST has no ID.
         ListCase{"TheWeapons",
                  {"--table", "weapons", "--keys", "@DPS", "--column", "@PerRange = @DPS / range"},
@@ -169,17 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"compare", "missing.ufo", "--column", "@Eff = MaxDamage *", "--table", "units", "A", "B"},
                     "compare: --column: expected a number, a key, '@Name', min, max or '(' at 19 in "
                     "'@Eff = MaxDamage *'"},
-        RefusedCase{"NoName", {"plot", "missing.ufo", "--column", "Eff=1"},
+        RefusedCase{"NoName",
+                    {"plot", "missing.ufo", "--column", "Eff=1"},
                     "plot: --column: expected '@' and the column's name at 1 in 'Eff=1'"},
-        RefusedCase{"ABuiltInName", {"list", "missing.ufo", "--column", "@DPS=1"},
+        RefusedCase{"ABuiltInName",
+                    {"list", "missing.ufo", "--column", "@DPS=1"},
                     "list: --column: @DPS is the name of a built-in column; choose another name"},
-        RefusedCase{"ACircle", {"list", "missing.ufo", "--column", "@A=@B", "--column", "@B=@A"},
+        RefusedCase{"ACircle",
+                    {"list", "missing.ufo", "--column", "@A=@B", "--column", "@B=@A"},
                     "list: --column: @A uses @B, @B uses @A: a computed column cannot be worked out from itself"},
-        RefusedCase{"ABuildPowerOfZero", {"list", "missing.ufo", "--build-power", "0"},
+        RefusedCase{"ABuildPowerOfZero",
+                    {"list", "missing.ufo", "--build-power", "0"},
                     "list: --build-power: the build power must be a number above 0, not 0"},
-        RefusedCase{"ABuildPowerThatIsNoNumber", {"list", "missing.ufo", "--build-power", "fast"},
+        RefusedCase{"ABuildPowerThatIsNoNumber",
+                    {"list", "missing.ufo", "--build-power", "fast"},
                     "list: --build-power: the build power must be a number above 0, not 'fast'"},
-        RefusedCase{"SettingAComputedColumn", {"set", "missing.ufo", "@DPS*=2"},
+        RefusedCase{"SettingAComputedColumn",
+                    {"set", "missing.ufo", "@DPS*=2"},
                     "set: @DPS*=2: @DPS is computed from other keys, not a value in the file"}),
     [](const auto& test) { return test.param.name; });
 

@@ -75,8 +75,11 @@ TEST_F(Diff, ValuesDefinitionsAndFilesInEveryFormat) {
               "units\tadded\tVELNEW\t\t\t\tunits\\VELNEW.FBI\n"
               "weapons\tchanged\tGUN_A\tdefault\t12\t14\tweapons\\GUNS.TDF\n"
               "weapons\tchanged\tGUN_A\tDAMAGE.default\t12\t14\tweapons\\GUNS.TDF\n"
-              "files\tadded\tanims\\VELNEW.bin\t\t\t" + Hash(std::string("\x01\x02\x03", 3)) + "\tanims\\VELNEW.bin\n"
-              "files\tchanged\tdocs\\README.TXT\t\t" + Hash(readme_) + "\t" + Hash(newReadme_) + "\tdocs\\README.TXT\n");
+              "files\tadded\tanims\\VELNEW.bin\t\t\t" +
+                  Hash(std::string("\x01\x02\x03", 3)) +
+                  "\tanims\\VELNEW.bin\n"
+                  "files\tchanged\tdocs\\README.TXT\t\t" +
+                  Hash(readme_) + "\t" + Hash(newReadme_) + "\tdocs\\README.TXT\n");
 
     run = RunCli({"diff", older_, newer_, "--format", "markdown"});
     EXPECT_EQ(run.ExitCode, 1);
@@ -112,9 +115,10 @@ TEST_F(Diff, ValuesDefinitionsAndFilesInEveryFormat) {
     EXPECT_EQ(run.Out, "[]\n");
     run = RunCli({"diff", older_, newer_, "--format", "json", "--table", "units"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Out.find("{\"Table\":\"units\",\"Change\":\"removed\",\"Definition\":\"Gamma\",\"Key\":\"\",\"Old\":\"\","
-                           "\"New\":\"\",\"File\":\"units\\\\GAMMA.FBI\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        run.Out.find("{\"Table\":\"units\",\"Change\":\"removed\",\"Definition\":\"Gamma\",\"Key\":\"\",\"Old\":\"\","
+                     "\"New\":\"\",\"File\":\"units\\\\GAMMA.FBI\"}"),
+        std::string::npos)
         << run.Out;
   }
 }
@@ -155,8 +159,9 @@ TEST_F(Diff, EndsWithThreeWhenSomethingCannotBeRead) {
   EXPECT_NE(run.Err.find(damaged.string() + ": anims\\BAD.bin: cannot be read, so whether it changed is not known: "),
             std::string::npos)
       << run.Err;
-  EXPECT_EQ(run.Out, "Table\tChange\tDefinition\tKey\tOld\tNew\tFile\n"
-                     "units\tchanged\tGOOD\tUnitNumber\t2\t1\tunits\\GOOD.FBI\n");
+  EXPECT_EQ(run.Out,
+            "Table\tChange\tDefinition\tKey\tOld\tNew\tFile\n"
+            "units\tchanged\tGOOD\tUnitNumber\t2\t1\tunits\\GOOD.FBI\n");
 
   run = RunCli({"diff", archive, archive}, "/dev/full");
   EXPECT_EQ(run.ExitCode, 3);

@@ -93,7 +93,8 @@ TEST_F(Duplicate, AWeaponGetsTheLowestFreeIdInItsOwnFile) {
   const std::map<std::string, ReadEntry> after = Entries(mod_);
   ExpectKept(mod, after, {"weapons\\GUNS.TDF"});
   const std::string& old = mod.at("weapons\\GUNS.TDF").Content;
-  EXPECT_EQ(after.at("weapons\\GUNS.TDF").Content, old + "[GUN_C]\r\n\t{\r\n\tID=2;\r\n\tname=Bolter;\r\n\tdefault=30;\r\n\t}\r\n");
+  EXPECT_EQ(after.at("weapons\\GUNS.TDF").Content,
+            old + "[GUN_C]\r\n\t{\r\n\tID=2;\r\n\tname=Bolter;\r\n\tdefault=30;\r\n\t}\r\n");
   const std::string listed = RunCli({"list", mod_, "--table", "weapons"}).Out;
   EXPECT_NE(listed.find("\n2\tGUN_C\tBolter\t"), std::string::npos) << listed;
 }

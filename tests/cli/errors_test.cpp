@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ExtractMissing", Problem::MissingFile, {"extract", "ARCHIVE", "OUT"}, 1, Missing},
         ErrorCase{"LsNotAnArchive", Problem::NotAnArchive, {"ls", "ARCHIVE"}, 1, NotArchive},
         ErrorCase{"CatNotAnArchive", Problem::NotAnArchive, {"cat", "ARCHIVE", "units\\GOOD.FBI"}, 1, NotArchive},
-        ErrorCase{"ListNotAnArchive", Problem::NotAnArchive, {"list", "ARCHIVE", "--format", "json"}, 1, NotArchive,
-                  "[]\n"},
+        ErrorCase{
+            "ListNotAnArchive", Problem::NotAnArchive, {"list", "ARCHIVE", "--format", "json"}, 1, NotArchive, "[]\n"},
         ErrorCase{"ExtractNotAnArchive", Problem::NotAnArchive, {"extract", "ARCHIVE", "OUT"}, 1, NotArchive},
         ErrorCase{"LsEmpty", Problem::EmptyFile, {"ls", "ARCHIVE"}, 1, Empty},
         ErrorCase{"ListEmpty", Problem::EmptyFile, {"list", "ARCHIVE", "--format", "json"}, 1, Empty, "[]\n"},

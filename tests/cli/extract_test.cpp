@@ -52,7 +52,8 @@ TEST_F(Extract, SkipsAndReportsEveryEntryWhosePathLeadsOutOfTheFolder) {
     EXPECT_NE(run.Err.find("marrowick-cli: " + archive.string() + ": " + skipped +
                            ": skipped, its path would lead out of " + out.string() + "\n"),
               std::string::npos)
-        << skipped << " in:\n" << run.Err;
+        << skipped << " in:\n"
+        << run.Err;
   }
   EXPECT_EQ(ReadFileBytes(out / "good.txt"), "kept\r\n");
   EXPECT_EQ(ReadFileBytes(out / "sub" / "fine.txt"), "also kept\r\n");
@@ -70,7 +71,8 @@ TEST_F(Extract, WritesNothingFromAnArchiveWithADamagedEntry) {
                           }));
   const CliRun run = RunCli({"extract", archive.string(), Scratch("out").string()});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, "marrowick-cli: " + archive.string() + ": units\\BAD.FBI: chunk 0: chunk checksum does not match\n");
+  EXPECT_EQ(run.Err,
+            "marrowick-cli: " + archive.string() + ": units\\BAD.FBI: chunk 0: chunk checksum does not match\n");
   EXPECT_FALSE(fs::exists(Scratch("out")));
 }
 
@@ -115,8 +117,8 @@ TEST_F(Extract, NeverWritesThroughAFolderLinkInsideTheFolder) {
   const std::string units = (out / "units").string();
   const std::string scout = units + "/VELSCOUT.FBI";
   EXPECT_EQ(run.Err, "marrowick-cli: " + units + ": could not be written (cannot create " + units +
-                         ": units is a symbolic link, which extraction does not follow)\n" + "marrowick-cli: " +
-                         scout + ": could not be written (cannot create " + scout +
+                         ": units is a symbolic link, which extraction does not follow)\n" + "marrowick-cli: " + scout +
+                         ": could not be written (cannot create " + scout +
                          ": units is a symbolic link, which extraction does not follow)\n");
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_EQ(ReadFileBytes(out / "weapons" / "VEL_PULSE.TDF"), "[VEL_PULSE]\r\n");

@@ -20,7 +20,9 @@ using fixtures::ReadEntry;
 
 const std::string NewUnit = "[UNITINFO]\r\n{\r\n\tUnitName=VELNEW;\r\n\tUnitNumber=44;\r\n}\r\n";
 
-std::vector<ReadEntry> ReadBack(const std::string& archive) { return fixtures::ReadIndependently(ReadFileBytes(archive)); }
+std::vector<ReadEntry> ReadBack(const std::string& archive) {
+  return fixtures::ReadIndependently(ReadFileBytes(archive));
+}
 
 std::string Hash(const std::string& bytes) { return archive::ContentHashOf(std::as_bytes(std::span(bytes))).Hex(); }
 
@@ -69,9 +71,9 @@ TEST_F(FileChanges, EachCommandIsOneRewriteThatKeepsTheOtherEntries) {
   ASSERT_EQ(RunCli({"mv", archive_, "units/beta.fbi", "units/VELBETA.FBI"}).ExitCode, 0);
   ASSERT_EQ(RunCli({"mkdir", archive_, "sounds/vel"}).ExitCode, 0);
 
-  ExpectEntries({"download\\", "download\\MENU.TDF", "features\\", "units\\", "units\\ALPHA.FBI",
-                 "units\\VELBETA.FBI", "units\\NONUMBER.FBI", "units\\VELNEW.FBI", "weapons\\", "weapons\\GUNS.TDF",
-                 "corpses\\", "corpses\\WRECKS.TDF", "sounds\\", "sounds\\vel\\"},
+  ExpectEntries({"download\\", "download\\MENU.TDF", "features\\", "units\\", "units\\ALPHA.FBI", "units\\VELBETA.FBI",
+                 "units\\NONUMBER.FBI", "units\\VELNEW.FBI", "weapons\\", "weapons\\GUNS.TDF", "corpses\\",
+                 "corpses\\WRECKS.TDF", "sounds\\", "sounds\\vel\\"},
                 {"units\\ALPHA.FBI", "units\\VELNEW.FBI"},
                 {{"units\\VELBETA.FBI", "units\\beta.fbi"}, {"corpses\\WRECKS.TDF", "features\\corpses\\WRECKS.TDF"}});
 }
@@ -90,7 +92,8 @@ class FileChangeRefused : public FileChanges, public ::testing::WithParamInterfa
 
 std::string Filled(std::string text, const std::string& archive, const std::string& file) {
   for (const auto& [placeholder, value] : {std::pair<std::string, std::string>{"{new}", file}, {"{}", archive}})
-    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, placeholder.size(), value);
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+      text.replace(at, placeholder.size(), value);
   return text;
 }
 
@@ -141,9 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"MakeAFolderWithAnEmptyName",
                 {"mkdir", "{}", "sounds//vel"},
                 "{}: the path \"sounds\\\\vel\" has an empty name; nothing was written\n"},
-        Refused{"NoArchive",
-                {"rm", "{}.missing", "units"},
-                "cannot open {}.missing: No such file or directory\n"},
+        Refused{"NoArchive", {"rm", "{}.missing", "units"}, "cannot open {}.missing: No such file or directory\n"},
         Refused{"IfUnchangedWithoutReplace",
                 {"add", "{}", "units/ALPHA.FBI", "{new}", "--if-unchanged", "0123456789abcdef"},
                 "add: --if-unchanged goes with --replace; without it, add writes only where no entry has PATH\n"
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                 2},
         Refused{"IfUnchangedOfTwoPaths",
                 {"rm", "{}", "docs", "units", "--if-unchanged", "0123456789abcdef"},
-                "rm: --if-unchanged goes with one PATH, the file it is the hash of\nTry 'marrowick-cli --help'.\n", 2},
+                "rm: --if-unchanged goes with one PATH, the file it is the hash of\nTry 'marrowick-cli --help'.\n",
+                2},
         Refused{"IfUnchangedNoHash",
                 {"rm", "{}", "docs", "--if-unchanged", "none"},
                 "rm: --if-unchanged: 'none' is not a content hash (16 hexadecimal digits, as ls --hash prints "
@@ -222,8 +224,9 @@ TEST_F(FileChanges, KeepsAnEntryThatCannotBeReadAndNamesIt) {
   const CliRun run = RunCli({"mv", damaged.string(), "units", "defs"});
 
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, "marrowick-cli: " + damaged.string() +
-                         ": defs\\BAD.FBI: kept unchanged, it cannot be read: chunk 0: chunk checksum does not match\n");
+  EXPECT_EQ(run.Err,
+            "marrowick-cli: " + damaged.string() +
+                ": defs\\BAD.FBI: kept unchanged, it cannot be read: chunk 0: chunk checksum does not match\n");
   EXPECT_EQ(RunCli({"ls", damaged.string()}).Out, "d\t0\tdefs\nf\t15\tdefs\\GOOD.FBI\nf\t15\tdefs\\BAD.FBI\n");
 }
 

@@ -15,8 +15,9 @@ namespace {
 // CR alone; a unit without UnitNumber; two corpses folders, each level in other case.
 const std::string Scout =
     "// the scout\r\n[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tmaxdamage=310; // hp\r\n}\r\n";
-const std::string Warden = "[UNITINFO]\n{\n\tUnitName=VELWARDN;\n\tUnitNumber=102;\n\tName=P\xE2le Rat;\n"
-                           "\tMaxDamage = 1450 ;\n}\n";
+const std::string Warden =
+    "[UNITINFO]\n{\n\tUnitName=VELWARDN;\n\tUnitNumber=102;\n\tName=P\xE2le Rat;\n"
+    "\tMaxDamage = 1450 ;\n}\n";
 const std::string Rat = "[UNITINFO]\r{\r\tUnitName=VELRAT;\r\tUnitNumber=103;\r\tMaxDamage=90;\r}\r";
 const std::string Ghost = "[UNITINFO]\r\n{\r\n\tUnitName=VELGHOST;\r\n\tMaxDamage=1;\r\n}\r\n";
 const std::string ScoutDead = "[VELSCOUT_DEAD]\r\n{\r\n\tdescription=Scout wreck;\r\n}\r\n";
@@ -62,8 +63,9 @@ TEST_F(FolderCase, SetChangesEachFileInItsFolder) {
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   const CliRun rat = RunCli({"set", archive_, "--filter", "UnitName=VELRAT", "MaxDamage+=1"});
   EXPECT_EQ(rat.ExitCode, 0) << rat.Err;
-  EXPECT_EQ(RunCli({"cat", archive_, "units/VELSCOUT.FBI"}).Out,
-            "// the scout\r\n[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tmaxdamage=311; // hp\r\n}\r\n");
+  EXPECT_EQ(
+      RunCli({"cat", archive_, "units/VELSCOUT.FBI"}).Out,
+      "// the scout\r\n[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tmaxdamage=311; // hp\r\n}\r\n");
   EXPECT_EQ(RunCli({"cat", archive_, "UNITS/VELWARDN.FBI"}).Out,
             "[UNITINFO]\n{\n\tUnitName=VELWARDN;\n\tUnitNumber=102;\n\tName=P\xE2le Rat;\n\tMaxDamage = 1451 ;\n}\n");
   EXPECT_EQ(RunCli({"cat", archive_, "UNITS/velscout.fbi"}).Out,
@@ -78,11 +80,13 @@ TEST_F(FolderCase, SetChangesEachFileInItsFolder) {
 TEST_F(FolderCase, CheckReportsTwoFilesOfOnePathToTheGame) {
   const CliRun run = RunCli({"check", archive_});
   EXPECT_EQ(run.ExitCode, 3) << run.Err;
-  EXPECT_NE(run.Out.find("Duplicate path\tVELRAT\tUnPackedFile\tUNITS\\velscout.fbi\tUNITS\\velscout.fbi\t" + archive_ +
-                         "\tFile UNITS\\velscout.fbi has the path of units\\VELSCOUT.FBI in other letter case, both of " +
-                         archive_ + "; the game, which reads paths without regard to letter case, reads only one of "
-                                    "them.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.Out.find("Duplicate path\tVELRAT\tUnPackedFile\tUNITS\\velscout.fbi\tUNITS\\velscout.fbi\t" + archive_ +
+                   "\tFile UNITS\\velscout.fbi has the path of units\\VELSCOUT.FBI in other letter case, both of " +
+                   archive_ +
+                   "; the game, which reads paths without regard to letter case, reads only one of "
+                   "them.\n"),
+      std::string::npos)
       << run.Out;
   EXPECT_EQ(run.Out.find("Duplicate path\tVELWARDN"), std::string::npos) << run.Out;
 }

@@ -10,8 +10,8 @@ namespace marrowick::clitest {
 struct HandMadeEntry {
   std::vector<std::string> Levels;  // the path, one name a level; any bytes
   bool IsDirectory = false;
-  std::string Content;              // files only
-  bool DamagedChecksum = false;     // files only: one LZ77 chunk whose checksum is off by one
+  std::string Content;           // files only
+  bool DamagedChecksum = false;  // files only: one LZ77 chunk whose checksum is off by one
 };
 
 // A version-1 archive without obfuscation. Directories named by a file's levels are

@@ -51,7 +51,8 @@ std::vector<std::vector<std::string>> ColumnsFrom(const std::string& tsv, std::s
     const std::vector<std::string> cells = Cells(line);
     const std::size_t first = std::min(from, cells.size());
     const std::size_t last = std::min(count == std::string::npos ? cells.size() : first + count, cells.size());
-    table.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(first), cells.begin() + static_cast<std::ptrdiff_t>(last));
+    table.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(first),
+                       cells.begin() + static_cast<std::ptrdiff_t>(last));
   }
   return table;
 }
@@ -68,9 +69,9 @@ class Keys : public CliTest {
 
 struct ListCase {
   std::string name;
-  std::vector<std::string> options;  // after "list ARCHIVE"
-  std::size_t from;                  // the first column looked at
-  Table expected;                    // the header and rows from that column on
+  std::vector<std::string> options;       // after "list ARCHIVE"
+  std::size_t from;                       // the first column looked at
+  Table expected;                         // the header and rows from that column on
   std::size_t count = std::string::npos;  // how many columns are looked at; all without
 };
 
@@ -100,16 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"EveryKey",
                  {"--every-key"},
                  UnitColumns,
-                 {{"MaxVelocity", "CanFly", "TurnRate", "Acceleration", "MovementClass", "SOUNDS.select",
-                   "EnergyMake"},
+                 {{"MaxVelocity", "CanFly", "TurnRate", "Acceleration", "MovementClass", "SOUNDS.select", "EnergyMake"},
                   {"2.4", "", "620", "0.12", "VEL_WALKER", "vscout1", ""},
                   {"1.1", "", "300", "", "", "", "2.5"},
                   {"6.8", "1", "", "", "", "", ""}}},
         ListCase{"EveryKeyOfEveryDefinition",
                  {"--every-key", "--all", "--keys", "TurnRate"},
                  UnitColumns,
-                 {{"TurnRate", "MaxVelocity", "CloakCost", "CanFly", "Acceleration", "MovementClass",
-                   "SOUNDS.select", "EnergyMake"},
+                 {{"TurnRate", "MaxVelocity", "CloakCost", "CanFly", "Acceleration", "MovementClass", "SOUNDS.select",
+                   "EnergyMake"},
                   {"", "3", "40", "", "", "", "", ""},
                   {"620", "2.4", "", "", "0.12", "VEL_WALKER", "vscout1", ""},
                   {"300", "1.1", "", "", "", "", "", "2.5"},
@@ -141,9 +141,13 @@ TEST_F(Keys, AFilterOrSortOnAKeyPrintsWhatAPlainListPrints) {
 }
 
 TEST_F(Keys, JsonKeysEachRowByTheKeysAskedForToo) {
-  const CliRun run = RunCli({"list", Archive(), "--keys", "CanFly", "--filter", "UnitName=VELHAWK", "--format", "json"});
+  const CliRun run =
+      RunCli({"list", Archive(), "--keys", "CanFly", "--filter", "UnitName=VELHAWK", "--format", "json"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_NE(run.Out.find(R"("Name":"Faucon )" "\xC3\xA9l\xC3\xA9gant\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(R"("Name":"Faucon )"
+                         "\xC3\xA9l\xC3\xA9gant\""),
+            std::string::npos)
+      << run.Out;
   EXPECT_NE(run.Out.find(R"("PFileSize":"174","CanFly":"1","hiddenBy":null})"), std::string::npos) << run.Out;
 }
 
@@ -170,20 +174,25 @@ TEST_P(KeyMistake, EndsWithCodeTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyMistake,
-    ::testing::Values(
-        MistakeCase{"Sort", {"list", "ARCHIVE", "--sort", "MaxVelocty"},
-                    "marrowick-cli: list: the units table has no column 'MaxVelocty'"},
-        MistakeCase{"Keys", {"list", "ARCHIVE", "--keys", "TurnRate,Rnage"},
-                    "marrowick-cli: list: --keys: the units table has no column 'Rnage'"},
-        MistakeCase{"Filter", {"list", "ARCHIVE", "--filter", "Rnage>1 TurnRate>1"},
-                    "marrowick-cli: list: --filter: unknown column 'Rnage' in 'Rnage>1'"},
-        // A key of one table is no key of another.
-        MistakeCase{"AKeyOfAnotherTable", {"list", "ARCHIVE", "--table", "weapons", "--keys", "MaxVelocity"},
-                    "marrowick-cli: list: --keys: the weapons table has no column 'MaxVelocity'"},
-        MistakeCase{"PlotAxis", {"plot", "ARCHIVE", "--x", "MaxVelocty"},
-                    "marrowick-cli: plot: --x: the units table has no column 'MaxVelocty'"},
-        MistakeCase{"CompareKeys", {"compare", "ARCHIVE", "--keys", "Rnage", "--table", "units", "VELSCOUT", "VELHAWK"},
-                    "marrowick-cli: compare: --keys: the units table has no column 'Rnage'"}),
+    ::testing::Values(MistakeCase{"Sort",
+                                  {"list", "ARCHIVE", "--sort", "MaxVelocty"},
+                                  "marrowick-cli: list: the units table has no column 'MaxVelocty'"},
+                      MistakeCase{"Keys",
+                                  {"list", "ARCHIVE", "--keys", "TurnRate,Rnage"},
+                                  "marrowick-cli: list: --keys: the units table has no column 'Rnage'"},
+                      MistakeCase{"Filter",
+                                  {"list", "ARCHIVE", "--filter", "Rnage>1 TurnRate>1"},
+                                  "marrowick-cli: list: --filter: unknown column 'Rnage' in 'Rnage>1'"},
+                      // A key of one table is no key of another.
+                      MistakeCase{"AKeyOfAnotherTable",
+                                  {"list", "ARCHIVE", "--table", "weapons", "--keys", "MaxVelocity"},
+                                  "marrowick-cli: list: --keys: the weapons table has no column 'MaxVelocity'"},
+                      MistakeCase{"PlotAxis",
+                                  {"plot", "ARCHIVE", "--x", "MaxVelocty"},
+                                  "marrowick-cli: plot: --x: the units table has no column 'MaxVelocty'"},
+                      MistakeCase{"CompareKeys",
+                                  {"compare", "ARCHIVE", "--keys", "Rnage", "--table", "units", "VELSCOUT", "VELHAWK"},
+                                  "marrowick-cli: compare: --keys: the units table has no column 'Rnage'"}),
     [](const auto& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------
@@ -234,12 +243,9 @@ TEST_F(Keys, ComparesTheKeysAskedFor) {
             std::vector<std::string>{"TurnRate\tyes\t620\t300 (-320, -52%)"});
 
   const std::vector<std::string> every = linesOf({"--every-key", "--differing"});
-  const std::vector<std::string> expected{"MaxVelocity\tyes\t2.4\t1.1 (-1.3, -54%)",
-                                          "TurnRate\tyes\t620\t300 (-320, -52%)",
-                                          "Acceleration\tyes\t0.12\t",
-                                          "MovementClass\tyes\tVEL_WALKER\t",
-                                          "SOUNDS.select\tyes\tvscout1\t",
-                                          "EnergyMake\tyes\t\t2.5"};
+  const std::vector<std::string> expected{
+      "MaxVelocity\tyes\t2.4\t1.1 (-1.3, -54%)", "TurnRate\tyes\t620\t300 (-320, -52%)", "Acceleration\tyes\t0.12\t",
+      "MovementClass\tyes\tVEL_WALKER\t",        "SOUNDS.select\tyes\tvscout1\t",        "EnergyMake\tyes\t\t2.5"};
   ASSERT_GE(every.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(every.end() - static_cast<std::ptrdiff_t>(expected.size()), every.end()),
             expected);
@@ -266,12 +272,14 @@ TEST_F(Keys, SetChangesADamageTargetInsideItsBlockAndAddsItWhereTheBlockLacksIt)
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out,
             "Definition\tKey\tOld\tNew\tFile\tArchive\n"
-            "VEL_PULSE\tDAMAGE.VTOL\t40\t50\tweapons\\VELBEAMS.TDF\t" + archive + "\n"
-            "VEL_LANCE\tDAMAGE.VTOL\t\t50\tweapons\\VELBEAMS.TDF\t" + archive + "\n");
+            "VEL_PULSE\tDAMAGE.VTOL\t40\t50\tweapons\\VELBEAMS.TDF\t" +
+                archive +
+                "\n"
+                "VEL_LANCE\tDAMAGE.VTOL\t\t50\tweapons\\VELBEAMS.TDF\t" +
+                archive + "\n");
   EXPECT_EQ(RunCli({"cat", archive, "weapons/VELBEAMS.TDF"}).Out,
-            FixtureWith("weapons/VELBEAMS.TDF",
-                        {{"\t\tVTOL=40;\r\n", "\t\tVTOL=50;\r\n"},
-                         {"\t\tVELHAWK=20;\r\n", "\t\tVELHAWK=20;\r\n\t\tVTOL=50;\r\n"}}));
+            FixtureWith("weapons/VELBEAMS.TDF", {{"\t\tVTOL=40;\r\n", "\t\tVTOL=50;\r\n"},
+                                                 {"\t\tVELHAWK=20;\r\n", "\t\tVELHAWK=20;\r\n\t\tVTOL=50;\r\n"}}));
   // As the table now reads it.
   const CliRun listed = RunCli({"list", archive, "--table", "weapons", "--keys", "DAMAGE.VTOL"});
   EXPECT_EQ(ColumnsFrom(listed.Out, WeaponColumns), (Table{{"DAMAGE.VTOL"}, {"50"}, {"50"}}));
@@ -312,8 +320,10 @@ TEST_F(Keys, ApplyBringsBackAnExportOfEveryKey) {
   WriteFileBytes(Scratch("units.csv"), csv);
   const CliRun run = RunCli({"apply", archive, Scratch("units.csv").string()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Out, "Definition\tKey\tOld\tNew\tFile\tArchive\n"
-                     "VELHAWK\tMaxVelocity\t6.8\t7.25\tunits\\VELHAWK.FBI\t" + archive + "\n");
+  EXPECT_EQ(run.Out,
+            "Definition\tKey\tOld\tNew\tFile\tArchive\n"
+            "VELHAWK\tMaxVelocity\t6.8\t7.25\tunits\\VELHAWK.FBI\t" +
+                archive + "\n");
   EXPECT_EQ(RunCli({"cat", archive, "units/VELHAWK.FBI"}).Out,
             FixtureWith("units/VELHAWK.FBI", {{"MaxVelocity=6.8;", "MaxVelocity=7.25;"}}));
 }

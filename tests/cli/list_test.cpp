@@ -49,7 +49,7 @@ std::vector<std::string> ColumnOf(const Rows& rows, const std::string& key) {
 struct FormatCase {
   std::string Name;
   std::vector<std::string> Options;  // --format and --bytes
-  std::string Expected;  // "ARCHIVE" and "SIZE" stand for the archive path and MENU.TDF's size
+  std::string Expected;              // "ARCHIVE" and "SIZE" stand for the archive path and MENU.TDF's size
 };
 
 std::string Filled(std::string text, const std::string& archive, const std::string& size) {
@@ -208,7 +208,8 @@ TEST_F(List, ListsAnArchiveNamedTwiceOnce) {
 // A file that cannot be read costs only itself: every other file and archive is listed,
 // the file is named on standard error, and the command ends with code 1.
 TEST_F(List, ListsEverythingButAFileThatCannotBeRead) {
-  WriteFileBytes(Scratch("bad/units/LONG.FBI"), "UnitName=VELLONG;\r\nUnitNumber=9;\r\nName=" + std::string(70000, 'x'));
+  WriteFileBytes(Scratch("bad/units/LONG.FBI"),
+                 "UnitName=VELLONG;\r\nUnitNumber=9;\r\nName=" + std::string(70000, 'x'));
   WriteFileBytes(Scratch("bad/units/FINE.FBI"), "UnitName=VELFINE;\r\nUnitNumber=8;\r\n");
   const std::string bad = PackFolder(Scratch("bad"), "bad.ufo");
   const std::string good = PackedMod();
@@ -276,7 +277,7 @@ TEST_F(List, TellsWhichArchiveHidesEachRowInJsonOnly) {
                  "[UNITINFO]\r\n{\r\n\tUnitName=VELLONE;\r\n\tUnitNumber=3;\r\n}\r\n");
   WriteFileBytes(Scratch("mod/units/velscout.fbi"),  // the same path, in other letter case
                  "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=5;\r\n}\r\n");
-  WriteFileBytes(Scratch("mod/units/WARDEN2.FBI"),          // the same name in another file
+  WriteFileBytes(Scratch("mod/units/WARDEN2.FBI"),  // the same name in another file
                  "[UNITINFO]\r\n{\r\n\tUnitName=velwardn ;\r\n\tUnitNumber=4;\r\n}\r\n");
   const std::string mod = PackFolder(Scratch("mod"), "mod.ufo");
   const std::string base = PackFolder(Scratch("base"), "base.hpi");

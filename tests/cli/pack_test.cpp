@@ -120,11 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFileBytes(folder / "units" / "UNIT.FBI", "b");
                     },
                     "already in the archive"},
-        FailureCase{"BackslashInAName",
-                    [](const fs::path& folder) { WriteFileBytes(folder / "a\\b.txt", "a"); },
+        FailureCase{"BackslashInAName", [](const fs::path& folder) { WriteFileBytes(folder / "a\\b.txt", "a"); },
                     "cannot hold \"\\\""},
-        FailureCase{"FolderIsAFile", [](const fs::path& folder) { WriteFileBytes(folder, "x"); },
-                    "not a folder"}),
+        FailureCase{"FolderIsAFile", [](const fs::path& folder) { WriteFileBytes(folder, "x"); }, "not a folder"}),
     [](const auto& test) { return test.param.Name; });
 
 TEST_F(Pack, ReportsAnArchiveThatCannotBeWritten) {

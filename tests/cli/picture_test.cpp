@@ -58,8 +58,8 @@ std::vector<std::uint8_t> UnitPixels(std::uint32_t width, std::uint32_t height, 
   std::vector<std::uint8_t> rgb;
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
-      const std::array<std::uint8_t, 3> colour = x == 0 ? std::array<std::uint8_t, 3>{0xFF, 0, 0}
-                                                        : std::array<std::uint8_t, 3>{red, 0x40, 0x80};
+      const std::array<std::uint8_t, 3> colour =
+          x == 0 ? std::array<std::uint8_t, 3>{0xFF, 0, 0} : std::array<std::uint8_t, 3>{red, 0x40, 0x80};
       rgb.insert(rgb.end(), colour.begin(), colour.end());
     }
   }
@@ -130,16 +130,15 @@ TEST_P(PictureRank, ComesFromTheArchiveThatTheGameUses) {
   EXPECT_EQ(RedOf(run.Out), static_cast<int>(10 + GetParam().used));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archives, PictureRank,
-    ::testing::Values(RankCase{"UfoOverHpi", {"base.ufo", "zpatch.hpi"}, 0},
-                      RankCase{"CcxOverUfo", {"base.ccx", "zpatch.ufo"}, 0},
-                      RankCase{"GpOverCcx", {"zbase.ccx", "patch.gp3"}, 1},
-                      RankCase{"KindInAnyLetterCase", {"Base.UFO", "zpatch.HPI"}, 0},
-                      // Of one kind, the later name: "Beta" after "alpha", letter case ignored.
-                      RankCase{"LaterNameOfOneKind", {"Beta.ufo", "alpha.ufo"}, 0},
-                      RankCase{"LaterNameGivenFirst", {"alpha.ufo", "Beta.ufo"}, 1}),
-    [](const ::testing::TestParamInfo<RankCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Archives, PictureRank,
+                         ::testing::Values(RankCase{"UfoOverHpi", {"base.ufo", "zpatch.hpi"}, 0},
+                                           RankCase{"CcxOverUfo", {"base.ccx", "zpatch.ufo"}, 0},
+                                           RankCase{"GpOverCcx", {"zbase.ccx", "patch.gp3"}, 1},
+                                           RankCase{"KindInAnyLetterCase", {"Base.UFO", "zpatch.HPI"}, 0},
+                                           // Of one kind, the later name: "Beta" after "alpha", letter case ignored.
+                                           RankCase{"LaterNameOfOneKind", {"Beta.ufo", "alpha.ufo"}, 0},
+                                           RankCase{"LaterNameGivenFirst", {"alpha.ufo", "Beta.ufo"}, 1}),
+                         [](const ::testing::TestParamInfo<RankCase>& p) { return p.param.name; });
 
 TEST_F(Picture, WithoutThePictureEndsWithAMessageAndWritesNothing) {
   const std::string archive = ArchiveWithPicture("mod.ufo", -1);

@@ -31,8 +31,8 @@ struct PlotCase {
   std::string name;
   std::vector<std::string> options;  // after "plot BASE PATCH"
   int circles;
-  std::vector<std::string> texts;    // each once in the picture
-  std::string err = {};              // what standard error says
+  std::vector<std::string> texts;  // each once in the picture
+  std::string err = {};            // what standard error says
 };
 
 void PrintTo(const PlotCase& c, std::ostream* out) { *out << c.name; }
@@ -65,13 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "<title>VELSCOUT: BuildCostMetal 44, MaxDamage 310, Side VEL</title>",
                   // The patch's scout under its own spelling; each side as its row spells it.
                   "<title>VelScout: BuildCostMetal 50, MaxDamage 280, Side VEL</title>",
-                  "<title>VELWARDN: BuildCostMetal 120, MaxDamage 1450.5, Side vel</title>",
-                  ">VEL (3)</text>", ">3 points; 2 rows left out (1 without a value, 1 not a number)</text>"}},
+                  "<title>VELWARDN: BuildCostMetal 120, MaxDamage 1450.5, Side vel</title>", ">VEL (3)</text>",
+                  ">3 points; 2 rows left out (1 without a value, 1 not a number)</text>"}},
         PlotCase{"FilteredAndColouredByName",
                  {"--filter", "Side=vel MaxDamage<1000", "--color", "name"},
                  2,
-                 {">2 points</text>", ">Name</text>", ">Wayfinder (1)</text>", ">\xC3\x89" "claireur (1)</text>",
-                  "<title>VelScout: BuildCostMetal 50, MaxDamage 280, Name \xC3\x89" "claireur</title>"}},
+                 {">2 points</text>", ">Name</text>", ">Wayfinder (1)</text>",
+                  ">\xC3\x89"
+                  "claireur (1)</text>",
+                  "<title>VelScout: BuildCostMetal 50, MaxDamage 280, Name \xC3\x89"
+                  "claireur</title>"}},
         PlotCase{"ColumnsNamed",
                  {"--x", "maxdamage", "--y=UnitNumber"},
                  4,
@@ -82,17 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{"Weapons",
                  {"--table", "weapons"},
                  2,
-                 {"<title>weapons: default against Range</title>",
-                  "<title>VEL_LANCE: Range 1150, default 380</title>",
+                 {"<title>weapons: default against Range</title>", "<title>VEL_LANCE: Range 1150, default 380</title>",
                   ">2 points; 2 rows left out (2 without a value)</text>"}},
         // A picture without points is written, and standard error says why.
-        PlotCase{"NothingMatches", {"--filter", "UnitNumber>1000"}, 0, {">0 points</text>"},
+        PlotCase{"NothingMatches",
+                 {"--filter", "UnitNumber>1000"},
+                 0,
+                 {">0 points</text>"},
                  "marrowick-cli: plot: no point to draw: no definition of the units table matches --filter\n"},
-        PlotCase{"NoRowHasNumbersInBoth", {"--filter", "UnitName~ARM"}, 0,
+        PlotCase{"NoRowHasNumbersInBoth",
+                 {"--filter", "UnitName~ARM"},
+                 0,
                  {">0 points; 2 rows left out (1 without a value, 1 not a number)</text>"},
                  "marrowick-cli: plot: no point to draw: none of the 2 rows has a number in both BuildCostMetal and "
                  "MaxDamage: 2 rows left out (1 without a value, 1 not a number)\n"},
-        PlotCase{"NoDefinitionsInTheTable", {"--table", "download", "--x", "Menu", "--y", "Button"}, 0,
+        PlotCase{"NoDefinitionsInTheTable",
+                 {"--table", "download", "--x", "Menu", "--y", "Button"},
+                 0,
                  {">0 points</text>"},
                  "marrowick-cli: plot: no point to draw: the download table lists no definition\n"}),
     [](const auto& test) { return test.param.name; });
@@ -137,23 +146,36 @@ TEST_P(PlotMistake, EndsWithAMessageThatNamesTheMistakeAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlotMistake,
     ::testing::Values(
-        PlotMistakeCase{"UnknownColumn", {"--x", "Cost"}, 2, "marrowick-cli: plot: --x: the units table has no column 'Cost'\n"},
-        PlotMistakeCase{"UnknownColourColumn", {"--color", "Colour"}, 2,
+        PlotMistakeCase{
+            "UnknownColumn", {"--x", "Cost"}, 2, "marrowick-cli: plot: --x: the units table has no column 'Cost'\n"},
+        PlotMistakeCase{"UnknownColourColumn",
+                        {"--color", "Colour"},
+                        2,
                         "marrowick-cli: plot: --color: the units table has no column 'Colour'\n"},
-        PlotMistakeCase{"TextColumn", {"--y", "Name"}, 2,
+        PlotMistakeCase{"TextColumn",
+                        {"--y", "Name"},
+                        2,
                         "marrowick-cli: plot: --y: the units table's column 'Name' holds no number in the rows to "
                         "plot\n"},
         // Among the rows a filter keeps, a column may hold no number at all.
-        PlotMistakeCase{"NoNumberAmongTheRowsKept", {"--y", "MaxDamage", "--filter", "UnitName=ARMPEON"}, 2,
+        PlotMistakeCase{"NoNumberAmongTheRowsKept",
+                        {"--y", "MaxDamage", "--filter", "UnitName=ARMPEON"},
+                        2,
                         "marrowick-cli: plot: --y: the units table's column 'MaxDamage' holds no number in the rows "
                         "to plot\n"},
         // No corpses at all: no column to choose.
-        PlotMistakeCase{"NoRowsAndNoColumnNamed", {"--table", "corpses"}, 2,
+        PlotMistakeCase{"NoRowsAndNoColumnNamed",
+                        {"--table", "corpses"},
+                        2,
                         "marrowick-cli: plot: the corpses table has no column that holds numbers in the rows to "
                         "plot; name one with --x\n"},
-        PlotMistakeCase{"BadFilter", {"--filter", "Cost<5"}, 2,
+        PlotMistakeCase{"BadFilter",
+                        {"--filter", "Cost<5"},
+                        2,
                         "marrowick-cli: plot: --filter: unknown column 'Cost' in 'Cost<5'\n"},
-        PlotMistakeCase{"FolderThatIsNotThere", {"--out", "/nonexistent-folder/plot.svg"}, 1,
+        PlotMistakeCase{"FolderThatIsNotThere",
+                        {"--out", "/nonexistent-folder/plot.svg"},
+                        1,
                         "marrowick-cli: cannot create a file in /nonexistent-folder: No such file or directory\n"}),
     [](const auto& test) { return test.param.name; });
 

@@ -80,8 +80,9 @@ TEST_F(Put, KeepsAnEntryThatCannotBeReadAndNamesIt) {
   const CliRun run = RunCli({"put", archive.string(), "units/GOOD.FBI", Scratch("new.fbi").string()});
 
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, "marrowick-cli: " + archive.string() +
-                         ": units\\BAD.FBI: kept unchanged, it cannot be read: chunk 0: chunk checksum does not match\n");
+  EXPECT_EQ(run.Err,
+            "marrowick-cli: " + archive.string() +
+                ": units\\BAD.FBI: kept unchanged, it cannot be read: chunk 0: chunk checksum does not match\n");
   EXPECT_EQ(RunCli({"cat", archive.string(), "units/GOOD.FBI"}).Out, NewUnit);
   EXPECT_EQ(RunCli({"ls", archive.string()}).Out,
             "d\t0\tunits\nf\t" + std::to_string(NewUnit.size()) + "\tunits\\GOOD.FBI\nf\t15\tunits\\BAD.FBI\n");
@@ -128,15 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "No such file or directory"},
         PutFailure{"MissingArchive", [](const fs::path& archive, const fs::path&) { fs::remove(archive); },
                    "units/ALPHA.FBI", "new.fbi", "No such file or directory"},
-        PutFailure{"NotAnArchive",
-                   [](const fs::path& archive, const fs::path&) { WriteFileBytes(archive, NewUnit); },
+        PutFailure{"NotAnArchive", [](const fs::path& archive, const fs::path&) { WriteFileBytes(archive, NewUnit); },
                    "units/ALPHA.FBI", "new.fbi", "not an archive"},
         PutFailure{"PathOfAFolder", [](const fs::path&, const fs::path&) {}, "Units", "new.fbi",
                    "\"Units\" names a directory"},
         PutFailure{"PathBelowAFile", [](const fs::path&, const fs::path&) {}, "docs/README.TXT/more.txt", "new.fbi",
                    "\"README.TXT\" is a file, not a directory"},
-        PutFailure{"ReadOnlyArchive",
-                   [](const fs::path& archive, const fs::path&) { ::chmod(archive.c_str(), 0444); },
+        PutFailure{"ReadOnlyArchive", [](const fs::path& archive, const fs::path&) { ::chmod(archive.c_str(), 0444); },
                    "units/ALPHA.FBI", "new.fbi", "is read-only"}),
     [](const auto& testCase) { return testCase.param.Name; });
 
@@ -151,7 +150,8 @@ std::string HashColumn(const std::string& archive, const std::string& path) {
 // The text with each placeholder replaced by its value.
 std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [placeholder, value] : values)
-    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, placeholder.size(), value);
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+      text.replace(at, placeholder.size(), value);
   return text;
 }
 
@@ -177,8 +177,7 @@ TEST_P(PutIfUnchanged, WritesOnlyOverWhatWasSeen) {
   WriteFileBytes(Scratch("new.fbi"), NewUnit);
   const std::string before = ReadFileBytes(archive);
 
-  const CliRun run =
-      RunCli({"put", archive, GetParam().Path, Scratch("new.fbi").string(), "--if-unchanged", hash});
+  const CliRun run = RunCli({"put", archive, GetParam().Path, Scratch("new.fbi").string(), "--if-unchanged", hash});
 
   EXPECT_EQ(run.ExitCode, GetParam().ExitCode);
   EXPECT_EQ(run.Err, Filled(GetParam().Err, {{"{}", archive}, {"{hash}", HashColumn(archive, "units\\ALPHA.FBI")}}));
@@ -208,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         Condition{"NoSuchEntry", "units/VELNEW.FBI",
                   [](const std::string& archive) { return HashColumn(archive, "units\\ALPHA.FBI"); }, 4,
                   "marrowick-cli: units\\VELNEW.FBI is not in {}, so it is not unchanged; nothing was written\n"},
-        Condition{"NoneAndThereIsNone", "units/VELNEW.FBI", [](const std::string&) { return std::string("none"); },
-                  0, ""},
+        Condition{"NoneAndThereIsNone", "units/VELNEW.FBI", [](const std::string&) { return std::string("none"); }, 0,
+                  ""},
         Condition{"NoneButThereIsOne", "units/ALPHA.FBI", [](const std::string&) { return std::string("none"); }, 4,
                   "marrowick-cli: units\\ALPHA.FBI in {} exists already (content hash {hash}); nothing was "
                   "written\n"},
@@ -251,8 +250,9 @@ TEST_F(Put, RefusesMoreThanAnEntryCanHold) {
   const CliRun run = RunCli({"put", archive, "units/ALPHA.FBI", huge.string()});
 
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, "marrowick-cli: " + huge.string() + " holds more than 268435456 bytes, the most that an entry "
-                     "of an archive can hold; nothing was written\n");
+  EXPECT_EQ(run.Err, "marrowick-cli: " + huge.string() +
+                         " holds more than 268435456 bytes, the most that an entry "
+                         "of an archive can hold; nothing was written\n");
   EXPECT_EQ(ReadFileBytes(archive), before);
 }
 

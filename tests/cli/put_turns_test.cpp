@@ -171,7 +171,7 @@ TEST_F(PutTurns, AReadOnlyFolderFailsWithItsCause) {
   const fs::path folder = Scratch("");
   const std::string before = ReadFileBytes(archive);
   WriteFileBytes(Scratch("new.fbi"), Unit("ALPHA", 4));
-  ASSERT_EQ(::chmod(archive.c_str(), 0666), 0);  // the archive itself may be written
+  ASSERT_EQ(::chmod(archive.c_str(), 0666), 0);             // the archive itself may be written
   ASSERT_EQ(::chmod(Scratch("new.fbi").c_str(), 0644), 0);  // and read by the other identity
   CliRun run;
   {

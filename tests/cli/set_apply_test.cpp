@@ -45,7 +45,8 @@ std::string FixtureWith(const std::string& part, const std::string& path,
 // The text with {base}, {patch} and {csv} standing for the paths of the test.
 std::string Filled(std::string text, const std::map<std::string, std::string>& values) {
   for (const auto& [placeholder, value] : values)
-    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, placeholder.size(), value);
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+      text.replace(at, placeholder.size(), value);
   return text;
 }
 
@@ -70,11 +71,13 @@ TEST_P(SetAndApply, ChangesExactlyTheValuesAsked) {
   const ChangeCase& c = GetParam();
   const std::map<std::string, std::string> archives{{"base", PackFolder(BalanceFixture("base"), "base.ufo")},
                                                     {"patch", PackFolder(BalanceFixture("patch"), "patch.ufo")}};
-  const std::map<std::string, std::string> paths{
-      {"{base}", archives.at("base")}, {"{patch}", archives.at("patch")}, {"{csv}", Scratch("changes.csv").string()}};
+  const std::map<std::string, std::string> paths{{"{base}", archives.at("base")},
+                                                 {"{patch}", archives.at("patch")},
+                                                 {"{csv}", Scratch("changes.csv").string()}};
   if (c.csv) {
     const std::string table = std::find(c.args.begin(), c.args.end(), "weapons") != c.args.end() ? "weapons" : "units";
-    const CliRun exported = RunCli({"list", archives.at("base"), archives.at("patch"), "--table", table, "--format", "csv"});
+    const CliRun exported =
+        RunCli({"list", archives.at("base"), archives.at("patch"), "--table", table, "--format", "csv"});
     ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
     WriteFileBytes(Scratch("changes.csv"), Filled(c.csv(exported.Out), paths));
   }
@@ -158,33 +161,38 @@ std::function<std::string(const std::string&)> SavedAs(Saved saved,
 // changed cells change, a new value with a Latin-1 character among them, and the
 // names with one (the patch's "\xC9" "claireur") stay as they are.
 ChangeCase RoundTrip(const std::string& name, Saved saved) {
-  return ChangeCase{
-      name,
-      {"apply", "{base}", "{patch}", "{csv}"},
-      SavedAs(saved, {{"VELSCOUT,Wayfinder,,,,VEL,,,,44,310", "VELSCOUT,Wayfinder,,,,VEL,,,,46,310"},
-                      {"VelScout,\xC3\x89" "claireur,,,,VEL,,,,50,280", "VelScout,\xC3\x89" "claireur,,,,VEL,,,,50,290"},
-                      {"VELWARDN,Warden,", "VELWARDN,Warden p\xC3\xA2le,"}}),
-      0,
-      ChangeHeader + "VELSCOUT\tBuildCostMetal\t44\t46\tunits\\VELSCOUT.FBI\t{base}\n"
-                     "VelScout\tMaxDamage\t280\t290\tunits\\VELSCOUT.FBI\t{patch}\n"
-                     "VELWARDN\tName\tWarden\tWarden p\xC3\xA2le\tunits\\VELWARDN.FBI\t{base}\n",
-      "",
-      {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=46;"}})},
-       {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"=Warden;", "=Warden p\xE2le;"}})},
-       {"patch:units/VELSCOUT.FBI", FixtureWith("patch", "units/VELSCOUT.FBI", {{"=280;", "=290;"}})}}};
+  return ChangeCase{name,
+                    {"apply", "{base}", "{patch}", "{csv}"},
+                    SavedAs(saved, {{"VELSCOUT,Wayfinder,,,,VEL,,,,44,310", "VELSCOUT,Wayfinder,,,,VEL,,,,46,310"},
+                                    {"VelScout,\xC3\x89"
+                                     "claireur,,,,VEL,,,,50,280",
+                                     "VelScout,\xC3\x89"
+                                     "claireur,,,,VEL,,,,50,290"},
+                                    {"VELWARDN,Warden,", "VELWARDN,Warden p\xC3\xA2le,"}}),
+                    0,
+                    ChangeHeader +
+                        "VELSCOUT\tBuildCostMetal\t44\t46\tunits\\VELSCOUT.FBI\t{base}\n"
+                        "VelScout\tMaxDamage\t280\t290\tunits\\VELSCOUT.FBI\t{patch}\n"
+                        "VELWARDN\tName\tWarden\tWarden p\xC3\xA2le\tunits\\VELWARDN.FBI\t{base}\n",
+                    "",
+                    {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=44;", "=46;"}})},
+                     {"base:units/VELWARDN.FBI",
+                      FixtureWith("base", "units/VELWARDN.FBI", {{"=Warden;", "=Warden p\xE2le;"}})},
+                     {"patch:units/VELSCOUT.FBI", FixtureWith("patch", "units/VELSCOUT.FBI", {{"=280;", "=290;"}})}}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spreadsheet, SetAndApply,
-    ::testing::Values(RoundTrip("SavedAsUtf8WithTheMark", Saved::Utf8WithTheMark), RoundTrip("SavedAsUtf8", Saved::Utf8),
-                      RoundTrip("SavedAsLatin1", Saved::Latin1),
-                      ChangeCase{"ACharacterThatOneByteCannotHold",
-                                 {"apply", "{base}", "{patch}", "{csv}"},
-                                 SavedAs(Saved::Utf8, {{"VELWARDN,Warden,", "VELWARDN,Warden \xE2\x82\xAC,"}}),
-                                 1,
-                                 "",
-                                 "marrowick-cli: {csv}: line 4, column 21 holds '\xE2\x82\xAC' (U+20AC), a character that a "
-                                 "definition cannot hold: its files have one byte a character; nothing was applied\n"}),
+    ::testing::Values(
+        RoundTrip("SavedAsUtf8WithTheMark", Saved::Utf8WithTheMark), RoundTrip("SavedAsUtf8", Saved::Utf8),
+        RoundTrip("SavedAsLatin1", Saved::Latin1),
+        ChangeCase{"ACharacterThatOneByteCannotHold",
+                   {"apply", "{base}", "{patch}", "{csv}"},
+                   SavedAs(Saved::Utf8, {{"VELWARDN,Warden,", "VELWARDN,Warden \xE2\x82\xAC,"}}),
+                   1,
+                   "",
+                   "marrowick-cli: {csv}: line 4, column 21 holds '\xE2\x82\xAC' (U+20AC), a character that a "
+                   "definition cannot hold: its files have one byte a character; nothing was applied\n"}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,11 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "VELWARDN\tBuildCostMetal\t 120\t132\tunits\\VELWARDN.FBI\t{base}\n",
                    ""},
         ChangeCase{"SeveralAssignmentsInOrder",
-                   {"set", "{base}", "--filter", "Side=ARM", "MaxDamage-=100", "maxdamage*=2", "Name=Grunt",
-                    "--format", "csv"},
+                   {"set", "{base}", "--filter", "Side=ARM", "MaxDamage-=100", "maxdamage*=2", "Name=Grunt", "--format",
+                    "csv"},
                    nullptr,
                    3,
-                   "\xEF\xBB\xBF" "Definition,Key,Old,New,File,Archive\r\n"
+                   "\xEF\xBB\xBF"
+                   "Definition,Key,Old,New,File,Archive\r\n"
                    "ARMPEON,Name,Peon,Grunt,units\\ARMPEON.FBI,{base}\r\n"
                    "ARMBRUTE,MaxDamage,900,800,units\\ARMBRUTE.FBI,{base}\r\n"
                    "ARMBRUTE,MaxDamage,800,1600,units\\ARMBRUTE.FBI,{base}\r\n"
@@ -253,21 +262,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Values and filters on the command line are UTF-8, each character one byte of
         // the definition; an argument that is not UTF-8 is such bytes already.
         ChangeCase{"AValueAndAFilterInUtf8",
-                   {"set", "{patch}", "--filter", "Name=\xC3\x89" "claireur", "Name=P\xC3\xA2le Rat"},
+                   {"set", "{patch}", "--filter",
+                    "Name=\xC3\x89"
+                    "claireur",
+                    "Name=P\xC3\xA2le Rat"},
                    nullptr,
                    0,
-                   ChangeHeader + "VelScout\tName\t\xC3\x89" "claireur\tP\xC3\xA2le Rat\tunits\\VELSCOUT.FBI\t{patch}\n",
+                   ChangeHeader + "VelScout\tName\t\xC3\x89"
+                                  "claireur\tP\xC3\xA2le Rat\tunits\\VELSCOUT.FBI\t{patch}\n",
                    "",
-                   {{"patch:units/VELSCOUT.FBI",
-                     FixtureWith("patch", "units/VELSCOUT.FBI", {{"=\xC9" "claireur;", "=P\xE2le Rat;"}})}}},
+                   {{"patch:units/VELSCOUT.FBI", FixtureWith("patch", "units/VELSCOUT.FBI",
+                                                             {{"=\xC9"
+                                                               "claireur;",
+                                                               "=P\xE2le Rat;"}})}}},
         ChangeCase{"AValueAndAFilterInLatin1",
-                   {"set", "{patch}", "--filter", "Name=\xC9" "claireur", "Name=P\xE2le Rat"},
+                   {"set", "{patch}", "--filter",
+                    "Name=\xC9"
+                    "claireur",
+                    "Name=P\xE2le Rat"},
                    nullptr,
                    0,
-                   ChangeHeader + "VelScout\tName\t\xC3\x89" "claireur\tP\xC3\xA2le Rat\tunits\\VELSCOUT.FBI\t{patch}\n",
+                   ChangeHeader + "VelScout\tName\t\xC3\x89"
+                                  "claireur\tP\xC3\xA2le Rat\tunits\\VELSCOUT.FBI\t{patch}\n",
                    "",
-                   {{"patch:units/VELSCOUT.FBI",
-                     FixtureWith("patch", "units/VELSCOUT.FBI", {{"=\xC9" "claireur;", "=P\xE2le Rat;"}})}}},
+                   {{"patch:units/VELSCOUT.FBI", FixtureWith("patch", "units/VELSCOUT.FBI",
+                                                             {{"=\xC9"
+                                                               "claireur;",
+                                                               "=P\xE2le Rat;"}})}}},
         ChangeCase{"ANegativeValue",
                    {"set", "{base}", "--filter", "UnitName=VELSCOUT", "MaxDamage=-5"},
                    nullptr,
@@ -276,22 +297,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {{"base:units/VELSCOUT.FBI", FixtureWith("base", "units/VELSCOUT.FBI", {{"=310;", "=-5;"}})}}},
         // Nothing that could be written: 1, and the archive stays as it was.
-        ChangeCase{"NoValueCouldBeChanged", {"set", "{base}", "--filter", "UnitName=ARMBRUTE", "BuildCostMetal+=5"},
-                   nullptr, 1, ChangeHeader,
+        ChangeCase{"NoValueCouldBeChanged",
+                   {"set", "{base}", "--filter", "UnitName=ARMBRUTE", "BuildCostMetal+=5"},
+                   nullptr,
+                   1,
+                   ChangeHeader,
                    "marrowick-cli: {base}: units\\ARMBRUTE.FBI: ARMBRUTE: BuildCostMetal: 'lots' is not a number; "
                    "left as it is\n"},
         // Nothing to change is a failure that says why, and nothing is written.
-        ChangeCase{"AKeyNoDefinitionHolds", {"set", "{base}", "MaxDamge=5"}, nullptr, 1, "",
+        ChangeCase{"AKeyNoDefinitionHolds",
+                   {"set", "{base}", "MaxDamge=5"},
+                   nullptr,
+                   1,
+                   "",
                    "marrowick-cli: set: no definition of the units table has the key 'MaxDamge'; nothing was "
                    "changed\n"},
-        ChangeCase{"AFilterThatKeepsNoDefinition", {"set", "{base}", "--filter", "Side=ARN", "MaxDamage=5"},
-                   nullptr, 1, "",
+        ChangeCase{"AFilterThatKeepsNoDefinition",
+                   {"set", "{base}", "--filter", "Side=ARN", "MaxDamage=5"},
+                   nullptr,
+                   1,
+                   "",
                    "marrowick-cli: set: no definition of the units table matches --filter; nothing was changed\n"},
-        ChangeCase{"ATableWithoutDefinitions", {"set", "{base}", "--table", "corpses", "metal*=2"}, nullptr, 1, "",
+        ChangeCase{"ATableWithoutDefinitions",
+                   {"set", "{base}", "--table", "corpses", "metal*=2"},
+                   nullptr,
+                   1,
+                   "",
                    "marrowick-cli: set: the corpses table lists no definition; nothing was changed\n"},
         // Values that read so already: nothing to do, and said so.
-        ChangeCase{"EveryValueReadsSoAlready", {"set", "{base}", "--filter", "UnitName=VELSCOUT", "MaxDamage=310"},
-                   nullptr, 0, ChangeHeader, "marrowick-cli: set: nothing was changed: every value already reads so\n"},
+        ChangeCase{"EveryValueReadsSoAlready",
+                   {"set", "{base}", "--filter", "UnitName=VELSCOUT", "MaxDamage=310"},
+                   nullptr,
+                   0,
+                   ChangeHeader,
+                   "marrowick-cli: set: nothing was changed: every value already reads so\n"},
         ChangeCase{"AnArchiveThatCannotBeOpened",
                    {"set", "{base}", "none.ufo", "--filter", "UnitName=VELSCOUT", "MaxDamage=1"},
                    nullptr,
@@ -305,54 +344,115 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Usage, SetAndApply,
     ::testing::Values(
-        ChangeCase{"NotANumberToMultiplyBy", {"set", "{base}", "MaxDamage*=twice"}, nullptr, 2, "",
+        ChangeCase{"NotANumberToMultiplyBy",
+                   {"set", "{base}", "MaxDamage*=twice"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: MaxDamage*=twice: the value to multiply by must be a number, not 'twice'\n"
                    "Try 'marrowick-cli --help'.\n"},
-        ChangeCase{"TheArchivesPath", {"set", "{base}", "ParentFile=x.ufo"}, nullptr, 2, "",
+        ChangeCase{"TheArchivesPath",
+                   {"set", "{base}", "ParentFile=x.ufo"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: ParentFile=x.ufo: ParentFile is the archive's path, not a value in the "
                    "file\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"ASectionsName", {"set", "{base}", "--table", "weapons", "SName=VEL_BEAM"}, nullptr, 2, "",
+        ChangeCase{"ASectionsName",
+                   {"set", "{base}", "--table", "weapons", "SName=VEL_BEAM"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: SName=VEL_BEAM: SName is the name in the section's header, which other "
                    "definitions refer to; rename it on the Edit Page\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"AValueWithASemicolon", {"set", "{base}", "Name=a;b"}, nullptr, 2, "",
+        ChangeCase{"AValueWithASemicolon",
+                   {"set", "{base}", "Name=a;b"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: Name=a;b: the value holds \";\", which would end it there\n"
                    "Try 'marrowick-cli --help'.\n"},
-        ChangeCase{"ACharacterThatOneByteCannotHold", {"set", "{base}", "Name=5 \xE2\x82\xAC"}, nullptr, 2, "",
-                   "marrowick-cli: set: Name=5 \xE2\x82\xAC: the value holds '\xE2\x82\xAC' (U+20AC), a character that a "
-                   "definition cannot hold: its files have one byte a character\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"AFilterWithACharacterThatOneByteCannotHold",
-                   {"set", "{base}", "--filter", "Name~\xE2\x82\xAC", "MaxDamage=5"}, nullptr, 2, "",
-                   "marrowick-cli: set: --filter holds '\xE2\x82\xAC' (U+20AC), a character that a definition cannot hold: "
-                   "its files have one byte a character\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{
+            "ACharacterThatOneByteCannotHold",
+            {"set", "{base}", "Name=5 \xE2\x82\xAC"},
+            nullptr,
+            2,
+            "",
+            "marrowick-cli: set: Name=5 \xE2\x82\xAC: the value holds '\xE2\x82\xAC' (U+20AC), a character that a "
+            "definition cannot hold: its files have one byte a character\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{
+            "AFilterWithACharacterThatOneByteCannotHold",
+            {"set", "{base}", "--filter", "Name~\xE2\x82\xAC", "MaxDamage=5"},
+            nullptr,
+            2,
+            "",
+            "marrowick-cli: set: --filter holds '\xE2\x82\xAC' (U+20AC), a character that a definition cannot hold: "
+            "its files have one byte a character\nTry 'marrowick-cli --help'.\n"},
         // An operator typed twice or the wrong way round.
-        ChangeCase{"AnEqualsSignTwice", {"set", "{base}", "MaxDamage==5"}, nullptr, 2, "",
+        ChangeCase{"AnEqualsSignTwice",
+                   {"set", "{base}", "MaxDamage==5"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: MaxDamage==5: the value '=5' starts with '=', which looks like a mistyped "
                    "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"APlusAfterTheEqualsSign", {"set", "{base}", "MaxDamage=+5"}, nullptr, 2, "",
+        ChangeCase{"APlusAfterTheEqualsSign",
+                   {"set", "{base}", "MaxDamage=+5"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: MaxDamage=+5: the value '+5' starts with '+', which looks like a mistyped "
                    "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"ATimesAfterTheEqualsSign", {"set", "{base}", "MaxDamage= *=2"}, nullptr, 2, "",
+        ChangeCase{"ATimesAfterTheEqualsSign",
+                   {"set", "{base}", "MaxDamage= *=2"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: MaxDamage= *=2: the value '*=2' starts with '*', which looks like a mistyped "
                    "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"AMinusOperatorAfterTheEqualsSign", {"set", "{base}", "MaxDamage=-=5"}, nullptr, 2, "",
+        ChangeCase{"AMinusOperatorAfterTheEqualsSign",
+                   {"set", "{base}", "MaxDamage=-=5"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: MaxDamage=-=5: the value '-=5' starts with '-', which looks like a mistyped "
                    "operator (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"AnArchiveAfterTheAssignments", {"set", "MaxDamage=5", "{base}"}, nullptr, 2, "",
+        ChangeCase{"AnArchiveAfterTheAssignments",
+                   {"set", "MaxDamage=5", "{base}"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: '{base}' is no assignment (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N); archives "
                    "come before the assignments\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"NoAssignment", {"set", "{base}", "{patch}"}, nullptr, 2, "",
+        ChangeCase{"NoAssignment",
+                   {"set", "{base}", "{patch}"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: set: no assignment given (KEY=VALUE, KEY+=N, KEY-=N or KEY*=N)\n"
                    "Try 'marrowick-cli --help'.\n"},
-        ChangeCase{"ABadFilter", {"set", "{base}", "--filter", "Cost<", "MaxDamage=5"}, nullptr, 2, "",
-                   "marrowick-cli: set: --filter: malformed term 'Cost<': no value after '<'\nTry 'marrowick-cli --help'.\n"},
-        ChangeCase{"ApplyWithoutACsv", {"apply", "{base}"}, nullptr, 2, "",
+        ChangeCase{
+            "ABadFilter",
+            {"set", "{base}", "--filter", "Cost<", "MaxDamage=5"},
+            nullptr,
+            2,
+            "",
+            "marrowick-cli: set: --filter: malformed term 'Cost<': no value after '<'\nTry 'marrowick-cli --help'.\n"},
+        ChangeCase{"ApplyWithoutACsv",
+                   {"apply", "{base}"},
+                   nullptr,
+                   2,
+                   "",
                    "marrowick-cli: apply: name the archives, then the CSV file\nTry 'marrowick-cli --help'.\n"}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Apply, SetAndApply,
     ::testing::Values(
-        ChangeCase{"AnUnchangedExportChangesNothing", {"apply", "{base}", "{patch}", "{csv}"}, CsvWith({}), 0,
+        ChangeCase{"AnUnchangedExportChangesNothing",
+                   {"apply", "{base}", "{patch}", "{csv}"},
+                   CsvWith({}),
+                   0,
                    ChangeHeader,
                    "marrowick-cli: apply: nothing was changed: no cell of {csv} differs from its definition\n"},
         ChangeCase{"ChangedCellsAreTheChanges",
@@ -367,7 +467,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"base:units/VELWARDN.FBI", FixtureWith("base", "units/VELWARDN.FBI", {{"=1450.5;", "=1500;"}})}}},
         ChangeCase{"ApplyDryRunWritesNothing",
                    {"apply", "{base}", "{patch}", "{csv}", "--dry-run"},
-                   CsvWith({{"VelScout,\xC3\x89" "claireur,,,,VEL,,,,50", "VelScout,\xC3\x89" "claireur,,,,ARM,,,,50"}}),
+                   CsvWith({{"VelScout,\xC3\x89"
+                             "claireur,,,,VEL,,,,50",
+                             "VelScout,\xC3\x89"
+                             "claireur,,,,ARM,,,,50"}}),
                    0,
                    ChangeHeader + "VelScout\tSide\tVEL\tARM\tunits\\VELSCOUT.FBI\t{patch}\n",
                    ""},
@@ -378,8 +481,13 @@ INSTANTIATE_TEST_SUITE_P(
                    ChangeHeader + "VEL_LANCE\tRange\t1150\t1200\tweapons\\VELBEAMS.TDF\t{base}\n",
                    "marrowick-cli: {csv}: line 6: no weapons definition in weapons\\VELSPARK.TDF in {base}; not "
                    "applied\n",
-                   {{"base:weapons/VELBEAMS.TDF", FixtureWith("base", "weapons/VELBEAMS.TDF", {{"=1150;", "=1200;"}})}}},
-        ChangeCase{"ACsvThatCannotBeRead", {"apply", "{base}", "{base}x.csv"}, nullptr, 1, "",
+                   {{"base:weapons/VELBEAMS.TDF",
+                     FixtureWith("base", "weapons/VELBEAMS.TDF", {{"=1150;", "=1200;"}})}}},
+        ChangeCase{"ACsvThatCannotBeRead",
+                   {"apply", "{base}", "{base}x.csv"},
+                   nullptr,
+                   1,
+                   "",
                    "marrowick-cli: cannot open {base}x.csv: No such file or directory\n"}),
     [](const auto& test) { return test.param.name; });
 
@@ -439,8 +547,10 @@ void WriteWhileHeld(const archive::ArchiveLock& held, const std::string& warden)
     std::string path = fs::relative(entry.path(), BalanceFixture("base")).string();
     std::replace(path.begin(), path.end(), '/', '\\');
     const std::string text = path == "units\\VELWARDN.FBI" ? warden : ReadFileBytes(entry.path());
-    ASSERT_TRUE(writer.AddFile(path, std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
-                                                             reinterpret_cast<const std::byte*>(text.data()) + text.size()))
+    ASSERT_TRUE(writer
+                    .AddFile(path,
+                             std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
+                                                    reinterpret_cast<const std::byte*>(text.data()) + text.size()))
                     .ok());
   }
   ASSERT_TRUE(writer.WriteTo(held).ok());

@@ -13,10 +13,10 @@ TEST(Help, ListsEveryCommandAndEndsWithCodeZero) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "");
-    for (const std::string command : {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "check ARCHIVE...",
-                                      "extract ARCHIVE FOLDER", "pack FOLDER ARCHIVE", "put ARCHIVE PATH FILE",
-                                      "add ARCHIVE PATH FILE", "rm ARCHIVE PATH...", "mv ARCHIVE OLD NEW",
-                                      "mkdir ARCHIVE PATH", "duplicate ARCHIVE...", "diff OLD NEW", "--version"}) {
+    for (const std::string command :
+         {"ls ARCHIVE", "cat ARCHIVE PATH", "list ARCHIVE...", "check ARCHIVE...", "extract ARCHIVE FOLDER",
+          "pack FOLDER ARCHIVE", "put ARCHIVE PATH FILE", "add ARCHIVE PATH FILE", "rm ARCHIVE PATH...",
+          "mv ARCHIVE OLD NEW", "mkdir ARCHIVE PATH", "duplicate ARCHIVE...", "diff OLD NEW", "--version"}) {
       EXPECT_NE(run.Out.find(command), std::string::npos) << command;
     }
   }
@@ -53,9 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {"marrowick-cli list", "ARCHIVE...", "--table", "units|weapons|download|corpses", "--sort",
                          "--numeric", "--filter EXPR", "BuildCostEnergy<1000", "--format", "tsv|csv|json"}},
         CommandHelpCase{{"check", "--help"},
-                        {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1", "3 problems found"}},
+                        {"marrowick-cli check", "ARCHIVE...", "--format", "tsv|csv|json", "Weapon1",
+                         "3 problems found"}},
         CommandHelpCase{{"extract", "--help"}, {"marrowick-cli extract", "ARCHIVE FOLDER"}},
-        CommandHelpCase{{"pack", "--help"}, {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}},
+        CommandHelpCase{{"pack", "--help"},
+                        {"marrowick-cli pack", "FOLDER ARCHIVE", "--compression", "lz77|zlib|none"}},
         CommandHelpCase{{"put", "--help"}, {"marrowick-cli put", "ARCHIVE PATH FILE", "first compressed entry"}},
         CommandHelpCase{{"add", "--help"}, {"marrowick-cli add", "ARCHIVE PATH FILE", "--replace", "--if-unchanged"}},
         CommandHelpCase{{"duplicate", "--help"}, {"marrowick-cli duplicate", "--table", "UnitNumber", "--into"}},
@@ -89,38 +91,36 @@ TEST_P(UsageErrors, EndWithCodeTwoAndAPointerToTheHelp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
-    ::testing::Values(UsageErrorCase{{}, "no command given"},
-                      UsageErrorCase{{"frobnicate"}, "unknown command 'frobnicate'"},
-                      UsageErrorCase{{"--frobnicate"}, "unknown option '--frobnicate'"},
-                      UsageErrorCase{{"ls"}, "ls: "}, UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "ls: surplus operand 'b.ufo'"},
-                      UsageErrorCase{{"cat", "a.ufo"}, "cat: "}, UsageErrorCase{{"list"}, "list: "},
-                      UsageErrorCase{{"extract", "a.ufo"}, "extract: "}, UsageErrorCase{{"pack", "folder"}, "pack: "},
-                      UsageErrorCase{{"put", "a.ufo", "units/A.FBI"}, "put: "},
-                      UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "ls: unknown option '--table'"},
-                      // After "--" an argument is an operand, however it looks.
-                      UsageErrorCase{{"ls", "a.ufo", "--", "-x"}, "ls: surplus operand '-x'"},
-                      UsageErrorCase{{"ls", "-x", "a.ufo"}, "ls: unknown option '-x'"},
-                      UsageErrorCase{{"list", "a.ufo", "--table"}, "--table"},
-                      UsageErrorCase{{"list", "a.ufo", "--table", "maps"}, "maps"},
-                      UsageErrorCase{{"list", "a.ufo", "--format=xml"}, "xml"},
-                      // A name that is no column of the table and no key of its
-                      // definitions (a.ufo holds none).
-                      UsageErrorCase{{"list", "a.ufo", "--sort", "NoSuchKey"}, "NoSuchKey"},
-                      UsageErrorCase{{"list", "a.ufo", "--table", "download", "--sort", "ID"}, "'ID'"},
-                      UsageErrorCase{{"pack", "folder", "a.ufo", "--compression", "lzma"}, "lzma"},
-                      // The filter is read with the window's messages; one that cannot
-                      // be read for another reason than a name is refused before any archive.
-                      UsageErrorCase{{"list", "a.ufo", "--filter"}, "--filter"},
-                      UsageErrorCase{{"list", "a.ufo", "--filter", "Cost<5"},
-                                     "list: --filter: unknown column 'Cost' in 'Cost<5'"},
-                      UsageErrorCase{{"list", "a.ufo", "--table", "weapons", "--filter", "ID=3 UnitNumber=3"},
-                                     "list: --filter: unknown column 'UnitNumber'"},
-                      UsageErrorCase{{"list", "a.ufo", "--filter", "UnitNumber==3"}, "list: --filter: malformed term"},
-                      UsageErrorCase{{"list", "a.ufo", "--filter", "Name=\"open"}, "list: --filter: malformed term"},
-                      UsageErrorCase{{"list", "a.ufo", "--numeric=maybe"}, "maybe"},
-                      UsageErrorCase{{"check"}, "check: "},
-                      UsageErrorCase{{"check", "a.ufo", "--format", "xml"}, "xml"},
-                      UsageErrorCase{{"check", "a.ufo", "--table", "units"}, "check: unknown option '--table'"}));
+    ::testing::Values(
+        UsageErrorCase{{}, "no command given"}, UsageErrorCase{{"frobnicate"}, "unknown command 'frobnicate'"},
+        UsageErrorCase{{"--frobnicate"}, "unknown option '--frobnicate'"}, UsageErrorCase{{"ls"}, "ls: "},
+        UsageErrorCase{{"ls", "a.ufo", "b.ufo"}, "ls: surplus operand 'b.ufo'"},
+        UsageErrorCase{{"cat", "a.ufo"}, "cat: "}, UsageErrorCase{{"list"}, "list: "},
+        UsageErrorCase{{"extract", "a.ufo"}, "extract: "}, UsageErrorCase{{"pack", "folder"}, "pack: "},
+        UsageErrorCase{{"put", "a.ufo", "units/A.FBI"}, "put: "},
+        UsageErrorCase{{"ls", "a.ufo", "--table", "units"}, "ls: unknown option '--table'"},
+        // After "--" an argument is an operand, however it looks.
+        UsageErrorCase{{"ls", "a.ufo", "--", "-x"}, "ls: surplus operand '-x'"},
+        UsageErrorCase{{"ls", "-x", "a.ufo"}, "ls: unknown option '-x'"},
+        UsageErrorCase{{"list", "a.ufo", "--table"}, "--table"},
+        UsageErrorCase{{"list", "a.ufo", "--table", "maps"}, "maps"},
+        UsageErrorCase{{"list", "a.ufo", "--format=xml"}, "xml"},
+        // A name that is no column of the table and no key of its
+        // definitions (a.ufo holds none).
+        UsageErrorCase{{"list", "a.ufo", "--sort", "NoSuchKey"}, "NoSuchKey"},
+        UsageErrorCase{{"list", "a.ufo", "--table", "download", "--sort", "ID"}, "'ID'"},
+        UsageErrorCase{{"pack", "folder", "a.ufo", "--compression", "lzma"}, "lzma"},
+        // The filter is read with the window's messages; one that cannot
+        // be read for another reason than a name is refused before any archive.
+        UsageErrorCase{{"list", "a.ufo", "--filter"}, "--filter"},
+        UsageErrorCase{{"list", "a.ufo", "--filter", "Cost<5"}, "list: --filter: unknown column 'Cost' in 'Cost<5'"},
+        UsageErrorCase{{"list", "a.ufo", "--table", "weapons", "--filter", "ID=3 UnitNumber=3"},
+                       "list: --filter: unknown column 'UnitNumber'"},
+        UsageErrorCase{{"list", "a.ufo", "--filter", "UnitNumber==3"}, "list: --filter: malformed term"},
+        UsageErrorCase{{"list", "a.ufo", "--filter", "Name=\"open"}, "list: --filter: malformed term"},
+        UsageErrorCase{{"list", "a.ufo", "--numeric=maybe"}, "maybe"}, UsageErrorCase{{"check"}, "check: "},
+        UsageErrorCase{{"check", "a.ufo", "--format", "xml"}, "xml"},
+        UsageErrorCase{{"check", "a.ufo", "--table", "units"}, "check: unknown option '--table'"}));
 
 using Operands = CliTest;
 

@@ -44,8 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         // do not count.
         RankCase{"TwoUfoByName", "/a/B.ufo", "/z/a.UFO", "B.ufo comes after a.UFO in name order"},
         RankCase{"TwoUfoByNameLetterCaseAside", "/a/b.ufo", "/z/A.ufo", "b.ufo comes after A.ufo in name order"},
-        RankCase{"GpOfTwoExtensionsByName", "/mods/vel.gp4", "/mods/vel.gp3", "vel.gp4 comes after vel.gp3 in name order"},
-        RankCase{"BackslashesSeparateFoldersToo", "C:\\mods\\b.ufo", "C:\\z\\a.ufo", "b.ufo comes after a.ufo in name order"},
+        RankCase{"GpOfTwoExtensionsByName", "/mods/vel.gp4", "/mods/vel.gp3",
+                 "vel.gp4 comes after vel.gp3 in name order"},
+        RankCase{"BackslashesSeparateFoldersToo", "C:\\mods\\b.ufo", "C:\\z\\a.ufo",
+                 "b.ufo comes after a.ufo in name order"},
         // One file name in two folders: the later path; then its bytes.
         RankCase{"OneNameInTwoFolders", "/mods/old/B.ufo", "/mods/new/B.ufo",
                  "/mods/old/B.ufo comes after /mods/new/B.ufo in path order"},

@@ -63,8 +63,9 @@ archive::Status WriteWhileHeld(const archive::ArchiveLock& lock, const std::vect
   archive::ArchiveWriter writer;
   for (const FixtureEntry& entry : entries) {
     const auto bytes = std::as_bytes(std::span(entry.Bytes));
-    const archive::Status added = entry.IsDir ? writer.AddDirectory(entry.Path)
-                                              : writer.AddFile(entry.Path, std::vector<std::byte>(bytes.begin(), bytes.end()));
+    const archive::Status added = entry.IsDir
+                                      ? writer.AddDirectory(entry.Path)
+                                      : writer.AddFile(entry.Path, std::vector<std::byte>(bytes.begin(), bytes.end()));
     if (!added) return added;
   }
   return writer.WriteTo(lock);
@@ -149,7 +150,8 @@ TEST_P(EntrySaveMeanwhileTest, WritesOnlyOverWhatWasLoaded) {
     EXPECT_EQ(result.newHash, HashOf(kNewScout));
     EXPECT_EQ(result.outcome.sentence, "");
   } else {
-    EXPECT_EQ(result.outcome.sentence, "units\\VELSCOUT.FBI in " + archivePath_ + " was changed on disk after it was opened.");
+    EXPECT_EQ(result.outcome.sentence,
+              "units\\VELSCOUT.FBI in " + archivePath_ + " was changed on disk after it was opened.");
     EXPECT_FALSE(result.outcome.cause.message.empty());
     EXPECT_EQ(result.newHash, std::nullopt);
     EXPECT_EQ(fixtures::ReadBytes(archivePath_), before) << "nothing may be written";
@@ -164,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         Meanwhile{"Nothing", [](const std::string&) {}, false, SaveOutcome::Written,
                   ModWith({{"units\\VELSCOUT.FBI", kNewScout}}), std::nullopt, false},
         Meanwhile{"TheEntryChanged",
-                  [](const std::string& archive) { ChangeElsewhere(archive, "units\\VELSCOUT.FBI", "Name=Elsewhere;"); },
+                  [](const std::string& archive) {
+                    ChangeElsewhere(archive, "units\\VELSCOUT.FBI", "Name=Elsewhere;");
+                  },
                   false, SaveOutcome::ChangedOnDisk, ModWith({{"units\\VELSCOUT.FBI", "Name=Elsewhere;"}}),
                   HashOf("Name=Elsewhere;"), false},
         Meanwhile{"TheEntryRemoved",
@@ -173,10 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false, SaveOutcome::ChangedOnDisk, ModWithout("units\\VELSCOUT.FBI"), std::nullopt, true},
         Meanwhile{"TheEntryChangedAndTheUserOverwrites",
-                  [](const std::string& archive) { ChangeElsewhere(archive, "units\\VELSCOUT.FBI", "Name=Elsewhere;"); },
+                  [](const std::string& archive) {
+                    ChangeElsewhere(archive, "units\\VELSCOUT.FBI", "Name=Elsewhere;");
+                  },
                   true, SaveOutcome::Written, ModWith({{"units\\VELSCOUT.FBI", kNewScout}}), std::nullopt, false},
         Meanwhile{"AnotherEntryChanged",
-                  [](const std::string& archive) { ChangeElsewhere(archive, "units\\VELWARDN.FBI", "Name=Elsewhere;"); },
+                  [](const std::string& archive) {
+                    ChangeElsewhere(archive, "units\\VELWARDN.FBI", "Name=Elsewhere;");
+                  },
                   false, SaveOutcome::Written,
                   ModWith({{"units\\VELSCOUT.FBI", kNewScout}, {"units\\VELWARDN.FBI", "Name=Elsewhere;"}}),
                   std::nullopt, false}),
@@ -212,8 +220,8 @@ TEST_F(EntrySaveTest, ASaveThatMayNotWaitLeavesABusyArchiveAlone) {
   EXPECT_EQ(result.outcome, SaveOutcome::Busy);
   EXPECT_EQ(result.holder, (archive::LockHolder{"marrowick-cli", "put", ::getpid()}));
   EXPECT_EQ(result.outcome.sentence, "Could not save units\\VELSCOUT.FBI: the archive " + archivePath_ +
-                                " is being written by marrowick-cli put (process " + std::to_string(::getpid()) +
-                                "). The archive was not changed.");
+                                         " is being written by marrowick-cli put (process " +
+                                         std::to_string(::getpid()) + "). The archive was not changed.");
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
 
@@ -278,9 +286,11 @@ TEST_P(EntrySaveNamesTest, TellsThatOtherNamesKeepTheOldContent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, EntrySaveNamesTest,
-    ::testing::Values(Names{2, "{} has 2 names; the save gives this name a new file and the other keeps the old content"},
-                      Names{3, "{} has 3 names; the save gives this name a new file and the other 2 keep the old "
-                               "content"}),
+    ::testing::Values(Names{2,
+                            "{} has 2 names; the save gives this name a new file and the other keeps the old content"},
+                      Names{3,
+                            "{} has 3 names; the save gives this name a new file and the other 2 keep the old "
+                            "content"}),
     [](const auto& testCase) { return std::to_string(testCase.param.count) + "Names"; });
 
 TEST_F(EntrySaveTest, OneNameNoWarning) {
@@ -303,11 +313,11 @@ TEST_F(EntrySaveTest, ListsTheDamagedEntriesItKept) {
   ASSERT_TRUE(result.written()) << result.outcome.sentence;
   ASSERT_EQ(result.keptDamaged.size(), 1u);
   EXPECT_EQ(result.keptDamaged[0].path, "units\\VELWARDN.FBI");
-  EXPECT_EQ(result.outcome.sentence, "Saved units\\VELSCOUT.FBI into " + archivePath_ +
-                                ". The archive holds a file that cannot be read (units\\VELWARDN.FBI), which was kept "
-                                "unchanged.\nunits\\VELWARDN.FBI: chunk 0: chunk checksum does not match");
+  EXPECT_EQ(result.outcome.sentence,
+            "Saved units\\VELSCOUT.FBI into " + archivePath_ +
+                ". The archive holds a file that cannot be read (units\\VELWARDN.FBI), which was kept "
+                "unchanged.\nunits\\VELWARDN.FBI: chunk 0: chunk checksum does not match");
 }
-
 
 // Several entries of one archive in one save: each is checked against what was loaded,
 // and when any was changed elsewhere, nothing is saved and each of those is named.
@@ -373,10 +383,12 @@ TEST_P(EntriesSaveElsewhereTest, NamesEachEntryChangedOnDiskAndSavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntriesSaveElsewhereTest,
-    ::testing::Values(Elsewhere{"One", {"units\\VELWARDN.FBI"},
+    ::testing::Values(Elsewhere{"One",
+                                {"units\\VELWARDN.FBI"},
                                 "units\\VELWARDN.FBI in {} was changed on disk after it was opened. Nothing was "
                                 "saved into {}."},
-                      Elsewhere{"Both", {"units\\VELSCOUT.FBI", "units\\VELWARDN.FBI"},
+                      Elsewhere{"Both",
+                                {"units\\VELSCOUT.FBI", "units\\VELWARDN.FBI"},
                                 "units\\VELSCOUT.FBI and units\\VELWARDN.FBI in {} were changed on disk after they "
                                 "were opened. Nothing was saved into {}."}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -391,9 +403,11 @@ TEST_F(EntriesSaveTest, RefusesAnEntryOfAnotherArchive) {
   const EntriesSaveResult result = SaveEntries(archivePath_, entries);
 
   EXPECT_EQ(result.outcome, SaveOutcome::NotSaved);
-  EXPECT_EQ(result.outcome.sentence, "Could not save 2 entries into " + archivePath_ +
-                                ". The archive was not changed.\nunits\\VELWARDN.FBI is an entry of other.ufo, not "
-                                "of " + archivePath_);
+  EXPECT_EQ(result.outcome.sentence,
+            "Could not save 2 entries into " + archivePath_ +
+                ". The archive was not changed.\nunits\\VELWARDN.FBI is an entry of other.ufo, not "
+                "of " +
+                archivePath_);
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
 
@@ -410,8 +424,8 @@ TEST_F(EntriesSaveTest, ASaveThatMayNotWaitLeavesABusyArchiveAlone) {
 
   EXPECT_EQ(result.outcome, SaveOutcome::Busy);
   EXPECT_EQ(result.outcome.sentence, "Could not save 2 entries: the archive " + archivePath_ +
-                                " is being written by marrowick-cli set (process " + std::to_string(::getpid()) +
-                                "). The archive was not changed.");
+                                         " is being written by marrowick-cli set (process " +
+                                         std::to_string(::getpid()) + "). The archive was not changed.");
 }
 
 }  // namespace

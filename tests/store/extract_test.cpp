@@ -37,13 +37,11 @@ TEST_P(LeadsOutOfFolderTest, JudgesBothSeparators) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, LeadsOutOfFolderTest,
     ::testing::Values(PathCase{"units\\VELSCOUT.FBI", false}, PathCase{"units/VELSCOUT.FBI", false},
-                      PathCase{"a..b\\..c\\d..", false}, PathCase{"...", false},
-                      PathCase{".\\units", false}, PathCase{"", false},
-                      PathCase{"..", true}, PathCase{"..\\evil", true}, PathCase{"../evil", true},
+                      PathCase{"a..b\\..c\\d..", false}, PathCase{"...", false}, PathCase{".\\units", false},
+                      PathCase{"", false}, PathCase{"..", true}, PathCase{"..\\evil", true}, PathCase{"../evil", true},
                       PathCase{"units\\..\\..\\evil", true}, PathCase{"units/..", true},
-                      PathCase{"units\\../evil", true}, PathCase{"\\evil", true},
-                      PathCase{"/evil", true}, PathCase{"c:\\evil", true}, PathCase{"c:evil", true},
-                      PathCase{"units\\c:evil", true}));
+                      PathCase{"units\\../evil", true}, PathCase{"\\evil", true}, PathCase{"/evil", true},
+                      PathCase{"c:\\evil", true}, PathCase{"c:evil", true}, PathCase{"units\\c:evil", true}));
 
 class ExtractTest : public ::testing::Test {
  protected:
@@ -60,19 +58,18 @@ class ExtractTest : public ::testing::Test {
 class ExtractFolderTest : public ExtractTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ExtractFolderTest, CopiesEveryEntryUnderItsPath) {
-  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n"),
-                                        Directory("units\\empty"), Directory("features"),
-                                        Directory("features\\corpses"),
-                                        File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"), File("ROOT.TXT", "")});
+  fixtures::WriteArchive(archivePath_,
+                         {Directory("units"), File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n"), Directory("units\\empty"),
+                          Directory("features"), Directory("features\\corpses"),
+                          File("features\\corpses\\DEAD.TDF", "[DEAD]\r\n"), File("ROOT.TXT", "")});
   std::filesystem::create_directory(folder_.Path() / "out");
 
   ProcessArchive(nullptr, archivePath_, folder_ / ("out" + GetParam()), ExtractMode);
 
   const auto out = folder_.Path() / "out";
   EXPECT_EQ(store_test::TreeBelow(out),
-            (std::vector<std::string>{"ROOT.TXT", "features", "features/corpses",
-                                      "features/corpses/DEAD.TDF", "units", "units/VELSCOUT.FBI",
-                                      "units/empty"}));
+            (std::vector<std::string>{"ROOT.TXT", "features", "features/corpses", "features/corpses/DEAD.TDF", "units",
+                                      "units/VELSCOUT.FBI", "units/empty"}));
   EXPECT_EQ(fixtures::ReadBytes(out / "units" / "VELSCOUT.FBI"), "[UNITINFO]\r\n");
   EXPECT_EQ(fixtures::ReadBytes(out / "features" / "corpses" / "DEAD.TDF"), "[DEAD]\r\n");
   EXPECT_EQ(fixtures::ReadBytes(out / "ROOT.TXT"), "");
@@ -121,10 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
     Names, ExtractHostileTest,
     ::testing::Values(
         HostileCase{"ParentDirectory", {Directory("XX"), File("XX\\EVIL.TXT", "evil")}, "XX", "..", kBeforeAndAfter},
-        HostileCase{"BackslashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "..\\EVIL.TXT", kBeforeAndAfter},
+        HostileCase{
+            "BackslashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "..\\EVIL.TXT", kBeforeAndAfter},
         HostileCase{"SlashParentInName", {File("XXXEVIL.TXT", "evil")}, "XXXEVIL.TXT", "../EVIL.TXT", kBeforeAndAfter},
-        HostileCase{"TwoLevelsUp", {Directory("sub"), File("sub\\XXXXXXEVIL.TXT", "evil")},
-                    "XXXXXXEVIL.TXT", "..\\../EVIL.TXT",
+        HostileCase{"TwoLevelsUp",
+                    {Directory("sub"), File("sub\\XXXXXXEVIL.TXT", "evil")},
+                    "XXXXXXEVIL.TXT",
+                    "..\\../EVIL.TXT",
                     {"AFTER.TXT", "BEFORE.TXT", "sub"}},
         HostileCase{"LeadingBackslash", {File("XEVIL.TXT", "evil")}, "XEVIL.TXT", "\\EVIL.TXT", kBeforeAndAfter},
         HostileCase{"LeadingSlash", {File("XEVIL.TXT", "evil")}, "XEVIL.TXT", "/EVIL.TXT", kBeforeAndAfter},

@@ -3,8 +3,8 @@
 
 #include <memory>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/hpi_state.h"
@@ -105,10 +105,10 @@ TEST_P(LoadSelectionTest, SelectsTheEntriesOfTheDirectoryArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, LoadSelectionTest,
-    ::testing::Values(
-        SelectionCase{"Allfiles", {"units", "units\\A.FBI", "allfiles", "allfiles\\NOTE.TXT", "ROOT.TXT"}},
-        SelectionCase{"units", {"units\\A.FBI"}}, SelectionCase{"ALLFILES", {"ALLFILES\\NOTE.TXT"}},
-        SelectionCase{"allfiles", {"allfiles\\NOTE.TXT"}}, SelectionCase{"features\\corpses", {}}));
+    ::testing::Values(SelectionCase{"Allfiles",
+                                    {"units", "units\\A.FBI", "allfiles", "allfiles\\NOTE.TXT", "ROOT.TXT"}},
+                      SelectionCase{"units", {"units\\A.FBI"}}, SelectionCase{"ALLFILES", {"ALLFILES\\NOTE.TXT"}},
+                      SelectionCase{"allfiles", {"allfiles\\NOTE.TXT"}}, SelectionCase{"features\\corpses", {}}));
 
 TEST_F(LoadTest, SameEntryFromTwoArchivesGivesTwoEntries) {
   const std::string otherPath = folder_ / "other.hpi";
@@ -125,16 +125,16 @@ TEST_F(LoadTest, SameEntryFromTwoArchivesGivesTwoEntries) {
 }
 
 TEST_F(LoadTest, FileTheLibraryCannotOpenIsLeftOutWithoutAGap) {
-  fixtures::WriteArchive(archivePath_, {File("units\\A.FBI", "aaa"), File("units\\B.FBI", "bbb"),
-                                        File("units\\C.FBI", "ccc")});
+  fixtures::WriteArchive(archivePath_,
+                         {File("units\\A.FBI", "aaa"), File("units\\B.FBI", "bbb"), File("units\\C.FBI", "ccc")});
   fixtures::DamageChunk(archivePath_, 1);
 
   const LoadReport report = LoadArchive(*table_, archivePath_, "units");
 
   EXPECT_EQ(PathsIn(*table_), (std::vector<std::string>{"units\\A.FBI", "units\\C.FBI"}));
   EXPECT_EQ(table_->Files[1].Data, "ccc");
-  const UnreadableFile damaged{
-      "units\\B.FBI", archive::Error{"chunk 0: chunk checksum does not match", archive::ErrorKind::Damaged}};
+  const UnreadableFile damaged{"units\\B.FBI",
+                               archive::Error{"chunk 0: chunk checksum does not match", archive::ErrorKind::Damaged}};
   EXPECT_EQ(report.UnreadableFiles, std::vector<UnreadableFile>{damaged});
   EXPECT_TRUE(ui_.Messages.empty());
 }
@@ -153,9 +153,10 @@ TEST_F(LoadTest, AnArchiveThatCannotBeOpenedReportsWhy) {
 // the limit is named with its size and takes no slot, and each file loaded is handed
 // on once it is in its slot.
 TEST_F(LoadTest, FromOneReadLeavesLargeFilesUnreadAndHandsOnEachFile) {
-  fixtures::WriteArchive(archivePath_, {File("units\\SMALL.FBI", "UnitNumber=1;"), File("units\\BIG.FBI", std::string(21, 'x')),
-                                        File("units\\EDGE.FBI", std::string(20, 'e')), Directory("units\\sub"),
-                                        File("weapons\\W.TDF", "[W]")});
+  fixtures::WriteArchive(archivePath_,
+                         {File("units\\SMALL.FBI", "UnitNumber=1;"), File("units\\BIG.FBI", std::string(21, 'x')),
+                          File("units\\EDGE.FBI", std::string(20, 'e')), Directory("units\\sub"),
+                          File("weapons\\W.TDF", "[W]")});
   auto read = archive::LoadedArchive::Read(archivePath_);
   ASSERT_TRUE(read.ok()) << read.message();
   std::vector<std::string> handedOn;
@@ -169,8 +170,8 @@ TEST_F(LoadTest, FromOneReadLeavesLargeFilesUnreadAndHandsOnEachFile) {
 
   EXPECT_EQ(PathsIn(*table_),
             (std::vector<std::string>{"units\\SMALL.FBI", "units\\EDGE.FBI", "units\\sub", "WEAPONS\\W.TDF"}));
-  EXPECT_EQ(handedOn, (std::vector<std::string>{"units\\SMALL.FBI=UnitNumber=1;", "units\\EDGE.FBI=" + std::string(20, 'e'),
-                                                "WEAPONS\\W.TDF=[W]"}));
+  EXPECT_EQ(handedOn, (std::vector<std::string>{"units\\SMALL.FBI=UnitNumber=1;",
+                                                "units\\EDGE.FBI=" + std::string(20, 'e'), "WEAPONS\\W.TDF=[W]"}));
   EXPECT_EQ(table_->Files[3].ParentFile, "shown.ufo");
   EXPECT_TRUE(units.opened());
   ASSERT_EQ(units.UnreadableFiles.size(), 1u);
@@ -241,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnopenableArchiveTest,
 // A table grows as a load needs: past 2,048 entries, what a load appends takes the
 // next slots, and the entries before it stay where they were.
 TEST_F(LoadTest, AppendsPastAnyFixedSizeWithoutMovingTheEntriesBefore) {
-  fixtures::WriteArchive(archivePath_, {Directory("units"), File("units\\LAST.FBI", "last"),
-                                        File("units\\MORE.FBI", "more")});
+  fixtures::WriteArchive(archivePath_,
+                         {Directory("units"), File("units\\LAST.FBI", "last"), File("units\\MORE.FBI", "more")});
   table_->Count = 2048;
   const UnPacked* before = &SlotAt(*table_, 2047);
   const std::size_t handlesBefore = archive::LiveHpiHandles();

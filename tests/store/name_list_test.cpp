@@ -22,9 +22,10 @@ TEST(NameList, NamesTenAtMostAndCountsTheRest) {
   const std::string many = NameList(Files(2000));
   EXPECT_TRUE(many.ends_with("units\\U10.FBI and 1,990 more")) << many;
   EXPECT_EQ(many.find("U11"), std::string::npos);
-  EXPECT_EQ(ListedLines(Files(12)), "units\\U1.FBI\nunits\\U2.FBI\nunits\\U3.FBI\nunits\\U4.FBI\nunits\\U5.FBI\n"
-                                    "units\\U6.FBI\nunits\\U7.FBI\nunits\\U8.FBI\nunits\\U9.FBI\nunits\\U10.FBI\n"
-                                    "and 2 more");
+  EXPECT_EQ(ListedLines(Files(12)),
+            "units\\U1.FBI\nunits\\U2.FBI\nunits\\U3.FBI\nunits\\U4.FBI\nunits\\U5.FBI\n"
+            "units\\U6.FBI\nunits\\U7.FBI\nunits\\U8.FBI\nunits\\U9.FBI\nunits\\U10.FBI\n"
+            "and 2 more");
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ class PackTest : public ::testing::Test {
 };
 
 TEST_F(PackTest, AddsDirectoriesAndFilesInSlotOrder) {
-  const auto table = TableOf({DirSlot("units"), FileSlot("units\\B.FBI", "bbb"), DirSlot("units\\empty"),
-                              FileSlot("units\\A.FBI", ""), DirSlot("weapons"),
-                              FileSlot("weapons\\W.TDF", "[W]\r\n"), DirSlot("download")});
+  const auto table =
+      TableOf({DirSlot("units"), FileSlot("units\\B.FBI", "bbb"), DirSlot("units\\empty"), FileSlot("units\\A.FBI", ""),
+               DirSlot("weapons"), FileSlot("weapons\\W.TDF", "[W]\r\n"), DirSlot("download")});
   WriteOldArchive();
 
   const ProcessReport report = ProcessArchive(table.get(), archivePath_, "ignored", PackMode);
@@ -100,9 +100,9 @@ TEST_F(PackTest, ReportsEveryRefusedEntryAndKeepsTheOldArchive) {
 
   EXPECT_TRUE(ui_.Messages.empty()) << "the pack shows nothing itself";
   EXPECT_EQ(report.outcome.sentence, "Error creating directory units\\\\twice in " + archivePath_ +
-                                        "\npath \"units\\\\twice\" has an empty component\n\n"
-                                        "Error adding file units to " + archivePath_ + " in memory\n" +
-                                        "\"units\" names a directory");
+                                         "\npath \"units\\\\twice\" has an empty component\n\n"
+                                         "Error adding file units to " +
+                                         archivePath_ + " in memory\n" + "\"units\" names a directory");
   EXPECT_EQ(report.outcome.cause.message, "path \"units\\\\twice\" has an empty component") << "the first refusal's";
   EXPECT_EQ(fixtures::ReadBytes(archivePath_), before);
 }
@@ -137,7 +137,8 @@ TEST_P(PackFailedWriteTest, ReportsTheMessageAndLeavesTheTargetAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Targets, PackFailedWriteTest,
                          ::testing::Values(FailedTargetCase{"FolderInTheWay", "mod.ufo", true,
                                                             [](const std::string& folder) {
-                                                              return folder + "/mod.ufo exists and is not a regular file";
+                                                              return folder +
+                                                                     "/mod.ufo exists and is not a regular file";
                                                             }},
                                            FailedTargetCase{"MissingFolder", "missing/mod.ufo", false,
                                                             [](const std::string& folder) {

@@ -92,19 +92,19 @@ Bytes LongRuns() {
   return indices;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, PalettedPicture,
-    testing::Values(PalettedCase{"EveryPixelDifferent", Paletted(4, 3, Ramp(12, 5))},
-                    PalettedCase{"OnePixel", Paletted(1, 1, {0xC7})},
-                    // Runs are split at 63 pixels and end with their line.
-                    PalettedCase{"LongRuns", Paletted(150, 2, LongRuns())},
-                    PalettedCase{"RunsGoOnIntoTheNextLine", WithRunsAcrossLines(Paletted(5, 4, Bytes(20, 0xE3)))},
-                    // An odd width is padded to an even line; the padding never shows.
-                    PalettedCase{"OddWidth", Paletted(3, 2, Ramp(6, 41))},
-                    PalettedCase{"OddWidthOfSixtyFive", Paletted(65, 3, Ramp(195, 3))},
-                    PalettedCase{"LinesLongerThanTheRow", Padded(Paletted(5, 2, Ramp(10, 9)), 12)},
-                    PalettedCase{"WidestPictureRead", Paletted(4096, 1, Ramp(4096, 1))}),
-    [](const testing::TestParamInfo<PalettedCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pictures, PalettedPicture,
+                         testing::Values(PalettedCase{"EveryPixelDifferent", Paletted(4, 3, Ramp(12, 5))},
+                                         PalettedCase{"OnePixel", Paletted(1, 1, {0xC7})},
+                                         // Runs are split at 63 pixels and end with their line.
+                                         PalettedCase{"LongRuns", Paletted(150, 2, LongRuns())},
+                                         PalettedCase{"RunsGoOnIntoTheNextLine",
+                                                      WithRunsAcrossLines(Paletted(5, 4, Bytes(20, 0xE3)))},
+                                         // An odd width is padded to an even line; the padding never shows.
+                                         PalettedCase{"OddWidth", Paletted(3, 2, Ramp(6, 41))},
+                                         PalettedCase{"OddWidthOfSixtyFive", Paletted(65, 3, Ramp(195, 3))},
+                                         PalettedCase{"LinesLongerThanTheRow", Padded(Paletted(5, 2, Ramp(10, 9)), 12)},
+                                         PalettedCase{"WidestPictureRead", Paletted(4096, 1, Ramp(4096, 1))}),
+                         [](const testing::TestParamInfo<PalettedCase>& p) { return p.param.name; });
 
 PcxPicture TrueColour(std::uint16_t width, std::uint16_t height, Bytes rgb) {
   PcxPicture picture;
@@ -177,34 +177,52 @@ INSTANTIATE_TEST_SUITE_P(
     Headers, DamagedHeader,
     testing::Values(
         DamageCase{"NotPcx", 0, {'B'}, "the file is not a PCX picture", ErrorKind::Other},
-        DamageCase{"OtherVersion", 1, {3},
+        DamageCase{"OtherVersion",
+                   1,
+                   {3},
                    "the PCX picture is of version 3, which Marrowick cannot read (it reads version 5)",
                    ErrorKind::Other},
-        DamageCase{"NotRunLength", 2, {0},
+        DamageCase{"NotRunLength",
+                   2,
+                   {0},
                    "the PCX picture is packed by method 0, which Marrowick cannot read (it reads run-length "
                    "packing, method 1)",
                    ErrorKind::Other},
-        DamageCase{"FourBitPixels", 3, {4},
+        DamageCase{"FourBitPixels",
+                   3,
+                   {4},
                    "the PCX picture has 1 plane of 4 bits, which Marrowick cannot read (it reads 1 plane of 8 "
                    "bits with a palette, or 3 planes of 8 bits)",
                    ErrorKind::Other},
-        DamageCase{"FourPlanes", 65, {4},
+        DamageCase{"FourPlanes",
+                   65,
+                   {4},
                    "the PCX picture has 4 planes of 8 bits, which Marrowick cannot read (it reads 1 plane of 8 "
                    "bits with a palette, or 3 planes of 8 bits)",
                    ErrorKind::Other},
-        DamageCase{"RightEdgeLeftOfLeftEdge", 4, {9, 0},
+        DamageCase{"RightEdgeLeftOfLeftEdge",
+                   4,
+                   {9, 0},
                    "the PCX picture has no size: its header puts its right edge (3) left of its left edge (9)",
                    ErrorKind::Damaged},
-        DamageCase{"BottomAboveTop", 6, {5, 0},
+        DamageCase{"BottomAboveTop",
+                   6,
+                   {5, 0},
                    "the PCX picture has no size: its header puts its bottom (1) above its top (5)",
                    ErrorKind::Damaged},
-        DamageCase{"TooWide", 8, {0x00, 0x10},
+        DamageCase{"TooWide",
+                   8,
+                   {0x00, 0x10},
                    "the PCX picture is 4097 by 2 pixels, larger than the 4096 by 4096 that Marrowick reads",
                    ErrorKind::Other},
-        DamageCase{"TooTall", 10, {0xFF, 0xFF},
+        DamageCase{"TooTall",
+                   10,
+                   {0xFF, 0xFF},
                    "the PCX picture is 4 by 65536 pixels, larger than the 4096 by 4096 that Marrowick reads",
                    ErrorKind::Other},
-        DamageCase{"LinesShorterThanTheRow", 66, {3, 0},
+        DamageCase{"LinesShorterThanTheRow",
+                   66,
+                   {3, 0},
                    "the PCX picture is damaged: its header gives 3 bytes a line, fewer than its 4 pixels a row",
                    ErrorKind::Damaged}),
     [](const testing::TestParamInfo<DamageCase>& p) { return p.param.name; });

@@ -98,8 +98,7 @@ TEST_P(WriteBackSavedTest, RewritesTheArchiveWithTheNewBytesInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewTexts, WriteBackSavedTest,
-                         ::testing::Values(NewText{"Text", "[UNITINFO]\r\nName=New;\r\n"},
-                                           NewText{"Empty", ""},
+                         ::testing::Values(NewText{"Text", "[UNITINFO]\r\nName=New;\r\n"}, NewText{"Empty", ""},
                                            NewText{"TwoChunks", std::string(70000, 'n')}),
                          [](const auto& testCase) { return testCase.param.name; });
 
@@ -241,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "units\\VELSCOUT.FBI", 1,
                      [](const std::string& archive) {
-                       return PackingMessage(archive) + "\n" + archive + " is read-only: its permissions allow no writing";
+                       return PackingMessage(archive) + "\n" + archive +
+                              " is read-only: its permissions allow no writing";
                      }},
         NotSavedCase{"ImmutableFile",
                      [](const std::string& archive) -> std::shared_ptr<void> {

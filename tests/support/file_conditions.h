@@ -4,8 +4,8 @@
 // gives back what it changed on every path.
 #pragma once
 
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstddef>
 #include <filesystem>

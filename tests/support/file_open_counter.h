@@ -19,8 +19,7 @@ namespace marrowick::fixtures {
 class FileOpenCounter {
  public:
   // Watches folder (which must exist) from now on.
-  explicit FileOpenCounter(const std::filesystem::path& folder)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  explicit FileOpenCounter(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ < 0) return;
     // Closes are watched too, so that two opens one after the other are two events: the
     // system merges an event into an identical one still unread, so two opens with no

@@ -104,7 +104,8 @@ class Archive {
     const bool scrambled = chunk[6] != 0;
     const std::uint32_t compressed = U32Of(chunk, 7);
     const std::uint32_t plainSize = U32Of(chunk, 11);
-    if (plainSize != expected || 19ull + compressed > chunk.size()) throw std::runtime_error(path + ": bad chunk sizes");
+    if (plainSize != expected || 19ull + compressed > chunk.size())
+      throw std::runtime_error(path + ": bad chunk sizes");
     std::string payload = chunk.substr(19, compressed);
     std::uint32_t sum = 0;
     for (const char c : payload) sum += static_cast<unsigned char>(c);

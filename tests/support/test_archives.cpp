@@ -25,15 +25,13 @@ void PrintTo(const FixtureEntry& entry, std::ostream* out) {
   }
 }
 
-std::int32_t PackEntries(const std::string& path, const std::vector<FixtureEntry>& entries,
-                         std::int32_t compression) {
+std::int32_t PackEntries(const std::string& path, const std::vector<FixtureEntry>& entries, std::int32_t compression) {
   const std::uint32_t pack = hpi::HPICreate(path.c_str(), 0);
   if (pack == 0) throw std::runtime_error("HPICreate failed for " + path);
   for (const FixtureEntry& entry : entries) {
-    const std::int32_t added =
-        entry.IsDir ? hpi::HPICreateDirectory(pack, entry.Path.c_str())
-                    : hpi::HPIAddFileFromMemory(pack, entry.Path.c_str(), entry.Bytes.data(),
-                                                static_cast<std::int32_t>(entry.Bytes.size()));
+    const std::int32_t added = entry.IsDir ? hpi::HPICreateDirectory(pack, entry.Path.c_str())
+                                           : hpi::HPIAddFileFromMemory(pack, entry.Path.c_str(), entry.Bytes.data(),
+                                                                       static_cast<std::int32_t>(entry.Bytes.size()));
     if (added == 0) {
       hpi::HPIClose(pack);  // abandons the pack
       throw std::runtime_error("the archive library refused " + entry.Path + " for " + path);
@@ -185,8 +183,8 @@ std::vector<StoredFile> StoredFiles(const std::string& archivePath) {
     StoredFile file{reader->FullPath(i), entry.file.compression, entry.file.fileSize, {}};
     std::uint64_t size = entry.file.fileSize;
     if (file.Compression != 0) {
-      const std::uint64_t chunks = (std::uint64_t{entry.file.fileSize} + archive::ChunkPlainSize - 1) /
-                                   archive::ChunkPlainSize;
+      const std::uint64_t chunks =
+          (std::uint64_t{entry.file.fileSize} + archive::ChunkPlainSize - 1) / archive::ChunkPlainSize;
       const std::string table = take(entry.file.dataOffset, 4 * chunks);
       size = table.size();
       for (std::uint64_t k = 0; k < chunks; ++k)

@@ -2,9 +2,9 @@
 // a change on disk is noticed and can be read again, archives close, and the small
 // things that a user met along the way.
 #include <QAction>
-#include <QDialog>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -118,7 +118,8 @@ void DiskAgreementTest::changeElsewhereIsAskedAbout_data() {
 void DiskAgreementTest::changeElsewhereIsAskedAbout() {
   QFETCH(ChangedOnDiskAnswer, answer);
   EditPulse();
-  const std::string theirs = Section("VEL_PULSE", {{"ID", "99"}, {"name", "Pulse"}}) + Section("VEL_LANCE", {{"ID", "2"}});
+  const std::string theirs =
+      Section("VEL_PULSE", {{"ID", "99"}, {"name", "Pulse"}}) + Section("VEL_LANCE", {{"ID", "2"}});
   fixture_->Archive("mod.ufo", Mod(theirs));
   fixture_->Dialogs.ChangedOnDiskAnswers.push_back(answer);
   Form().EditSaveClick();  // "Save"
@@ -205,8 +206,10 @@ void DiskAgreementTest::changeOnDiskShowsTheBarAndReloadKeepsSelectionAndFilter(
   QVERIFY(!Controls().Reload1->isEnabled());
 
   std::vector<FixtureEntry> changed = Mod();
-  changed[1].Bytes = UnitText({{"UnitNumber", "2"}, {"UnitName", "VELTANK"}, {"Weapon1", "VEL_LANCE"}, {"Side", "VEL"}});
-  changed.push_back({"units\\VELWING.FBI", UnitText({{"UnitNumber", "3"}, {"UnitName", "VELWING"}, {"Weapon1", "VEL_X"}})});
+  changed[1].Bytes =
+      UnitText({{"UnitNumber", "2"}, {"UnitName", "VELTANK"}, {"Weapon1", "VEL_LANCE"}, {"Side", "VEL"}});
+  changed.push_back({"units\\VELWING.FBI",
+                     UnitText({{"UnitNumber", "3"}, {"UnitName", "VELWING"}, {"Weapon1", "VEL_X"}})});
   fixture_->Archive("mod.ufo", changed);
 
   QTRY_VERIFY_WITH_TIMEOUT(!Controls().ChangedOnDisk->isHidden(), 5000);
@@ -271,7 +274,8 @@ void DiskAgreementTest::close() {
   QFETCH(SaveAnswer, answer);
   QFETCH(bool, closed);
   const QString other = fixture_->Archive(
-      "other.ufo", {{"units\\VELOTHER.FBI", UnitText({{"UnitNumber", "9"}, {"UnitName", "VELOTHER"}, {"Weapon1", "VEL_GONE"}})}});
+      "other.ufo",
+      {{"units\\VELOTHER.FBI", UnitText({{"UnitNumber", "9"}, {"UnitName", "VELOTHER"}, {"Weapon1", "VEL_GONE"}})}});
   fixture_->PickAndOpen({other});
   if (changedText) {
     EditPulse();
@@ -297,7 +301,9 @@ void DiskAgreementTest::close() {
   QVERIFY2(Controls().Panel2->text().contains("1 unit") && Controls().Panel2->text().contains("1 archive open"),
            qPrintable(Controls().Panel2->text()));
   // The reference to a weapon of the closed archive is broken now.
-  QVERIFY(Controls().MainPanelControl->tabText(Controls().MainPanelControl->indexOf(Controls().ProblemSheet)).contains("(1)"));
+  QVERIFY(Controls()
+              .MainPanelControl->tabText(Controls().MainPanelControl->indexOf(Controls().ProblemSheet))
+              .contains("(1)"));
   if (answer == SaveAnswer::Save) {
     QVERIFY(fixtures::ReadArchive(archive_.toStdString()).back().Bytes.find("ID=7;") != std::string::npos);
   }
@@ -395,7 +401,8 @@ void DiskAgreementTest::openRecentKeepsOnlyWhatOpened() {
 
 void DiskAgreementTest::problemCellsTellTheSentence() {
   std::vector<FixtureEntry> mod = Mod();
-  mod.push_back({"units\\VELBAD.FBI", UnitText({{"UnitNumber", "5"}, {"UnitName", "VELBAD"}, {"Weapon1", "VEL_NONE"}})});
+  mod.push_back({"units\\VELBAD.FBI",
+                 UnitText({{"UnitNumber", "5"}, {"UnitName", "VELBAD"}, {"Weapon1", "VEL_NONE"}})});
   fixture_->PickAndOpen({fixture_->Archive("bad.ufo", mod)});
   Controls().MainPanelControl->setCurrentWidget(Controls().ProblemSheet);
   const QAbstractItemModel* model = Controls().ProblemView->model();

@@ -213,7 +213,8 @@ void GivenArchivesTest::archivesGivenDuringALoadWaitForIt() {
 void GivenArchivesTest::theTabInFrontShowsBeforeTheOthersAreListed() {
   FormFixture fixture;
   std::vector<FixtureEntry> entries = OneUnit("VELSCOUT");
-  entries.push_back({"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}}) + Section("VEL_BEAM", {{"ID", "2"}})});
+  entries.push_back({"weapons\\VELBEAMS.TDF",
+                     Section("VEL_PULSE", {{"ID", "1"}}) + Section("VEL_BEAM", {{"ID", "2"}})});
   const QString archive = fixture.Archive("mod.ufo", entries);
   fixture.Form->show();
   QVERIFY(QTest::qWaitForWindowExposed(fixture.Form.get()));

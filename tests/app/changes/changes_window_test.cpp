@@ -152,7 +152,8 @@ void ChangesWindowTest::cleanup() { fixture_.reset(); }
 std::string ChangesWindowTest::InMemory(const std::string& path) {
   const AllUnpacked& units = fixture_->Work.UnitFiles;
   for (int i = 0; i < units.Count; ++i) {
-    if (units.Files[static_cast<std::size_t>(i)].UnpackedFile == path) return units.Files[static_cast<std::size_t>(i)].Data;
+    if (units.Files[static_cast<std::size_t>(i)].UnpackedFile == path)
+      return units.Files[static_cast<std::size_t>(i)].Data;
   }
   return "(no such file)";
 }
@@ -165,38 +166,55 @@ QLineEdit* ChangesWindowTest::Editor() const {
 }
 
 void ChangesWindowTest::cellEdit_data() {
-  QTest::addColumn<QString>("how");      // "f2" or "alt+double-click"
-  QTest::addColumn<QString>("key");      // the column of the cell
-  QTest::addColumn<QString>("typed");    // what replaces the cell's text
-  QTest::addColumn<bool>("confirmed");   // Return, else Esc
-  QTest::addColumn<QString>("message");  // what the user is told, or nothing
+  QTest::addColumn<QString>("how");        // "f2" or "alt+double-click"
+  QTest::addColumn<QString>("key");        // the column of the cell
+  QTest::addColumn<QString>("typed");      // what replaces the cell's text
+  QTest::addColumn<bool>("confirmed");     // Return, else Esc
+  QTest::addColumn<QString>("message");    // what the user is told, or nothing
   QTest::addColumn<std::string>("scout");  // the scout's text in memory afterwards
 
-  QTest::newRow("F2, Return") << "f2" << "BuildCostMetal" << "600" << true << ""
-                              << Replaced(ScoutText, "= 44 ;", "= 600 ;");
-  QTest::newRow("Alt+double-click, Return") << "alt+double-click" << "MaxDamage" << "350" << true << ""
-                                            << Replaced(ScoutText, "MaxDamage=310;", "MaxDamage=350;");
-  QTest::newRow("F2, Esc") << "f2" << "BuildCostMetal" << "600" << false << "" << ScoutText;
-  QTest::newRow("a key the unit lacks") << "f2" << "Designation" << "VEL-S" << true << ""
+  QTest::newRow("F2, Return") << "f2"
+                              << "BuildCostMetal"
+                              << "600" << true << "" << Replaced(ScoutText, "= 44 ;", "= 600 ;");
+  QTest::newRow("Alt+double-click, Return")
+      << "alt+double-click"
+      << "MaxDamage"
+      << "350" << true << "" << Replaced(ScoutText, "MaxDamage=310;", "MaxDamage=350;");
+  QTest::newRow("F2, Esc") << "f2"
+                           << "BuildCostMetal"
+                           << "600" << false << "" << ScoutText;
+  QTest::newRow("a key the unit lacks") << "f2"
+                                        << "Designation"
+                                        << "VEL-S" << true << ""
                                         << Replaced(ScoutText, "}\r\n", "\tDesignation=VEL-S;\r\n}\r\n");
-  QTest::newRow("a Latin-1 value") << "f2" << "Description" << QString::fromUtf16(u"Sp\u00e4her 2") << true << ""
+  QTest::newRow("a Latin-1 value") << "f2"
+                                   << "Description" << QString::fromUtf16(u"Sp\u00e4her 2") << true << ""
                                    << Replaced(ScoutText, "Sp\xE4her;", "Sp\xE4her 2;");
-  QTest::newRow("value with ;") << "f2" << "BuildCostMetal" << "6;0" << true
-                                << "Cannot change BuildCostMetal of VELSCOUT: the value holds \";\", which would end it "
-                                   "there. Nothing was changed."
-                                << ScoutText;
-  QTest::newRow("a character beyond one byte")
-      << "f2" << "BuildCostMetal" << QString::fromUtf16(u"6\u0119") << true
-      << QString::fromUtf16(u"Cannot change BuildCostMetal of VELSCOUT: '\u0119' cannot be written, since a definition "
-                            u"file holds only characters of one byte. Nothing was changed.")
+  QTest::newRow("value with ;")
+      << "f2"
+      << "BuildCostMetal"
+      << "6;0" << true
+      << "Cannot change BuildCostMetal of VELSCOUT: the value holds \";\", which would end it "
+         "there. Nothing was changed."
       << ScoutText;
-  QTest::newRow("ParentFile") << "f2" << "ParentFile" << "" << true
+  QTest::newRow("a character beyond one byte")
+      << "f2"
+      << "BuildCostMetal" << QString::fromUtf16(u"6\u0119") << true
+      << QString::fromUtf16(
+             u"Cannot change BuildCostMetal of VELSCOUT: '\u0119' cannot be written, since a definition "
+             u"file holds only characters of one byte. Nothing was changed.")
+      << ScoutText;
+  QTest::newRow("ParentFile") << "f2"
+                              << "ParentFile"
+                              << "" << true
                               << "Cannot change ParentFile of VELSCOUT: ParentFile is the archive's path, not a value "
                                  "in the file."
                               << ScoutText;
   QTest::newRow("PFileSize by Alt+double-click")
-      << "alt+double-click" << "PFileSize" << "" << true
-      << "Cannot change PFileSize of VELSCOUT: PFileSize is the file's size, not a value in the file." << ScoutText;
+      << "alt+double-click"
+      << "PFileSize"
+      << "" << true << "Cannot change PFileSize of VELSCOUT: PFileSize is the file's size, not a value in the file."
+      << ScoutText;
 }
 
 // The cell's editor starts from its value; Return applies the typed text as one
@@ -341,12 +359,13 @@ void ChangesWindowTest::changeValuesOverTheRowsShownThenSaveAll() {
   Controls().SaveAll1->trigger();
   QVERIFY2(fixture_->Dialogs.Messages.isEmpty(), qPrintable(fixture_->Dialogs.Messages.join('\n')));
   QCOMPARE(OnDisk(), FirstWith({{"units\\VELSCOUT.FBI", Replaced(ScoutText, "= 44 ;", "= 48 ;")},
-                              {"units\\VELTANK.FBI", Replaced(TankText, "=150;", "=165;")}}));
+                                {"units\\VELTANK.FBI", Replaced(TankText, "=150;", "=165;")}}));
   // Every file the change did not touch keeps the bytes it was stored as.
   const std::vector<fixtures::StoredFile> storedAfter = fixtures::StoredFiles(archive_.toStdString());
   QCOMPARE(storedAfter.size(), storedBefore.size());
   for (std::size_t i = 0; i < storedAfter.size(); ++i) {
-    if (storedAfter[i].Path.find("VELSCOUT") != std::string::npos || storedAfter[i].Path.find("VELTANK") != std::string::npos)
+    if (storedAfter[i].Path.find("VELSCOUT") != std::string::npos ||
+        storedAfter[i].Path.find("VELTANK") != std::string::npos)
       continue;
     QVERIFY2(storedAfter[i] == storedBefore[i], storedAfter[i].Path.c_str());
   }
@@ -441,7 +460,9 @@ void ChangesWindowTest::aChangedCellIsMarkedAndItsColumnFitsItInBold() {
   // What the view itself asks for the column's cells, as drawn: in bold for that row.
   QAbstractItemView* view = Units();
   QVERIFY2(Units()->columnWidth(changed.column()) >= view->sizeHintForColumn(changed.column()),
-           qPrintable(QString("%1 < %2").arg(Units()->columnWidth(changed.column())).arg(view->sizeHintForColumn(changed.column()))));
+           qPrintable(QString("%1 < %2")
+                          .arg(Units()->columnWidth(changed.column()))
+                          .arg(view->sizeHintForColumn(changed.column()))));
 }
 
 // Ctrl+Z and Ctrl+Shift+Z step back and forth through a cell edit and a batch change;
@@ -540,8 +561,9 @@ void ChangesWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
   csv = WithCell(csv, "VELTANK", "MaxDamage", "2400");
   // A spreadsheet's way of writing the same number changes nothing.
   csv = WithCell(csv, "VELHUT", "UnitNumber", "4.0");
-  csv += LineOf(csv, {{"UnitNumber", "9"}, {"UnitName", "VELGONE"}, {"ParentFile", archive_},
-                      {"UnPackedFile", "units\\VELGONE.FBI"}});
+  csv += LineOf(
+      csv,
+      {{"UnitNumber", "9"}, {"UnitName", "VELGONE"}, {"ParentFile", archive_}, {"UnPackedFile", "units\\VELGONE.FBI"}});
   const QString edited = fixture_->PathOf("units edited.csv");
   QFile out(edited);
   QVERIFY(out.open(QIODevice::WriteOnly));
@@ -573,7 +595,7 @@ void ChangesWindowTest::importOfAnEditedExportGivesExactlyItsChangedCells() {
 
   Controls().SaveAll1->trigger();
   QCOMPARE(OnDisk(), FirstWith({{"units\\VELSCOUT.FBI", Replaced(ScoutText, "= 44 ;", "= 50 ;")},
-                              {"units\\VELTANK.FBI", Replaced(TankText, "=2250;", "=2400;")}}));
+                                {"units\\VELTANK.FBI", Replaced(TankText, "=2250;", "=2400;")}}));
 }
 
 // A euro sign typed in a spreadsheet: the import names where it stands and changes nothing.

@@ -114,7 +114,9 @@ class DefinitionFileChangesTest : public QObject {
   QModelIndex CellOf(const QString& name, const QString& key) const {
     return FormFixture::CellOf(Weapons(), "SName", name, key);
   }
-  QStringList WeaponNames() const { return FormFixture::ColumnTexts(Weapons(), FormFixture::ColumnNamed(Weapons(), "SName")); }
+  QStringList WeaponNames() const {
+    return FormFixture::ColumnTexts(Weapons(), FormFixture::ColumnNamed(Weapons(), "SName"));
+  }
   // Makes the weapon named name the current row and runs the row menu's command.
   void RunOnWeapon(const QString& name, const char* command);
   QString Pending() const { return Form().Changes().PendingText(); }
@@ -139,9 +141,9 @@ class DefinitionFileChangesTest : public QObject {
 void DefinitionFileChangesTest::init() {
   fixture_ = std::make_unique<FormFixture>();
   beams_ = fixture_->Archive("beams.ufo", {{BeamsPath, BeamsText},
-                                          {"units\\VELSCOUT.FBI", ScoutText},
-                                          {"download\\VELHUT.TDF", MenuText},
-                                          {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
+                                           {"units\\VELSCOUT.FBI", ScoutText},
+                                           {"download\\VELHUT.TDF", MenuText},
+                                           {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
   lances_ = fixture_->Archive("lances.hpi", {{"weapons\\VELLANCE.TDF", LanceText},
                                              {"units\\VELWARDN.FBI", WardenText},
                                              {"units\\VELHUT.FBI", HutText}});
@@ -193,12 +195,16 @@ void DefinitionFileChangesTest::duplicateWeaponRefusesANameInUse_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");
   QTest::newRow("in the other archive, another case")
-      << "vel_lance" << "The weapon is not duplicated: a weapon named 'vel_lance' is defined already in {lances} (weapons\\VELLANCE.TDF).";
-  QTest::newRow("one without an ID") << "VEL_DUST" << "The weapon is not duplicated: a weapon named 'VEL_DUST' is "
-                                                      "defined already in {beams} (weapons\\VELBEAMS.TDF).";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("beyond one byte") << "VEL_\u0141UK" << "The name holds a character that a definition file cannot "
-                                                        "hold: nothing is duplicated.";
+      << "vel_lance"
+      << "The weapon is not duplicated: a weapon named 'vel_lance' is defined already in {lances} (weapons\\VELLANCE.TDF).";
+  QTest::newRow("one without an ID") << "VEL_DUST"
+                                     << "The weapon is not duplicated: a weapon named 'VEL_DUST' is "
+                                        "defined already in {beams} (weapons\\VELBEAMS.TDF).";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("beyond one byte") << "VEL_\u0141UK"
+                                   << "The name holds a character that a definition file cannot "
+                                      "hold: nothing is duplicated.";
 }
 
 // A name that an open archive defines (letter case aside, numbered or not), or that a
@@ -267,12 +273,13 @@ void DefinitionFileChangesTest::deleteDefinitionChangedOnDiskMeanwhileIsAskedAbo
   RunOnWeapon("VEL_BOMB", "DeleteDefinition1");
   const std::string theirs = Replaced(BeamsText, "range=300;", "range=310;");
   fixture_->Archive("beams.ufo", {{BeamsPath, theirs},
-                                 {"units\\VELSCOUT.FBI", ScoutText},
-                                 {"download\\VELHUT.TDF", MenuText},
-                                 {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
+                                  {"units\\VELSCOUT.FBI", ScoutText},
+                                  {"download\\VELHUT.TDF", MenuText},
+                                  {"features\\corpses\\VELDEAD.TDF", CorpsesText}});
   QVERIFY(!Form().Changes().SaveAll());
   QCOMPARE(fixture_->Dialogs.ConflictQuestions.size(), 1);
-  QVERIFY(fixture_->Dialogs.ConflictQuestions.front().contains("weapons\\VELBEAMS.TDF: another program changed the file"));
+  QVERIFY(
+      fixture_->Dialogs.ConflictQuestions.front().contains("weapons\\VELBEAMS.TDF: another program changed the file"));
   QCOMPARE(ContentOf(EntriesOnDisk(beams_), BeamsPath), theirs);
   QVERIFY(!CellOf("VEL_BOMB", "ID").isValid());
   QVERIFY(Pending().endsWith("changed in 1 archive"));
@@ -284,9 +291,15 @@ void DefinitionFileChangesTest::deleteDefinitionOfABuildMenuOrACorpse_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("left");  // the file's bytes after the save
-  QTest::newRow("build menu") << "DownloadSheet" << "UnitName" << "VELSCOUT" << "download\\VELHUT.TDF"
+  QTest::newRow("build menu") << "DownloadSheet"
+                              << "UnitName"
+                              << "VELSCOUT"
+                              << "download\\VELHUT.TDF"
                               << QString::fromStdString(MenuText.substr(MenuText.find("[MENUENTRY2]")));
-  QTest::newRow("corpse") << "CorpseSheet" << "SName" << "VELHUT_DEAD" << "features\\corpses\\VELDEAD.TDF"
+  QTest::newRow("corpse") << "CorpseSheet"
+                          << "SName"
+                          << "VELHUT_DEAD"
+                          << "features\\corpses\\VELDEAD.TDF"
                           << QString::fromStdString(CorpsesText.substr(0, CorpsesText.find("[VELHUT_DEAD]")));
 }
 

@@ -46,14 +46,22 @@ void EditedRowTest::editedRowStaysInSightAfterTheSort_data() {
   QTest::addColumn<int>("place");  // where the row sorts to
   QTest::addColumn<bool>("byValue");
   QTest::addColumn<QString>("key");  // MaxDamage is in sight; ai_weight, the last column, is not
-  QTest::newRow("top to bottom") << "VELU00" << "999" << 59 << true << "MaxDamage";
-  QTest::newRow("bottom to top") << "VELU59" << "1" << 0 << true << "MaxDamage";
-  QTest::newRow("to the middle") << "VELU02" << "130" << 30 << true << "MaxDamage";
-  QTest::newRow("as text, top to bottom") << "VELU00" << "999" << 59 << false << "MaxDamage";
-  QTest::newRow("as text, to the top") << "VELU40" << "0" << 0 << false << "MaxDamage";
-  QTest::newRow("far right, top to bottom") << "VELU00" << "999" << 59 << true << "ai_weight";
-  QTest::newRow("far right, to the middle") << "VELU59" << "130" << 31 << true << "ai_weight";
-  QTest::newRow("descending, top to bottom") << "VELU59" << "0" << 59 << true << "-MaxDamage";
+  QTest::newRow("top to bottom") << "VELU00"
+                                 << "999" << 59 << true << "MaxDamage";
+  QTest::newRow("bottom to top") << "VELU59"
+                                 << "1" << 0 << true << "MaxDamage";
+  QTest::newRow("to the middle") << "VELU02"
+                                 << "130" << 30 << true << "MaxDamage";
+  QTest::newRow("as text, top to bottom") << "VELU00"
+                                          << "999" << 59 << false << "MaxDamage";
+  QTest::newRow("as text, to the top") << "VELU40"
+                                       << "0" << 0 << false << "MaxDamage";
+  QTest::newRow("far right, top to bottom") << "VELU00"
+                                            << "999" << 59 << true << "ai_weight";
+  QTest::newRow("far right, to the middle") << "VELU59"
+                                            << "130" << 31 << true << "ai_weight";
+  QTest::newRow("descending, top to bottom") << "VELU59"
+                                             << "0" << 59 << true << "-MaxDamage";
 }
 
 void EditedRowTest::editedRowStaysInSightAfterTheSort() {

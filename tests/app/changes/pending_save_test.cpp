@@ -141,8 +141,7 @@ void PendingSaveTest::pendingChangesAreAskedAbout() {
   const bool wholeWindow = how == "exit" || how == "close window";
   const QString question = wholeWindow ? "Save the changes to 1 definition in 1 archive?"
                                        : "Save the changes to 1 definition in \"" + archive_ + "\"?";
-  QCOMPARE(fixture_->Dialogs.Questions,
-           QStringList{question + "\n\nIf you do not save them, the changes are lost."});
+  QCOMPARE(fixture_->Dialogs.Questions, QStringList{question + "\n\nIf you do not save them, the changes are lost."});
   QCOMPARE(went, answer != SaveAnswer::Cancel);
   const std::string onDisk = FileOnDisk(archive_, "units\\VELSCOUT.FBI");
   QCOMPARE(onDisk, answer == SaveAnswer::Save ? Replaced(ScoutText, "=310;", "=333;") : ScoutText);

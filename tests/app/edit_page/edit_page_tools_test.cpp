@@ -27,7 +27,8 @@ const std::string GunsText =
     "[VEL_PULSE] // the short one\n"
     "{\n"
     "\tID=1;\n"
-    "\tname=Pulse \xE9" "clair;\n"
+    "\tname=Pulse \xE9"
+    "clair;\n"
     "\tRANGE=400; /* was 380 */\n"
     "}\n"
     "[VEL_LANCE]{\n"
@@ -153,11 +154,18 @@ void EditPageToolsTest::replaceAllChangesEveryPlaceInOneStep_data() {
   QTest::addColumn<QString>("replacement");
   QTest::addColumn<QString>("outcome");
   QTest::addColumn<std::string>("text");
-  QTest::newRow("letter case aside") << "range" << "Reach" << "Replaced 2 places."
-                                     << Replaced(Replaced(GunsText, "RANGE=400", "Reach=400"), "range=1150", "Reach=1150");
-  QTest::newRow("a replacement that holds the text") << "ID" << "IDX" << "Replaced 2 places."
-                                                     << Replaced(Replaced(GunsText, "ID=1", "IDX=1"), "ID=2", "IDX=2");
-  QTest::newRow("nowhere") << "VEL_BOMB" << "VEL_X" << "Not found." << GunsText;
+  QTest::newRow("letter case aside") << "range"
+                                     << "Reach"
+                                     << "Replaced 2 places."
+                                     << Replaced(Replaced(GunsText, "RANGE=400", "Reach=400"), "range=1150",
+                                                 "Reach=1150");
+  QTest::newRow("a replacement that holds the text")
+      << "ID"
+      << "IDX"
+      << "Replaced 2 places." << Replaced(Replaced(GunsText, "ID=1", "IDX=1"), "ID=2", "IDX=2");
+  QTest::newRow("nowhere") << "VEL_BOMB"
+                           << "VEL_X"
+                           << "Not found." << GunsText;
 }
 
 void EditPageToolsTest::replaceAllChangesEveryPlaceInOneStep() {

@@ -223,8 +223,7 @@ UnPacked& EditingWindowTest::Slot(AllUnpacked& table, const std::string& path) {
 LineList EditingWindowTest::EditorText() { return EditorLines(*ui_->EditMemo->document()).Lines; }
 
 void EditingWindowTest::ReplaceInEditor(const QString& from, const QString& to) {
-  QTextCursor found =
-      ui_->EditMemo->document()->find(from, 0, QTextDocument::FindCaseSensitively);
+  QTextCursor found = ui_->EditMemo->document()->find(from, 0, QTextDocument::FindCaseSensitively);
   QVERIFY2(!found.isNull(), qPrintable(from));
   found.insertText(to);
 }
@@ -257,15 +256,14 @@ void EditingWindowTest::openingShowsTheFileLockedWithItsLabel() {
 
   UnPacked& guns = Slot(workspace_->WeaponFiles, "weapons\\guns.tdf");
   QCOMPARE(guns.ParentFile, archive_);
-  QCOMPARE(ui_->EditSheetLabel->text(),
-           QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
+  QCOMPARE(ui_->EditSheetLabel->text(), QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
   QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
   QVERIFY(TabShown(ui_->EditSheet));
   QVERIFY(ListTabsShown(false));
   QVERIFY(ui_->EditMemo->isReadOnly());
   QCOMPARE(ui_->EditSave->text(), QString("Edit"));
-  QCOMPARE(EditorText(), (LineList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=400;", "}",
-                                   "[VEL_LANCE]", "{", "\tID=2;", "\tname=Lance;", "}"}));
+  QCOMPARE(EditorText(), (LineList{"[VEL_PULSE]", "{", "\tID=1;", "\tname=Pulse;", "\trange=400;", "}", "[VEL_LANCE]",
+                                   "{", "\tID=2;", "\tname=Lance;", "}"}));
 
   const EditSession& edit = form_->Edit();
   QCOMPARE(edit.EditEntry(), &guns);
@@ -280,14 +278,11 @@ void EditingWindowTest::doubleClickSetsTableAndMode_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("path");
   QTest::addColumn<bool>("mode");
-  QTest::newRow("units") << QString("Units") << QString("7") << QString("units\\ox.fbi")
-                         << false;
-  QTest::newRow("weapons") << QString("Weapons") << QString("9")
-                           << QString("weapons\\odd.tdf") << true;
-  QTest::newRow("download") << QString("Download") << QString("ghost")
-                            << QString("download\\menu.tdf") << true;
-  QTest::newRow("corpses") << QString("Corpses") << QString("ghost_dead")
-                           << QString("features\\corpses\\bones.tdf") << true;
+  QTest::newRow("units") << QString("Units") << QString("7") << QString("units\\ox.fbi") << false;
+  QTest::newRow("weapons") << QString("Weapons") << QString("9") << QString("weapons\\odd.tdf") << true;
+  QTest::newRow("download") << QString("Download") << QString("ghost") << QString("download\\menu.tdf") << true;
+  QTest::newRow("corpses") << QString("Corpses") << QString("ghost_dead") << QString("features\\corpses\\bones.tdf")
+                           << true;
 }
 
 void EditingWindowTest::doubleClickSetsTableAndMode() {
@@ -317,7 +312,7 @@ void EditingWindowTest::doubleClickSetsTableAndMode() {
   AllUnpacked* expected = table == ui_->UnitView       ? &workspace_->UnitFiles
                           : table == ui_->WeaponView   ? &workspace_->WeaponFiles
                           : table == ui_->DownloadView ? &workspace_->DownloadFiles
-                                                         : &workspace_->CorpseFiles;
+                                                       : &workspace_->CorpseFiles;
   QCOMPARE(edit.EditTable(), expected);
 }
 
@@ -535,7 +530,7 @@ void EditingWindowTest::fileKeepsItsLineEndsThroughAnEdit_data() {
                          << QByteArray("[VEL_ENDS]\r\n{\r\n\tID=71;\r\n\trange=440;\r\n}\r\n");
   // Mixed: every line gets the first line end, the last line too.
   QTest::newRow("LF first, then CR LF and CR") << QByteArray("[VEL_ENDS]\n{\r\n\tID=71;\r\n\trange=400;\r}")
-                                                << QByteArray("[VEL_ENDS]\n{\n\tID=71;\n\trange=440;\n}\n");
+                                               << QByteArray("[VEL_ENDS]\n{\n\tID=71;\n\trange=440;\n}\n");
 }
 
 void EditingWindowTest::fileKeepsItsLineEndsThroughAnEdit() {
@@ -624,8 +619,7 @@ void EditingWindowTest::archiveLeftAsItWasIsReported() {
   QVERIFY(ReadArchive(archive_) == changed);
   QCOMPARE(dialogs_->Messages.size(), 1);
   QVERIFY2(dialogs_->Messages.last().contains("holds no entry of that name"), qPrintable(dialogs_->Messages.last()));
-  QVERIFY2(dialogs_->Messages.last().contains("still holds the old text"),
-           qPrintable(dialogs_->Messages.last()));
+  QVERIFY2(dialogs_->Messages.last().contains("still holds the old text"), qPrintable(dialogs_->Messages.last()));
   // The change lives on in memory and in the rows; the page was left as usual.
   QVERIFY(RowWithCaption(ui_->WeaponView, "11") >= 0);
   VerifyPageClosed();
@@ -658,8 +652,7 @@ void EditingWindowTest::weightListFollowsTheUnitsViewOrder() {
   OpenMod();
   form_->UnitViewColumnClick(0);  // UnitNumber: 5 before 7
   QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
-  const LineList byNumber{"Weight ghost // Ghost Walker = Light scout",
-                          "Weight ox // Ox Hauler = Heavy transport"};
+  const LineList byNumber{"Weight ghost // Ghost Walker = Light scout", "Weight ox // Ox Hauler = Heavy transport"};
   QCOMPARE(EditorText(), byNumber);
   QVERIFY(TabShown(ui_->EditSheet));
   QVERIFY(ListTabsShown(true));
@@ -733,9 +726,9 @@ void EditingWindowTest::weightListThenDoubleClickAppendsTheFile() {
   SelectRow(ui_->CorpseView, "ghost_dead");
   form_->CorpseViewDblClick();
 
-  QCOMPARE(EditorText(), (LineList{"Weight ghost // Ghost Walker = Light scout",
-                                   "Weight ox // Ox Hauler = Heavy transport", "[ghost_dead]", "{",
-                                   "\tworld=all;", "\tdescription=Wreck;", "}"}));
+  QCOMPARE(EditorText(),
+           (LineList{"Weight ghost // Ghost Walker = Light scout", "Weight ox // Ox Hauler = Heavy transport",
+                     "[ghost_dead]", "{", "\tworld=all;", "\tdescription=Wreck;", "}"}));
   QVERIFY(!ui_->EditMemo->isReadOnly());
   QCOMPARE(ui_->EditSave->text(), QString("Edit"));
 
@@ -807,14 +800,19 @@ void EditingWindowTest::roundTripThroughTheWindowAndTheArchive() {
 void EditingWindowTest::cancelAsksBeforeDroppingAChangedText_data() {
   QTest::addColumn<QString>("from");  // what the test replaces; empty: no change
   QTest::addColumn<QString>("to");
-  QTest::addColumn<int>("answer");    // a SaveAnswer, or -1 for no question expected
+  QTest::addColumn<int>("answer");  // a SaveAnswer, or -1 for no question expected
   QTest::addColumn<bool>("pageOpen");
   QTest::addColumn<QString>("onDisk");  // the file's "range" value in the archive
-  QTest::newRow("save") << "range=400;" << "range=650;" << int(SaveAnswer::Save) << false << "650";
-  QTest::newRow("discard") << "range=400;" << "range=650;" << int(SaveAnswer::Discard) << false << "400";
-  QTest::newRow("cancel") << "range=400;" << "range=650;" << int(SaveAnswer::Cancel) << true << "400";
-  QTest::newRow("unchanged") << "" << "" << -1 << false << "400";
-  QTest::newRow("changed back") << "range=400;" << "range=400;" << -1 << false << "400";
+  QTest::newRow("save") << "range=400;"
+                        << "range=650;" << int(SaveAnswer::Save) << false << "650";
+  QTest::newRow("discard") << "range=400;"
+                           << "range=650;" << int(SaveAnswer::Discard) << false << "400";
+  QTest::newRow("cancel") << "range=400;"
+                          << "range=650;" << int(SaveAnswer::Cancel) << true << "400";
+  QTest::newRow("unchanged") << ""
+                             << "" << -1 << false << "400";
+  QTest::newRow("changed back") << "range=400;"
+                                << "range=400;" << -1 << false << "400";
 }
 
 void EditingWindowTest::cancelAsksBeforeDroppingAChangedText() {
@@ -889,9 +887,8 @@ void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
   fixtures::WriteBytes(archive_, good);
   SelectRow(ui_->WeaponView, "11");
   form_->WeaponViewDblClick();
-  QCOMPARE(ui_->EditSheetLabel->text(),
-           QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_) +
-               QString::fromUtf16(u" \u2014 not saved to disk"));
+  QCOMPARE(ui_->EditSheetLabel->text(), QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_) +
+                                            QString::fromUtf16(u" \u2014 not saved to disk"));
   form_->EditSaveClick();
   form_->EditSaveClick();
 
@@ -900,8 +897,7 @@ void EditingWindowTest::failedWriteIsMarkedAndSaveWritesAgain() {
   QCOMPARE(form_->windowTitle(), QString("Veldrane Unit"));
   SelectRow(ui_->WeaponView, "11");
   form_->WeaponViewDblClick();
-  QCOMPARE(ui_->EditSheetLabel->text(),
-           QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
+  QCOMPARE(ui_->EditSheetLabel->text(), QString::fromStdString("FileName : weapons\\guns.tdf in " + archive_));
 }
 
 void EditingWindowTest::editedRowIsChosenAgainAfterLeaving_data() {
@@ -944,14 +940,21 @@ void EditingWindowTest::openingPutsTheCursorOnTheDefinition_data() {
   QTest::addColumn<bool>("weightListFirst");
   QTest::addColumn<int>("line");
   QTest::addColumn<QString>("lineText");
-  QTest::newRow("unit: the file's top") << "Units" << "7" << false << 0 << "[UNITINFO]";
-  QTest::newRow("first section") << "Weapons" << "1" << false << 0 << "[VEL_PULSE]";
-  QTest::newRow("second section") << "Weapons" << "2" << false << 6 << "[VEL_LANCE]";
-  QTest::newRow("far section") << "Weapons" << "59" << false << 290 << "[VEL_W59]";
-  QTest::newRow("build menu") << "Download" << "ghost" << false << 0 << "[MENUENTRY1]";
-  QTest::newRow("corpse") << "Corpses" << "ghost_dead" << false << 0 << "[ghost_dead]";
+  QTest::newRow("unit: the file's top") << "Units"
+                                        << "7" << false << 0 << "[UNITINFO]";
+  QTest::newRow("first section") << "Weapons"
+                                 << "1" << false << 0 << "[VEL_PULSE]";
+  QTest::newRow("second section") << "Weapons"
+                                  << "2" << false << 6 << "[VEL_LANCE]";
+  QTest::newRow("far section") << "Weapons"
+                               << "59" << false << 290 << "[VEL_W59]";
+  QTest::newRow("build menu") << "Download"
+                              << "ghost" << false << 0 << "[MENUENTRY1]";
+  QTest::newRow("corpse") << "Corpses"
+                          << "ghost_dead" << false << 0 << "[ghost_dead]";
   // After the weight list's two lines.
-  QTest::newRow("after the weight list") << "Weapons" << "2" << true << 8 << "[VEL_LANCE]";
+  QTest::newRow("after the weight list") << "Weapons"
+                                         << "2" << true << 8 << "[VEL_LANCE]";
 }
 
 void EditingWindowTest::openingPutsTheCursorOnTheDefinition() {

@@ -103,8 +103,7 @@ void EditorLookTest::equalAdvancesAreMeasured() {
 
 void EditorLookTest::lockedTextKeepsItsColourOnAReadOnlyBackground() {
   FormFixture fixture;
-  fixture.PickAndOpen(
-      {fixture.Archive("mod.ufo", {{"weapons\\guns.tdf", Section("VEL_PULSE", {{"ID", "1"}})}})});
+  fixture.PickAndOpen({fixture.Archive("mod.ufo", {{"weapons\\guns.tdf", Section("VEL_PULSE", {{"ID", "1"}})}})});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
   ui.WeaponView->selectRow(0);
@@ -124,25 +123,20 @@ void EditorLookTest::lockedTextKeepsItsColourOnAReadOnlyBackground() {
 void EditorLookTest::highlighterColoursEachPart_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("letters");  // one line of letters for each line of text
-  QTest::newRow("section") << "[VEL_PULSE]\n{\n\tID=1;\n}"
-                           << QStringList{"HHHHHHHHHHH", "B", ".KK.V.", "B"};
+  QTest::newRow("section") << "[VEL_PULSE]\n{\n\tID=1;\n}" << QStringList{"HHHHHHHHHHH", "B", ".KK.V.", "B"};
   QTest::newRow("blanks around =") << "  range = 400 ;" << QStringList{"..KKKKK...VVV.."};
-  QTest::newRow("line comment") << "\tname=Pulse; // far reach"
-                                << QStringList{".KKKK.VVVVV..CCCCCCCCCCCC"};
+  QTest::newRow("line comment") << "\tname=Pulse; // far reach" << QStringList{".KKKK.VVVVV..CCCCCCCCCCCC"};
   QTest::newRow("value runs to the comment") << "a=1 //x" << QStringList{"K.V.CCC"};
-  QTest::newRow("comment across lines")
-      << "/* [OLD]\nID=2; */ ID=3;\n[NEW]"
-      << QStringList{"CCCCCCCC", "CCCCCCCC.KK.V.", "HHHHH"};
-  QTest::newRow("header with a comment after it") << "[VEL_LANCE] // beam"
-                                                  << QStringList{"HHHHHHHHHHH.CCCCCCC"};
+  QTest::newRow("comment across lines") << "/* [OLD]\nID=2; */ ID=3;\n[NEW]"
+                                        << QStringList{"CCCCCCCC", "CCCCCCCC.KK.V.", "HHHHH"};
+  QTest::newRow("header with a comment after it") << "[VEL_LANCE] // beam" << QStringList{"HHHHHHHHHHH.CCCCCCC"};
   QTest::newRow("plain text") << "just words" << QStringList{".........."};
   // As the tables read them: a brace on the line of a header or a value is its own.
   QTest::newRow("header with a brace") << "[VELHUT_HEAP]{" << QStringList{"HHHHHHHHHHHHHB"};
   QTest::newRow("brace after a value") << "\tdefault=42;}" << QStringList{".KKKKKKK.VV.B"};
   QTest::newRow("header followed by text") << "[X] junk" << QStringList{"........"};
   // A value ends at its ";": what follows is the next statement, or nothing.
-  QTest::newRow("two statements on a line") << "\tID=3; range=400; // two"
-                                            << QStringList{".KK.V..KKKKK.VVV..CCCCCC"};
+  QTest::newRow("two statements on a line") << "\tID=3; range=400; // two" << QStringList{".KK.V..KKKKK.VVV..CCCCCC"};
   QTest::newRow("blanks after the semicolon") << "Builder=0;   " << QStringList{"KKKKKKK.V...."};
   QTest::newRow("a section on one line") << "[VEL_X] { ID=4; }" << QStringList{"HHHHHHH.B.KK.V..B"};
 }

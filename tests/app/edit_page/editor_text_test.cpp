@@ -50,7 +50,10 @@ void EditorTextTest::linesComeBackByteForByte_data() {
   QTest::newRow("two empty lines") << LineList{"", ""};
   QTest::newRow("definition") << LineList{"[VEL_PULSE]", "{", "\tID=1;", "}"};
   QTest::newRow("every byte of a line") << LineList{EveryByteOfALine(), "x"};
-  QTest::newRow("no-break space and soft hyphen") << LineList{"a\xA0" "b\xAD" "c"};
+  QTest::newRow("no-break space and soft hyphen") << LineList{
+      "a\xA0"
+      "b\xAD"
+      "c"};
 }
 
 void EditorTextTest::linesComeBackByteForByte() {
@@ -107,15 +110,13 @@ void EditorTextTest::characterWithoutAByteIsRefusedWithItsLine_data() {
   QTest::addColumn<uint>("code");
   QTest::addColumn<int>("line");
   QTest::addColumn<QString>("named");
-  QTest::newRow("CJK on line 2") << Utf16(u"ok=1;\nName=\u4E2D;\n") << 0x4E2Du << 2
-                                 << Utf16(u"U+4E2D \"\u4E2D\"");
-  QTest::newRow("euro sign") << Utf16(u"Price=5\u20AC;") << 0x20ACu << 1
-                             << Utf16(u"U+20AC \"\u20AC\"");
+  QTest::newRow("CJK on line 2") << Utf16(u"ok=1;\nName=\u4E2D;\n") << 0x4E2Du << 2 << Utf16(u"U+4E2D \"\u4E2D\"");
+  QTest::newRow("euro sign") << Utf16(u"Price=5\u20AC;") << 0x20ACu << 1 << Utf16(u"U+20AC \"\u20AC\"");
   // No line holds a CR or LF, so the signs that stand for them are characters as any other.
-  QTest::newRow("sign for a carriage return") << Utf16(u"a=1;\nb=\u240D;") << 0x240Du << 2
-                                              << Utf16(u"U+240D \"\u240D\"");
-  QTest::newRow("outside the basic plane") << Utf16(u"a\nb\nc\U0001F600") << 0x1F600u << 3
-                                           << Utf16(u"U+1F600 \"\U0001F600\"");
+  QTest::newRow("sign for a carriage return")
+      << Utf16(u"a=1;\nb=\u240D;") << 0x240Du << 2 << Utf16(u"U+240D \"\u240D\"");
+  QTest::newRow("outside the basic plane")
+      << Utf16(u"a\nb\nc\U0001F600") << 0x1F600u << 3 << Utf16(u"U+1F600 \"\U0001F600\"");
 }
 
 void EditorTextTest::characterWithoutAByteIsRefusedWithItsLine() {

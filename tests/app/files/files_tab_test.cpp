@@ -54,9 +54,7 @@ class ScriptedFileDialogs : public FileDialogs {
     ReplaceQuestions.append(question);
     return Next(ReplaceAnswers).value_or(false);
   }
-  NewArchiveSource AskNewArchiveSource(QWidget*) override {
-    return Next(Sources).value_or(NewArchiveSource::Cancel);
-  }
+  NewArchiveSource AskNewArchiveSource(QWidget*) override { return Next(Sources).value_or(NewArchiveSource::Cancel); }
   std::optional<QString> PickNewArchive(QWidget*) override { return Next(NewArchives); }
 
   std::deque<QString> Folders;
@@ -169,8 +167,8 @@ class FilesTabTest : public QObject {
 void FilesTabTest::treeShowsEveryEntryWithSizesAndCompression() {
   TabFixture fixture;
   const QString lz = fixture.Archive("mod.ufo", ModEntries());
-  const QString stored = fixture.Archive("plain.hpi", {fixtures::File("scripts\\VELSCOUT.COB", Script)},
-                                         hpi::CompressStored);
+  const QString stored =
+      fixture.Archive("plain.hpi", {fixtures::File("scripts\\VELSCOUT.COB", Script)}, hpi::CompressStored);
   fixture.Open({lz, stored});
   const QSortFilterProxyModel& shown = fixture.Tab.Shown();
   QCOMPARE(shown.rowCount(), 2);
@@ -202,7 +200,8 @@ void FilesTabTest::gameCopyIsMarkedWhereArchivesShareAPath() {
   QVERIFY(used.data(Qt::FontRole).value<QFont>().bold());
   QVERIFY(used.data(Qt::ToolTipRole).toString().startsWith("the game uses this copy"));
   QCOMPARE(hidden.data(Qt::ToolTipRole).toString(), QString("hidden by mod.ufo"));
-  QCOMPARE(hidden.data(Qt::ForegroundRole).value<QColor>(), QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+  QCOMPARE(hidden.data(Qt::ForegroundRole).value<QColor>(),
+           QApplication::palette().color(QPalette::Disabled, QPalette::Text));
   // A path that one archive alone holds is plain.
   const QModelIndex alone = fixture.Shown(base, "units\\VELWARDN.FBI");
   QVERIFY(!alone.data(Qt::ToolTipRole).isValid());
@@ -233,10 +232,10 @@ void FilesTabTest::previewShowsTextPictureOrBytes() {
   picture.Palette[8] = 90;   // colour 2: blue 90
   const std::string binary("\x00\x01\x02VEL\xff", 7);
   TabFixture fixture;
-  const QString mod = fixture.Archive(
-      "mod.ufo", {fixtures::File("units\\VELSCOUT.FBI", ScoutText), fixtures::File("unitpics\\VELSCOUT.PCX",
-                                                                                   fixtures::PcxFile(picture)),
-                  fixtures::File("objects3d\\VELSCOUT.3DO", binary), fixtures::File("readme.txt", "P\xe2le rat\r\n")});
+  const QString mod = fixture.Archive("mod.ufo", {fixtures::File("units\\VELSCOUT.FBI", ScoutText),
+                                                  fixtures::File("unitpics\\VELSCOUT.PCX", fixtures::PcxFile(picture)),
+                                                  fixtures::File("objects3d\\VELSCOUT.3DO", binary),
+                                                  fixtures::File("readme.txt", "P\xe2le rat\r\n")});
   fixture.Open({mod});
   FilePreview& preview = fixture.Tab.Preview();
 
@@ -288,8 +287,9 @@ void FilesTabTest::extractWritesTheBytesBelowTheFolder() {
 
 void FilesTabTest::extractLeavesOutNamesThatLeadOutOfTheFolder() {
   TabFixture fixture;
-  const QString mod = fixture.Archive("mod.ufo", {fixtures::File("XX\\EVIL.TXT", "evil"),
-                                                  fixtures::File("XXXEVIL.TXT", "evil"), fixtures::File("GOOD.TXT", "good")});
+  const QString mod =
+      fixture.Archive("mod.ufo", {fixtures::File("XX\\EVIL.TXT", "evil"), fixtures::File("XXXEVIL.TXT", "evil"),
+                                  fixtures::File("GOOD.TXT", "good")});
   fixtures::RenameStored(mod.toStdString(), "XX", "..");
   fixtures::RenameStored(mod.toStdString(), "XXXEVIL.TXT", "..\\EVIL.TXT");
   fixture.Open({mod});
@@ -335,7 +335,9 @@ void FilesTabTest::changeWaitsThenSaveKeepsOtherStoredBytes_data() {
                                             f.FileDialogs.Files.push_back({local + "/VELGUARD.FBI"});
                                             f.Tab.AddFiles();
                                           },
-                                          "units\\VELGUARD.FBI", {{"units\\VELGUARD.FBI", "[UNITINFO]\n{\n}\n"}}, {}};
+                                          "units\\VELGUARD.FBI",
+                                          {{"units\\VELGUARD.FBI", "[UNITINFO]\n{\n}\n"}},
+                                          {}};
   QTest::newRow("add folder") << ChangeCase{[](TabFixture& f, const QString& a, const QString& local) {
                                               f.Choose(a, "");
                                               QDir(local).mkpath("sounds/low");
@@ -343,20 +345,26 @@ void FilesTabTest::changeWaitsThenSaveKeepsOtherStoredBytes_data() {
                                               f.FileDialogs.Folders.push_back(local + "/sounds");
                                               f.Tab.AddFolder();
                                             },
-                                            "sounds\\low\\hum.wav", {{"sounds\\low\\hum.wav", "RIFF"}}, {}};
+                                            "sounds\\low\\hum.wav",
+                                            {{"sounds\\low\\hum.wav", "RIFF"}},
+                                            {}};
   QTest::newRow("replace file") << ChangeCase{[](TabFixture& f, const QString& a, const QString& local) {
                                                 f.Choose(a, "readme.txt");
                                                 WriteBytes(local + "/new.txt", "Version 2\n");
                                                 f.FileDialogs.Files.push_back({local + "/new.txt"});
                                                 f.Tab.ReplaceChosen();
                                               },
-                                              "readme.txt", {{"readme.txt", "Version 2\n"}}, {}};
+                                              "readme.txt",
+                                              {{"readme.txt", "Version 2\n"}},
+                                              {}};
   QTest::newRow("rename file") << ChangeCase{[](TabFixture& f, const QString& a, const QString&) {
                                                f.Choose(a, "readme.txt");
                                                f.FileDialogs.Texts.push_back("README.TXT");
                                                f.Tab.RenameChosen();
                                              },
-                                             "README.TXT", {{"README.TXT", "A mod for Veldrane.\n"}}, {"readme.txt"}};
+                                             "README.TXT",
+                                             {{"README.TXT", "A mod for Veldrane.\n"}},
+                                             {"readme.txt"}};
   QTest::newRow("move folder") << ChangeCase{[](TabFixture& f, const QString& a, const QString&) {
                                                f.Choose(a, "scripts");
                                                f.FileDialogs.Texts.push_back("units/scripts");
@@ -370,17 +378,23 @@ void FilesTabTest::changeWaitsThenSaveKeepsOtherStoredBytes_data() {
                                               f.FileDialogs.Texts.push_back("units\\extra");
                                               f.Tab.NewFolder();
                                             },
-                                            "units\\extra", {}, {}};
+                                            "units\\extra",
+                                            {},
+                                            {}};
   QTest::newRow("delete file") << ChangeCase{[](TabFixture& f, const QString& a, const QString&) {
                                                f.Choose(a, "units\\VELWARDN.FBI");
                                                f.Tab.DeleteChosen();
                                              },
-                                             "", {}, {"units\\VELWARDN.FBI"}};
+                                             "",
+                                             {},
+                                             {"units\\VELWARDN.FBI"}};
   QTest::newRow("delete folder") << ChangeCase{[](TabFixture& f, const QString& a, const QString&) {
                                                  f.Choose(a, "units");
                                                  f.Tab.DeleteChosen();
                                                },
-                                               "", {}, {"units", "units\\VELSCOUT.FBI", "units\\VELWARDN.FBI"}};
+                                               "",
+                                               {},
+                                               {"units", "units\\VELSCOUT.FBI", "units\\VELWARDN.FBI"}};
 }
 
 void FilesTabTest::changeWaitsThenSaveKeepsOtherStoredBytes() {
@@ -481,11 +495,16 @@ void FilesTabTest::addingOverAFileAsksFirst() {
 void FilesTabTest::badNamesAreRefused_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("message");
-  QTest::newRow("up a level") << "units\\..\\x" << "The name cannot be used";
-  QTest::newRow("empty name") << "units\\\\x" << "The name cannot be used";
-  QTest::newRow("drive") << "c:\\x" << "The name cannot be used";
-  QTest::newRow("a file's name in other case") << "UNITS\\velwardn.fbi" << "A file units\\VELWARDN.FBI is there";
-  QTest::newRow("below a file") << "readme.txt\\x" << "readme.txt is a file";
+  QTest::newRow("up a level") << "units\\..\\x"
+                              << "The name cannot be used";
+  QTest::newRow("empty name") << "units\\\\x"
+                              << "The name cannot be used";
+  QTest::newRow("drive") << "c:\\x"
+                         << "The name cannot be used";
+  QTest::newRow("a file's name in other case") << "UNITS\\velwardn.fbi"
+                                               << "A file units\\VELWARDN.FBI is there";
+  QTest::newRow("below a file") << "readme.txt\\x"
+                                << "readme.txt is a file";
   QTest::newRow("not single-byte") << QString::fromUtf16(u"units\\\u0416") << "single-byte";
 }
 

@@ -93,10 +93,10 @@ void ArchiveComparisonTest::listsTheDifferencesAndOpensBothVersionsInCompare() {
   QVERIFY(dialog != nullptr && dialog->isVisible());
   QVERIFY(QTest::qWaitForWindowExposed(dialog));
   QCOMPARE(dialog->windowTitle(), QString("Changes from mod-1.ufo to mod-2.ufo"));
-  QCOMPARE(Lines(), (QStringList{"VELHUT | units | added |  |  | ",
-                                 "VELSCOUT | units | changed | MaxDamage | 310 | 340",
-                                 "scripts\\VELSCOUT.COB | files | changed |  | 1 byte | 2 bytes",
-                                 "sounds\\OLD.WAV | files | removed |  | 3 bytes | "}));
+  QCOMPARE(Lines(),
+           (QStringList{"VELHUT | units | added |  |  | ", "VELSCOUT | units | changed | MaxDamage | 310 | 340",
+                        "scripts\\VELSCOUT.COB | files | changed |  | 1 byte | 2 bytes",
+                        "sounds\\OLD.WAV | files | removed |  | 3 bytes | "}));
 
   auto* table = Form().findChild<QTableView*>("ComparisonTable");
   const QModelIndex changed = table->model()->index(1, 0);
@@ -139,8 +139,9 @@ void ArchiveComparisonTest::anArchiveThatCannotBeReadIsTold() {
 // A definition file the tables cannot read (a line too long) is named, and the
 // comparison shows what it could read.
 void ArchiveComparisonTest::aFileThatCannotBeReadIsNamed() {
-  const QString older = fixture_->Archive(
-      "mod-0.ufo", {{"units\\VELSCOUT.FBI", OldScout}, {"units\\VELLONG.FBI", "// " + std::string(70000, 'x') + "\r\n"}});
+  const QString older =
+      fixture_->Archive("mod-0.ufo", {{"units\\VELSCOUT.FBI", OldScout},
+                                      {"units\\VELLONG.FBI", "// " + std::string(70000, 'x') + "\r\n"}});
   fixture_->Dialogs.Picks.push_back(QStringList{older});
   Command().trigger();
   QCOMPARE(fixture_->Dialogs.Messages.size(), 1);

@@ -24,20 +24,23 @@ namespace {
 
 // A scout of a base archive and of a patch, and a warden: keys in the view's order.
 const std::string Scout =
-    "// the scout\r\n"      // 0
-    "[UNITINFO]\r\n"        // 1
-    "{\r\n"                 // 2
+    "// the scout\r\n"          // 0
+    "[UNITINFO]\r\n"            // 1
+    "{\r\n"                     // 2
     "\tUnitName=VELSCOUT;\r\n"  // 3
-    "\tSide=VEL;\r\n"       // 4
-    "\tMaxDamage=310;\r\n"  // 5
-    "\tName=Wayfinder;\r\n"  // 6
+    "\tSide=VEL;\r\n"           // 4
+    "\tMaxDamage=310;\r\n"      // 5
+    "\tName=Wayfinder;\r\n"     // 6
     "}\r\n";
 
 struct Units {
   Units() : table({"UnitName", "Side", "MaxDamage", "BuildCostMetal", "Name"}) {
-    scout = table.Add({"VELSCOUT", "VEL", "310", "44", "Wayfinder"}, "units\\VELSCOUT.FBI", "/m/base.ufo", -1, {}, Scout);
-    patched = table.Add({"VelScout", "VEL", "280", "44.0", "\xC9" "claireur"}, "units\\VELSCOUT.FBI", "/m/patch.ufo",
-                        -1, {}, Scout);
+    scout =
+        table.Add({"VELSCOUT", "VEL", "310", "44", "Wayfinder"}, "units\\VELSCOUT.FBI", "/m/base.ufo", -1, {}, Scout);
+    patched = table.Add({"VelScout", "VEL", "280", "44.0",
+                         "\xC9"
+                         "claireur"},
+                        "units\\VELSCOUT.FBI", "/m/patch.ufo", -1, {}, Scout);
     warden = table.Add({"VELWARDN", "vel", "2250", "", "Warden"}, "units\\VELWARDN.FBI", "/m/base.ufo");
   }
 
@@ -227,7 +230,10 @@ void ComparePanelTest::refreshFindsTheDefinitionsInRowsBuiltAnew() {
   ReportView& view = units.table.view;
   view.RemoveRow(units.warden);
   view.RemoveRow(units.patched);
-  units.table.Add({"VelScout", "VEL", "300", "44", "\xC9" "claireur"}, "units\\VELSCOUT.FBI", "/m/patch.ufo");
+  units.table.Add({"VelScout", "VEL", "300", "44",
+                   "\xC9"
+                   "claireur"},
+                  "units\\VELSCOUT.FBI", "/m/patch.ufo");
   panel.Refresh();
 
   QCOMPARE(panel.Current().Definitions().size(), std::size_t{2});

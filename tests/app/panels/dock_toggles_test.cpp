@@ -24,8 +24,11 @@ std::vector<FixtureEntry> Mod() {
   const char* names[] = {"VELSCOUT", "VELWARDN", "VELFORGE"};
   for (int i = 0; i < 3; ++i) {
     entries.push_back({std::string("units\\") + names[i] + ".FBI",
-                       UnitText({{"UnitNumber", std::to_string(i + 1)}, {"UnitName", names[i]}, {"Side", "VEL"},
-                                 {"BuildCostMetal", std::to_string(40 + i * 100)}, {"MaxDamage", std::to_string(300 + i)}})});
+                       UnitText({{"UnitNumber", std::to_string(i + 1)},
+                                 {"UnitName", names[i]},
+                                 {"Side", "VEL"},
+                                 {"BuildCostMetal", std::to_string(40 + i * 100)},
+                                 {"MaxDamage", std::to_string(300 + i)}})});
   }
   return entries;
 }

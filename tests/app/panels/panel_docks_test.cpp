@@ -51,7 +51,8 @@ const std::string ScoutText =
     "\t/* cost raised in pass 2 */\r\n"       // 6
     "\tBuildCostMetal=44; // was 40\r\n"      // 7
     "\tmaxdamage=310;\r\n"                    // 8
-    "\tName=\xC9" "claireur;\r\n"            // 9
+    "\tName=\xC9"
+    "claireur;\r\n"  // 9
     "}\r\n";
 
 std::string Unit(int number, const std::string& name, const std::string& side, const std::string& cost,
@@ -72,8 +73,8 @@ std::vector<FixtureEntry> Mod(const std::string& warden = Unit(2, "VELWARDN", "V
       {"units\\ARMPEON.FBI", Unit(4, "ARMPEON", "ARM", "55", "")},
       {"units\\ARMBRUTE.FBI", Unit(5, "ARMBRUTE", "ARM", "lots", "1200")},
       // Without a number: listed only on demand.
-      {"units\\VELDRAFT.FBI", UnitText({{"UnitName", "VELDRAFT"}, {"Side", "VEL"}, {"BuildCostMetal", "10"},
-                                         {"MaxDamage", "100"}})},
+      {"units\\VELDRAFT.FBI",
+       UnitText({{"UnitName", "VELDRAFT"}, {"Side", "VEL"}, {"BuildCostMetal", "10"}, {"MaxDamage", "100"}})},
       {"weapons\\VELGUNS.TDF", Section("VEL_PULSE", {{"ID", "1"}, {"range", "400"}, {"default", "30"}}) +
                                    "// the long one\r\n" +
                                    Section("VEL_LANCE", {{"ID", "2"}, {"range", "1150"}, {"default", "250"}})},
@@ -111,7 +112,8 @@ QStringList DefinitionNames(const DefinitionCompare& compare) {
 QString CellText(const DefinitionCompare& compare, const QString& key, int definition) {
   const int index = KeyIndex(compare, key);
   if (index < 0) return QStringLiteral("(no key)");
-  return QString::fromLatin1(compare.Keys()[static_cast<std::size_t>(index)].Cells[static_cast<std::size_t>(definition)].Text());
+  return QString::fromLatin1(
+      compare.Keys()[static_cast<std::size_t>(index)].Cells[static_cast<std::size_t>(definition)].Text());
 }
 
 // The names of the rows chosen in view (UnitName), top to bottom.
@@ -215,7 +217,8 @@ void PanelDocksTest::DoubleClickCell(const QString& key, int definition) {
   QVERIFY2(index >= 0, qPrintable(key));
   int row = -1;
   for (int i = 0; i < table->model()->rowCount(); ++i) {
-    if (table->model()->index(i, CompareTableModel::KeyColumn).data().toString().compare(key, Qt::CaseInsensitive) == 0) {
+    if (table->model()->index(i, CompareTableModel::KeyColumn).data().toString().compare(key, Qt::CaseInsensitive) ==
+        0) {
       row = i;
     }
   }
@@ -378,8 +381,8 @@ void PanelDocksTest::doubleClickOpensTheKeysLineBesideTheDock() {
   // From the page, another cell opens its file in place of the first.
   DoubleClickCell("UnitNumber", shownAs[(definition + 1) % 3]);
   QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
-  const QString other = QStringList{"units\\VELSCOUT.FBI", "units\\ARMPEON.FBI",
-                                    "units\\VELWARDN.FBI"}[(definition + 1) % 3];
+  const QString other =
+      QStringList{"units\\VELSCOUT.FBI", "units\\ARMPEON.FBI", "units\\VELWARDN.FBI"}[(definition + 1) % 3];
   QCOMPARE(QString::fromStdString(Form().Edit().EditEntry()->UnpackedFile), other);
   QVERIFY(Controls().EditMemo->toPlainText().startsWith(other.contains("SCOUT") ? "// Velari" : "[UNITINFO]"));
   QVERIFY(Controls().EditMemo->textCursor().block().text().contains("UnitNumber="));
@@ -435,7 +438,8 @@ void PanelDocksTest::openingAnotherFileAsksAboutTheChangedText() {
   fixture_->Dialogs.Answers.push_back(answer);
   DoubleClickCell("MaxDamage", 1);
   QCOMPARE(fixture_->Dialogs.Questions.size(), 1);
-  QVERIFY2(fixture_->Dialogs.Questions.front().contains("VELSCOUT.FBI"), qPrintable(fixture_->Dialogs.Questions.front()));
+  QVERIFY2(fixture_->Dialogs.Questions.front().contains("VELSCOUT.FBI"),
+           qPrintable(fixture_->Dialogs.Questions.front()));
   QCOMPARE(QString::fromStdString(Form().Edit().EditEntry()->UnpackedFile), shownAfter);
   QCOMPARE(Controls().MainPanelControl->currentWidget(), Controls().EditSheet);
   if (answer == SaveAnswer::Cancel) {
@@ -461,13 +465,12 @@ void PanelDocksTest::compareFollowsTheTables_data() {
   QTest::addColumn<QString>("wardenDamage");
   QTest::addColumn<QString>("summary");
   const QStringList two{"VELSCOUT", "VELWARDN"};
-  QTest::newRow("save on the Edit Page")
-      << "save" << two << two << "2400 (+2090, +674%)" << "2 definitions; 8 of 58 keys differ";
-  QTest::newRow("reload after a change on disk")
-      << "reload" << two << two << "1800 (+1490, +481%)" << "2 definitions; 8 of 58 keys differ";
-  QTest::newRow("close of the archive")
-      << "close" << two << QStringList() << QString()
-      << "The definitions compared are no longer listed: VELSCOUT, VELWARDN.";
+  QTest::newRow("save on the Edit Page") << "save" << two << two << "2400 (+2090, +674%)"
+                                         << "2 definitions; 8 of 58 keys differ";
+  QTest::newRow("reload after a change on disk") << "reload" << two << two << "1800 (+1490, +481%)"
+                                                 << "2 definitions; 8 of 58 keys differ";
+  QTest::newRow("close of the archive") << "close" << two << QStringList() << QString()
+                                        << "The definitions compared are no longer listed: VELSCOUT, VELWARDN.";
   QTest::newRow("definitions without a number no longer listed")
       << "unnumbered" << QStringList{"VELSCOUT", "VELWARDN", "VELDRAFT"} << two << "2250 (+1940, +626%)"
       << "2 definitions; 8 of 58 keys differ. No longer listed: VELDRAFT";
@@ -483,7 +486,7 @@ void PanelDocksTest::compareFollowsTheTables() {
   QFETCH(QString, summary);
   ShowWindow();
   if (change == "unnumbered") Controls().ListUnnumbered1->trigger();  // the draft is listed
-  Form().UnitViewColumnClick(1);  // by name: the draft among the others
+  Form().UnitViewColumnClick(1);                                      // by name: the draft among the others
   CompareUnits(compared);
   QCOMPARE(Compare().Current().Definitions().size(), static_cast<std::size_t>(compared.size()));
   if (change == "save") {
@@ -560,7 +563,8 @@ void PanelDocksTest::plotFollowsTheTableInFront() {
   Form().UnitViewColumnClick(4);  // another order: the same points
   QTRY_COMPARE(Plot().Chart()->PointCount(), 8);
   // A unit of another archive comes with the load.
-  fixture_->PickAndOpen({fixture_->Archive("more.ufo", {{"units\\VELMORE.FBI", Unit(11, "VELMORE", "VEL", "90", "700")}})});
+  fixture_->PickAndOpen({fixture_->Archive("more.ufo",
+                                           {{"units\\VELMORE.FBI", Unit(11, "VELMORE", "VEL", "90", "700")}})});
   QTRY_COMPARE(Plot().Chart()->PointCount(), 9);
   // A save that makes a unit's strength a word: it leaves the plot.
   Controls().UnitView->selectRow(ViewRowNamed(Controls().UnitView, "VELMORE"));

@@ -34,8 +34,7 @@ class NoDialogs : public WindowDialogs {
     Refuse(question);
     return SaveAnswer::Cancel;
   }
-  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString& question,
-                                           const std::function<void()>&) override {
+  ChangedOnDiskAnswer AskAboutChangeOnDisk(QWidget*, const QString& question, const std::function<void()>&) override {
     Refuse(question);
     return ChangedOnDiskAnswer::Cancel;
   }

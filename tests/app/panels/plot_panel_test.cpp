@@ -172,7 +172,8 @@ void PlotPanelTest::hoverShowsTheDefinitionAndBothValues() {
   shown.panel.ShowRows(units.table.view, ListingKind::Units, "units", units.Matching(""));
   ScatterChartView& view = *shown.panel.Chart();
   const QPoint arm = PositionOfValue(view, SeriesNamed(view, QStringLiteral("ARM")), 300, 900);
-  QCOMPARE(view.TipAt(arm), QStringLiteral("ARM") + QChar(0xC9) + QStringLiteral("LAN: BuildCostMetal 300, MaxDamage 900, Side ARM"));
+  QCOMPARE(view.TipAt(arm),
+           QStringLiteral("ARM") + QChar(0xC9) + QStringLiteral("LAN: BuildCostMetal 300, MaxDamage 900, Side ARM"));
   QCOMPARE(view.TipAt(arm + QPoint(3, -2)), view.TipAt(arm));
   QCOMPARE(view.TipAt(arm + QPoint(40, 40)), QString());
 }
@@ -221,7 +222,8 @@ void PlotPanelTest::chosenPointsAreDrawnOverTheOthers() {
   table.Add({"4", "ARMBRUTE", "ARM", "760", "3400"}, "units\\ARMBRUTE.FBI");
   ShownPanel shown;
   QVERIFY(QTest::qWaitForWindowExposed(&shown.panel));
-  shown.panel.ShowRows(table.view, ListingKind::Units, "units", ParseFilter("", table.view).Filter->MatchingRows(table.view));
+  shown.panel.ShowRows(table.view, ListingKind::Units, "units",
+                       ParseFilter("", table.view).Filter->MatchingRows(table.view));
   const int row = chosen == "ARMHIDE" ? 0 : 1;
   shown.panel.SelectRows(std::vector<int>{row});
   ScatterChartView& view = *shown.panel.Chart();
@@ -294,8 +296,10 @@ void PlotPanelTest::svgParsesAndIsTheCommandLinesBytes() {
 void PlotPanelTest::exportsPngAndSvgThroughTheDialog_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("file");
-  QTest::addRow("svg") << "exportPlotSvg" << "units-plot.svg";
-  QTest::addRow("png") << "exportPlotPng" << "units-plot.png";
+  QTest::addRow("svg") << "exportPlotSvg"
+                       << "units-plot.svg";
+  QTest::addRow("png") << "exportPlotPng"
+                       << "units-plot.png";
 }
 
 void PlotPanelTest::exportsPngAndSvgThroughTheDialog() {

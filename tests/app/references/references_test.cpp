@@ -41,13 +41,17 @@ std::vector<FixtureEntry> Mod() {
       fixtures::File("weapons\\VELGUNS.TDF", GunsText),
       fixtures::File("features\\corpses\\VELDEAD.TDF", CorpsesText),
       fixtures::File("download\\VELFORGE.TDF", MenuText),
-      fixtures::File("units\\VELSCOUT.FBI", UnitText({{"UnitName", "VELSCOUT"}, {"UnitNumber", "101"},
-                                                      {"Weapon1", "VEL_PULSE"}, {"weapon2", "vel_spark"},
+      fixtures::File("units\\VELSCOUT.FBI", UnitText({{"UnitName", "VELSCOUT"},
+                                                      {"UnitNumber", "101"},
+                                                      {"Weapon1", "VEL_PULSE"},
+                                                      {"weapon2", "vel_spark"},
                                                       {"Corpse", "VELSCOUT_DEAD"}})),
       fixtures::File("units\\VELWARDN.FBI",
                      UnitText({{"UnitName", "VELWARDN"}, {"UnitNumber", "102"}, {"Weapon1", "VEL_PULSE"}})),
-      fixtures::File("units\\VELHAWK.FBI", UnitText({{"UnitName", "VELHAWK"}, {"UnitNumber", "103"},
-                                                     {"Weapon1", "VEL_PULSE"}, {"ExplodeAs", "VEL_NONE"}})),
+      fixtures::File("units\\VELHAWK.FBI", UnitText({{"UnitName", "VELHAWK"},
+                                                     {"UnitNumber", "103"},
+                                                     {"Weapon1", "VEL_PULSE"},
+                                                     {"ExplodeAs", "VEL_NONE"}})),
   };
 }
 
@@ -127,13 +131,17 @@ void ReferencesTest::linksShowWhereACellNamesADefinition() {
   QCOMPARE(weapon.data(Qt::ForegroundRole).value<QBrush>(), QGuiApplication::palette().brush(QPalette::Link));
   QVERIFY(FormFixture::CellOf(units, "UnitName", "VELSCOUT", "Corpse").data(Qt::FontRole).value<QFont>().underline());
   // Not a key that names a definition, and an empty reference: plain.
-  QVERIFY(!FormFixture::CellOf(units, "UnitName", "VELSCOUT", "UnitNumber").data(Qt::FontRole).value<QFont>().underline());
+  QVERIFY(
+      !FormFixture::CellOf(units, "UnitName", "VELSCOUT", "UnitNumber").data(Qt::FontRole).value<QFont>().underline());
   QVERIFY(!FormFixture::CellOf(units, "UnitName", "VELSCOUT", "Weapon3").data(Qt::FontRole).value<QFont>().underline());
   QVERIFY(FormFixture::CellOf(Controls().CorpseView, "SName", "VELSCOUT_DEAD", "featuredead")
               .data(Qt::FontRole)
               .value<QFont>()
               .underline());
-  QVERIFY(FormFixture::CellOf(Controls().DownloadView, "Menu", "1", "UnitName").data(Qt::FontRole).value<QFont>().underline());
+  QVERIFY(FormFixture::CellOf(Controls().DownloadView, "Menu", "1", "UnitName")
+              .data(Qt::FontRole)
+              .value<QFont>()
+              .underline());
 }
 
 void ReferencesTest::ctrlClickFollowsALinkAndAltLeftGoesBack() {

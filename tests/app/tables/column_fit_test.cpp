@@ -53,7 +53,13 @@ void ColumnFitTest::onePassEqualsOneColumnAfterAnother() {
   AddRow(report, "102", {"VELWARDEN", "Heavy warden of the northern passes", "VEL", "2250", "mod.ufo"});
   AddRow(report, "103", {"VELGHOST", "", "VEL", "", "mod.ufo"});
   AddRow(report, "104", {"VELMMMM"});  // a row without the later cells
-  AddRow(report, "105", {"VEL\xC9" "CLAIR", "Fl\xE8" "che de lumi\xE8" "re", "WWW", "88888", "patch.ufo"});
+  AddRow(report, "105",
+         {"VEL\xC9"
+          "CLAIR",
+          "Fl\xE8"
+          "che de lumi\xE8"
+          "re",
+          "WWW", "88888", "patch.ufo"});
   AddRow(report, "", {"VELNONUMBER", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "VEL", "1", "patch.ufo"});
 
   FrozenColumnView view;

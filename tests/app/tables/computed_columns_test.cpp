@@ -40,13 +40,19 @@ const std::string GunsText =
 std::vector<FixtureEntry> Mod() {
   return {
       fixtures::File("weapons\\VELGUNS.TDF", GunsText),
-      fixtures::File("units\\VELSCOUT.FBI",
-                     UnitText({{"UnitName", "VELSCOUT"}, {"UnitNumber", "101"}, {"buildcostmetal", "125"},
-                               {"MaxDamage", "310"}, {"BuildTime", "1500"}, {"Weapon1", "VEL_PULSE"},
-                               {"Weapon2", "vel_spark"}})),
-      fixtures::File("units\\VELWARDN.FBI",
-                     UnitText({{"UnitName", "VELWARDN"}, {"UnitNumber", "102"}, {"BuildCostMetal", "200"},
-                               {"MaxDamage", "2400"}, {"BuildTime", "3000"}, {"Weapon1", "VEL_DUD"}})),
+      fixtures::File("units\\VELSCOUT.FBI", UnitText({{"UnitName", "VELSCOUT"},
+                                                      {"UnitNumber", "101"},
+                                                      {"buildcostmetal", "125"},
+                                                      {"MaxDamage", "310"},
+                                                      {"BuildTime", "1500"},
+                                                      {"Weapon1", "VEL_PULSE"},
+                                                      {"Weapon2", "vel_spark"}})),
+      fixtures::File("units\\VELWARDN.FBI", UnitText({{"UnitName", "VELWARDN"},
+                                                      {"UnitNumber", "102"},
+                                                      {"BuildCostMetal", "200"},
+                                                      {"MaxDamage", "2400"},
+                                                      {"BuildTime", "3000"},
+                                                      {"Weapon1", "VEL_DUD"}})),
   };
 }
 
@@ -90,16 +96,56 @@ void ComputedColumnsTest::computedColumnsShowTheirValuesInItalicsWithTheirFormul
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("column");
   QTest::addColumn<QString>("value");
-  QTest::newRow("weapon with a burst") << "WeaponView" << "SName" << "VEL_PULSE" << "@DPS" << "232.5";
-  QTest::newRow("weapon with projectiles") << "WeaponView" << "SName" << "VEL_SPARK" << "@DPS" << "160";
-  QTest::newRow("weapon reloading in no time") << "WeaponView" << "SName" << "VEL_DUD" << "@DPS" << "";
-  QTest::newRow("unit's weapons summed") << "UnitView" << "UnitName" << "VELSCOUT" << "@DPS" << "392.5";
-  QTest::newRow("unit's longest range") << "UnitView" << "UnitName" << "VELSCOUT" << "@MaxRange" << "380";
-  QTest::newRow("damage per metal") << "UnitView" << "UnitName" << "VELSCOUT" << "@DPSPerMetal" << "3.14";
-  QTest::newRow("hit points per metal") << "UnitView" << "UnitName" << "VELSCOUT" << "@HPPerMetal" << "2.48";
-  QTest::newRow("build seconds") << "UnitView" << "UnitName" << "VELSCOUT" << "@BuildSeconds" << "15";
-  QTest::newRow("unit whose weapon has no figure") << "UnitView" << "UnitName" << "VELWARDN" << "@DPS" << "";
-  QTest::newRow("its hit points per metal") << "UnitView" << "UnitName" << "VELWARDN" << "@HPPerMetal" << "12";
+  QTest::newRow("weapon with a burst") << "WeaponView"
+                                       << "SName"
+                                       << "VEL_PULSE"
+                                       << "@DPS"
+                                       << "232.5";
+  QTest::newRow("weapon with projectiles") << "WeaponView"
+                                           << "SName"
+                                           << "VEL_SPARK"
+                                           << "@DPS"
+                                           << "160";
+  QTest::newRow("weapon reloading in no time") << "WeaponView"
+                                               << "SName"
+                                               << "VEL_DUD"
+                                               << "@DPS"
+                                               << "";
+  QTest::newRow("unit's weapons summed") << "UnitView"
+                                         << "UnitName"
+                                         << "VELSCOUT"
+                                         << "@DPS"
+                                         << "392.5";
+  QTest::newRow("unit's longest range") << "UnitView"
+                                        << "UnitName"
+                                        << "VELSCOUT"
+                                        << "@MaxRange"
+                                        << "380";
+  QTest::newRow("damage per metal") << "UnitView"
+                                    << "UnitName"
+                                    << "VELSCOUT"
+                                    << "@DPSPerMetal"
+                                    << "3.14";
+  QTest::newRow("hit points per metal") << "UnitView"
+                                        << "UnitName"
+                                        << "VELSCOUT"
+                                        << "@HPPerMetal"
+                                        << "2.48";
+  QTest::newRow("build seconds") << "UnitView"
+                                 << "UnitName"
+                                 << "VELSCOUT"
+                                 << "@BuildSeconds"
+                                 << "15";
+  QTest::newRow("unit whose weapon has no figure") << "UnitView"
+                                                   << "UnitName"
+                                                   << "VELWARDN"
+                                                   << "@DPS"
+                                                   << "";
+  QTest::newRow("its hit points per metal") << "UnitView"
+                                            << "UnitName"
+                                            << "VELWARDN"
+                                            << "@HPPerMetal"
+                                            << "12";
 }
 
 void ComputedColumnsTest::computedColumnsShowTheirValuesInItalicsWithTheirFormula() {
@@ -179,7 +225,8 @@ void ComputedColumnsTest::theCompareAndTheExportTakeComputedColumns() {
     const QAbstractItemModel& model = *compared->model();
     if (model.index(row, CompareTableModel::KeyColumn).data().toString() != "@HPPerMetal") continue;
     for (int column = CompareTableModel::FirstDefinitionColumn; column < model.columnCount(); ++column) {
-      perMetal << model.headerData(column, Qt::Horizontal).toString() + "=" + model.index(row, column).data().toString();
+      perMetal << model.headerData(column, Qt::Horizontal).toString() + "=" +
+                      model.index(row, column).data().toString();
     }
   }
   QCOMPARE(perMetal, (QStringList{"VELSCOUT=2.48", "VELWARDN=12 (+9.52, +384%)"}));
@@ -192,7 +239,8 @@ void ComputedColumnsTest::theCompareAndTheExportTakeComputedColumns() {
   QFile file(exported);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
-  QVERIFY2(lines.value(0).endsWith(",@DPS,@MaxRange,@DPSPerMetal,@HPPerMetal,@BuildSeconds"), qPrintable(lines.value(0)));
+  QVERIFY2(lines.value(0).endsWith(",@DPS,@MaxRange,@DPSPerMetal,@HPPerMetal,@BuildSeconds"),
+           qPrintable(lines.value(0)));
   QVERIFY2(lines.filter("VELSCOUT").value(0).endsWith(",392.5,380,3.14,2.48,15"), qPrintable(lines.join('\n')));
 }
 
@@ -219,7 +267,8 @@ void ComputedColumnsTest::buildPowerAndFormulasAreRemembered() {
     QCOMPARE(TextOf(first.Controls.UnitView, "UnitName", "VELSCOUT", "@BuildSeconds"), QString("5"));
 
     first.Controls.MainPanelControl->setCurrentWidget(first.Controls.UnitSheet);
-    first.Dialogs.DialogScripts.push_back(TypeFormulas("@Eff = MaxDamage / BuildCostMetal * 2\n\n@Tough=max(@Eff, 10)"));
+    first.Dialogs.DialogScripts.push_back(
+        TypeFormulas("@Eff = MaxDamage / BuildCostMetal * 2\n\n@Tough=max(@Eff, 10)"));
     first.Form.findChild<QAction*>("ComputedColumns1")->trigger();
     QCOMPARE(TextOf(first.Controls.UnitView, "UnitName", "VELSCOUT", "@Eff"), QString("4.96"));
     QCOMPARE(TextOf(first.Controls.UnitView, "UnitName", "VELWARDN", "@Eff"), QString("24"));

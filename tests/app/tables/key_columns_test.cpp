@@ -92,7 +92,8 @@ std::string ReadFile(const QString& path) {
 
 std::string InMemory(const AllUnpacked& table, const std::string& path) {
   for (int i = 0; i < table.Count; ++i) {
-    if (table.Files[static_cast<std::size_t>(i)].UnpackedFile == path) return table.Files[static_cast<std::size_t>(i)].Data;
+    if (table.Files[static_cast<std::size_t>(i)].UnpackedFile == path)
+      return table.Files[static_cast<std::size_t>(i)].Data;
   }
   return "(no such file)";
 }
@@ -132,13 +133,14 @@ void KeyColumnsTest::moreColumnsShowsTheKeysChosenAndTheWindowRemembersThem() {
     QCOMPARE(units->model()->columnCount(), UnitColumns);  // as the table's columns alone
 
     QStringList listed;
-    first.Dialogs.DialogScripts.push_back(ChooseKeys(&listed, "VELO", {QString::fromUtf16(u"MaxVelocity \u2014 2 of 3")}));
+    first.Dialogs.DialogScripts.push_back(ChooseKeys(&listed, "VELO",
+                                                     {QString::fromUtf16(u"MaxVelocity \u2014 2 of 3")}));
     PickFromColumnMenu(units, "More columns...");
     QCOMPARE(first.Dialogs.DialogsRun, QStringList{"MoreColumnsDialog"});
     // Each key with how many of the three units hold it, in the order first seen.
-    QCOMPARE(listed, (QStringList{QString::fromUtf16(u"MaxVelocity \u2014 2 of 3"),
-                                  QString::fromUtf16(u"TurnRate \u2014 1 of 3"),
-                                  QString::fromUtf16(u"CanFly \u2014 1 of 3")}));
+    QCOMPARE(listed,
+             (QStringList{QString::fromUtf16(u"MaxVelocity \u2014 2 of 3"),
+                          QString::fromUtf16(u"TurnRate \u2014 1 of 3"), QString::fromUtf16(u"CanFly \u2014 1 of 3")}));
 
     const int speed = FormFixture::ColumnNamed(units, "MaxVelocity");
     QCOMPARE(speed, UnitColumns);
@@ -169,14 +171,16 @@ void KeyColumnsTest::moreColumnsShowsTheKeysChosenAndTheWindowRemembersThem() {
     QVERIFY2(copied.value(0).endsWith("\tPFileSize\t@DPS\t@MaxRange\t@DPSPerMetal\t@HPPerMetal\t@BuildSeconds"
                                       "\tMaxVelocity"),
              qPrintable(copied.value(0)));
-    QVERIFY2(copied.value(1).startsWith("101\tVELSCOUT") && copied.value(1).endsWith("\t2.4"), qPrintable(copied.value(1)));
+    QVERIFY2(copied.value(1).startsWith("101\tVELSCOUT") && copied.value(1).endsWith("\t2.4"),
+             qPrintable(copied.value(1)));
 
     // Export writes it after the table's columns and the computed ones.
     const QString exported = folder.filePath("units.csv");
     first.Dialogs.ExportFiles.push_back(exported);
     first.Controls.ExportTable1->trigger();
     const std::string csv = ReadFile(exported);
-    QVERIFY2(csv.find("PFileSize,@DPS,@MaxRange,@DPSPerMetal,@HPPerMetal,@BuildSeconds,MaxVelocity\r\n") != std::string::npos,
+    QVERIFY2(csv.find("PFileSize,@DPS,@MaxRange,@DPSPerMetal,@HPPerMetal,@BuildSeconds,MaxVelocity\r\n") !=
+                 std::string::npos,
              csv.c_str());
     QVERIFY2(csv.find(",2.4\r\n") != std::string::npos, csv.c_str());
   }
@@ -258,7 +262,8 @@ void KeyColumnsTest::changeValuesAndF2TakeAnyKey() {
   QTest::keyClick(units, Qt::Key_H, Qt::ControlModifier);
   QCOMPARE(fixture.Dialogs.DialogsRun, QStringList{"ChangeValuesDialog"});
   QCOMPARE(offered.mid(offered.size() - 3), (QStringList{"MaxVelocity", "TurnRate", "CanFly"}));
-  QCOMPARE(InMemory(fixture.Work.UnitFiles, "units\\VELSCOUT.FBI"), Replaced(ScoutText, "TurnRate=620;", "TurnRate=630;"));
+  QCOMPARE(InMemory(fixture.Work.UnitFiles, "units\\VELSCOUT.FBI"),
+           Replaced(ScoutText, "TurnRate=620;", "TurnRate=630;"));
 
   // F2 on a key column: a unit that lacks the key gets a line for it.
   ui.ShowEveryKey1->trigger();
@@ -270,7 +275,8 @@ void KeyColumnsTest::changeValuesAndF2TakeAnyKey() {
   QTest::keyClick(editor, Qt::Key_Return);
   QTRY_VERIFY(CellEditor(*fixture.Form) == nullptr);
   QCOMPARE(TextOf(units, "VELHAWK", "TurnRate"), QString("300"));
-  QCOMPARE(InMemory(fixture.Work.UnitFiles, "units\\VELHAWK.FBI"), Replaced(HawkText, "}\r\n", "\tTurnRate=300;\r\n}\r\n"));
+  QCOMPARE(InMemory(fixture.Work.UnitFiles, "units\\VELHAWK.FBI"),
+           Replaced(HawkText, "}\r\n", "\tTurnRate=300;\r\n}\r\n"));
 
   // And a key of a nested block changes inside the block.
   ui.MainPanelControl->setCurrentWidget(ui.WeaponSheet);

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -95,9 +95,15 @@ void ProblemsTabTest::doubleClickLandsOnTheLine_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("line");  // the line the cursor is on
   QTest::addColumn<QString>("file");
-  QTest::newRow("unit's weapon") << "Weapon2" << "\tWeapon2=NO_SUCH_GUN;" << "units\\VELSCOUT.FBI";
-  QTest::newRow("unit's corpse") << "Corpse" << "\tCorpse=NOBODY_DEAD;" << "units\\VELWARDN.FBI";
-  QTest::newRow("menu's unit") << "UnitName" << "\tUnitName=VELGHOST;" << "download\\VELFORGE.TDF";
+  QTest::newRow("unit's weapon") << "Weapon2"
+                                 << "\tWeapon2=NO_SUCH_GUN;"
+                                 << "units\\VELSCOUT.FBI";
+  QTest::newRow("unit's corpse") << "Corpse"
+                                 << "\tCorpse=NOBODY_DEAD;"
+                                 << "units\\VELWARDN.FBI";
+  QTest::newRow("menu's unit") << "UnitName"
+                               << "\tUnitName=VELGHOST;"
+                               << "download\\VELFORGE.TDF";
 }
 
 void ProblemsTabTest::doubleClickLandsOnTheLine() {
@@ -153,11 +159,9 @@ void ProblemsTabTest::definitionsWithoutANumberAreNamedAndListedOnRequest() {
   QCOMPARE(ProblemTabText(ui), QString("Problems (1)"));
   ui.MainPanelControl->setCurrentWidget(ui.ProblemSheet);
   const int notListed = RowWithKey(ui.ProblemView, "UnitNumber");
-  QCOMPARE(ui.ProblemView->model()
-               ->index(notListed, FormFixture::ColumnNamed(ui.ProblemView, "Sentence"))
-               .data()
-               .toString(),
-           QString("Unit file units\\VELGHOST.FBI has no UnitNumber, so the Units table does not list it."));
+  QCOMPARE(
+      ui.ProblemView->model()->index(notListed, FormFixture::ColumnNamed(ui.ProblemView, "Sentence")).data().toString(),
+      QString("Unit file units\\VELGHOST.FBI has no UnitNumber, so the Units table does not list it."));
 
   ui.ListUnnumbered1->trigger();
   QVERIFY(ui.ListUnnumbered1->isChecked());

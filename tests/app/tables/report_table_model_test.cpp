@@ -135,7 +135,9 @@ void ReportTableModelTest::failedSortChangesNothing() {
   AddColumns(view, {"Name"});
   for (const char* name : {"b", "a"}) AddRow(view, name, {});
   QSignalSpy layouts(&model, &QAbstractItemModel::layoutAboutToBeChanged);
-  view.SetCompareHandler([](const ReportRow&, const ReportRow&) -> int { throw std::runtime_error("Range check error"); });
+  view.SetCompareHandler([](const ReportRow&, const ReportRow&) -> int {
+    throw std::runtime_error("Range check error");
+  });
   QVERIFY_THROWS_EXCEPTION(std::runtime_error, view.Sort());
   QCOMPARE(layouts.size(), 0);
   QCOMPARE(model.index(0, 0).data().toString(), QString("b"));

@@ -120,7 +120,11 @@ void SelectionLookTest::currentCellHasAFrameWhileFocused() {
   const QColor focused = Shown(view, 1, column, TopEdge);
   // The next cell of the row has no frame; with the focus elsewhere, neither has this one.
   const QColor beside = Shown(view, 1, column + 1, TopEdge);
-  fixture_->Controls.UnitFilter->window()->findChild<QTabWidget*>()->currentWidget()->findChild<QLineEdit*>()->setFocus();
+  fixture_->Controls.UnitFilter->window()
+      ->findChild<QTabWidget*>()
+      ->currentWidget()
+      ->findChild<QLineEdit*>()
+      ->setFocus();
   QTRY_VERIFY(!view.hasFocus());
   const QColor unfocused = Shown(view, 1, column, TopEdge);
   QVERIFY2(focused != beside, qPrintable(focused.name()));

@@ -109,34 +109,38 @@ class TableFindTest : public QObject {
 };
 
 void TableFindTest::filterLine_data() {
-  QTest::addColumn<QStringList>("typed");      // lines typed one after the other
-  QTest::addColumn<QStringList>("shown");      // the names shown after the last
-  QTest::addColumn<QString>("error");          // part of the error shown; empty: none shown
-  QTest::addColumn<QString>("count");          // the status bar's count of units
+  QTest::addColumn<QStringList>("typed");  // lines typed one after the other
+  QTest::addColumn<QStringList>("shown");  // the names shown after the last
+  QTest::addColumn<QString>("error");      // part of the error shown; empty: none shown
+  QTest::addColumn<QString>("count");      // the status bar's count of units
   const QStringList all{"VELSCOUT", "VELWARDN", "VELFORGE", "VELSPIRE"};
-  QTest::newRow("empty") << QStringList{""} << all << "" << "4 units";
+  QTest::newRow("empty") << QStringList{""} << all << ""
+                         << "4 units";
   QTest::newRow("word, case ignored") << QStringList{"scout"} << QStringList{"VELSCOUT"} << ""
                                       << "1 of 4 units shown";
   QTest::newRow("every word must match") << QStringList{"vel WALKER"} << QStringList{"VELSCOUT"} << ""
                                          << "1 of 4 units shown";
-  QTest::newRow("number below") << QStringList{"BuildCostEnergy<1000"} << QStringList{"VELSCOUT", "VELFORGE"}
-                                << "" << "2 of 4 units shown";
-  QTest::newRow("column name ignores case") << QStringList{"buildcostenergy>=1000"} << QStringList{"VELWARDN"}
-                                            << "" << "1 of 4 units shown";
+  QTest::newRow("number below") << QStringList{"BuildCostEnergy<1000"} << QStringList{"VELSCOUT", "VELFORGE"} << ""
+                                << "2 of 4 units shown";
+  QTest::newRow("column name ignores case") << QStringList{"buildcostenergy>=1000"} << QStringList{"VELWARDN"} << ""
+                                            << "1 of 4 units shown";
   QTest::newRow("contains") << QStringList{"Name~TALL"} << QStringList{"VELSPIRE"} << ""
                             << "1 of 4 units shown";
   QTest::newRow("not equal as text") << QStringList{QStringLiteral("Name!=\"warden p") + QChar(0xE2) + "le\""}
                                      << QStringList{"VELSCOUT", "VELFORGE", "VELSPIRE"} << ""
                                      << "3 of 4 units shown";
-  QTest::newRow("emptied again") << QStringList{"scout", ""} << all << "" << "4 units";
+  QTest::newRow("emptied again") << QStringList{"scout", ""} << all << ""
+                                 << "4 units";
   QTest::newRow("unknown column keeps the last rows")
       << QStringList{"scout", "scout Cost<5"} << QStringList{"VELSCOUT"} << "Unknown column 'Cost' in 'Cost<5'"
       << "1 of 4 units shown";
-  QTest::newRow("malformed term") << QStringList{"Name=="} << all << "Name==" << "4 units";
+  QTest::newRow("malformed term") << QStringList{"Name=="} << all << "Name=="
+                                  << "4 units";
   QTest::newRow("character of no definition")
-      << QStringList{QString::fromUtf16(u"\u20AC")} << all << "is in no definition" << "4 units";
-  QTest::newRow("mended line hides the error") << QStringList{"Cost<5", "Name~forge"} << QStringList{"VELFORGE"}
-                                               << "" << "1 of 4 units shown";
+      << QStringList{QString::fromUtf16(u"\u20AC")} << all << "is in no definition"
+      << "4 units";
+  QTest::newRow("mended line hides the error") << QStringList{"Cost<5", "Name~forge"} << QStringList{"VELFORGE"} << ""
+                                               << "1 of 4 units shown";
 }
 
 void TableFindTest::filterLine() {
@@ -218,12 +222,11 @@ void TableFindTest::valueSort_data() {
   QTest::newRow("off") << false << 1 << QStringList({"", "100", "25", "9", "abc"}) << false << 0;
   QTest::newRow("off, clicked twice") << false << 2 << QStringList({"", "100", "25", "9", "abc"}) << false << 0;
   // On: numbers by value before texts, empty cells last either way.
-  QTest::newRow("on") << true << 1 << QStringList({"9", "25", "100", "abc", ""}) << true
-                      << int(Qt::AscendingOrder);
+  QTest::newRow("on") << true << 1 << QStringList({"9", "25", "100", "abc", ""}) << true << int(Qt::AscendingOrder);
   QTest::newRow("on, clicked twice") << true << 2 << QStringList({"abc", "100", "25", "9", ""}) << true
                                      << int(Qt::DescendingOrder);
-  QTest::newRow("on, clicked three times") << true << 3 << QStringList({"9", "25", "100", "abc", ""}) << true
-                                           << int(Qt::AscendingOrder);
+  QTest::newRow("on, clicked three times")
+      << true << 3 << QStringList({"9", "25", "100", "abc", ""}) << true << int(Qt::AscendingOrder);
 }
 
 void TableFindTest::valueSort() {
@@ -301,8 +304,8 @@ void TableFindTest::copySelectedRows_data() {
   QTest::addColumn<QList<int>>("selected");  // rows as shown
   QTest::addColumn<QStringList>("names");    // the rows copied, top to bottom
   QTest::newRow("one row") << "" << QList<int>{1} << QStringList{"VELWARDN"};
-  QTest::newRow("several, chosen bottom up") << "" << QList<int>{3, 0, 2}
-                                             << QStringList({"VELSCOUT", "VELFORGE", "VELSPIRE"});
+  QTest::newRow("several, chosen bottom up")
+      << "" << QList<int>{3, 0, 2} << QStringList({"VELSCOUT", "VELFORGE", "VELSPIRE"});
   QTest::newRow("through a filter") << "BuildCostEnergy>600" << QList<int>{1} << QStringList{"VELFORGE"};
 }
 
@@ -339,10 +342,18 @@ void TableFindTest::exportShownRows_data() {
   QTest::addColumn<QString>("sheet");
   QTest::addColumn<QString>("filter");
   QTest::addColumn<QString>("suggested");  // the file name the dialog starts from
-  QTest::newRow("units, all") << "Units" << "" << "units.csv";
-  QTest::newRow("units, filtered") << "Units" << "BuildCostEnergy<1000" << "units.csv";
-  QTest::newRow("units, quoted cell") << "Units" << "spire" << "units.csv";
-  QTest::newRow("weapons, none") << "Weapons" << "" << "weapons.csv";
+  QTest::newRow("units, all") << "Units"
+                              << ""
+                              << "units.csv";
+  QTest::newRow("units, filtered") << "Units"
+                                   << "BuildCostEnergy<1000"
+                                   << "units.csv";
+  QTest::newRow("units, quoted cell") << "Units"
+                                      << "spire"
+                                      << "units.csv";
+  QTest::newRow("weapons, none") << "Weapons"
+                                 << ""
+                                 << "weapons.csv";
 }
 
 void TableFindTest::exportShownRows() {
@@ -382,7 +393,8 @@ void TableFindTest::exportShownRows() {
   // UTF-8 after its byte order mark, the warden's byte 0xE2 as the character U+00E2.
   if (filter.isEmpty()) QCOMPARE(ReadFile(file), FormatTable(report, TableFormat::Csv));
   QVERIFY(ReadFile(file).starts_with("\xEF\xBB\xBF"));
-  if (sheet == "UnitSheet" && filter.isEmpty()) QVERIFY(ReadFile(file).find("Warden p\xC3\xA2le,") != std::string::npos);
+  if (sheet == "UnitSheet" && filter.isEmpty())
+    QVERIFY(ReadFile(file).find("Warden p\xC3\xA2le,") != std::string::npos);
 }
 
 void TableFindTest::exportCancelledOrFailedWritesNothing() {

@@ -65,7 +65,8 @@ void ApplicationTest::escapedErrorsAreShownWithTheirText() {
   // Posted events too, and the loop goes on with the next one.
   QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
   bool next = false;
-  QMetaObject::invokeMethod(&target, [&next] { next = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &target, [&next] { next = true; }, Qt::QueuedConnection);
   QTRY_VERIFY(next);
   QCOMPARE(shown, (QStringList{text, text}));
   application->SetErrorReporter({});

@@ -7,14 +7,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QShortcut>
-#include <QTableWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include "app/changes/change_commands.h"
@@ -98,7 +98,8 @@ bool HasDrawing(const QImage& picture) {
 
 std::vector<FixtureEntry> UnitsAndWeapon() {
   std::vector<FixtureEntry> entries = Units("VELSCOUT", 1);
-  entries.push_back({"units\\VELTANK.FBI", UnitText({{"UnitNumber", "2"}, {"UnitName", "VELTANK"}, {"MaxDamage", "900"}})});
+  entries.push_back({"units\\VELTANK.FBI",
+                     UnitText({{"UnitNumber", "2"}, {"UnitName", "VELTANK"}, {"MaxDamage", "900"}})});
   entries.push_back({"weapons\\VELGUNS.TDF", Section("VEL_PULSE", {{"ID", "1"}, {"range", "400"}})});
   return entries;
 }
@@ -121,14 +122,22 @@ class GuidanceTest : public QObject {
 };
 
 void GuidanceTest::unitNameGoesWithItsArchive_data() {
-  QTest::addColumn<bool>("closed");         // Close runs on the scout's row
-  QTest::addColumn<QString>("rewritten");   // this archive is rewritten and reloaded
+  QTest::addColumn<bool>("closed");        // Close runs on the scout's row
+  QTest::addColumn<QString>("rewritten");  // this archive is rewritten and reloaded
   QTest::addColumn<QString>("rewrittenUnit");
   QTest::addColumn<QString>("panel");
-  QTest::newRow("its archive closes") << true << "" << "" << "";
-  QTest::newRow("its archive reloads without it") << false << "scout.ufo" << "VELWING" << "";
-  QTest::newRow("its archive reloads with it") << false << "scout.ufo" << "VELSCOUT" << "VELSCOUT";
-  QTest::newRow("another archive reloads") << false << "tank.ufo" << "VELWING" << "VELSCOUT";
+  QTest::newRow("its archive closes") << true << ""
+                                      << ""
+                                      << "";
+  QTest::newRow("its archive reloads without it") << false << "scout.ufo"
+                                                  << "VELWING"
+                                                  << "";
+  QTest::newRow("its archive reloads with it") << false << "scout.ufo"
+                                               << "VELSCOUT"
+                                               << "VELSCOUT";
+  QTest::newRow("another archive reloads") << false << "tank.ufo"
+                                           << "VELWING"
+                                           << "VELSCOUT";
 }
 
 void GuidanceTest::unitNameGoesWithItsArchive() {
@@ -137,7 +146,8 @@ void GuidanceTest::unitNameGoesWithItsArchive() {
   QFETCH(QString, rewrittenUnit);
   QFETCH(QString, panel);
   FormFixture fixture;
-  fixture.PickAndOpen({fixture.Archive("scout.ufo", Units("VELSCOUT", 1)), fixture.Archive("tank.ufo", Units("VELTANK", 2))});
+  fixture.PickAndOpen({fixture.Archive("scout.ufo", Units("VELSCOUT", 1)),
+                       fixture.Archive("tank.ufo", Units("VELTANK", 2))});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
@@ -163,8 +173,10 @@ void GuidanceTest::emptyTablesSayHowToOpenAnArchive() {
   const Ui& ui = fixture.Controls;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  const std::pair<QWidget*, QTableView*> tabs[] = {{ui.UnitSheet, ui.UnitView}, {ui.WeaponSheet, ui.WeaponView},
-                                                   {ui.CorpseSheet, ui.CorpseView}, {ui.DownloadSheet, ui.DownloadView},
+  const std::pair<QWidget*, QTableView*> tabs[] = {{ui.UnitSheet, ui.UnitView},
+                                                   {ui.WeaponSheet, ui.WeaponView},
+                                                   {ui.CorpseSheet, ui.CorpseView},
+                                                   {ui.DownloadSheet, ui.DownloadView},
                                                    {ui.ProblemSheet, ui.ProblemView}};
   for (const auto& [sheet, view] : tabs) {
     ui.MainPanelControl->setCurrentWidget(sheet);
@@ -191,14 +203,14 @@ void GuidanceTest::commandsWithNothingToActOnAreOff_data() {
   QTest::addColumn<QStringList>("off");
   const QStringList rowCommands{"Change values...", "Export table..."};
   const QStringList saveCommands{"Save All", "Undo last save"};
-  QTest::newRow("first start") << false << "Units" << "" << QStringList()
-                               << rowCommands + saveCommands + QStringList{"Close", "Close All"};
-  QTest::newRow("rows shown") << true << "Units" << "" << rowCommands + QStringList{"Close mod.ufo", "Close All"}
-                              << saveCommands;
-  QTest::newRow("table without rows") << true << "Corpses" << "" << QStringList{"Close mod.ufo"}
-                                      << rowCommands + saveCommands;
-  QTest::newRow("filter hides every row") << true << "Units" << "VELNONE" << QStringList{"Close mod.ufo"}
-                                          << rowCommands + saveCommands;
+  QTest::newRow("first start") << false << "Units"
+                               << "" << QStringList() << rowCommands + saveCommands + QStringList{"Close", "Close All"};
+  QTest::newRow("rows shown") << true << "Units"
+                              << "" << rowCommands + QStringList{"Close mod.ufo", "Close All"} << saveCommands;
+  QTest::newRow("table without rows") << true << "Corpses"
+                                      << "" << QStringList{"Close mod.ufo"} << rowCommands + saveCommands;
+  QTest::newRow("filter hides every row") << true << "Units"
+                                          << "VELNONE" << QStringList{"Close mod.ufo"} << rowCommands + saveCommands;
 }
 
 void GuidanceTest::commandsWithNothingToActOnAreOff() {
@@ -223,7 +235,8 @@ void GuidanceTest::closeNamesItsArchive() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
-  fixture.PickAndOpen({fixture.Archive("scout.ufo", Units("VELSCOUT", 1)), fixture.Archive("tank.ufo", Units("VELTANK", 2))});
+  fixture.PickAndOpen({fixture.Archive("scout.ufo", Units("VELSCOUT", 1)),
+                       fixture.Archive("tank.ufo", Units("VELTANK", 2))});
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -251,19 +264,22 @@ void GuidanceTest::statusBarSaysWhatWasDone() {
   FormFixture fixture;
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
-  fixture.PickAndOpen({fixture.Archive("scout.ufo", UnitsAndWeapon()), fixture.Archive("tank.ufo", Units("VELWING", 3))});
+  fixture.PickAndOpen({fixture.Archive("scout.ufo", UnitsAndWeapon()),
+                       fixture.Archive("tank.ufo", Units("VELWING", 3))});
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   const int damage = FormFixture::ColumnNamed(ui.UnitView, "MaxDamage");
   QVERIFY(damage > 0);
   for (const char* name : {"VELSCOUT", "VELTANK", "VELWING"}) {
-    const ReportRow* row = form.TableOf(ui.UnitView)->RowAt(ui.UnitView->model()->index(RowNamed(ui.UnitView, name), 0));
+    const ReportRow* row =
+        form.TableOf(ui.UnitView)->RowAt(ui.UnitView->model()->index(RowNamed(ui.UnitView, name), 0));
     QVERIFY(row != nullptr);
     form.Changes().EditCell(fixture.Work.UnitView, *row, damage, "1000");
   }
   QVERIFY(ui.Panel2->text().startsWith("3 definitions changed in 2 archives"));
 
   NeededCommand(form, "Save All")->trigger();
-  QVERIFY2(ui.Panel2->text().startsWith("Saved 3 definitions in 2 archives \u00B7 3 units"), qPrintable(ui.Panel2->text()));
+  QVERIFY2(ui.Panel2->text().startsWith("Saved 3 definitions in 2 archives \u00B7 3 units"),
+           qPrintable(ui.Panel2->text()));
 
   NeededCommand(form, "Undo last save")->trigger();
   QVERIFY2(ui.Panel2->text().startsWith("Undo last save put back 3 definitions in 2 archives"),
@@ -302,7 +318,8 @@ void GuidanceTest::keyboardShortcutsListEveryKeyAsTheReadmeDoes() {
     const QList<QKeySequence> copy = QKeySequence::keyBindings(QKeySequence::Copy);
     if (copy.contains(key)) key = QKeySequence(Qt::CTRL | Qt::Key_C);
     // Shift+Tab arrives as Backtab: the list names the keys pressed.
-    if (key == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)) key = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab);
+    if (key == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab))
+      key = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab);
     const QString text = key.toString(QKeySequence::PortableText);
     for (const QStringList& row : shown) {
       if (!row[0].split(QStringLiteral(", ")).contains(text)) continue;

@@ -107,8 +107,7 @@ void KeyboardTest::returnOpensTheRow_data() {
   QTest::newRow("units, Return") << "Units" << int(Qt::Key_Return) << "units\\A.FBI";
   QTest::newRow("weapons, Enter") << "Weapons" << int(Qt::Key_Enter) << "weapons\\guns.tdf";
   QTest::newRow("download, Return") << "Download" << int(Qt::Key_Return) << "download\\menu.tdf";
-  QTest::newRow("corpses, Return") << "Corpses" << int(Qt::Key_Return)
-                                   << "features\\corpses\\dead.tdf";
+  QTest::newRow("corpses, Return") << "Corpses" << int(Qt::Key_Return) << "features\\corpses\\dead.tdf";
 }
 
 void KeyboardTest::returnOpensTheRow() {
@@ -117,8 +116,7 @@ void KeyboardTest::returnOpensTheRow() {
   QFETCH(QString, path);
   QTableView* table = ui_->ViewOnTab(tab);
   FocusView(table);
-  QTest::keyClick(table, static_cast<Qt::Key>(key),
-                  key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  QTest::keyClick(table, static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
   QCOMPARE(ui_->MainPanelControl->currentWidget(), ui_->EditSheet);
   QCOMPARE(QString::fromStdString(form_->Edit().EditEntry()->UnpackedFile), path);

@@ -1,8 +1,8 @@
 // The main window driven through its handlers, on the offscreen platform: the start
 // state, the resize rules, opening archives, sorting and the status panel.
 #include <QAbstractItemModelTester>
-#include <QDialog>
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -66,10 +66,9 @@ void ClickRow(QTableView* view, int row) {
 std::vector<FixtureEntry> UnitsNamed(const QStringList& names) {
   std::vector<FixtureEntry> files;
   for (const QString& name : names) {
-    files.push_back({"units\\" + name.toStdString() + ".FBI",
-                     UnitText({{"UnitNumber", "1"},
-                               {"UnitName", name.toStdString()},
-                               {"Name", "Unit " + name.toStdString()}})});
+    files.push_back(
+        {"units\\" + name.toStdString() + ".FBI",
+         UnitText({{"UnitNumber", "1"}, {"UnitName", name.toStdString()}, {"Name", "Unit " + name.toStdString()}})});
   }
   return files;
 }
@@ -170,8 +169,9 @@ void MainFormTest::startState() {
   QCOMPARE(ui.Download->title(), QString("BuildMenus"));
 
   QVERIFY(ui.Panel1->text().isEmpty());
-  QCOMPARE(ui.Panel2->text(),
-           QString::fromUtf16(u"0 units \u00B7 0 weapons \u00B7 0 build menus \u00B7 0 corpses \u00B7 0 archives open"));
+  QCOMPARE(
+      ui.Panel2->text(),
+      QString::fromUtf16(u"0 units \u00B7 0 weapons \u00B7 0 build menus \u00B7 0 corpses \u00B7 0 archives open"));
   QVERIFY(ui.EditMemo->isReadOnly());
   QVERIFY(ui.EditMemo->toPlainText().isEmpty());
   QCOMPARE(ui.EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -192,8 +192,8 @@ void MainFormTest::startState() {
     QVERIFY(view->horizontalHeader()->sectionsClickable());
     QVERIFY(!view->horizontalHeader()->isSortIndicatorShown());
   }
-  for (auto column : {fixture.Work.UnitSortColumn, fixture.Work.WeaponSortColumn,
-                      fixture.Work.DownloadSortColumn, fixture.Work.CorpseSortColumn}) {
+  for (auto column : {fixture.Work.UnitSortColumn, fixture.Work.WeaponSortColumn, fixture.Work.DownloadSortColumn,
+                      fixture.Work.CorpseSortColumn}) {
     QCOMPARE(column, std::uint16_t{0});
   }
   QVERIFY(!fixture.Work.OpenedArchives.has_value());
@@ -246,14 +246,16 @@ void MainFormTest::menu() {
   // The File menu shows ten items; Extract.. is in it but hidden, Save.. is not in it.
   auto* compareWithArchive = form.findChild<QAction*>("CompareWithArchive1");
   QCOMPARE(ui.File1->actions(),
-           (QList<QAction*>{form.findChild<QAction*>("NewArchive1"), ui.Open1, ui.OpenRecent1->menuAction(), ui.Extract1, ui.SaveAll1, ui.ExportTable1,
-                            ui.ImportChanges1, compareWithArchive, ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
+           (QList<QAction*>{form.findChild<QAction*>("NewArchive1"), ui.Open1, ui.OpenRecent1->menuAction(),
+                            ui.Extract1, ui.SaveAll1, ui.ExportTable1, ui.ImportChanges1, compareWithArchive,
+                            ui.Reload1, ui.Close1, ui.CloseAll1, ui.Exit1}));
   QStringList shown;
   for (QAction* action : ui.File1->actions()) {
     if (action->isVisible()) shown.append(action->text());
   }
-  QCOMPARE(shown, QStringList({"&New archive...", "&Open...", "Open &Recent", "Save &All", "Expor&t table...", "&Import changes...",
-                               "Co&mpare with archive...", "Reloa&d", "&Close", "C&lose All", "&Exit"}));
+  QCOMPARE(shown,
+           QStringList({"&New archive...", "&Open...", "Open &Recent", "Save &All", "Expor&t table...",
+                        "&Import changes...", "Co&mpare with archive...", "Reloa&d", "&Close", "C&lose All", "&Exit"}));
   QCOMPARE(ui.SaveAll1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   QVERIFY(!ui.SaveAll1->isEnabled());  // nothing changed yet
   // The Edit menu: undo and redo of changes in the tables, the last save undone, and
@@ -299,8 +301,8 @@ void MainFormTest::listViewColumns_data() {
                            << QStringList{"@DPS"};
   QTest::newRow("download") << "Download" << 7 << QStringList{"UnitMenu", "Menu", "Button"} << "UnitName"
                             << QStringList{};
-  QTest::newRow("corpses") << "Corpses" << 19 << QStringList{"SName", "World", "description"}
-                           << "seqnamereclamate" << QStringList{};
+  QTest::newRow("corpses") << "Corpses" << 19 << QStringList{"SName", "World", "description"} << "seqnamereclamate"
+                           << QStringList{};
 }
 
 void MainFormTest::listViewColumns() {
@@ -322,9 +324,8 @@ void MainFormTest::soundViewColumns() {
   FormFixture fixture;
   QTableView* sounds = fixture.Controls.SoundView;
   QCOMPARE(HeaderCaptions(sounds),
-           QStringList({"Id", "UnitName", "Name", "Description", "Side", "Version", "ObjectName",
-                        "Designation", "ParentFile", "UnpackedFile", "PFileSize", "Weapon1",
-                        "Weapon2", "Weapon3"}));
+           QStringList({"Id", "UnitName", "Name", "Description", "Side", "Version", "ObjectName", "Designation",
+                        "ParentFile", "UnpackedFile", "PFileSize", "Weapon1", "Weapon2", "Weapon3"}));
   const QList<int> widths{40, 80, 80, 80, 40, 50, 80, 80, 116, 80, 80, 50, 50, 50};
   for (int column = 0; column < widths.size(); ++column) {
     QCOMPARE(sounds->columnWidth(column), widths[column]);
@@ -334,8 +335,8 @@ void MainFormTest::soundViewColumns() {
 
 void MainFormTest::firstColumnFitsItsCaptionBeforeAnyArchive() {
   FormFixture fixture;
-  for (QTableView* view : {fixture.Controls.UnitView, fixture.Controls.WeaponView,
-                           fixture.Controls.DownloadView, fixture.Controls.CorpseView}) {
+  for (QTableView* view : {fixture.Controls.UnitView, fixture.Controls.WeaponView, fixture.Controls.DownloadView,
+                           fixture.Controls.CorpseView}) {
     QHeaderView* header = view->horizontalHeader();
     // Exactly what the header text needs: not the stretch it had as the only column.
     QCOMPARE(header->sectionSize(0), header->sectionSizeHint(0));
@@ -352,25 +353,25 @@ void MainFormTest::resize_data() {
   QTest::addColumn<QPoint>("save");
   QTest::addColumn<QPoint>("cancel");
 
-  QTest::newRow("design size") << QSize(560, 446) << QRect(0, 2, 552, 369) << QSize(546, 363)
-                               << QRect(0, 374, 105, 25) << QRect(106, 374, 443, 25)
-                               << QRect(0, 24, 538, 249) << QPoint(184, 292) << QPoint(279, 292);
+  QTest::newRow("design size") << QSize(560, 446) << QRect(0, 2, 552, 369) << QSize(546, 363) << QRect(0, 374, 105, 25)
+                               << QRect(106, 374, 443, 25) << QRect(0, 24, 538, 249) << QPoint(184, 292)
+                               << QPoint(279, 292);
   QTest::newRow("one pixel wider") << QSize(561, 446) << QRect(0, 2, 553, 369) << QSize(547, 363)
-                                   << QRect(1, 374, 104, 25) << QRect(106, 374, 445, 25)
-                                   << QRect(0, 24, 539, 249) << QPoint(180, 292) << QPoint(275, 292);
+                                   << QRect(1, 374, 104, 25) << QRect(106, 374, 445, 25) << QRect(0, 24, 539, 249)
+                                   << QPoint(180, 292) << QPoint(275, 292);
   QTest::newRow("client 792 x 554") << QSize(800, 600) << QRect(0, 2, 792, 523) << QSize(786, 517)
-                                    << QRect(1, 528, 104, 25) << QRect(106, 528, 684, 25)
-                                    << QRect(0, 24, 778, 403) << QPoint(300, 446) << QPoint(395, 446);
-  QTest::newRow("wide and low") << QSize(800, 446) << QRect(0, 2, 792, 369) << QSize(786, 363)
-                                << QRect(1, 374, 104, 25) << QRect(106, 374, 684, 25)
-                                << QRect(0, 24, 778, 249) << QPoint(300, 292) << QPoint(395, 292);
+                                    << QRect(1, 528, 104, 25) << QRect(106, 528, 684, 25) << QRect(0, 24, 778, 403)
+                                    << QPoint(300, 446) << QPoint(395, 446);
+  QTest::newRow("wide and low") << QSize(800, 446) << QRect(0, 2, 792, 369) << QSize(786, 363) << QRect(1, 374, 104, 25)
+                                << QRect(106, 374, 684, 25) << QRect(0, 24, 778, 249) << QPoint(300, 292)
+                                << QPoint(395, 292);
   // Narrower or lower than the design size, the window stops at it: nothing is cut off.
   QTest::newRow("narrow and high") << QSize(500, 600) << QRect(0, 2, 552, 523) << QSize(546, 517)
-                                   << QRect(0, 528, 105, 25) << QRect(106, 528, 443, 25)
-                                   << QRect(0, 24, 538, 403) << QPoint(184, 446) << QPoint(279, 446);
+                                   << QRect(0, 528, 105, 25) << QRect(106, 528, 443, 25) << QRect(0, 24, 538, 403)
+                                   << QPoint(184, 446) << QPoint(279, 446);
   QTest::newRow("smaller than design") << QSize(300, 200) << QRect(0, 2, 552, 369) << QSize(546, 363)
-                                       << QRect(0, 374, 105, 25) << QRect(106, 374, 443, 25)
-                                       << QRect(0, 24, 538, 249) << QPoint(184, 292) << QPoint(279, 292);
+                                       << QRect(0, 374, 105, 25) << QRect(106, 374, 443, 25) << QRect(0, 24, 538, 249)
+                                       << QPoint(184, 292) << QPoint(279, 292);
 }
 
 void MainFormTest::resize() {
@@ -407,11 +408,11 @@ void MainFormTest::resize() {
 void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
   FormFixture fixture;
   const QString first = fixture.Archive("first.ufo", UnitsNamed({"BBB", "DDD"}));
-  const QString second = fixture.Archive(
-      "second.hpi", {{"units\\CCC.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "CCC"}})},
-                     {"units\\AAA.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "AAA"}})},
-                     {"weapons\\VELBEAMS.TDF",
-                      Section("VEL_PULSE", {{"ID", "3"}}) + Section("VEL_LANCE", {{"ID", "4"}})}});
+  const QString second =
+      fixture.Archive("second.hpi", {{"units\\CCC.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "CCC"}})},
+                                     {"units\\AAA.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "AAA"}})},
+                                     {"weapons\\VELBEAMS.TDF",
+                                      Section("VEL_PULSE", {{"ID", "3"}}) + Section("VEL_LANCE", {{"ID", "4"}})}});
   QAbstractItemModelTester tester(fixture.Controls.UnitView->model(),
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
   QSignalSpy unitResets(fixture.Controls.UnitView->model(), &QAbstractItemModel::modelReset);
@@ -419,8 +420,7 @@ void MainFormTest::openTwoArchivesLoadsInOrderAndListsOnce() {
 
   fixture.PickAndOpen({first, second});
 
-  QCOMPARE(fixture.Work.OpenedArchives, std::optional<LineList>(LineList{
-                                            first.toStdString(), second.toStdString()}));
+  QCOMPARE(fixture.Work.OpenedArchives, std::optional<LineList>(LineList{first.toStdString(), second.toStdString()}));
   // The first archive's entries come before the second's in the table.
   QCOMPARE(fixture.Work.UnitFiles.Count, 4);
   QCOMPARE(fixture.Work.UnitFiles.Files[0].ParentFile, first.toStdString());
@@ -456,8 +456,7 @@ void MainFormTest::openRepeatedPickLoadsOnlyNewArchives() {
   fixture.PickAndOpen({b});
   fixture.PickAndOpen({a, b, c});
   QCOMPARE(fixture.Controls.UnitView->model()->rowCount(), 3);
-  QCOMPARE(*fixture.Work.OpenedArchives,
-           (LineList{a.toStdString(), b.toStdString(), c.toStdString()}));
+  QCOMPARE(*fixture.Work.OpenedArchives, (LineList{a.toStdString(), b.toStdString(), c.toStdString()}));
   QCOMPARE(fixture.Dialogs.DialogsShown, 4);
   QVERIFY(fixture.Dialogs.Messages.isEmpty());
 }
@@ -486,8 +485,7 @@ void MainFormTest::openFailedArchiveIsTriedAgain() {
   const QString good = fixture.Archive("good.ufo", UnitsNamed({"AAA"}));
   fixture.PickAndOpen({damaged, good});
   QCOMPARE(FormFixture::ColumnTexts(fixture.Controls.UnitView, 1), QStringList{"AAA"});
-  QCOMPARE(fixture.Dialogs.Messages,
-           QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
+  QCOMPARE(fixture.Dialogs.Messages, QStringList{"Could not open " + damaged + ": the file is not a Veldrane archive"});
 
   // Repaired since: an archive that did not open is not counted as opened, so picking it
   // again loads it.
@@ -509,9 +507,8 @@ void MainFormTest::openCancelledChangesNothing() {
 void MainFormTest::columnsFitTheirCellsAfterOpening() {
   FormFixture fixture;
   std::vector<FixtureEntry> files = UnitsNamed({"A", "A MUCH LONGER UNIT NAME THAN ANY CAPTION"});
-  files.push_back({"units\\WIDE.FBI", UnitText({{"UnitNumber", "2"},
-                                                 {"UnitName", "WWWWWWWW"},
-                                                 {"Name", "iiiiiiiiiiiiiiiiii"}})});
+  files.push_back({"units\\WIDE.FBI",
+                   UnitText({{"UnitNumber", "2"}, {"UnitName", "WWWWWWWW"}, {"Name", "iiiiiiiiiiiiiiiiii"}})});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
@@ -538,8 +535,7 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
              qPrintable(QString("column %1: %2, not %3").arg(column).arg(view->columnWidth(column)).arg(fitted)));
   }
   // The last column also reaches the right edge of the view.
-  QVERIFY(view->columnViewportPosition(columns - 1) + view->columnWidth(columns - 1) >=
-          view->viewport()->width());
+  QVERIFY(view->columnViewportPosition(columns - 1) + view->columnWidth(columns - 1) >= view->viewport()->width());
   // The report view keeps the same widths that the screen shows.
   for (int column = 0; column < columns; ++column) {
     QCOMPARE(view->columnWidth(column), fixture.Work.UnitView.ColumnWidth(column));
@@ -570,14 +566,12 @@ void MainFormTest::sortBySecondColumn() {
   FormFixture fixture;
   std::vector<FixtureEntry> files;
   for (const auto& [number, name] : {std::pair{"1", "CHARLIE"}, {"2", "alpha"}, {"3", "Bravo"}}) {
-    files.push_back({std::string("units\\") + name + ".FBI",
-                     UnitText({{"UnitNumber", number}, {"UnitName", name}})});
+    files.push_back({std::string("units\\") + name + ".FBI", UnitText({{"UnitNumber", number}, {"UnitName", name}})});
   }
   fixture.PickAndOpen({fixture.Archive("sort.ufo", files)});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
-  QAbstractItemModelTester tester(ui.UnitView->model(),
-                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QAbstractItemModelTester tester(ui.UnitView->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   ui.MainPanelControl->setCurrentWidget(ui.UnitSheet);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -608,9 +602,7 @@ void MainFormTest::sortNumbersAsText() {
   std::vector<FixtureEntry> files;
   for (const char* cost : {"9", "100", "25"}) {
     files.push_back({std::string("units\\U") + cost + ".FBI",
-                     UnitText({{"UnitNumber", "7"},
-                               {"UnitName", std::string("U") + cost},
-                               {"BuildCostMetal", cost}})});
+                     UnitText({{"UnitNumber", "7"}, {"UnitName", std::string("U") + cost}, {"BuildCostMetal", cost}})});
   }
   fixture.PickAndOpen({fixture.Archive("numbers.ufo", files)});
   TMainForm& form = *fixture.Form;
@@ -646,8 +638,8 @@ void MainFormTest::sortAgainAfterAnotherOpen() {
 void MainFormTest::sortViewsAreIndependent() {
   FormFixture fixture;
   std::vector<FixtureEntry> files = UnitsNamed({"BBB", "AAA"});
-  files.push_back({"weapons\\VELBEAMS.TDF", Section("X", {{"ID", "2"}, {"Name", "a"}}) +
-                                               Section("Y", {{"ID", "1"}, {"Name", "b"}})});
+  files.push_back({"weapons\\VELBEAMS.TDF",
+                   Section("X", {{"ID", "2"}, {"Name", "a"}}) + Section("Y", {{"ID", "1"}, {"Name", "b"}})});
   fixture.PickAndOpen({fixture.Archive("both.ufo", files)});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
@@ -667,10 +659,9 @@ void MainFormTest::sortViewsAreIndependent() {
 
 void MainFormTest::unitViewClickShowsUnitName() {
   FormFixture fixture;
-  std::vector<FixtureEntry> files = {
-      {"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
-      {"units\\TWO.FBI", UnitText({{"UnitNumber", "2"}, {"Name", "No unit name"}})},
-      {"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}})}};
+  std::vector<FixtureEntry> files = {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "VELSCOUT"}})},
+                                     {"units\\TWO.FBI", UnitText({{"UnitNumber", "2"}, {"Name", "No unit name"}})},
+                                     {"weapons\\VELBEAMS.TDF", Section("VEL_PULSE", {{"ID", "1"}})}};
   fixture.PickAndOpen({fixture.Archive("click.ufo", files)});
   TMainForm& form = *fixture.Form;
   const Ui& ui = fixture.Controls;
@@ -746,7 +737,8 @@ void MainFormTest::tablesGrowAsTheArchivesNeed() {
   };
   std::vector<FixtureEntry> first = units(0, 1500);
   for (int i = 0; i < 2100; ++i) {
-    first.push_back({"features\\corpses\\C" + std::to_string(i) + ".TDF", Section("C" + std::to_string(i), {{"world", "all"}})});
+    first.push_back({"features\\corpses\\C" + std::to_string(i) + ".TDF",
+                     Section("C" + std::to_string(i), {{"world", "all"}})});
   }
   fixture.PickAndOpen({fixture.Archive("a.ufo", first), fixture.Archive("b.hpi", units(1500, 700))});
   QCOMPARE(fixture.Dialogs.Messages, QStringList{});
@@ -758,10 +750,10 @@ void MainFormTest::tablesGrowAsTheArchivesNeed() {
 void MainFormTest::lineTooLongSkipsOnlyItsFile() {
   FormFixture fixture;
   const std::string longLine(70000, 'x');
-  const QString bad = fixture.Archive(
-      "long.ufo", {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})},
-                   {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})},
-                   {"features\\corpses\\HEAP.TDF", Section("HEAP", {{"world", "all"}})}});
+  const QString bad =
+      fixture.Archive("long.ufo", {{"units\\ONE.FBI", UnitText({{"UnitNumber", "1"}, {"UnitName", "ONE"}})},
+                                   {"features\\corpses\\DEAD.TDF", Section("DEAD", {{"description", longLine}})},
+                                   {"features\\corpses\\HEAP.TDF", Section("HEAP", {{"world", "all"}})}});
   fixture.PickAndOpen({bad});
   QCOMPARE(fixture.Dialogs.Messages,
            QStringList{"Range check error: a line longer than 65,535 characters in features\\corpses\\DEAD.TDF of " +

@@ -99,7 +99,7 @@ void WindowSettingsTest::recentArchivesKeepTheLastTenFirstToLast() {
   }
   SettingsRun run(SettingsFile());
   QStringList expected{archives[5], archives[11], archives[10], archives[9], archives[8],
-                       archives[7], archives[6], archives[4], archives[3], archives[2]};
+                       archives[7], archives[6],  archives[4],  archives[3], archives[2]};
   QCOMPARE(run.Form.RecentArchives(), expected);
   const QList<QAction*> actions = run.Controls.OpenRecent1->actions();
   QCOMPARE(actions.size(), 10);
@@ -142,8 +142,8 @@ void WindowSettingsTest::unreasonableSettingsAreLeftOut() {
     file.setValue("open/recent", recent);
   }
   SettingsRun run(SettingsFile());
-  QCOMPARE(run.Form.size(),
-           QSize(TMainForm::DesignClientWidth, TMainForm::DesignClientHeight + run.Form.menuBar()->sizeHint().height()));
+  QCOMPARE(run.Form.size(), QSize(TMainForm::DesignClientWidth,
+                                  TMainForm::DesignClientHeight + run.Form.menuBar()->sizeHint().height()));
   QCOMPARE(run.Work.UnitSortColumn, std::uint16_t{0});
   QCOMPARE(run.Work.WeaponSortColumn, std::uint16_t{2});  // "Name" is a column of weapons
   QVERIFY(run.Controls.OpenDialog1->directory().absolutePath() != folder_->filePath("no such folder"));

@@ -32,8 +32,8 @@ constexpr int UnitsPerArchive = 250;
 std::string Unit(const std::string& side, int number, int cost) {
   return "// unit " + std::to_string(number) + "\r\n[UNITINFO]\r\n{\r\n\tUnitName=" + side + std::to_string(number) +
          ";\r\n\tUnitNumber=" + std::to_string(number) + ";\r\n\tSide=" + side +
-         ";\r\n\tBuildCostMetal = " + std::to_string(cost) + " ; // pass 3\r\n\tMaxDamage=" +
-         std::to_string(number * 3) + ";\r\n}\r\n";
+         ";\r\n\tBuildCostMetal = " + std::to_string(cost) +
+         " ; // pass 3\r\n\tMaxDamage=" + std::to_string(number * 3) + ";\r\n}\r\n";
 }
 
 std::string UnitPath(int number) { return "units\\U" + std::to_string(number) + ".FBI"; }

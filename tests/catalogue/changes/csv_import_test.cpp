@@ -51,18 +51,19 @@ TEST_P(CsvReadingTest, ReadsCellsAsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvReadingTest,
-    ::testing::Values(
-        CsvCase{"PlainCellsAndCrLf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
-        CsvCase{"QuotedCommaQuoteAndLineEnds", "k\r\n\"a,\"\"b\"\"\r\nc\"\r\n\"\"\r\n",
-                {{"k"}, {"a,\"b\"\r\nc"}, {""}}, {1, 2, 4}},
-        CsvCase{"EmptyCellsKeepTheirPlaces", ",x,\r\n", {{"", "x", ""}}, {1}},
-        CsvCase{"Latin1BytesStay", "Name\r\nM\xE9lo\xFF\r\n", {{"Name"}, {"M\xE9lo\xFF"}}, {1, 2}},
-        CsvCase{"LfAndCrAloneAndNoLastLineEnd", "a\nb\rc", {{"a"}, {"b"}, {"c"}}, {1, 2, 3}},
-        CsvCase{"AByteOrderMarkIsDropped", "\xEF\xBB\xBFkey\r\n", {{"key"}}, {1}},
-        CsvCase{"EmptyLinesAreSkipped", "a\r\n\r\nb\r\n", {{"a"}, {"b"}}, {1, 3}},
-        CsvCase{"AQuoteInsideAPlainCell", "a\r\nb\"c\r\nd\r\n", {{"a"}, {"d"}}, {1, 3}, {2}},
-        CsvCase{"TextAfterTheClosingQuote", "a\r\n\"b\"c,d\r\ne\r\n", {{"a"}, {"e"}}, {1, 3}, {2}},
-        CsvCase{"AQuoteNeverClosed", "a\r\n\"b,\r\nc\r\n", {{"a"}}, {1}, {2}}),
+    ::testing::Values(CsvCase{"PlainCellsAndCrLf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
+                      CsvCase{"QuotedCommaQuoteAndLineEnds",
+                              "k\r\n\"a,\"\"b\"\"\r\nc\"\r\n\"\"\r\n",
+                              {{"k"}, {"a,\"b\"\r\nc"}, {""}},
+                              {1, 2, 4}},
+                      CsvCase{"EmptyCellsKeepTheirPlaces", ",x,\r\n", {{"", "x", ""}}, {1}},
+                      CsvCase{"Latin1BytesStay", "Name\r\nM\xE9lo\xFF\r\n", {{"Name"}, {"M\xE9lo\xFF"}}, {1, 2}},
+                      CsvCase{"LfAndCrAloneAndNoLastLineEnd", "a\nb\rc", {{"a"}, {"b"}, {"c"}}, {1, 2, 3}},
+                      CsvCase{"AByteOrderMarkIsDropped", "\xEF\xBB\xBFkey\r\n", {{"key"}}, {1}},
+                      CsvCase{"EmptyLinesAreSkipped", "a\r\n\r\nb\r\n", {{"a"}, {"b"}}, {1, 3}},
+                      CsvCase{"AQuoteInsideAPlainCell", "a\r\nb\"c\r\nd\r\n", {{"a"}, {"d"}}, {1, 3}, {2}},
+                      CsvCase{"TextAfterTheClosingQuote", "a\r\n\"b\"c,d\r\ne\r\n", {{"a"}, {"e"}}, {1, 3}, {2}},
+                      CsvCase{"AQuoteNeverClosed", "a\r\n\"b,\r\nc\r\n", {{"a"}}, {1}, {2}}),
     CaseName());
 
 // What the table writes as bytes, it reads back cell for cell.
@@ -97,18 +98,19 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class CsvImportTest : public ::testing::Test {
  protected:
   CsvImportTest() {
-    units_.Add("units\\VELSCOUT.FBI", Unit("VELSCOUT", 101, "\tSide=VEL;\r\n\tBuildCostMetal=44;\r\n\tMaxDamage=0.10;\r\n"),
-               "/mods/base.ufo");
+    units_.Add("units\\VELSCOUT.FBI",
+               Unit("VELSCOUT", 101, "\tSide=VEL;\r\n\tBuildCostMetal=44;\r\n\tMaxDamage=0.10;\r\n"), "/mods/base.ufo");
     units_.Add("units\\VELWARDN.FBI", Unit("VELWARDN", 102, "\tSide=VEL;\r\n\tbuildcostmetal= 120 ;\r\n"),
                "/mods/base.ufo");
     units_.Add("units\\ARMPEON.FBI", Unit("ARMPEON", 201, "\tSide=ARM;\r\n\tBuildCostMetal=55;\r\n"), "/mods/base.ufo");
     units_.Add("units\\VELSCOUT.FBI", Unit("VelScout", 101, "\tSide=VEL;\r\n\tBuildCostMetal=50;\r\n"),
                "/mods/patch.ufo");
     FillView(units_.view, units_.table(), false, NewEntriesPass, nullptr);
-    weapons_.Add("weapons\\VELBEAMS.TDF",
-                 "[VEL_PULSE]\r\n{\r\n\tID=41;\r\n\trange=400;\r\n}\r\n[vel_pulse]\r\n{\r\n\tID=41;\r\n\trange=420;\r\n}\r\n"
-                 "[VEL_LANCE]\r\n{\r\n\tID=42;\r\n\trange=1150;\r\n}\r\n",
-                 "/mods/patch.ufo");
+    weapons_.Add(
+        "weapons\\VELBEAMS.TDF",
+        "[VEL_PULSE]\r\n{\r\n\tID=41;\r\n\trange=400;\r\n}\r\n[vel_pulse]\r\n{\r\n\tID=41;\r\n\trange=420;\r\n}\r\n"
+        "[VEL_LANCE]\r\n{\r\n\tID=42;\r\n\trange=1150;\r\n}\r\n",
+        "/mods/patch.ufo");
     FillView(weapons_.view, weapons_.table(), true, NewEntriesPass, nullptr);
   }
 
@@ -140,10 +142,10 @@ TEST_F(CsvImportTest, ASpreadsheetsOwnSpellingChangesNothing) {
 
 TEST_F(CsvImportTest, AFewChangedCellsGiveExactlyThoseChanges) {
   std::string csv = FormatTable(units_.view, TableFormat::Csv);
-  csv = Replaced(csv, "VELSCOUT,VEL,44,", "VELSCOUT,VEL,48,");     // the base's scout
+  csv = Replaced(csv, "VELSCOUT,VEL,44,", "VELSCOUT,VEL,48,");      // the base's scout
   csv = Replaced(csv, "VELWARDN,VEL, 120,", "VELWARDN,ARM, 130,");  // two cells of the warden
-  csv = Replaced(csv, "ARMPEON,ARM,55,,", "ARMPEON,ARM,55,900,");     // a key the peon lacks
-  csv = Replaced(csv, "VelScout,VEL,50", "VelScout,vel,50");          // letter case counts
+  csv = Replaced(csv, "ARMPEON,ARM,55,,", "ARMPEON,ARM,55,900,");   // a key the peon lacks
+  csv = Replaced(csv, "VelScout,VEL,50", "VelScout,vel,50");        // letter case counts
 
   const CsvImportPreview preview = PreviewCsvImport(csv, units_.view, nullptr, "units");
 
@@ -160,8 +162,7 @@ TEST_F(CsvImportTest, AFewChangedCellsGiveExactlyThoseChanges) {
                                                "/mods/base.ufo VELWARDN BuildCostMetal:  120 -> 130",
                                                "/mods/base.ufo ARMPEON MaxDamage:  -> 900 (added)"}));
   ASSERT_EQ(preview.Values.Entries.size(), 4u);
-  EXPECT_EQ(preview.Values.Entries[2].After,
-            Unit("VELWARDN", 102, "\tSide=ARM;\r\n\tbuildcostmetal= 130 ;\r\n"));
+  EXPECT_EQ(preview.Values.Entries[2].After, Unit("VELWARDN", 102, "\tSide=ARM;\r\n\tbuildcostmetal= 130 ;\r\n"));
   EXPECT_EQ(preview.Values.Entries[3].After,
             Unit("ARMPEON", 201, "\tSide=ARM;\r\n\tBuildCostMetal=55;\r\n\tMaxDamage=900;\r\n"));
 }
@@ -200,11 +201,11 @@ TEST_F(CsvImportTest, CellsThatAreNoValuesAreLeftOut) {
 TEST_F(CsvImportTest, NamesTheLinesItCannotMatch) {
   const std::string header = "UnitNumber,UnitName,Side,BuildCostMetal,MaxDamage,ParentFile,UnPackedFile,PFileSize\r\n";
   const std::string csv = header +
-                          "101,VELSCOUT,VEL,45,0.10,/mods/base.ufo,units\\VELSCOUT.FBI,1\r\n"       // 2: applies
-                          "1,X,VEL,1,,/mods/other.ufo,units\\X.FBI,1\r\n"                         // 3
-                          "1,X,VEL,1,,/mods/base.ufo,units\\NONE.FBI,1\r\n"                       // 4
-                          "1,X,VEL\r\n"                                                           // 5
-                          "1,\"X,VEL,1,,/mods/base.ufo,units\\NONE.FBI,1\r\n";                     // 6
+                          "101,VELSCOUT,VEL,45,0.10,/mods/base.ufo,units\\VELSCOUT.FBI,1\r\n"  // 2: applies
+                          "1,X,VEL,1,,/mods/other.ufo,units\\X.FBI,1\r\n"                      // 3
+                          "1,X,VEL,1,,/mods/base.ufo,units\\NONE.FBI,1\r\n"                    // 4
+                          "1,X,VEL\r\n"                                                        // 5
+                          "1,\"X,VEL,1,,/mods/base.ufo,units\\NONE.FBI,1\r\n";                 // 6
   const CsvImportPreview preview = PreviewCsvImport(csv, units_.view, nullptr, "units");
   ASSERT_EQ(preview.Unmatched.size(), 4u);
   EXPECT_EQ(preview.Unmatched[0].Line, 3);
@@ -222,17 +223,17 @@ TEST_F(CsvImportTest, NamesTheLinesItCannotMatch) {
 
 TEST_F(CsvImportTest, AmbiguousAndRepeatedLinesChangeNothing) {
   // Without its SName column, the two pulses of one ID cannot be told apart.
-  const std::string ambiguous =
-      "ID,Range,ParentFile,UnPackedFile\r\n41,500,/mods/patch.ufo,weapons\\VELBEAMS.TDF\r\n";
+  const std::string ambiguous = "ID,Range,ParentFile,UnPackedFile\r\n41,500,/mods/patch.ufo,weapons\\VELBEAMS.TDF\r\n";
   CsvImportPreview preview = PreviewCsvImport(ambiguous, weapons_.view, nullptr, "weapons");
   ASSERT_EQ(preview.Unmatched.size(), 1u);
   EXPECT_EQ(preview.Unmatched[0].Reason,
             "2 definitions with ID '41' in weapons\\VELBEAMS.TDF in /mods/patch.ufo, so the line is ambiguous");
   EXPECT_TRUE(preview.Values.Changes.empty());
 
-  const std::string twice = "UnitName,BuildCostMetal,ParentFile,UnPackedFile\r\n"
-                            "VELSCOUT,45,/mods/base.ufo,units\\VELSCOUT.FBI\r\n"
-                            "VELSCOUT,46,/mods/base.ufo,units\\velscout.fbi\r\n";
+  const std::string twice =
+      "UnitName,BuildCostMetal,ParentFile,UnPackedFile\r\n"
+      "VELSCOUT,45,/mods/base.ufo,units\\VELSCOUT.FBI\r\n"
+      "VELSCOUT,46,/mods/base.ufo,units\\velscout.fbi\r\n";
   preview = PreviewCsvImport(twice, units_.view, nullptr, "units");
   ASSERT_EQ(preview.Unmatched.size(), 2u);
   EXPECT_EQ(preview.Unmatched[0].Reason, "the same definition as line 3");
@@ -242,11 +243,13 @@ TEST_F(CsvImportTest, AmbiguousAndRepeatedLinesChangeNothing) {
 
 TEST_F(CsvImportTest, FindsTheArchiveByItsFileNameAndNamesColumnsTheTableLacks) {
   // The last column, without a key or a cell, is one that a spreadsheet added.
-  const std::string csv = "UnitName,BuildCostMetal,MaxVelocity,ParentFile,UnPackedFile,\r\n"
-                          "VELSCOUT,45,2.5,elsewhere/base.ufo,units\\VELSCOUT.FBI,\r\n";
+  const std::string csv =
+      "UnitName,BuildCostMetal,MaxVelocity,ParentFile,UnPackedFile,\r\n"
+      "VELSCOUT,45,2.5,elsewhere/base.ufo,units\\VELSCOUT.FBI,\r\n";
   const CsvImportPreview preview = PreviewCsvImport(csv, units_.view, nullptr, "units");
   EXPECT_TRUE(preview.Unmatched.empty());
-  EXPECT_EQ(preview.IgnoredColumns, std::vector<std::string>{"column 'MaxVelocity': the units table has no such column"});
+  EXPECT_EQ(preview.IgnoredColumns,
+            std::vector<std::string>{"column 'MaxVelocity': the units table has no such column"});
   ASSERT_EQ(preview.Values.Changes.size(), 1u);
   EXPECT_EQ(preview.Values.Changes[0].Definition.Entry->ParentFile, "/mods/base.ufo");
 }

@@ -82,8 +82,9 @@ TEST(CopyUnitFile, AUnitWithoutANumberGetsOne) {
     const std::string text = WithLineEnd(kNoNumber, variant.Bytes);
     const CopiedFileBytes copy = CopyUnitFile(Entry("units\\VELGHOST.FBI", text), "VELSHADE", 3);
     ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
-    EXPECT_EQ(copy.Bytes, WithLineEnd("[UNITINFO]\r\n{\r\n\tUnitName=VELSHADE;\r\n\tName=Ghost;\r\n\tUnitNumber=3;\r\n}\r\n",
-                                      variant.Bytes));
+    EXPECT_EQ(copy.Bytes,
+              WithLineEnd("[UNITINFO]\r\n{\r\n\tUnitName=VELSHADE;\r\n\tName=Ghost;\r\n\tUnitNumber=3;\r\n}\r\n",
+                          variant.Bytes));
   }
 }
 
@@ -145,8 +146,8 @@ TEST(CopySection, AppendsTheSectionRenamedWithItsNumber) {
     // A weapon without ID gets one; a section that ends mid-line is copied to its "}".
     copy = CopySection(entry, 3, "VEL_NAMED", "ID", 7, text, fields);
     ASSERT_TRUE(copy.ok()) << copy.outcome.sentence;
-    EXPECT_EQ(copy.Bytes, text + end + "[VEL_NAMED]" + end + "{" + end + "\tname=Nameless;" + end + "\tID=7;" + end +
-                              "}" + end);
+    EXPECT_EQ(copy.Bytes,
+              text + end + "[VEL_NAMED]" + end + "{" + end + "\tname=Nameless;" + end + "\tID=7;" + end + "}" + end);
   }
 }
 
@@ -185,7 +186,8 @@ TEST(RemoveSection, TakesOutOnlyTheSection) {
 
     CopiedFileBytes rest = RemoveSection(entry, 2, fields);
     ASSERT_TRUE(rest.ok()) << rest.outcome.sentence;
-    EXPECT_EQ(rest.Bytes, Replaced(text, {{"  [VEL_BEAM]{ id = 3 ; range=400;\t" + end + "}  // end of beam" + end, ""}}));
+    EXPECT_EQ(rest.Bytes,
+              Replaced(text, {{"  [VEL_BEAM]{ id = 3 ; range=400;\t" + end + "}  // end of beam" + end, ""}}));
 
     rest = RemoveSection(entry, 0, fields);
     ASSERT_TRUE(rest.ok()) << rest.outcome.sentence;
@@ -254,14 +256,14 @@ TEST(PlanDuplicate, TakesTheLowestNumberThatNoArchiveUses) {
   ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_EQ(plan.Bytes, "[VEL_PATCH]\n{\n\tID=1;\n}\n  [VEL_BEAM2]{ id = 2 ; range=400;\t\r\n}  // end of beam\r\n");
   plan = PlanDuplicate(*workspace, ListingKind::Weapons, rowOf(weapons, "weapons\\VELBEAMS.TDF", 2), "vel_patch");
-  EXPECT_EQ(plan.outcome.sentence, "a weapon named 'vel_patch' is defined already in patch.ufo (weapons\\VELBEAMS.TDF)");
+  EXPECT_EQ(plan.outcome.sentence,
+            "a weapon named 'vel_patch' is defined already in patch.ufo (weapons\\VELBEAMS.TDF)");
 }
 
 TEST(PlanDeleteDefinition, AUnitsFileGoesAWeaponsSectionLeavesItsFile) {
   const auto workspace = WorkspaceWith({{ListingKind::Units, "mod.ufo", "units\\VELSCOUT.FBI", kScout},
                                         {ListingKind::Weapons, "mod.ufo", "weapons\\VELBEAMS.TDF", kBeams}});
-  PlannedFileChange plan =
-      PlanDeleteDefinition(*workspace, ListingKind::Units, workspace->UnitView.Row(0));
+  PlannedFileChange plan = PlanDeleteDefinition(*workspace, ListingKind::Units, workspace->UnitView.Row(0));
   ASSERT_TRUE(plan.ok()) << plan.outcome.sentence;
   EXPECT_TRUE(plan.Remove);
   EXPECT_EQ(plan.Path, "units\\VELSCOUT.FBI");

@@ -224,7 +224,8 @@ class RecordSaveTest : public ::testing::Test {
     int row = 0;
     while (view.Row(row).Text(1) != unit) ++row;
     const BatchRequest request{key, BatchOperation::SetTo, value};
-    ASSERT_TRUE(workspace.Record().Apply(StepOf(PreviewBatch(view, std::span(&row, 1), std::span(&request, 1)), "cell"))
+    ASSERT_TRUE(workspace.Record()
+                    .Apply(StepOf(PreviewBatch(view, std::span(&row, 1), std::span(&request, 1)), "cell"))
                     .empty());
   }
 

@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         SavedBytesCase{"LfStaysLf", "a=1;\nb=2;\n", {"a=3;", "b=2;"}, "a=3;\nb=2;\n"},
         SavedBytesCase{"CrStaysCr", "a=1;\rb=2;", {"a=3;", "b=2;"}, "a=3;\rb=2;\r"},
         SavedBytesCase{"MixedGetsItsFirstLf", "a=1;\nb=2;\r\n", {"a=3;", "b=2;"}, "a=3;\nb=2;\n"},
-        SavedBytesCase{"MixedGetsItsFirstCrLf", "a=1;\r\nb=2;\n\r", {"a=3;", "b=2;", ""},
-                       "a=3;\r\nb=2;\r\n\r\n"},
+        SavedBytesCase{"MixedGetsItsFirstCrLf", "a=1;\r\nb=2;\n\r", {"a=3;", "b=2;", ""}, "a=3;\r\nb=2;\r\n\r\n"},
         SavedBytesCase{"TabAndHighBytesStay", "", {"c\td", "\xE9\xFF\x80"}, "c\td\r\n\xE9\xFF\x80\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
@@ -113,15 +112,13 @@ TEST(WeightListTest, OneLinePerRowInTheViewsOrder) {
   AddRow(view, "2", {"x", "y", "z", "VEL"});
   AddRow(view, "1", {"", "", "", "VEL"});
   AddRow(view, "3", {"tank", "Tank Mk 2", "Heavy; slow"});
-  EXPECT_EQ(WeightList(view), (LineList{"Weight x // y = z", "Weight  //  = ",
-                                        "Weight tank // Tank Mk 2 = Heavy; slow"}));
+  EXPECT_EQ(WeightList(view),
+            (LineList{"Weight x // y = z", "Weight  //  = ", "Weight tank // Tank Mk 2 = Heavy; slow"}));
 
-  view.SetCompareHandler([](const ReportRow& a, const ReportRow& b) {
-    return a.Caption.compare(b.Caption);
-  });
+  view.SetCompareHandler([](const ReportRow& a, const ReportRow& b) { return a.Caption.compare(b.Caption); });
   view.Sort();
-  EXPECT_EQ(WeightList(view), (LineList{"Weight  //  = ", "Weight x // y = z",
-                                        "Weight tank // Tank Mk 2 = Heavy; slow"}));
+  EXPECT_EQ(WeightList(view),
+            (LineList{"Weight  //  = ", "Weight x // y = z", "Weight tank // Tank Mk 2 = Heavy; slow"}));
 }
 
 TEST(WeightListTest, NoRowsNoLines) {

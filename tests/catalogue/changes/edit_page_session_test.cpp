@@ -170,8 +170,10 @@ TEST_F(EditSessionTest, EntryGoneFromTheArchiveIsAChangeOnDisk) {
   // Overwriting cannot put back an entry that is gone: one message says so.
   const EditSaveResult overwritten = session_.Overwrite(Entry(BeamsPath));
   EXPECT_EQ(overwritten.outcome, EditSaveOutcome::NotWritten);
-  EXPECT_NE(overwritten.outcome.sentence.find("holds no entry of that name"), std::string::npos) << overwritten.outcome.sentence;
-  EXPECT_NE(overwritten.outcome.sentence.find("is kept in Marrowick"), std::string::npos) << overwritten.outcome.sentence;
+  EXPECT_NE(overwritten.outcome.sentence.find("holds no entry of that name"), std::string::npos)
+      << overwritten.outcome.sentence;
+  EXPECT_NE(overwritten.outcome.sentence.find("is kept in Marrowick"), std::string::npos)
+      << overwritten.outcome.sentence;
   EXPECT_EQ(ReadArchive(archive_), changed);
 }
 
@@ -180,8 +182,8 @@ TEST_F(EditSessionTest, TextThatTheTablesCannotReadIsSavedWithoutRows) {
   const LineList lines{"[VEL_PULSE]", std::string(70000, 'x'), "}"};
   const EditSaveResult result = SaveText(lines);
   EXPECT_EQ(result.outcome, EditSaveOutcome::Saved);
-  EXPECT_EQ(result.outcome.sentence, "Range check error: a line longer than 65,535 characters in " + BeamsPath + " of " +
-                                archive_ + "\nThe text was saved, but the tables do not list it.");
+  EXPECT_EQ(result.outcome.sentence, "Range check error: a line longer than 65,535 characters in " + BeamsPath +
+                                         " of " + archive_ + "\nThe text was saved, but the tables do not list it.");
   EXPECT_EQ(WeaponIds(), (std::vector<std::string>{"3"}));
   std::vector<FixtureEntry> expected = original_;
   expected[3].Bytes = SavedBytes(lines, "\r\n");

@@ -40,7 +40,8 @@ const std::string Scout =
     "\tBuildCostMetal = 44;\r\n"
     "\tRange = 230 ; // old\r\n"
     "\tbuildcostenergy= 120 ;\r\n"
-    "\tName=M\xE9" "claireur;\r\n"
+    "\tName=M\xE9"
+    "claireur;\r\n"
     "\tMaxDamage=310;\r\n"
     "\tMAXDAMAGE=999;\r\n"
     "\tSightDistance=;\r\n"
@@ -170,10 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Tabbed, "\tburst=3; reloadtime=2; // two", "\tburst=3; reloadtime=2.5; // two"), "2"},
         EditCase{"TheFirstStatementOfALine", Tabbed, 0, "Burst", "4", ValueEditOutcome::Replaced,
                  Replaced(Tabbed, "\tburst=3; reloadtime=2; // two", "\tburst=4; reloadtime=2; // two"), "3"},
-        EditCase{"AValueWithoutSemicolonKeepsTheBlanksAfterIt", "UnitNumber=5;\r\nName=Post  \r\n", -1, "Name",
-                 "Gate", ValueEditOutcome::Replaced, "UnitNumber=5;\r\nName=Gate  \r\n", "Post"},
-        EditCase{"AnEmptyValueIsWrittenAtTheEndOfItsEqualsSign", "[U]\r\n{\r\n\tRange= ;\r\n}\r\n", -1,
-                 "Range", "600", ValueEditOutcome::Replaced, "[U]\r\n{\r\n\tRange=600 ;\r\n}\r\n", ""},
+        EditCase{"AValueWithoutSemicolonKeepsTheBlanksAfterIt", "UnitNumber=5;\r\nName=Post  \r\n", -1, "Name", "Gate",
+                 ValueEditOutcome::Replaced, "UnitNumber=5;\r\nName=Gate  \r\n", "Post"},
+        EditCase{"AnEmptyValueIsWrittenAtTheEndOfItsEqualsSign", "[U]\r\n{\r\n\tRange= ;\r\n}\r\n", -1, "Range", "600",
+                 ValueEditOutcome::Replaced, "[U]\r\n{\r\n\tRange=600 ;\r\n}\r\n", ""},
         // A line added to a file that mixes line ends ends as its first line does.
         EditCase{"AMixedFileGivesAnAddedLineItsFirstLineEnd", "[VEL_X]\r\n{\nID=1;\n}\n", 0, "range", "300",
                  ValueEditOutcome::Added, "[VEL_X]\r\n{\nID=1;\n\trange=300;\r\n}\n"},
@@ -187,15 +188,24 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Scout, "SightDistance=;", "SightDistance=560;"), ""},
         EditCase{"CommentBeforeTheValueStays", Scout, -1, "Weapon1", "VEL_BEAM", ValueEditOutcome::Replaced,
                  Replaced(Scout, "/* was VEL_LANCE */ VEL_PULSE;", "/* was VEL_LANCE */ VEL_BEAM;"), " VEL_PULSE"},
-        EditCase{"Latin1BytesStayBytes", Scout, -1, "Name", "\xC9" "claireur \xDF", ValueEditOutcome::Replaced,
-                 Replaced(Scout, "M\xE9" "claireur;", "\xC9" "claireur \xDF;"), "M\xE9" "claireur"},
+        EditCase{"Latin1BytesStayBytes", Scout, -1, "Name",
+                 "\xC9"
+                 "claireur \xDF",
+                 ValueEditOutcome::Replaced,
+                 Replaced(Scout,
+                          "M\xE9"
+                          "claireur;",
+                          "\xC9"
+                          "claireur \xDF;"),
+                 "M\xE9"
+                 "claireur"},
         EditCase{"KeyInANestedBlockOfAUnit", Scout, -1, "SOUNDS.select", "scout2", ValueEditOutcome::Replaced,
                  Replaced(Scout, "select=scout;", "select=scout2;"), "scout"},
         // A key of no table's columns is read by its name: "select" is not "SOUNDS.select".
         EditCase{"APlainKeyIsNotTheNestedOne", Scout, -1, "select", "all", ValueEditOutcome::Added,
                  Replaced(Scout, "\t\t}\r\n}\r\n", "\t\t}\r\n\tselect=all;\r\n}\r\n")},
-        EditCase{"MissingKeyOfANestedBlockGoesBeforeItsBrace", Scout, -1, "sounds.Ok", "ack",
-                 ValueEditOutcome::Added, Replaced(Scout, "\t\tselect=scout;\r\n", "\t\tselect=scout;\r\n\t\tOk=ack;\r\n")},
+        EditCase{"MissingKeyOfANestedBlockGoesBeforeItsBrace", Scout, -1, "sounds.Ok", "ack", ValueEditOutcome::Added,
+                 Replaced(Scout, "\t\tselect=scout;\r\n", "\t\tselect=scout;\r\n\t\tOk=ack;\r\n")},
         EditCase{"MissingKeyGoesBeforeTheUnitsOwnBrace", Scout, -1, "Side", "VEL", ValueEditOutcome::Added,
                  Replaced(Scout, "\t\t}\r\n}\r\n", "\t\t}\r\n\tSide=VEL;\r\n}\r\n")},
         EditCase{"KeyInTheNestedBlockOfASection", Beams, 0, "Default", "50", ValueEditOutcome::Replaced,
@@ -204,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Beams, "default=42;", "default=50;"), "42"},
         EditCase{"AMissingDamageTargetGoesIntoTheBlock", Beams, 0, "DAMAGE.VTOL", "40", ValueEditOutcome::Added,
                  Replaced(Beams, "\t\tdefault=42;\r\n", "\t\tdefault=42;\r\n\t\tVTOL=40;\r\n")},
-        EditCase{"AKeyOfAnEmptyNestedBlock", "[W]\r\n{\r\nID=1;\r\n  [DAMAGE]\r\n  {\r\n  }\r\n}\r\n", 0,
-                 "DAMAGE.VTOL", "40", ValueEditOutcome::Added,
+        EditCase{"AKeyOfAnEmptyNestedBlock", "[W]\r\n{\r\nID=1;\r\n  [DAMAGE]\r\n  {\r\n  }\r\n}\r\n", 0, "DAMAGE.VTOL",
+                 "40", ValueEditOutcome::Added,
                  "[W]\r\n{\r\nID=1;\r\n  [DAMAGE]\r\n  {\r\n  \tVTOL=40;\r\n  }\r\n}\r\n"},
         EditCase{"MissingKeyGoesBeforeTheNestedBlock", Beams, 0, "Range", "380", ValueEditOutcome::Added,
                  Replaced(Beams, "\tname=Pulse Emitter;\r\n", "\tname=Pulse Emitter;\r\n\tRange=380;\r\n")},
@@ -215,12 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Replaced(Beams, "\trange=1150;\r\n", "\trange=1150;\r\n\treloadtime=3;\r\n")},
         // The second section, as the row builder cuts them, begins inside the weapon
         // and holds a nested block: the key goes before that block, at the weapon's level.
-        EditCase{"MissingKeyOfASectionThatBeginsInsideADefinition",
-                 "[W]\r\n{\r\n\t[DAMAGE]\r\n\t{\r\n\tdefault=5;\r\n\t}\r\n\tID=7;\r\n\t[MORE]\r\n\t{\r\n\ta=1;\r\n"
-                 "\t}\r\n}\r\n",
-                 1, "Range", "300", ValueEditOutcome::Added,
-                 "[W]\r\n{\r\n\t[DAMAGE]\r\n\t{\r\n\tdefault=5;\r\n\t}\r\n\tID=7;\r\n\tRange=300;\r\n\t[MORE]\r\n\t{\r\n"
-                 "\ta=1;\r\n\t}\r\n}\r\n"},
+        EditCase{
+            "MissingKeyOfASectionThatBeginsInsideADefinition",
+            "[W]\r\n{\r\n\t[DAMAGE]\r\n\t{\r\n\tdefault=5;\r\n\t}\r\n\tID=7;\r\n\t[MORE]\r\n\t{\r\n\ta=1;\r\n"
+            "\t}\r\n}\r\n",
+            1, "Range", "300", ValueEditOutcome::Added,
+            "[W]\r\n{\r\n\t[DAMAGE]\r\n\t{\r\n\tdefault=5;\r\n\t}\r\n\tID=7;\r\n\tRange=300;\r\n\t[MORE]\r\n\t{\r\n"
+            "\ta=1;\r\n\t}\r\n}\r\n"},
         EditCase{"AUnitFileWithoutBraces", "UnitNumber=5;\r\nName=Post", -1, "Side", "VEL", ValueEditOutcome::Added,
                  "UnitNumber=5;\r\nName=Post\r\nSide=VEL;\r\n"},
         EditCase{"AUnitFileWithoutBracesEndingInALineEnd", "UnitNumber=5;\r\n", -1, "Side", "VEL",
@@ -289,14 +300,13 @@ TEST_P(CellEditableTest, TellsBeforeAValueIsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, CellEditableTest,
-    ::testing::Values(EditableCase{"AValue", Scout, -1, "MaxDamage", true},
-                      EditableCase{"AMissingKey", Scout, -1, "Side", true},
-                      EditableCase{"TheArchivesPath", Scout, -1, "ParentFile", false},
-                      EditableCase{"AValueACommentInterrupts", Scout, -1, "MaxSlope", false},
-                      EditableCase{"AMissingKeyWhereBracesShareALine", "[VEL]\r\n{ ID=1; }\r\n", 0, "Range", false},
-                      EditableCase{"AMissingKeyThatWouldFallInAComment", "[U]\r\n{\r\nID=1;\r\n/* rest\r\n}\r\n",
-                                   -1, "Side", false},
-                      EditableCase{"TheHeadersName", Beams, 2, "SName", false}),
+    ::testing::Values(
+        EditableCase{"AValue", Scout, -1, "MaxDamage", true}, EditableCase{"AMissingKey", Scout, -1, "Side", true},
+        EditableCase{"TheArchivesPath", Scout, -1, "ParentFile", false},
+        EditableCase{"AValueACommentInterrupts", Scout, -1, "MaxSlope", false},
+        EditableCase{"AMissingKeyWhereBracesShareALine", "[VEL]\r\n{ ID=1; }\r\n", 0, "Range", false},
+        EditableCase{"AMissingKeyThatWouldFallInAComment", "[U]\r\n{\r\nID=1;\r\n/* rest\r\n}\r\n", -1, "Side", false},
+        EditableCase{"TheHeadersName", Beams, 2, "SName", false}),
     CaseName());
 
 // Every value of every definition of a file can be changed in turn, and each change

@@ -186,17 +186,17 @@ class ModCheckTest : public testing::Test {
     workspace_->SetUp();
     core_ = (folder_ / "VELCORE.ufo").string();
     wreck_ = (folder_ / "VELWRECK.hpi").string();
-    WriteArchive(core_, {Directory("units"), File("units\\VELSCOUT.FBI", CoreScout),
-                         File("units\\VELFORGE.FBI", CoreForge), Directory("weapons"),
-                         File("weapons\\VELBEAMS.TDF", CoreWeapons), Directory("download"),
-                         File("download\\VELFORGE.TDF", CoreForgeMenu), File("download\\VELSPIRE.TDF", CoreSpireMenu),
-                         Directory("features"), Directory("features\\corpses"),
-                         File("features\\corpses\\VELDEAD.TDF", CoreCorpses)});
-    WriteArchive(wreck_, {Directory("units"), File("units\\VELSCOUT.FBI", WreckScout),
-                          File("units\\VELGHOST.FBI", WreckGhost), Directory("weapons"),
-                          File("weapons\\VELGHOST.TDF", WreckWeapons), Directory("download"),
-                          File("download\\VELFORGE.TDF", WreckForgeMenu), Directory("features"),
-                          Directory("features\\corpses"), File("features\\corpses\\VELGHOST.TDF", WreckCorpses)});
+    WriteArchive(core_,
+                 {Directory("units"), File("units\\VELSCOUT.FBI", CoreScout), File("units\\VELFORGE.FBI", CoreForge),
+                  Directory("weapons"), File("weapons\\VELBEAMS.TDF", CoreWeapons), Directory("download"),
+                  File("download\\VELFORGE.TDF", CoreForgeMenu), File("download\\VELSPIRE.TDF", CoreSpireMenu),
+                  Directory("features"), Directory("features\\corpses"),
+                  File("features\\corpses\\VELDEAD.TDF", CoreCorpses)});
+    WriteArchive(wreck_,
+                 {Directory("units"), File("units\\VELSCOUT.FBI", WreckScout), File("units\\VELGHOST.FBI", WreckGhost),
+                  Directory("weapons"), File("weapons\\VELGHOST.TDF", WreckWeapons), Directory("download"),
+                  File("download\\VELFORGE.TDF", WreckForgeMenu), Directory("features"), Directory("features\\corpses"),
+                  File("features\\corpses\\VELGHOST.TDF", WreckCorpses)});
   }
 
   std::unique_ptr<Workspace> workspace_ = std::make_unique<Workspace>();
@@ -254,9 +254,15 @@ TEST_F(ModCheckTest, FindsEachProblemOnceOnTheDefinitionRankedLower) {
             }));
 
   // Each problem leads to the line that holds its key, or to the section's header.
-  const std::vector<std::string> lines = {"\tWeapon1=VEL_NOPE;", "\tUnitName=VelScout;", "\tUnitNumber=103;",
-                                          "[vel_pulse]",        "\tID=42;",              "\tUNITNAME=VELWRAITH;",
-                                          "[MENUENTRY1]",       "\tfeaturedead=velghost_heap;", "[VELSCOUT_HEAP]"};
+  const std::vector<std::string> lines = {"\tWeapon1=VEL_NOPE;",
+                                          "\tUnitName=VelScout;",
+                                          "\tUnitNumber=103;",
+                                          "[vel_pulse]",
+                                          "\tID=42;",
+                                          "\tUNITNAME=VELWRAITH;",
+                                          "[MENUENTRY1]",
+                                          "\tfeaturedead=velghost_heap;",
+                                          "[VELSCOUT_HEAP]"};
   ASSERT_EQ(problems.size(), lines.size());
   for (std::size_t i = 0; i < problems.size(); ++i) {
     SCOPED_TRACE(Brief(problems[i]));
@@ -283,8 +289,8 @@ TEST_F(ModCheckTest, DuplicatesLandOnTheLowerRankedArchiveWhateverTheOrderOfOpen
     for (const Problem& problem : CheckMod(*workspace)) {
       if (problem.Kind == ProblemKind::DuplicateName) duplicates.push_back(problem.Definition + " " + problem.Archive);
     }
-    EXPECT_EQ(duplicates, (std::vector<std::string>{"VelScout " + wreck_, "vel_pulse " + wreck_,
-                                                    "MENUENTRY1 " + wreck_, "VELSCOUT_HEAP " + wreck_}));
+    EXPECT_EQ(duplicates, (std::vector<std::string>{"VelScout " + wreck_, "vel_pulse " + wreck_, "MENUENTRY1 " + wreck_,
+                                                    "VELSCOUT_HEAP " + wreck_}));
   }
 }
 
@@ -328,9 +334,9 @@ using SourceFile = testing_support::PlacedFile;
 
 struct CheckCase {
   const char* name;
-  std::vector<SourceFile> files;             // in the order of opening
-  std::vector<std::string> problems;         // as Brief gives them
-  std::vector<std::string> sentences = {};   // compared when given
+  std::vector<SourceFile> files;            // in the order of opening
+  std::vector<std::string> problems;        // as Brief gives them
+  std::vector<std::string> sentences = {};  // compared when given
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
@@ -387,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {Corpses, "A", "features\\corpses\\C.TDF", "[velu_dead]\r{\r\tworld=all;\r}\r"}},
                   {}},
         CheckCase{"ReferencesIgnoreCaseAndBlanks",
-                  {{Units, "A", "units\\U.FBI", "UnitName=Velu;\r\nUnitNumber=1;\r\n"
+                  {{Units, "A", "units\\U.FBI",
+                    "UnitName=Velu;\r\nUnitNumber=1;\r\n"
                     "Weapon1 =\tvel_gun ;\r\nCorpse=VELU_DEAD;"},
                    {Weapons, "B", "weapons\\W.TDF", "[VEL_GUN]\r\n{\r\nID=1;\r\n}\r\n"},
                    {Menus, "B", "download\\M.TDF", "[M]\r\n{\r\nUNITMENU=VELU;\r\nUNITNAME= vELu ;\r\n}\r\n"},
@@ -408,16 +415,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "[VEL_NEEDLE]\r\n{\r\nname=Needle;\r\n[DAMAGE]\r\n{\r\ndefault=9;\r\n}\r\n}\r\n"}},
                   {"Not listed | VEL_NEEDLE | ID |  | weapons\\VEL_GUNS.TDF | A"},
                   {"Weapon VEL_NEEDLE in weapons\\VEL_GUNS.TDF has no ID, so the Weapons table does not list it."}},
-        CheckCase{"HeadersWithCommentsOrBracesDefine",
-                  {{Units, "A", "units\\U.FBI",
-                    "[UNITINFO] // the walker\r\n{\r\nUnitName=VELU; // VELU2 once\r\nUnitNumber=1;\r\n"
-                    "Weapon1=VEL_BOMB;//VEL_OLD_BOMB\r\nWeapon2=VEL_FLAK /* was VEL_AA */;\r\nCorpse=velu_dead;\r\n}\r\n"},
-                   {Weapons, "A", "weapons\\W.TDF",
-                    "[VEL_BOMB] // guided bomb\r\n{\r\nID=51;\r\n[DAMAGE]\r\n{\r\ndefault=9;\r\n}\r\n}\r\n"
-                    "[VEL_FLAK]{\r\nID=52;\r\n\t[DAMAGE] // the same block name again\r\n{\r\ndefault=3;\r\n}\r\n}\r\n"},
-                   {Corpses, "A", "features\\corpses\\C.TDF",
-                    "[VELU_DEAD]   /* standing */\r\n{\r\nfeaturedead=velu_heap;\r\n}\r\n[VELU_HEAP]{\r\n}\r\n"}},
-                  {}},
+        CheckCase{
+            "HeadersWithCommentsOrBracesDefine",
+            {{Units, "A", "units\\U.FBI",
+              "[UNITINFO] // the walker\r\n{\r\nUnitName=VELU; // VELU2 once\r\nUnitNumber=1;\r\n"
+              "Weapon1=VEL_BOMB;//VEL_OLD_BOMB\r\nWeapon2=VEL_FLAK /* was VEL_AA */;\r\nCorpse=velu_dead;\r\n}\r\n"},
+             {Weapons, "A", "weapons\\W.TDF",
+              "[VEL_BOMB] // guided bomb\r\n{\r\nID=51;\r\n[DAMAGE]\r\n{\r\ndefault=9;\r\n}\r\n}\r\n"
+              "[VEL_FLAK]{\r\nID=52;\r\n\t[DAMAGE] // the same block name again\r\n{\r\ndefault=3;\r\n}\r\n}\r\n"},
+             {Corpses, "A", "features\\corpses\\C.TDF",
+              "[VELU_DEAD]   /* standing */\r\n{\r\nfeaturedead=velu_heap;\r\n}\r\n[VELU_HEAP]{\r\n}\r\n"}},
+            {}},
         CheckCase{"SectionInsideABlockCommentDefinesNothing",
                   {{Units, "A", "units\\U.FBI", "UnitNumber=1;\r\nWeapon1=VEL_OLD;"},
                    {Weapons, "A", "weapons\\W.TDF", "/*\r\n[VEL_OLD]\r\n{\r\nID=1;\r\n}\r\n*/\r\n"}},
@@ -444,17 +452,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Duplicate name | C | SName | C | features\\corpses\\C.TDF | A"},
                   {"Corpse \"C\" repeats the corpse of that name, both in features\\corpses\\C.TDF of A; this one "
                    "comes later in the file."}},
-        CheckCase{"MenuNamesClashOnlyInFilesOfOnePath",
-                  {{Menus, "A", "download\\ONE.TDF", "[M1]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
-                   {Menus, "A", "download\\TWO.TDF",
-                    "[M1]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M2]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
-                   {Menus, "B", "download\\two.tdf",
-                    "[m2]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M3]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
-                   {Menus, "B", "download\\THREE.TDF",
-                    "[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
-                   {Units, "A", "units\\X.FBI", "UnitName=X;\r\nUnitNumber=1;"}},
-                  {"Duplicate name | M2 | SName | M2 | download\\TWO.TDF | A",
-                   "Duplicate name | M4 | SName | M4 | download\\THREE.TDF | B"}},
+        CheckCase{
+            "MenuNamesClashOnlyInFilesOfOnePath",
+            {{Menus, "A", "download\\ONE.TDF", "[M1]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+             {Menus, "A", "download\\TWO.TDF", "[M1]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M2]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+             {Menus, "B", "download\\two.tdf", "[m2]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M3]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+             {Menus, "B", "download\\THREE.TDF", "[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n[M4]\r\n{\r\nUNITMENU=X;\r\n}\r\n"},
+             {Units, "A", "units\\X.FBI", "UnitName=X;\r\nUnitNumber=1;"}},
+            {"Duplicate name | M2 | SName | M2 | download\\TWO.TDF | A",
+             "Duplicate name | M4 | SName | M4 | download\\THREE.TDF | B"}},
         CheckCase{"OneWeaponGivenAgainIsOneDuplicateName",
                   {{Weapons, "A", "weapons\\W.TDF", "[GUN]\r\n{\r\nID=7;\r\n}\r\n"},
                    {Weapons, "B", "weapons\\W.TDF", "[gun]\r\n{\r\nID=7;\r\n}\r\n"}},

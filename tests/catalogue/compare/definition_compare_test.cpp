@@ -22,9 +22,9 @@ using Texts = std::vector<std::string>;
 
 struct CellCase {
   std::string name;
-  Texts cells;     // the key's cell of each definition
+  Texts cells;  // the key's cell of each definition
   bool differs;
-  Texts shown;     // what each cell shows
+  Texts shown;  // what each cell shows
   std::vector<bool> differsFromFirst;
 };
 
@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CellCase{"EqualNumbers", {"310", "310"}, false, {"310", "310"}, {false, false}},
         // Numbers by value, blanks at the ends dropped.
-        CellCase{"EqualNumbersSpelledOtherwise", {"5", " 5.0 ", "+5", "005"}, false, {"5", "5.0", "+5", "005"},
+        CellCase{"EqualNumbersSpelledOtherwise",
+                 {"5", " 5.0 ", "+5", "005"},
+                 false,
+                 {"5", "5.0", "+5", "005"},
                  {false, false, false, false}},
         CellCase{"ZeroOfEitherSign", {"0", "-0.0"}, false, {"0", "-0.0"}, {false, false}},
         CellCase{"Larger", {"440", "560"}, true, {"440", "560 (+120, +27%)"}, {false, true}},
@@ -66,25 +69,30 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"Decimals", {"1.25", "0.75"}, true, {"1.25", "0.75 (-0.5, -40%)"}, {false, true}},
         CellCase{"PercentBelowTenHasADecimal", {"0.5", "0.52"}, true, {"0.5", "0.52 (+0.02, +4.0%)"}, {false, true}},
         CellCase{"DecimalsWithoutBinaryNoise", {"0.1", "0.3"}, true, {"0.1", "0.3 (+0.2, +200%)"}, {false, true}},
-        CellCase{"TrailingZerosAreNoPrecision", {"2.50", "3.000"}, true, {"2.50", "3.000 (+0.5, +20%)"},
-                 {false, true}},
+        CellCase{"TrailingZerosAreNoPrecision", {"2.50", "3.000"}, true, {"2.50", "3.000 (+0.5, +20%)"}, {false, true}},
         // Percent of the first value's size: a rise from a negative value is positive.
         CellCase{"NegativeFirst", {"-20", "-5"}, true, {"-20", "-5 (+15, +75%)"}, {false, true}},
         CellCase{"SignedNumbers", {"+8", "-2"}, true, {"+8", "-2 (-10, -125%)"}, {false, true}},
         CellCase{"SmallPercentHasADecimal", {"1000", "1005"}, true, {"1000", "1005 (+5, +0.5%)"}, {false, true}},
-        CellCase{"TinyPercentStillShowsItsSign", {"100000", "100001"}, true, {"100000", "100001 (+1, +0.0%)"},
+        CellCase{"TinyPercentStillShowsItsSign",
+                 {"100000", "100001"},
+                 true,
+                 {"100000", "100001 (+1, +0.0%)"},
                  {false, true}},
         CellCase{"ZeroFirstHasNoPercent", {"0", "120"}, true, {"0", "120 (+120)"}, {false, true}},
         CellCase{"NegativeZeroFirst", {"-0.0", "-2"}, true, {"-0.0", "-2 (-2)"}, {false, true}},
         // Each definition against the first one, not against its neighbour.
         CellCase{"OnlyTheThirdDiffers", {"5", "5", "7"}, true, {"5", "5", "7 (+2, +40%)"}, {false, false, true}},
-        CellCase{"AllAgainstTheFirst", {"100", "50", "200"}, true, {"100", "50 (-50, -50%)", "200 (+100, +100%)"},
+        CellCase{"AllAgainstTheFirst",
+                 {"100", "50", "200"},
+                 true,
+                 {"100", "50 (-50, -50%)", "200 (+100, +100%)"},
                  {false, true, true}},
         // Texts ignore ASCII letter case only.
         CellCase{"TextsIgnoringCase", {"VEL", "vel", " Vel "}, false, {"VEL", "vel", "Vel"}, {false, false, false}},
         CellCase{"TextsDiffer", {"VEL", "ARM"}, true, {"VEL", "ARM"}, {false, true}},
-        CellCase{"Latin1LettersKeepTheirCase", {"\xC9QUIPE", "\xE9QUIPE"}, true, {"\xC9QUIPE", "\xE9QUIPE"},
-                 {false, true}},
+        CellCase{
+            "Latin1LettersKeepTheirCase", {"\xC9QUIPE", "\xE9QUIPE"}, true, {"\xC9QUIPE", "\xE9QUIPE"}, {false, true}},
         CellCase{"NumberAgainstText", {"12", "twelve"}, true, {"12", "twelve"}, {false, true}},
         CellCase{"NumberAgainstNumberLikeText", {"1000", "1,000"}, true, {"1000", "1,000"}, {false, true}},
         // A key a definition lacks, or gives no value, is an empty cell.
@@ -283,11 +291,11 @@ TEST(FindDefinitionRow, FallsBackToTheSectionsPlaceWhenItWasRenamed) {
 
 TEST(DefinitionCompare, LocatesTheLineOfAKeyInEachDefinition) {
   const std::string unit =
-      "// Wayfinder, tuned by hand\r\n"        // 0
-      "[UNITINFO] // the unit\r\n"             // 1
-      "{\r\n"                                  // 2
-      "\tunitname=VELSCOUT; // scout\r\n"      // 3
-      "\tMAXDAMAGE=310;\r\n"                   // 4
+      "// Wayfinder, tuned by hand\r\n"    // 0
+      "[UNITINFO] // the unit\r\n"         // 1
+      "{\r\n"                              // 2
+      "\tunitname=VELSCOUT; // scout\r\n"  // 3
+      "\tMAXDAMAGE=310;\r\n"               // 4
       "}\r\n";
   const std::string weapons =
       "[VEL_PULSE]\r\n{\r\n\tID=41;\r\n}\r\n"  // 0-3

@@ -17,8 +17,8 @@ namespace {
 using testing_support::PlacedFile;
 using testing_support::WorkspaceWith;
 
-std::vector<DefinitionDifference> Differences(const std::vector<PlacedFile>& older, const std::vector<PlacedFile>& newer,
-                                              ListingKind table) {
+std::vector<DefinitionDifference> Differences(const std::vector<PlacedFile>& older,
+                                              const std::vector<PlacedFile>& newer, ListingKind table) {
   const auto was = WorkspaceWith(older);
   const auto is = WorkspaceWith(newer);
   const Listing listing = is->ListingOf(table);
@@ -33,7 +33,8 @@ std::vector<std::string> Described(const std::vector<DefinitionDifference>& diff
                        : difference.Kind == DefinitionChangeKind::Removed ? "removed "
                                                                           : "changed ";
     lines.push_back(kind + difference.Name + " " + difference.OldFile + ">" + difference.NewFile);
-    for (const KeyDifference& key : difference.Keys) lines.push_back("  " + key.Key + ": " + key.Old + " -> " + key.New);
+    for (const KeyDifference& key : difference.Keys)
+      lines.push_back("  " + key.Key + ": " + key.Old + " -> " + key.New);
   }
   return lines;
 }
@@ -46,7 +47,8 @@ TEST(CompareDefinitions, EveryKeyThatDiffersAsTheGameReadsIt) {
   const std::vector<PlacedFile> older = {
       {ListingKind::Units, "old.ufo", "units\\VELSCOUT.FBI", kScout},
       {ListingKind::Units, "old.ufo", "units\\VELOLD.FBI", "[UNITINFO]{UnitName=VELOLD;UnitNumber=3;}"},
-      {ListingKind::Units, "old.ufo", "units\\VELKEEP.FBI", "[UNITINFO]\r\n{\r\n\tUnitName=VELKEEP;\r\n\tName=Keep;\r\n}\r\n"},
+      {ListingKind::Units, "old.ufo", "units\\VELKEEP.FBI",
+       "[UNITINFO]\r\n{\r\n\tUnitName=VELKEEP;\r\n\tName=Keep;\r\n}\r\n"},
       {ListingKind::Units, "old.ufo", "units\\VELMOVE.FBI", "[UNITINFO]{UnitName=VELMOVE;UnitNumber=5;}"},
   };
   const std::vector<PlacedFile> newer = {
@@ -62,15 +64,11 @@ TEST(CompareDefinitions, EveryKeyThatDiffersAsTheGameReadsIt) {
   };
 
   EXPECT_EQ(Described(Differences(older, newer, ListingKind::Units)),
-            (std::vector<std::string>{"changed velmove units\\VELMOVE.FBI>units\\VELMOVED.FBI",
-                                      "  UnitName: VELMOVE -> velmove",
-                                      "added VELNEW >units\\VELNEW.FBI",
-                                      "removed VELOLD units\\VELOLD.FBI>",
-                                      "changed VELSCOUT units\\VELSCOUT.FBI>units\\VELSCOUT.FBI",
-                                      "  Side: VEL -> vel",
-                                      "  BuildCostMetal: 44 -> 44.0",
-                                      "  MaxVelocity: 2.5 -> ",
-                                      "  TurnRate:  -> 400"}));
+            (std::vector<std::string>{
+                "changed velmove units\\VELMOVE.FBI>units\\VELMOVED.FBI", "  UnitName: VELMOVE -> velmove",
+                "added VELNEW >units\\VELNEW.FBI", "removed VELOLD units\\VELOLD.FBI>",
+                "changed VELSCOUT units\\VELSCOUT.FBI>units\\VELSCOUT.FBI", "  Side: VEL -> vel",
+                "  BuildCostMetal: 44 -> 44.0", "  MaxVelocity: 2.5 -> ", "  TurnRate:  -> 400"}));
 }
 
 // Sections by their names; a nested block's keys by BLOCK.key; a build menu's sections
@@ -117,12 +115,20 @@ TEST(CompareDefinitions, DefinitionsOfOneNameInOrder) {
 ModDifferences Sample() {
   ModDifferences differences;
   differences.Definitions = {
-      {ListingKind::Units, DefinitionChangeKind::Changed, "VEL_SCOUT", "units\\VELSCOUT.FBI", "units\\VELSCOUT.FBI",
+      {ListingKind::Units,
+       DefinitionChangeKind::Changed,
+       "VEL_SCOUT",
+       "units\\VELSCOUT.FBI",
+       "units\\VELSCOUT.FBI",
        {{"Description", "Fast *scout*", "Caf\xe9 <scout>"}, {"MaxVelocity", "", "2.5"}}},
       {ListingKind::Units, DefinitionChangeKind::Added, "VELNEW", "", "units\\VELNEW.FBI", {}},
       {ListingKind::Weapons, DefinitionChangeKind::Removed, "VEL_BEAM", "weapons\\VELBEAMS.TDF", "", {}},
-      {ListingKind::Corpses, DefinitionChangeKind::Changed, "VELWRECK", "features\\corpses\\A.TDF",
-       "features\\corpses\\B.TDF", {}},
+      {ListingKind::Corpses,
+       DefinitionChangeKind::Changed,
+       "VELWRECK",
+       "features\\corpses\\A.TDF",
+       "features\\corpses\\B.TDF",
+       {}},
   };
   archive::FileDifference added;
   added.kind = archive::FileDifferenceKind::Added;
@@ -135,14 +141,15 @@ ModDifferences Sample() {
 TEST(FormatModDifferences, ATableWithALinePerKey) {
   // As the definitions' bytes, and in UTF-8 (csv with the byte order mark), as
   // table_text.h writes a table.
-  EXPECT_EQ(FormatModDifferences(Sample(), DiffFormat::Tsv, "old.ufo", "new.ufo", TableEncoding::Bytes),
-            "Table\tChange\tDefinition\tKey\tOld\tNew\tFile\n"
-            "units\tchanged\tVEL_SCOUT\tDescription\tFast *scout*\tCaf\xe9 <scout>\tunits\\VELSCOUT.FBI\n"
-            "units\tchanged\tVEL_SCOUT\tMaxVelocity\t\t2.5\tunits\\VELSCOUT.FBI\n"
-            "units\tadded\tVELNEW\t\t\t\tunits\\VELNEW.FBI\n"
-            "weapons\tremoved\tVEL_BEAM\t\t\t\tweapons\\VELBEAMS.TDF\n"
-            "corpses\tchanged\tVELWRECK\t\tfeatures\\corpses\\A.TDF\tfeatures\\corpses\\B.TDF\tfeatures\\corpses\\B.TDF\n"
-            "files\tadded\tanims\\vel`walk.bin\t\t\t0123456789abcdef\tanims\\vel`walk.bin\n");
+  EXPECT_EQ(
+      FormatModDifferences(Sample(), DiffFormat::Tsv, "old.ufo", "new.ufo", TableEncoding::Bytes),
+      "Table\tChange\tDefinition\tKey\tOld\tNew\tFile\n"
+      "units\tchanged\tVEL_SCOUT\tDescription\tFast *scout*\tCaf\xe9 <scout>\tunits\\VELSCOUT.FBI\n"
+      "units\tchanged\tVEL_SCOUT\tMaxVelocity\t\t2.5\tunits\\VELSCOUT.FBI\n"
+      "units\tadded\tVELNEW\t\t\t\tunits\\VELNEW.FBI\n"
+      "weapons\tremoved\tVEL_BEAM\t\t\t\tweapons\\VELBEAMS.TDF\n"
+      "corpses\tchanged\tVELWRECK\t\tfeatures\\corpses\\A.TDF\tfeatures\\corpses\\B.TDF\tfeatures\\corpses\\B.TDF\n"
+      "files\tadded\tanims\\vel`walk.bin\t\t\t0123456789abcdef\tanims\\vel`walk.bin\n");
   const std::string csv = FormatModDifferences(Sample(), DiffFormat::Csv, "old.ufo", "new.ufo", TableEncoding::Bytes);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n", csv.find("\r\n") + 2) + 2),
             "Table,Change,Definition,Key,Old,New,File\r\n"

@@ -80,8 +80,8 @@ TEST_F(PlotFixture, PlotsTheRowsWhoseTwoCellsAreNumbersAndCountsTheOthers) {
 }
 
 TEST_F(PlotFixture, PlotsOnlyTheRowsAFilterShows) {
-  const ScatterPlot plot = BuildScatterPlot(units.view, Matching(units.view, "Side=vel BuildCostMetal>50"),
-                                            {X, Y, Side}, "units");
+  const ScatterPlot plot =
+      BuildScatterPlot(units.view, Matching(units.view, "Side=vel BuildCostMetal>50"), {X, Y, Side}, "units");
   ASSERT_EQ(plot.Points.size(), 2u);
   EXPECT_EQ(plot.Points[0].Name, "VELWARDN");
   EXPECT_EQ(plot.Points[1].Name, "VELFORGE");
@@ -185,35 +185,39 @@ TEST_P(DefaultColumnsTest, ChoosesTheListingsOwnColumnsWhenTheyHoldNumbers) {
   EXPECT_EQ((Texts{caption(columns.X), caption(columns.Y), caption(columns.Colour)}), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Listings, DefaultColumnsTest,
-    testing::Values(
-        DefaultCase{"Units",
-                    ListingKind::Units,
-                    {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
-                    {"101", "VEL", "310", "44"},
-                    {"BuildCostMetal", "MaxDamage", "Side"}},
-        DefaultCase{"UnitsWithoutStrength",
-                    ListingKind::Units,
-                    {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
-                    {"101", "VEL", "", "44"},
-                    {"BuildCostMetal", "UnitNumber", "Side"}},
-        // No numbers at all (no rows, say): the listing's own columns all the same.
-        DefaultCase{"UnitsWithoutNumbers",
-                    ListingKind::Units,
-                    {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
-                    {"", "VEL", "", "cheap"},
-                    {"BuildCostMetal", "MaxDamage", "Side"}},
-        DefaultCase{"Weapons",
-                    ListingKind::Weapons,
-                    {"ID", "Range", "reloadtime", "default"},
-                    {"41", "380", "0.9", "42"},
-                    {"Range", "default", ""}},
-        DefaultCase{"Corpses", ListingKind::Corpses, {"SName", "World", "metal", "damage"},
-                    {"velscout_dead", "greenworld", "12", "300"}, {"metal", "damage", ""}},
-        DefaultCase{"OneNumericColumn", ListingKind::Download, {"UnitMenu", "Menu", "UnitName"},
-                    {"VELFORGE", "2", "VELSCOUT"}, {"Menu", "", ""}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Listings, DefaultColumnsTest,
+                         testing::Values(DefaultCase{"Units",
+                                                     ListingKind::Units,
+                                                     {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
+                                                     {"101", "VEL", "310", "44"},
+                                                     {"BuildCostMetal", "MaxDamage", "Side"}},
+                                         DefaultCase{"UnitsWithoutStrength",
+                                                     ListingKind::Units,
+                                                     {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
+                                                     {"101", "VEL", "", "44"},
+                                                     {"BuildCostMetal", "UnitNumber", "Side"}},
+                                         // No numbers at all (no rows, say): the listing's own columns all the same.
+                                         DefaultCase{"UnitsWithoutNumbers",
+                                                     ListingKind::Units,
+                                                     {"UnitNumber", "Side", "MaxDamage", "BuildCostMetal"},
+                                                     {"", "VEL", "", "cheap"},
+                                                     {"BuildCostMetal", "MaxDamage", "Side"}},
+                                         DefaultCase{"Weapons",
+                                                     ListingKind::Weapons,
+                                                     {"ID", "Range", "reloadtime", "default"},
+                                                     {"41", "380", "0.9", "42"},
+                                                     {"Range", "default", ""}},
+                                         DefaultCase{"Corpses",
+                                                     ListingKind::Corpses,
+                                                     {"SName", "World", "metal", "damage"},
+                                                     {"velscout_dead", "greenworld", "12", "300"},
+                                                     {"metal", "damage", ""}},
+                                         DefaultCase{"OneNumericColumn",
+                                                     ListingKind::Download,
+                                                     {"UnitMenu", "Menu", "UnitName"},
+                                                     {"VELFORGE", "2", "VELSCOUT"},
+                                                     {"Menu", "", ""}}),
+                         CaseName());
 
 // ---------------------------------------------------------------------------------
 // Axes: round numbers that take in every value.
@@ -240,14 +244,14 @@ TEST_P(NiceScaleTest, TakesInTheValuesWithRoundTicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, NiceScaleTest,
-    testing::Values(ScaleCase{"Costs", 44, 760, 0, 800, 200, {"0", "200", "400", "600", "800"}},
-                    ScaleCase{"Fractions", 0.9, 4.2, 0, 5, 1, {"0", "1", "2", "3", "4", "5"}},
-                    ScaleCase{"Negative", -350, -20, -400, 0, 100, {"-400", "-300", "-200", "-100", "0"}},
-                    ScaleCase{"TenthsWithoutBinaryNoise", 0.1, 0.3, 0.1, 0.3, 0.05,
-                              {"0.10", "0.15", "0.20", "0.25", "0.30"}},
-                    ScaleCase{"OneValue", 5, 5, 4.4, 5.6, 0.2, {"4.4", "4.6", "4.8", "5.0", "5.2", "5.4", "5.6"}},
-                    ScaleCase{"OnlyZero", 0, 0, -1, 1, 0.5, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
-                    ScaleCase{"NotFinite", -INFINITY, 1, 0, 1, 0.2, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}}),
+    testing::Values(
+        ScaleCase{"Costs", 44, 760, 0, 800, 200, {"0", "200", "400", "600", "800"}},
+        ScaleCase{"Fractions", 0.9, 4.2, 0, 5, 1, {"0", "1", "2", "3", "4", "5"}},
+        ScaleCase{"Negative", -350, -20, -400, 0, 100, {"-400", "-300", "-200", "-100", "0"}},
+        ScaleCase{"TenthsWithoutBinaryNoise", 0.1, 0.3, 0.1, 0.3, 0.05, {"0.10", "0.15", "0.20", "0.25", "0.30"}},
+        ScaleCase{"OneValue", 5, 5, 4.4, 5.6, 0.2, {"4.4", "4.6", "4.8", "5.0", "5.2", "5.4", "5.6"}},
+        ScaleCase{"OnlyZero", 0, 0, -1, 1, 0.5, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
+        ScaleCase{"NotFinite", -INFINITY, 1, 0, 1, 0.2, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}}),
     CaseName());
 
 TEST(NiceScale, KeepsBoundsNearTheLargestDoubleFinite) {

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"DAMAGE.default", "20"}, {"RELOADTIME", "0.5"}, {"Burst", "3"}, {"projectiles", " 2 "}},
                    240.0},
         WeaponCase{"BlankBurstCountsOne", {{"DAMAGE.default", "150"}, {"reloadtime", "1.5"}, {"burst", " "}}, 100.0},
-        WeaponCase{"BurstNoNumber", {{"DAMAGE.default", "150"}, {"reloadtime", "1.5"}, {"burst", "lots"}},
-                   std::nullopt},
+        WeaponCase{
+            "BurstNoNumber", {{"DAMAGE.default", "150"}, {"reloadtime", "1.5"}, {"burst", "lots"}}, std::nullopt},
         WeaponCase{"ZeroBurst", {{"DAMAGE.default", "150"}, {"reloadtime", "1.5"}, {"burst", "0"}}, 0.0},
         WeaponCase{"NoReload", {{"DAMAGE.default", "150"}}, std::nullopt},
         WeaponCase{"ZeroReload", {{"DAMAGE.default", "150"}, {"reloadtime", "0"}}, std::nullopt},
@@ -134,18 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
     Units, UnitValues,
     testing::Values(
         UnitCase{"OneWeapon", Scout({{"Weapon1", "VEL_PULSE"}}), {100.0, 380.0, 2.5, 8.0, 18.0}},
-        UnitCase{"WeaponsSummed", Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_BURST"}, {"Weapon3", "VEL_SPREAD"}}),
+        UnitCase{"WeaponsSummed",
+                 Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_BURST"}, {"Weapon3", "VEL_SPREAD"}}),
                  {280.0, 600.0, 7.0, 8.0, 18.0}},
         UnitCase{"SlotsMayBeSkipped", Scout({{"Weapon3", "VEL_BURST"}}), {120.0, 250.0, 3.0, 8.0, 18.0}},
-        UnitCase{"OneWeaponTwice", Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_PULSE"}}),
+        UnitCase{"OneWeaponTwice",
+                 Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_PULSE"}}),
                  {200.0, 380.0, 5.0, 8.0, 18.0}},
-        UnitCase{"NamesInAnyLetterCaseWithBlanks", Scout({{"weapon1", " vel_pulse "}, {"WEAPON2", "Vel_Burst"}}),
+        UnitCase{"NamesInAnyLetterCaseWithBlanks",
+                 Scout({{"weapon1", " vel_pulse "}, {"WEAPON2", "Vel_Burst"}}),
                  {220.0, 380.0, 5.5, 8.0, 18.0}},
-        UnitCase{"WeaponNotFound", Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_GHOST"}}),
+        UnitCase{"WeaponNotFound",
+                 Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_GHOST"}}),
                  {None, None, None, 8.0, 18.0}},
-        UnitCase{"WeaponWithoutReload", Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_FLARE"}}),
+        UnitCase{"WeaponWithoutReload",
+                 Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_FLARE"}}),
                  {None, 500.0, None, 8.0, 18.0}},
-        UnitCase{"WeaponWithoutRange", Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_STUB"}}),
+        UnitCase{"WeaponWithoutRange",
+                 Scout({{"Weapon1", "VEL_PULSE"}, {"Weapon2", "VEL_STUB"}}),
                  {150.0, None, 3.75, 8.0, 18.0}},
         UnitCase{"NoWeapons", Scout({}), {None, None, None, 8.0, 18.0}},
         UnitCase{"BlankWeaponName", Scout({{"Weapon1", " "}}), {None, None, None, 8.0, 18.0}},
@@ -196,7 +202,8 @@ class RowWeapons : public WeaponLookup {
  public:
   RowWeapons(const ReportView& weapons, const std::vector<std::string>& keys) {
     for (const auto& row : weapons.Rows()) {
-      ViewRowCells& cells = cells_.emplace(archive::LowerCaseName(row->SectionName), ViewRowCells(weapons, keys)).first->second;
+      ViewRowCells& cells =
+          cells_.emplace(archive::LowerCaseName(row->SectionName), ViewRowCells(weapons, keys)).first->second;
       cells.SetRow(*row);
     }
   }
@@ -210,8 +217,8 @@ class RowWeapons : public WeaponLookup {
 };
 
 TEST(BuiltInColumnsOnText, ShowTheValuesOfACalculationByHand) {
-  const std::string_view weaponKeys[] = {"ID", "SName", "Name", "Range", "reloadtime", "burst", "projectiles",
-                                         "default"};
+  const std::string_view weaponKeys[] = {"ID",         "SName", "Name",        "Range",
+                                         "reloadtime", "burst", "projectiles", "default"};
   testing_support::TestListing weapons(weaponKeys);
   weapons.Add("weapons\\VELGUNS.TDF", WeaponText);
   ReportView unlisted;
@@ -236,8 +243,8 @@ TEST(BuiltInColumnsOnText, ShowTheValuesOfACalculationByHand) {
     weaponDps[row->SectionName] = ComputedCellText(weaponColumns.DamagePerSecond(weaponCells));
   }
   // 150 / 1.5; 20 × 3 × 2 / 0.9; 35 / 2.
-  EXPECT_EQ(weaponDps, (std::map<std::string, std::string>{
-                           {"VEL_PULSE", "100"}, {"VEL_BURST", "133.33"}, {"VEL_NOID", "17.5"}}));
+  EXPECT_EQ(weaponDps,
+            (std::map<std::string, std::string>{{"VEL_PULSE", "100"}, {"VEL_BURST", "133.33"}, {"VEL_NOID", "17.5"}}));
 
   std::map<std::string, std::vector<std::string>> unitCells;
   ViewRowCells cells(units.view, unitColumns->Keys());
@@ -249,10 +256,10 @@ TEST(BuiltInColumnsOnText, ShowTheValuesOfACalculationByHand) {
     for (const std::optional<double>& value : values) unitCells[name].push_back(ComputedCellText(value));
   }
   // @DPS, @MaxRange, @DPSPerMetal, @HPPerMetal, @BuildSeconds.
-  EXPECT_EQ(unitCells, (std::map<std::string, std::vector<std::string>>{
-                           {"VELSCOUT", {"233.33", "380", "5.83", "8", "18"}},
-                           {"VELSNIPE", {"17.5", "700", "", "", "18"}},
-                           {"VELGHOST", {"", "", "", "8", "18"}}}));
+  EXPECT_EQ(unitCells,
+            (std::map<std::string, std::vector<std::string>>{{"VELSCOUT", {"233.33", "380", "5.83", "8", "18"}},
+                                                             {"VELSNIPE", {"17.5", "700", "", "", "18"}},
+                                                             {"VELGHOST", {"", "", "", "8", "18"}}}));
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ TEST(ComputedColumns, AnEmptyColumnEmptiesTheColumnsThatUseIt) {
 }
 
 TEST(ComputedColumns, TakeTheValuesOfGivenColumnsFromTheCaller) {
-  const auto columns = ComputedColumns::Make(Formulas({"@DPSPerMetal = @dps / BuildCostMetal", "@Both = @DPS + @MaxRange"}),
-                                             {"@DPS", "@MaxRange"});
+  const auto columns =
+      ComputedColumns::Make(Formulas({"@DPSPerMetal = @dps / BuildCostMetal", "@Both = @DPS + @MaxRange"}),
+                            {"@DPS", "@MaxRange"});
   ASSERT_TRUE(columns.ok()) << columns.message();
   EXPECT_EQ(columns->Given(), (std::vector<std::string>{"@DPS", "@MaxRange"}));
   EXPECT_EQ(Evaluate(*columns, VelScout, {88.0, 400.0}), (Values{2.0, 488.0}));
@@ -86,13 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, RefusedColumns,
     testing::Values(
         RefusedCase{"NameTwice", {"@Eff = 1", "@Other = 2", "@EFF = 3"}, "the computed column @EFF is defined twice"},
-        RefusedCase{"BuiltInName", {"@dps = MaxDamage / 10"},
-                    "@dps is the name of a built-in column; choose another name"},
+        RefusedCase{
+            "BuiltInName", {"@dps = MaxDamage / 10"}, "@dps is the name of a built-in column; choose another name"},
         RefusedCase{"NoSuchColumn", {"@Eff = @Efficiency * 2"}, "@Eff uses @Efficiency, which is no computed column"},
         RefusedCase{"UsesItself", {"@A = @a + 1"}, "@A uses @A: a computed column cannot be worked out from itself"},
-        RefusedCase{"TwoInACircle", {"@A = @B + 1", "@B = @A * 2"},
+        RefusedCase{"TwoInACircle",
+                    {"@A = @B + 1", "@B = @A * 2"},
                     "@A uses @B, @B uses @A: a computed column cannot be worked out from itself"},
-        RefusedCase{"CircleBehindAColumn", {"@Start = @A", "@A = @B + @DPS", "@B = @C", "@C = max(@A, 1)"},
+        RefusedCase{"CircleBehindAColumn",
+                    {"@Start = @A", "@A = @B + @DPS", "@B = @C", "@C = max(@A, 1)"},
                     "@A uses @B, @B uses @C, @C uses @A: a computed column cannot be worked out from itself"}),
     testing_support::CaseName());
 

@@ -23,8 +23,8 @@ namespace marrowick {
 namespace {
 
 using testing_support::CaseName;
-using testing_support::RowNamed;
 using testing_support::PlacedFile;
+using testing_support::RowNamed;
 
 constexpr ListingKind Units = ListingKind::Units;
 constexpr ListingKind Weapons = ListingKind::Weapons;
@@ -66,10 +66,12 @@ const std::string BaseShells =
     "[VEL_BLAST]\n{\n\tname=Blast without an ID;\n\treloadtime=2;\n\t[DAMAGE]\n\t{\n\t\tdefault=500;\n\t}\n}\n";
 
 // The same path in both archives: the patch's file hides the base's, VEL_RUSTY and all.
-const std::string BaseRelics = "[VEL_RUSTY]\r\n{\r\n\tID=46;\r\n\trange=300;\r\n\treloadtime=2;\r\n"
-                               "\t[DAMAGE]\r\n\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n";
-const std::string PatchRelics = "[VEL_NEWGUN]\r\n{\r\n\tID=47;\r\n\trange=320;\r\n\treloadtime=1;\r\n"
-                                "\t[DAMAGE]\r\n\t{\r\n\t\tdefault=30;\r\n\t}\r\n}\r\n";
+const std::string BaseRelics =
+    "[VEL_RUSTY]\r\n{\r\n\tID=46;\r\n\trange=300;\r\n\treloadtime=2;\r\n"
+    "\t[DAMAGE]\r\n\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n";
+const std::string PatchRelics =
+    "[VEL_NEWGUN]\r\n{\r\n\tID=47;\r\n\trange=320;\r\n\treloadtime=1;\r\n"
+    "\t[DAMAGE]\r\n\t{\r\n\t\tdefault=30;\r\n\t}\r\n}\r\n";
 
 // CR alone: the patch's VEL_PULSE, in a file of another path, hides the base's by name.
 std::string PatchPulse(const std::string& damage) {
@@ -87,14 +89,15 @@ std::string Unit(const std::string& lineEnd, const std::vector<std::string>& lin
 std::vector<PlacedFile> Mod(const std::string& patchDamage = "200") {
   return {
       {Units, Base, "units\\VELSCOUT.FBI",
-       Unit("\r\n", {"UnitName=VELSCOUT;", "UnitNumber=101;", "Name=\xC9" "claireur; // Latin-1",
-                     "buildcostmetal=40;", "MaxDamage=320;", "BuildTime=1800;", "Weapon1=VEL_PULSE;",
-                     "MaxVelocity=2.4;"})},
+       Unit("\r\n",
+            {"UnitName=VELSCOUT;", "UnitNumber=101;",
+             "Name=\xC9"
+             "claireur; // Latin-1",
+             "buildcostmetal=40;", "MaxDamage=320;", "BuildTime=1800;", "Weapon1=VEL_PULSE;", "MaxVelocity=2.4;"})},
       {Units, Base, "units\\VELWARDN.FBI",
        Unit("\n", {"UnitName=VELWARDN; UnitNumber=102;", "BuildCostMetal=310;",
-                   "BuildCostMetal=999; // the first counts",
-                   "MaxDamage=2250;", "BuildTime=6100;", "Weapon1=VEL_PULSE;", "Weapon2=vel_burst ;",
-                   "Weapon3= VEL_SPREAD;"})},
+                   "BuildCostMetal=999; // the first counts", "MaxDamage=2250;", "BuildTime=6100;",
+                   "Weapon1=VEL_PULSE;", "Weapon2=vel_burst ;", "Weapon3= VEL_SPREAD;"})},
       {Units, Base, "units\\VELSPIRE.FBI",
        Unit("\r", {"UnitName=VELSPIRE;", "UnitNumber=103;", "BuildCostMetal=0;", "MaxDamage=100;", "BuildTime=500;",
                    "Weapon1=VEL_MISSING;"})},
@@ -110,8 +113,8 @@ std::vector<PlacedFile> Mod(const std::string& patchDamage = "200") {
        Unit("\r\n", {"UnitName=VELRELIC;", "UnitNumber=107;", "BuildCostMetal=100;", "MaxDamage=500;",
                      "BuildTime=1000;", "Weapon1=VEL_RUSTY;"})},
       {Units, Base, "units\\VELGHOST.FBI",
-       Unit("\r\n", {"UnitName=VELGHOST;", "BuildCostMetal=30;", "MaxDamage=150;", "BuildTime=300;",
-                     "Weapon1=VEL_SPREAD;"})},
+       Unit("\r\n",
+            {"UnitName=VELGHOST;", "BuildCostMetal=30;", "MaxDamage=150;", "BuildTime=300;", "Weapon1=VEL_SPREAD;"})},
       {Units, Patch, "units\\velspire.fbi",
        Unit("\r\n", {"UnitName=VELSPIRE;", "UnitNumber=103;", "BuildCostMetal=150;", "MaxDamage=900;",
                      "BuildTime=7300;", "Weapon1=VEL_BURST;"})},
@@ -171,13 +174,13 @@ TEST_P(ComputedCells, AreWhatAHandCalculationFromTheFilesGives) {
 INSTANTIATE_TEST_SUITE_P(
     Mod, ComputedCells,
     testing::Values(
-        CellsCase{"DamageOverReload", Weapons, Base, "VEL_PULSE", {"100"}},             // 150 / 1.5
-        CellsCase{"TheHigherRankedCopy", Weapons, Patch, "VEL_PULSE", {"200"}},          // 200 / 1
+        CellsCase{"DamageOverReload", Weapons, Base, "VEL_PULSE", {"100"}},      // 150 / 1.5
+        CellsCase{"TheHigherRankedCopy", Weapons, Patch, "VEL_PULSE", {"200"}},  // 200 / 1
         CellsCase{"ZeroReload", Weapons, Base, "VEL_LANCE", {""}},
-        CellsCase{"Burst", Weapons, Base, "VEL_BURST", {"120"}},                         // 20 × 3 / 0.5
-        CellsCase{"BurstAndProjectiles", Weapons, Base, "VEL_SPREAD", {"60"}},           // 10 × 3 × 2 / 1
+        CellsCase{"Burst", Weapons, Base, "VEL_BURST", {"120"}},                // 20 × 3 / 0.5
+        CellsCase{"BurstAndProjectiles", Weapons, Base, "VEL_SPREAD", {"60"}},  // 10 × 3 × 2 / 1
         CellsCase{"NoReload", Weapons, Base, "VEL_NORELOAD", {""}},
-        CellsCase{"AWeaponWithoutID", Weapons, Base, "VEL_BLAST", {"250"}},              // 500 / 2, held back
+        CellsCase{"AWeaponWithoutID", Weapons, Base, "VEL_BLAST", {"250"}},  // 500 / 2, held back
         // VEL_PULSE is the patch's: 200; range 400; 200 / 40; 320 / 40; 1800 / 100.
         CellsCase{"AWeaponHiddenByAHigherRankedArchive", Units, Base, "VELSCOUT", {"200", "400", "5", "8", "18"}},
         // 200 + 120 + 60; the largest range of 400, 250, 600; 380 / 310 = 1.2258;
@@ -284,12 +287,13 @@ TEST_P(RefusedFormulas, ChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, RefusedFormulas,
-    testing::Values(RefusedCase{"ABuiltInName", {"@dps = 1"},
-                                "@dps is the name of a built-in column; choose another name"},
-                    RefusedCase{"TwoOfOneName", {"@A = 1", "@a = 2"}, "the computed column @a is defined twice"},
-                    RefusedCase{"AnUnknownColumn", {"@A = @B + 1"}, "@A uses @B, which is no computed column"},
-                    RefusedCase{"ACircle", {"@A = @B", "@B = @A * 2"},
-                                "@A uses @B, @B uses @A: a computed column cannot be worked out from itself"}),
+    testing::Values(
+        RefusedCase{"ABuiltInName", {"@dps = 1"}, "@dps is the name of a built-in column; choose another name"},
+        RefusedCase{"TwoOfOneName", {"@A = 1", "@a = 2"}, "the computed column @a is defined twice"},
+        RefusedCase{"AnUnknownColumn", {"@A = @B + 1"}, "@A uses @B, which is no computed column"},
+        RefusedCase{"ACircle",
+                    {"@A = @B", "@B = @A * 2"},
+                    "@A uses @B, @B uses @A: a computed column cannot be worked out from itself"}),
     CaseName());
 
 TEST(ComputedColumns, OfAFormulaTakenAwayLeaveTheViewAndTheSortFollows) {

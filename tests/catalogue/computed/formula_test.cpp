@@ -23,10 +23,20 @@ using Cells = std::map<std::string, std::string>;
 
 // A unit's cells, with the letter case of its keys as a hand-written file has them.
 const Cells VelScout = {
-    {"MaxDamage", "310"},   {"BuildCostMetal", " 44 "}, {"BuildTime", "1800"}, {"Side", "VEL"},
-    {"DAMAGE.default", "150"}, {"DAMAGE.VTOL", "40"},   {"Range", "380"},      {"reloadtime", "0.5"},
-    {"Zero", "0"},          {"ZeroAgain", "0.0"},      {"Lots", "lots"},      {"Exponent", "1e3"},
-    {"Hex", "0x10"},        {"Huge", "1" + std::string(200, '0')},
+    {"MaxDamage", "310"},
+    {"BuildCostMetal", " 44 "},
+    {"BuildTime", "1800"},
+    {"Side", "VEL"},
+    {"DAMAGE.default", "150"},
+    {"DAMAGE.VTOL", "40"},
+    {"Range", "380"},
+    {"reloadtime", "0.5"},
+    {"Zero", "0"},
+    {"ZeroAgain", "0.0"},
+    {"Lots", "lots"},
+    {"Exponent", "1e3"},
+    {"Hex", "0x10"},
+    {"Huge", "1" + std::string(200, '0')},
 };
 
 // The cell of an operand, its key's letter case ignored; a computed column's value
@@ -70,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Precedence and order: * and / before + and -, each from left to right.
         ValueCase{"ProductBeforeSum", "@A = 2 + 3 * 4", 14}, ValueCase{"SumsFromTheLeft", "@A = 10 - 4 - 3", 3},
         ValueCase{"QuotientsFromTheLeft", "@A = 100 / 10 / 5", 2},
-        ValueCase{"ParenthesesFirst", "@A = (2 + 3) * 4", 20},
-        ValueCase{"NestedParentheses", "@A=((1+2)*(3+4))/7", 3},
+        ValueCase{"ParenthesesFirst", "@A = (2 + 3) * 4", 20}, ValueCase{"NestedParentheses", "@A=((1+2)*(3+4))/7", 3},
         ValueCase{"UnaryMinus", "@A = -3 * -2", 6}, ValueCase{"MinusBeforeParentheses", "@A = -(1 + 2) - -4", 1},
         ValueCase{"UnaryPlus", "@A = +2 - +1", 1}, ValueCase{"NumbersAsCellsSpellThem", "@A = .5 + 5. + 0.25", 5.75},
         ValueCase{"BlanksAndTabsAnywhere", " \t@A\t=\t2*  ( 1+1 ) ", 4},
@@ -161,16 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"UnknownFunction", "@Eff=sqrt(4)",
                     "unknown function 'sqrt' (the functions are min and max) at 6 in '@Eff=sqrt(4)'", 6},
         MistakeCase{"KeyInsideABlockAsAFunction", "@Eff=DAMAGE.min(4, 5)",
-                    "unknown function 'DAMAGE.min' (the functions are min and max) at 6 in '@Eff=DAMAGE.min(4, 5)'",
-                    6},
+                    "unknown function 'DAMAGE.min' (the functions are min and max) at 6 in '@Eff=DAMAGE.min(4, 5)'", 6},
         MistakeCase{"MinOfOneValue", "@Eff=min(4)", "min needs two or more values at 11 in '@Eff=min(4)'", 11},
         MistakeCase{"MaxWithoutValues", "@Eff=max()",
                     "expected a number, a key, '@Name', min, max or '(' at 10 in '@Eff=max()'", 10},
         MistakeCase{"WrongSeparator", "@Eff=max(4;5)", "expected ',' or ')' at 11 in '@Eff=max(4;5)'", 11},
         MistakeCase{"UnclosedFunction", "@Eff=max(4, 5", "expected ',' or ')' at 14 in '@Eff=max(4, 5'", 14},
         MistakeCase{"NoKeyAfterThePoint", "@Eff=DAMAGE.", "expected a key after '.' at 13 in '@Eff=DAMAGE.'", 13},
-        MistakeCase{"NoColumnNameAfterAt", "@Eff=@ + 1",
-                    "expected the column's name after '@' at 7 in '@Eff=@ + 1'", 7},
+        MistakeCase{"NoColumnNameAfterAt", "@Eff=@ + 1", "expected the column's name after '@' at 7 in '@Eff=@ + 1'",
+                    7},
         MistakeCase{"ComputedColumnNotPlain", "@Eff=@DPS.x",
                     "the name of a computed column is a plain name, without '.' at 10 in '@Eff=@DPS.x'", 10}),
     testing_support::CaseName());
@@ -228,13 +236,13 @@ TEST_P(ComputedText, ShowsTheValueAsACellNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ComputedText,
-    testing::Values(TextCase{"Nothing", std::nullopt, ""}, TextCase{"Zero", 0.0, "0"},
-                    TextCase{"Whole", 14.0, "14"}, TextCase{"TwoDecimals", 310.0 / 44, "7.05"},
-                    TextCase{"Thousands", 1234.5678, "1234.57"}, TextCase{"Negative", -12.5, "-12.5"},
-                    TextCase{"Half", 0.5, "0.5"}, TextCase{"Third", 1.0 / 3, "0.333"},
-                    TextCase{"SmallRatio", 10.0 / 3000, "0.00333"}, TextCase{"SmallRatioExact", 0.0125, "0.0125"},
-                    TextCase{"SmallNegative", -0.0004, "-0.0004"}, TextCase{"RoundsUpToOne", 0.99996, "1"},
-                    TextCase{"TooSmallToShow", -1e-20, "0"}, TextCase{"Large", 1e15, "1000000000000000"}),
+    testing::Values(TextCase{"Nothing", std::nullopt, ""}, TextCase{"Zero", 0.0, "0"}, TextCase{"Whole", 14.0, "14"},
+                    TextCase{"TwoDecimals", 310.0 / 44, "7.05"}, TextCase{"Thousands", 1234.5678, "1234.57"},
+                    TextCase{"Negative", -12.5, "-12.5"}, TextCase{"Half", 0.5, "0.5"},
+                    TextCase{"Third", 1.0 / 3, "0.333"}, TextCase{"SmallRatio", 10.0 / 3000, "0.00333"},
+                    TextCase{"SmallRatioExact", 0.0125, "0.0125"}, TextCase{"SmallNegative", -0.0004, "-0.0004"},
+                    TextCase{"RoundsUpToOne", 0.99996, "1"}, TextCase{"TooSmallToShow", -1e-20, "0"},
+                    TextCase{"Large", 1e15, "1000000000000000"}),
     testing_support::CaseName());
 
 }  // namespace

@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LookupCase{"SameSpelling", "UnitName", "", "UnitName", "", true},
         LookupCase{"OtherCase", "BuildCostEnergy", "", "buildcostENERGY", "", true},
-        LookupCase{"Empty", "", "", "", "", true},
-        LookupCase{"LongerName", "VELSCOUT", "", "VELSCOUTS", "", false},
+        LookupCase{"Empty", "", "", "", "", true}, LookupCase{"LongerName", "VELSCOUT", "", "VELSCOUTS", "", false},
         LookupCase{"HighBytesDoNotFold", "caf\xE9", "", "CAF\xC9", "", false},
         LookupCase{"UnderscoreIsNoLetter", "VEL_PULSE", "", "VEL\x7FPULSE", "", false},
         // 17 bytes and more: the first and last eight agree, the middle differs.

@@ -39,7 +39,8 @@ std::string Sections(const std::vector<std::string>& names) {
   std::string text;
   int id = 1;
   for (const std::string& name : names) {
-    text += "[" + name + "] /* a section */\r\n{\r\n\tID=" + std::to_string(id++) + ";\r\n\tUNITMENU=VELFORGE;\r\n}\r\n";
+    text +=
+        "[" + name + "] /* a section */\r\n{\r\n\tID=" + std::to_string(id++) + ";\r\n\tUNITMENU=VELFORGE;\r\n}\r\n";
   }
   return text;
 }
@@ -87,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Weapons, "/m/a.ufo", "weapons\\A.TDF", Sections({"VEL_PULSE"})},
                     {Weapons, "/m/b.gp4", "weapons\\B.TDF", Sections({"vel_pulse "})},
                     {Weapons, "/m/c.CCX", "weapons\\C.TDF", Sections({"Vel_Pulse"})}},
-                   {"/m/a.ufo weapons\\A.TDF VEL_PULSE <- /m/b.gp4 weapons\\B.TDF",
-                    "/m/b.gp4 weapons\\B.TDF vel_pulse",
+                   {"/m/a.ufo weapons\\A.TDF VEL_PULSE <- /m/b.gp4 weapons\\B.TDF", "/m/b.gp4 weapons\\B.TDF vel_pulse",
                     "/m/c.CCX weapons\\C.TDF Vel_Pulse <- /m/b.gp4 weapons\\B.TDF"}},
         CopiesCase{"TwoUfoByTheLaterNameLetterCaseAside",
                    {{Units, "/z/B.ufo", "units\\S.FBI", Unit("VELSCOUT", "1")},

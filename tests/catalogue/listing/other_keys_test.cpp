@@ -26,7 +26,8 @@ using Keys = std::map<std::string, std::string>;
 // The other keys of row, by name.
 Keys OtherKeysOf(const ReportView& view, const ReportRow& row) {
   Keys keys;
-  for (const KeyValues::Item& item : row.OtherKeys.Items()) keys[view.Keys().Name(item.Key)] = row.OtherKeys.ValueOf(item);
+  for (const KeyValues::Item& item : row.OtherKeys.Items())
+    keys[view.Keys().Name(item.Key)] = row.OtherKeys.ValueOf(item);
   return keys;
 }
 
@@ -61,29 +62,34 @@ TEST_P(OtherKeysReading, EachRowHoldsItsKeysBeyondTheColumns) {
 INSTANTIATE_TEST_SUITE_P(
     Definitions, OtherKeysReading,
     ::testing::Values(
-        ReadCase{"UnitKeysInAnyCaseBesideTheColumns", false,
+        ReadCase{"UnitKeysInAnyCaseBesideTheColumns",
+                 false,
                  "// Wayfinder\r\n[UNITINFO] // the scout\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n"
                  "\tmaxvelocity=2.5; // tuned\r\n\tTurnRate = 600 ;\r\n\tCanFly=0;\r\n\tMaxDamage=310;\r\n}\r\n",
                  {{{"maxvelocity", "2.5"}, {"TurnRate", " 600"}, {"CanFly", "0"}}}},
-        ReadCase{"TheFirstOfADuplicatedKeyWins", false,
+        ReadCase{"TheFirstOfADuplicatedKeyWins",
+                 false,
                  "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tAcceleration=0.1;\r\n\tACCELERATION=0.9;\r\n}\r\n",
                  {{{"Acceleration", "0.1"}}}},
-        ReadCase{"CommentsAndLatin1BytesStayOutOfKeysAndIn", false,
+        ReadCase{"CommentsAndLatin1BytesStayOutOfKeysAndIn",
+                 false,
                  "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\t/* Objectname=old; */\r\n\tObjectname=\xE9lan;//x\r\n}\r\n",
                  {{{"Objectname", "\xE9lan"}}}},
-        ReadCase{"ANestedBlockOfAUnitByItsHeader", false,
+        ReadCase{"ANestedBlockOfAUnitByItsHeader",
+                 false,
                  "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\t[SOUNDS]\r\n\t\t{\r\n\t\tselect=scout;\r\n\t\t}\r\n"
                  "\tMovementClass=VEL_TANK;\r\n}\r\n",
                  {{{"SOUNDS.select", "scout"}, {"MovementClass", "VEL_TANK"}}}},
         // The weapon's default column still finds the nested value; the block's keys
         // are keys of their own, its default among them.
-        ReadCase{"DamageTargetsOfAWeapon", true,
+        ReadCase{"DamageTargetsOfAWeapon",
+                 true,
                  "[VEL_PULSE]\r\n\t{\r\n\tID=41;\r\n\tweaponvelocity=450;\r\n\tburst=3;\r\n\t[DAMAGE]\r\n\t\t{\r\n"
                  "\t\tdefault=155;\r\n\t\tVTOL=40;\r\n\t\t}\r\n\t}\r\n[VEL_LANCE]{\r\n\tID=42;\r\n\tturret=1;\r\n}\r\n",
                  {{{"DAMAGE.VTOL", "40"}, {"DAMAGE.default", "155"}, {"burst", "3"}, {"weaponvelocity", "450"}},
                   {{"turret", "1"}}}},
-        ReadCase{"AWeaponWithoutIDHasNoRow", true,
-                 "[VEL_NOID]\r\n{\r\n\tname=Nothing;\r\n\taccuracy=10;\r\n}\r\n", {}}),
+        ReadCase{
+            "AWeaponWithoutIDHasNoRow", true, "[VEL_NOID]\r\n{\r\n\tname=Nothing;\r\n\taccuracy=10;\r\n}\r\n", {}}),
     CaseName());
 
 // Keys are numbered in the order the definitions give them, slot by slot, however many
@@ -132,7 +138,8 @@ TEST(KeyRegistry, AViewThatReadsNoOtherKeysHoldsNone) {
 
 const std::string Scout =
     "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tMaxVelocity=2.5;\r\n\tTurnRate=600;\r\n}\r\n";
-const std::string Warden = "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n\tUnitNumber=102;\r\n\tmaxvelocity=1.1;\r\n}\r\n";
+const std::string Warden =
+    "[UNITINFO]\r\n{\r\n\tUnitName=VELWARDN;\r\n\tUnitNumber=102;\r\n\tmaxvelocity=1.1;\r\n}\r\n";
 const std::string Ghost = "[UNITINFO]\r\n{\r\n\tUnitName=VELGHOST;\r\n\tTurnRate=90;\r\n\tCanFly=1;\r\n}\r\n";
 
 class KeyColumns : public ::testing::Test {
@@ -163,9 +170,9 @@ TEST_F(KeyColumns, AColumnAddedForAKeyShowsItInEveryRowAndInRowsBuiltLater) {
   const std::optional<int> column = ColumnOfKey(listing.view, &unlisted, "maxVELOCITY");
   ASSERT_TRUE(column.has_value());
   EXPECT_EQ(*column, ownColumns);
-  EXPECT_EQ(listing.view.Column(*column).Caption, "MaxVelocity");  // as first seen
+  EXPECT_EQ(listing.view.Column(*column).Caption, "MaxVelocity");          // as first seen
   EXPECT_EQ(ColumnOfKey(listing.view, &unlisted, "MaxVelocity"), column);  // once
-  EXPECT_EQ(ColumnOfKey(listing.view, &unlisted, "Range"), std::nullopt);   // a key no row holds
+  EXPECT_EQ(ColumnOfKey(listing.view, &unlisted, "Range"), std::nullopt);  // a key no row holds
   EXPECT_EQ(CellsOf(listing.view, "MaxVelocity"), (std::map<std::string, std::string>{{"VELSCOUT", "2.5"}}));
   ASSERT_EQ(unlisted.RowCount(), 1);  // the ghost has no UnitNumber
   EXPECT_EQ(unlisted.Row(0).Text(*column), "");
@@ -206,7 +213,8 @@ TEST_F(KeyColumns, ARefreshedEntryShowsItsNewKeys) {
   Fill();
   const std::optional<int> column = ColumnOfKey(listing.view, &unlisted, "TurnRate");
   ASSERT_TRUE(column.has_value());
-  scout.Data = "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tTurnRate=650;\r\n\tBrakeRate=4;\r\n}\r\n";
+  scout.Data =
+      "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tTurnRate=650;\r\n\tBrakeRate=4;\r\n}\r\n";
   scout.PFileSize = static_cast<std::int32_t>(scout.Data.size());
   UnPacked* entries[] = {&scout};
   RefreshEntries(listing.view, listing.table(), false, entries, &unlisted);
@@ -292,8 +300,9 @@ TEST_F(KeyColumns, ACsvColumnOfAKeyWithoutAColumnChangesIt) {
   EXPECT_EQ(change.OldValue, "600");
   EXPECT_EQ(change.NewValue, "650");
   ASSERT_EQ(preview.Values.Entries.size(), 1u);
-  EXPECT_EQ(preview.Values.Entries[0].After,
-            "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tMaxVelocity=2.5;\r\n\tTurnRate=650;\r\n}\r\n");
+  EXPECT_EQ(
+      preview.Values.Entries[0].After,
+      "[UNITINFO]\r\n{\r\n\tUnitName=VELSCOUT;\r\n\tUnitNumber=101;\r\n\tMaxVelocity=2.5;\r\n\tTurnRate=650;\r\n}\r\n");
 }
 
 }  // namespace

@@ -33,25 +33,22 @@ void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 class ValueOfTest : public testing::TestWithParam<LookupCase> {};
 
-TEST_P(ValueOfTest, FirstMatchingLine) {
-  EXPECT_EQ(ValueOf(GetParam().lines, GetParam().key), GetParam().value);
-}
+TEST_P(ValueOfTest, FirstMatchingLine) { EXPECT_EQ(ValueOf(GetParam().lines, GetParam().key), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lookups, ValueOfTest,
-    testing::Values(LookupCase{"Exact", {"ID=7"}, "ID", "7"},
-                    LookupCase{"IgnoresCase", {"FireStandOrders=1"}, "firestandorders", "1"},
-                    LookupCase{"FirstLineWins", {"id=1", "ID=2"}, "ID", "1"},
-                    LookupCase{"NoLine", {"Name=x"}, "ID", ""},
-                    LookupCase{"EmptyValue", {"ID=", "ID=2"}, "ID", ""},
-                    LookupCase{"KeyIsOnlyAPrefix", {"IDX=1", "ID=2"}, "ID", "2"},
-                    LookupCase{"NameLongerThanKey", {"XID=1"}, "ID", ""},
-                    LookupCase{"ValueHoldsEquals", {"a=b=c"}, "A", "b=c"},
-                    LookupCase{"NoEqualsNeverMatches", {"ID", "ID=3"}, "ID", "3"},
-                    LookupCase{"BlanksAreNotFolded", {"I D=1"}, "ID", ""},
-                    LookupCase{"OnlyAsciiLettersFold", {"\xE9=1", "\xC9=2"}, "\xC9", "2"},
-                    LookupCase{"CaseOfPunctuationKept", {"a_b=1", "A[B=2"}, "A_B", "1"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Lookups, ValueOfTest,
+                         testing::Values(LookupCase{"Exact", {"ID=7"}, "ID", "7"},
+                                         LookupCase{"IgnoresCase", {"FireStandOrders=1"}, "firestandorders", "1"},
+                                         LookupCase{"FirstLineWins", {"id=1", "ID=2"}, "ID", "1"},
+                                         LookupCase{"NoLine", {"Name=x"}, "ID", ""},
+                                         LookupCase{"EmptyValue", {"ID=", "ID=2"}, "ID", ""},
+                                         LookupCase{"KeyIsOnlyAPrefix", {"IDX=1", "ID=2"}, "ID", "2"},
+                                         LookupCase{"NameLongerThanKey", {"XID=1"}, "ID", ""},
+                                         LookupCase{"ValueHoldsEquals", {"a=b=c"}, "A", "b=c"},
+                                         LookupCase{"NoEqualsNeverMatches", {"ID", "ID=3"}, "ID", "3"},
+                                         LookupCase{"BlanksAreNotFolded", {"I D=1"}, "ID", ""},
+                                         LookupCase{"OnlyAsciiLettersFold", {"\xE9=1", "\xC9=2"}, "\xC9", "2"},
+                                         LookupCase{"CaseOfPunctuationKept", {"a_b=1", "A[B=2"}, "A_B", "1"}),
+                         CaseName());
 
 TEST(FillItem, OneSubItemPerFurtherKey) {
   ReportRow row;
@@ -71,8 +68,8 @@ struct SourceFile {
 };
 
 struct ExpectedRow {
-  int file;    // index into the case's files; fills the three entry columns
-  Cells cells; // the other non-empty cells; an entry column given here overrides
+  int file;     // index into the case's files; fills the three entry columns
+  Cells cells;  // the other non-empty cells; an entry column given here overrides
 };
 
 struct RowCase {
@@ -154,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"UnitRow",
                 Kind::Units,
                 {{"units\\ALPHA.FBI", UnitText}},
-                {{0, {{"UnitNumber", "12"}, {"Name", " Alpha Tank"}, {"firestandorders", "1"},
-                      {"Weapon1", "\tPULSE"}}}}},
+                {{0,
+                  {{"UnitNumber", "12"}, {"Name", " Alpha Tank"}, {"firestandorders", "1"}, {"Weapon1", "\tPULSE"}}}}},
         RowCase{"UnitWithoutUnitNumberIsHeldBack",
                 Kind::Units,
                 {{"units\\A.FBI", "[UNITINFO]\r\n{\r\nName=A;\r\n}\r\n"}},
@@ -175,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, {{"UnitNumber", "7"}, {"BuildCostEnergy", "21684"}, {"Name", " Vel Strider"}, {"Side", "VEL"}}}}},
         RowCase{"NumbersSortAsText",
                 Kind::Units,
-                {{"units\\A.FBI", "UnitNumber=9;"}, {"units\\B.FBI", "UnitNumber=100;"},
+                {{"units\\A.FBI", "UnitNumber=9;"},
+                 {"units\\B.FBI", "UnitNumber=100;"},
                  {"units\\C.FBI", "UnitNumber=25;"}},
                 {{1, {{"UnitNumber", "100"}}}, {2, {{"UnitNumber", "25"}}}, {0, {{"UnitNumber", "9"}}}}},
         RowCase{"EmptyFileAndDirectoryGiveNoRow",
@@ -204,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "[VEL_BOMB] // guided bomb\r\n\t{\r\n\tID=51;\r\n\tRange=230;//was 200\r\n"
                   "\t[DAMAGE]\r\n\t\t{\r\n\t\tdefault=900; // ouch\r\n\t\t}\r\n\t}\r\n"}},
                 {{0, {{"ID", "51"}, {"SName", "VEL_BOMB"}, {"Range", "230"}, {"default", "900"}}}}},
-        RowCase{"HeaderWithABrace",
-                Kind::Corpses,
-                {{"features\\corpses\\C.TDF", "[VELHUT_HEAP]{\r\n\tworld=ashworld;}\r\n[VELHUT_DEAD]\r\n{ metal=5; }\r\n"}},
-                {{0, {{"SName", "VELHUT_DEAD"}, {"metal", "5"}}}, {0, {{"SName", "VELHUT_HEAP"}, {"World", "ashworld"}}}}},
+        RowCase{
+            "HeaderWithABrace",
+            Kind::Corpses,
+            {{"features\\corpses\\C.TDF", "[VELHUT_HEAP]{\r\n\tworld=ashworld;}\r\n[VELHUT_DEAD]\r\n{ metal=5; }\r\n"}},
+            {{0, {{"SName", "VELHUT_DEAD"}, {"metal", "5"}}}, {0, {{"SName", "VELHUT_HEAP"}, {"World", "ashworld"}}}}},
         RowCase{"SectionInsideABlockCommentIsNotListed",
                 Kind::Weapons,
-                {{"weapons\\W.TDF",
-                  "/*\r\n[VEL_OLD]\r\n{\r\nID=12;\r\n}\r\n*/\r\n[VEL_NEW]\r\n{\r\nID=13;\r\n}\r\n"}},
+                {{"weapons\\W.TDF", "/*\r\n[VEL_OLD]\r\n{\r\nID=12;\r\n}\r\n*/\r\n[VEL_NEW]\r\n{\r\nID=13;\r\n}\r\n"}},
                 {{0, {{"ID", "13"}, {"SName", "VEL_NEW"}}}}},
         RowCase{"IdHiddenBehindACommentIsTheIdBeforeIt",
                 Kind::Weapons,
@@ -233,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"VEL_NEEDLE"}},
         RowCase{"NestedBlockEndsTheSection",
                 Kind::Weapons,
-                {{"weapons\\W.TDF",
-                  "[W1]\r\n{\r\n\tID=1;\r\n\t[SUB]\r\n\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n"}},
+                {{"weapons\\W.TDF", "[W1]\r\n{\r\n\tID=1;\r\n\t[SUB]\r\n\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n"}},
                 {{0, {{"ID", "1"}, {"SName", "W1"}, {"default", "100"}}}}},
         RowCase{"BraceWithBlanksAndSemicolonEndsSection",
                 Kind::Weapons,
@@ -246,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, {{"ID", "1"}, {"SName", "mine"}, {"PFileSize", "7"}}}}},
         RowCase{"RowsOfTwoFiles",
                 Kind::Weapons,
-                {{"weapons\\X.TDF", "[X]\r\n{\r\nID=3;\r\n}\r\n"},
-                 {"weapons\\Y.TDF", "[Y]\r\n{\r\nID=1;\r\n}\r\n"}},
+                {{"weapons\\X.TDF", "[X]\r\n{\r\nID=3;\r\n}\r\n"}, {"weapons\\Y.TDF", "[Y]\r\n{\r\nID=1;\r\n}\r\n"}},
                 {{1, {{"ID", "1"}, {"SName", "Y"}}}, {0, {{"ID", "3"}, {"SName", "X"}}}}},
         RowCase{"DownloadEntry",
                 Kind::Download,
@@ -390,10 +386,18 @@ TEST(EntryRefresh, ReplacesTheRowsOfOneWeaponFile) {
   FillView(listing.view, listing.table(), true, EntryRefresh, &edited);
 
   EXPECT_EQ(listing.Column(0), (std::vector<std::string>{"3", "5", "6"}));
-  EXPECT_EQ(listing.Cells(0), (Cells{{"ID", "3"}, {"SName", "C"}, {"Name", ""}, {"model", ""},
-                                     {"lineofsight", ""}, {"Range", ""}, {"reloadtime", ""},
-                                     {"areaofeffect", ""}, {"default", ""}, {"energypershot", ""},
-                                     {"metalpershot", ""}, {"ParentFile", Archive},
+  EXPECT_EQ(listing.Cells(0), (Cells{{"ID", "3"},
+                                     {"SName", "C"},
+                                     {"Name", ""},
+                                     {"model", ""},
+                                     {"lineofsight", ""},
+                                     {"Range", ""},
+                                     {"reloadtime", ""},
+                                     {"areaofeffect", ""},
+                                     {"default", ""},
+                                     {"energypershot", ""},
+                                     {"metalpershot", ""},
+                                     {"ParentFile", Archive},
                                      {"UnPackedFile", "weapons\\W.TDF"},
                                      {"PFileSize", std::to_string(edited.Data.size())}}));
   EXPECT_EQ(listing.table().Listed, 3);
@@ -447,10 +451,9 @@ TEST_P(UnitRefreshTest, UnitKeepsARowWithAnEmptyCaption) {
   EXPECT_EQ(listing.Cells(0)["UnPackedFile"], "units\\A.FBI");
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, UnitRefreshTest,
-                         testing::Values(UnitRefreshCase{"NumberDeleted", "Name=a;"},
-                                         UnitRefreshCase{"TextDeleted", ""}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Edits, UnitRefreshTest,
+    testing::Values(UnitRefreshCase{"NumberDeleted", "Name=a;"}, UnitRefreshCase{"TextDeleted", ""}), CaseName());
 
 // ---------------------------------------------------------------------------------
 // Several entries refreshed at once, after a batch change: their rows are built again

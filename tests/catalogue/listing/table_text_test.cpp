@@ -16,8 +16,7 @@ namespace {
 void FillMenus(ReportView& view) {
   view.AddColumn().Caption = "UnitMenu";
   view.AddColumn().Caption = "Button";
-  for (const auto& [menu, button] :
-       {std::pair{"CAMP", "0"}, std::pair{"FORGE", "1,2"}, std::pair{"TOWER", "3"}}) {
+  for (const auto& [menu, button] : {std::pair{"CAMP", "0"}, std::pair{"FORGE", "1,2"}, std::pair{"TOWER", "3"}}) {
     ReportRow& row = view.AppendRow();
     row.Caption = menu;
     row.SubItems = {button};
@@ -41,14 +40,12 @@ TEST_P(ShownRowsTest, WritesOnlyTheGivenRowsInTheGivenOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ShownRowsTest,
-    testing::Values(ShownRowsCase{"TsvTwoRowsReordered", TableFormat::Tsv, {2, 0},
-                                  "UnitMenu\tButton\nTOWER\t3\nCAMP\t0\n"},
-                    ShownRowsCase{"CsvQuotedRow", TableFormat::Csv, {1},
-                                  "\xEF\xBB\xBFUnitMenu,Button\r\nFORGE,\"1,2\"\r\n"},
-                    ShownRowsCase{"CsvNoRowKeepsTheHeader", TableFormat::Csv, {}, "\xEF\xBB\xBFUnitMenu,Button\r\n"},
-                    ShownRowsCase{"JsonOneRow", TableFormat::Json, {1},
-                                  "[\n{\"UnitMenu\":\"FORGE\",\"Button\":\"1,2\"}\n]\n"},
-                    ShownRowsCase{"JsonNoRow", TableFormat::Json, {}, "[]\n"}),
+    testing::Values(
+        ShownRowsCase{"TsvTwoRowsReordered", TableFormat::Tsv, {2, 0}, "UnitMenu\tButton\nTOWER\t3\nCAMP\t0\n"},
+        ShownRowsCase{"CsvQuotedRow", TableFormat::Csv, {1}, "\xEF\xBB\xBFUnitMenu,Button\r\nFORGE,\"1,2\"\r\n"},
+        ShownRowsCase{"CsvNoRowKeepsTheHeader", TableFormat::Csv, {}, "\xEF\xBB\xBFUnitMenu,Button\r\n"},
+        ShownRowsCase{"JsonOneRow", TableFormat::Json, {1}, "[\n{\"UnitMenu\":\"FORGE\",\"Button\":\"1,2\"}\n]\n"},
+        ShownRowsCase{"JsonNoRow", TableFormat::Json, {}, "[]\n"}),
     testing_support::CaseName());
 
 TEST(FormatTable, AllRowsAreTheRowsListedInOrder) {
@@ -99,12 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "UnitName\tD\xC3\xA9g\xC3\xA2ts\nP\xC3\xA2le Rat\t\xC3\xBF\xC2\x80, \"\xC3\xA9\"  x\n"},
         EncodingCase{"TsvBytes", TableFormat::Tsv, TableEncoding::Bytes,
                      "UnitName\tD\xE9g\xE2ts\nP\xE2le Rat\t\xFF\x80, \"\xE9\"  x\n"},
-        EncodingCase{"CsvUtf8", TableFormat::Csv, TableEncoding::Utf8,
-                     "\xEF\xBB\xBFUnitName,D\xC3\xA9g\xC3\xA2ts\r\nP\xC3\xA2le Rat,\"\xC3\xBF\xC2\x80, \"\"\xC3\xA9\"\"\r\nx\"\r\n"},
+        EncodingCase{
+            "CsvUtf8", TableFormat::Csv, TableEncoding::Utf8,
+            "\xEF\xBB\xBFUnitName,D\xC3\xA9g\xC3\xA2ts\r\nP\xC3\xA2le Rat,\"\xC3\xBF\xC2\x80, \"\"\xC3\xA9\"\"\r\nx\"\r\n"},
         EncodingCase{"CsvBytes", TableFormat::Csv, TableEncoding::Bytes,
                      "UnitName,D\xE9g\xE2ts\r\nP\xE2le Rat,\"\xFF\x80, \"\"\xE9\"\"\r\nx\"\r\n"},
-        EncodingCase{"JsonEitherWay", TableFormat::Json, TableEncoding::Bytes,
-                     "[\n{\"UnitName\":\"P\xC3\xA2le Rat\",\"D\xC3\xA9g\xC3\xA2ts\":\"\xC3\xBF\xC2\x80, \\\"\xC3\xA9\\\"\\r\\nx\"}\n]\n"}),
+        EncodingCase{
+            "JsonEitherWay", TableFormat::Json, TableEncoding::Bytes,
+            "[\n{\"UnitName\":\"P\xC3\xA2le Rat\",\"D\xC3\xA9g\xC3\xA2ts\":\"\xC3\xBF\xC2\x80, \\\"\xC3\xA9\\\"\\r\\nx\"}\n]\n"}),
     testing_support::CaseName());
 
 TEST(FormatTable, RowOutsideTheViewIsARangeError) {

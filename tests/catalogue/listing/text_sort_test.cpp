@@ -43,29 +43,19 @@ TEST_P(CompareItemsTest, CaptionsAndSubItemsCompareAlike) {
 TEST_P(CompareItemsTest, SwappedPairGivesTheOppositeSign) {
   const PairCase& c = GetParam();
   const int swapped = CompareItems(RowWith(c.second), RowWith(c.first), 0);
-  EXPECT_EQ(swapped < 0, c.result > 0);
+  EXPECT_EQ(swapped<0, c.result> 0);
   EXPECT_EQ(swapped == 0, c.result == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CompareItemsTest,
-    testing::Values(PairCase{"abc", "ABC", 0},
-                    PairCase{"abc", "ABD", 'C' - 'D'},
-                    PairCase{"b", "A", 'B' - 'A'},
-                    PairCase{"", "", 0},
-                    PairCase{"", "a", 0 - 'A'},
-                    PairCase{"Vel", "VELSCOUT", 0 - 'S'},
-                    PairCase{"100", "25", '1' - '2'},
-                    PairCase{"10", "9", '1' - '9'},
-                    PairCase{"-5", "1", '-' - '1'},
-                    PairCase{"1.5", "15", '.' - '5'},
-                    PairCase{"A_B", "AZB", '_' - 'Z'},
-                    PairCase{"a_b", "azb", '_' - 'Z'},
-                    PairCase{"[", "z", '[' - 'Z'},
-                    PairCase{"`", "Z", '`' - 'Z'},
-                    PairCase{"\xE9", "\xC9", 0xE9 - 0xC9},
-                    PairCase{"\xE9", "z", 0xE9 - 'Z'},
-                    PairCase{"\xFF", "", 0xFF}));
+INSTANTIATE_TEST_SUITE_P(Texts, CompareItemsTest,
+                         testing::Values(PairCase{"abc", "ABC", 0}, PairCase{"abc", "ABD", 'C' - 'D'},
+                                         PairCase{"b", "A", 'B' - 'A'}, PairCase{"", "", 0}, PairCase{"", "a", 0 - 'A'},
+                                         PairCase{"Vel", "VELSCOUT", 0 - 'S'}, PairCase{"100", "25", '1' - '2'},
+                                         PairCase{"10", "9", '1' - '9'}, PairCase{"-5", "1", '-' - '1'},
+                                         PairCase{"1.5", "15", '.' - '5'}, PairCase{"A_B", "AZB", '_' - 'Z'},
+                                         PairCase{"a_b", "azb", '_' - 'Z'}, PairCase{"[", "z", '[' - 'Z'},
+                                         PairCase{"`", "Z", '`' - 'Z'}, PairCase{"\xE9", "\xC9", 0xE9 - 0xC9},
+                                         PairCase{"\xE9", "z", 0xE9 - 'Z'}, PairCase{"\xFF", "", 0xFF}));
 
 TEST(CompareItems, MissingCellReadsAsEmpty) {
   EXPECT_LT(CompareItems(RowWith("a"), RowWith("a", {"x"}), 1), 0);

@@ -67,16 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NumberPair{"7", "007.00", 0}, NumberPair{"0", "-0", 0}, NumberPair{"-0.0", "+.0", 0},
                     NumberPair{"9", "10", -1}, NumberPair{"100", "25", 1}, NumberPair{"-10", "-9", -1},
                     NumberPair{"-1", "1", -1}, NumberPair{"-0.5", "0", -1}, NumberPair{"1.5", "1.25", 1},
-                    NumberPair{"0.05", ".5", -1}, NumberPair{"2.", "1.999", 1},
-                    NumberPair{"-1.5", "-1.25", -1},
+                    NumberPair{"0.05", ".5", -1}, NumberPair{"2.", "1.999", 1}, NumberPair{"-1.5", "-1.25", -1},
                     // More digits than a double holds: still exact.
                     NumberPair{"123456789012345678901", "123456789012345678902", -1},
                     NumberPair{"0.100000000000000000001", "0.1", 1}));
 
 // The filter's text order must be the textual sort's order.
 TEST(CompareFoldedText, OrdersAsTheTextualSort) {
-  const Texts texts = {"", "a", "A", "abc", "ABD", "Arm", "ARMCOM", "A_B", "AZB", "[", "z", "`",
-                       "100", "25", "-5", "1.5", "\xE9", "\xC9", "\xFF"};
+  const Texts texts = {"",  "a", "A",   "abc", "ABD", "Arm", "ARMCOM", "A_B",  "AZB", "[",
+                       "z", "`", "100", "25",  "-5",  "1.5", "\xE9",   "\xC9", "\xFF"};
   for (const std::string& first : texts) {
     for (const std::string& second : texts) {
       ReportRow a;
@@ -135,26 +134,36 @@ constexpr SortDirection Down = SortDirection::Descending;
 INSTANTIATE_TEST_SUITE_P(
     Cells, ValueSortTest,
     testing::Values(
-        ValueSortCase{"NumbersByValue", {"100", "25", "9", "-5", "1.5", "15"}, Up,
-                      {"-5", "1.5", "9", "15", "25", "100"}},
-        ValueSortCase{"NumbersByValueDescending", {"100", "25", "9", "-5", "1.5", "15"}, Down,
+        ValueSortCase{
+            "NumbersByValue", {"100", "25", "9", "-5", "1.5", "15"}, Up, {"-5", "1.5", "9", "15", "25", "100"}},
+        ValueSortCase{"NumbersByValueDescending",
+                      {"100", "25", "9", "-5", "1.5", "15"},
+                      Down,
                       {"100", "25", "15", "9", "1.5", "-5"}},
-        ValueSortCase{"NegativesAndDecimals", {"-0.5", "-10", "0", "-2", "0.25", ".3"}, Up,
+        ValueSortCase{"NegativesAndDecimals",
+                      {"-0.5", "-10", "0", "-2", "0.25", ".3"},
+                      Up,
                       {"-10", "-2", "-0.5", "0", "0.25", ".3"}},
         ValueSortCase{"BlanksAroundNumbers", {" 20", "3 ", "\t100"}, Up, {"3 ", " 20", "\t100"}},
-        ValueSortCase{"NumbersThenTextsThenEmpty", {"", "beta", "12", " ", "Alpha", "-1"}, Up,
+        ValueSortCase{"NumbersThenTextsThenEmpty",
+                      {"", "beta", "12", " ", "Alpha", "-1"},
+                      Up,
                       {"-1", "12", "Alpha", "beta", "", " "}},
-        ValueSortCase{"DescendingKeepsEmptyLast", {"", "beta", "12", " ", "Alpha", "-1"}, Down,
+        ValueSortCase{"DescendingKeepsEmptyLast",
+                      {"", "beta", "12", " ", "Alpha", "-1"},
+                      Down,
                       {"beta", "Alpha", "12", "-1", "", " "}},
         // " Zeta" would go before "Alpha" if its blank counted.
         ValueSortCase{"BlanksAroundTexts", {" Zeta", "Alpha ", "\tmu"}, Up, {"Alpha ", "\tmu", " Zeta"}},
-        ValueSortCase{"TextsAsTheTextualSort", {"A_B", "\xE9", "ARMCOM", "AZB", "arm"}, Up,
+        ValueSortCase{"TextsAsTheTextualSort",
+                      {"A_B", "\xE9", "ARMCOM", "AZB", "arm"},
+                      Up,
                       {"arm", "ARMCOM", "AZB", "A_B", "\xE9"}},
-        ValueSortCase{"NumberLikeTextsAreTexts", {"1e3", "2", "0x10", "1,000"}, Up,
-                      {"2", "0x10", "1,000", "1e3"}},
-        ValueSortCase{"TiesKeepTheirOrder", {"7.0", "abc", "7", "ABC", "007"}, Up,
-                      {"7.0", "7", "007", "abc", "ABC"}},
-        ValueSortCase{"TiesKeepTheirOrderDescending", {"7.0", "abc", "7", "ABC", "007"}, Down,
+        ValueSortCase{"NumberLikeTextsAreTexts", {"1e3", "2", "0x10", "1,000"}, Up, {"2", "0x10", "1,000", "1e3"}},
+        ValueSortCase{"TiesKeepTheirOrder", {"7.0", "abc", "7", "ABC", "007"}, Up, {"7.0", "7", "007", "abc", "ABC"}},
+        ValueSortCase{"TiesKeepTheirOrderDescending",
+                      {"7.0", "abc", "7", "ABC", "007"},
+                      Down,
                       {"abc", "ABC", "7.0", "7", "007"}}),
     testing_support::CaseName());
 

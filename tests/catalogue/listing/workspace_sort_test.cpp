@@ -94,28 +94,33 @@ TEST_P(HeaderClicksTest, SortTheUnitsView) {
 
 constexpr SortDirection Up = SortDirection::Ascending;
 constexpr SortDirection Down = SortDirection::Descending;
-const Texts EnergyAsText = {"VELWALL", "VELSCOUT", "VELTANK", "VELARTY"};     // "", "100", "25", "9"
-const Texts EnergyUp = {"VELARTY", "VELTANK", "VELSCOUT", "VELWALL"};         // 9, 25, 100, none
-const Texts EnergyDown = {"VELSCOUT", "VELTANK", "VELARTY", "VELWALL"};       // 100, 25, 9, none
+const Texts EnergyAsText = {"VELWALL", "VELSCOUT", "VELTANK", "VELARTY"};  // "", "100", "25", "9"
+const Texts EnergyUp = {"VELARTY", "VELTANK", "VELSCOUT", "VELWALL"};      // 9, 25, 100, none
+const Texts EnergyDown = {"VELSCOUT", "VELTANK", "VELARTY", "VELWALL"};    // 100, 25, 9, none
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, HeaderClicksTest,
     testing::Values(
         ClickCase{"TextualFilledByFirstColumn", false, {}, {"VELTANK", "VELWALL", "VELSCOUT", "VELARTY"}, Up},
         ClickCase{"TextualOneClick", false, {"BuildCostEnergy"}, EnergyAsText, Up},
-        ClickCase{"TextualSecondClickKeepsTheOrder", false, {"BuildCostEnergy", "BuildCostEnergy"},
-                  EnergyAsText, Up},
-        ClickCase{"TextualFirstColumnAgainStaysAscending", false, {"UnitNumber"},
-                  {"VELTANK", "VELWALL", "VELSCOUT", "VELARTY"}, Up},
+        ClickCase{"TextualSecondClickKeepsTheOrder", false, {"BuildCostEnergy", "BuildCostEnergy"}, EnergyAsText, Up},
+        ClickCase{"TextualFirstColumnAgainStaysAscending",
+                  false,
+                  {"UnitNumber"},
+                  {"VELTANK", "VELWALL", "VELSCOUT", "VELARTY"},
+                  Up},
         ClickCase{"ValueOneClick", true, {"BuildCostEnergy"}, EnergyUp, Up},
         ClickCase{"ValueSecondClickReverses", true, {"BuildCostEnergy", "BuildCostEnergy"}, EnergyDown, Down},
-        ClickCase{"ValueThirdClickRestores", true, {"BuildCostEnergy", "BuildCostEnergy", "BuildCostEnergy"},
-                  EnergyUp, Up},
-        ClickCase{"ValueOtherColumnStartsAscending", true,
-                  {"BuildCostEnergy", "BuildCostEnergy", "UnitName", "BuildCostEnergy"}, EnergyUp, Up},
+        ClickCase{
+            "ValueThirdClickRestores", true, {"BuildCostEnergy", "BuildCostEnergy", "BuildCostEnergy"}, EnergyUp, Up},
+        ClickCase{"ValueOtherColumnStartsAscending",
+                  true,
+                  {"BuildCostEnergy", "BuildCostEnergy", "UnitName", "BuildCostEnergy"},
+                  EnergyUp,
+                  Up},
         // Column 0 is the sort column from the start, so its first click reverses.
-        ClickCase{"ValueFirstColumnReverses", true, {"UnitNumber"},
-                  {"VELARTY", "VELSCOUT", "VELWALL", "VELTANK"}, Down}),
+        ClickCase{
+            "ValueFirstColumnReverses", true, {"UnitNumber"}, {"VELARTY", "VELSCOUT", "VELWALL", "VELTANK"}, Down}),
     testing_support::CaseName());
 
 TEST_F(WorkspaceSortTest, LaterFillingKeepsTheReversedOrder) {

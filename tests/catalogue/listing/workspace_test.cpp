@@ -85,17 +85,15 @@ class WorkspaceTest : public testing::Test {
   // and one corpse named after it.
   std::string WriteMod(const std::string& name, const std::string& number) {
     const std::string path = PathOf(name);
-    WriteArchive(path, {Directory("units"),
-                        File("units\\U" + number + ".FBI", "[UNITINFO]\r\n{\r\n\tUnitNumber=" + number + ";\r\n}\r\n"),
-                        Directory("weapons"),
-                        File("weapons\\W.TDF", "[W" + number + "]\r\n{\r\n\tID=" + number + ";\r\n}\r\n"),
-                        Directory("download"),
-                        File("download\\D.TDF", "[MENUENTRY]\r\n{\r\n\tUNITMENU=M" + number + ";\r\n}\r\n"),
-                        Directory("features"),
-                        Directory("features\\corpses"),
-                        File("features\\corpses\\C.TDF", "[dead" + number + "]\r\n{\r\n\tworld=w;\r\n}\r\n"),
-                        Directory("features\\trees"),
-                        File("features\\trees\\T.TDF", "[tree]\r\n{\r\n\tworld=w;\r\n}\r\n")});
+    WriteArchive(
+        path,
+        {Directory("units"),
+         File("units\\U" + number + ".FBI", "[UNITINFO]\r\n{\r\n\tUnitNumber=" + number + ";\r\n}\r\n"),
+         Directory("weapons"), File("weapons\\W.TDF", "[W" + number + "]\r\n{\r\n\tID=" + number + ";\r\n}\r\n"),
+         Directory("download"), File("download\\D.TDF", "[MENUENTRY]\r\n{\r\n\tUNITMENU=M" + number + ";\r\n}\r\n"),
+         Directory("features"), Directory("features\\corpses"),
+         File("features\\corpses\\C.TDF", "[dead" + number + "]\r\n{\r\n\tworld=w;\r\n}\r\n"),
+         Directory("features\\trees"), File("features\\trees\\T.TDF", "[tree]\r\n{\r\n\tworld=w;\r\n}\r\n")});
     return path;
   }
 
@@ -180,32 +178,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OpenCase{"TwoArchives", {{"A.hpi", "B.ufo"}}, {"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo"}, {"1", "2"}},
         OpenCase{"RepeatedPick", {{"A.hpi"}, {"A.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
-        OpenCase{"RepeatedWithNew", {{"A.hpi"}, {"A.hpi", "C.gp3"}}, {"A.hpi", "C.gp3"}, {"A.hpi", "C.gp3"},
-                 {"1", "3"}},
-        OpenCase{"NewThenRepeated", {{"A.hpi", "B.ufo"}, {"C.gp3", "B.ufo"}}, {"A.hpi", "B.ufo", "C.gp3"},
-                 {"A.hpi", "B.ufo", "C.gp3"}, {"1", "2", "3"}},
-        OpenCase{"ThreePicksFirstTwoOpened", {{"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo", "C.gp3"}},
-                 {"A.hpi", "B.ufo", "C.gp3"}, {"A.hpi", "B.ufo", "C.gp3"}, {"1", "2", "3"}},
+        OpenCase{
+            "RepeatedWithNew", {{"A.hpi"}, {"A.hpi", "C.gp3"}}, {"A.hpi", "C.gp3"}, {"A.hpi", "C.gp3"}, {"1", "3"}},
+        OpenCase{"NewThenRepeated",
+                 {{"A.hpi", "B.ufo"}, {"C.gp3", "B.ufo"}},
+                 {"A.hpi", "B.ufo", "C.gp3"},
+                 {"A.hpi", "B.ufo", "C.gp3"},
+                 {"1", "2", "3"}},
+        OpenCase{"ThreePicksFirstTwoOpened",
+                 {{"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo", "C.gp3"}},
+                 {"A.hpi", "B.ufo", "C.gp3"},
+                 {"A.hpi", "B.ufo", "C.gp3"},
+                 {"1", "2", "3"}},
         // On a file system that tells letter cases apart, a.hpi is another file.
-        OpenCase{"OtherFileDifferingInCase", {{"A.hpi"}, {"a.hpi"}}, {"A.hpi", "a.hpi"}, {"A.hpi", "a.hpi"},
-                 {"1", "1"}},
+        OpenCase{
+            "OtherFileDifferingInCase", {{"A.hpi"}, {"a.hpi"}}, {"A.hpi", "a.hpi"}, {"A.hpi", "a.hpi"}, {"1", "1"}},
         OpenCase{"OtherSpellingIsTheSameArchive", {{"A.hpi"}, {"./A.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
         OpenCase{"TwiceInOnePick", {{"A.hpi", "A.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
-        OpenCase{"LinkInTheSamePick", {{"A.hpi", "LINK.hpi", "B.ufo"}}, {"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo"},
-                 {"1", "2"}},
+        OpenCase{
+            "LinkInTheSamePick", {{"A.hpi", "LINK.hpi", "B.ufo"}}, {"A.hpi", "B.ufo"}, {"A.hpi", "B.ufo"}, {"1", "2"}},
         OpenCase{"LinkThenItsFile", {{"LINK.hpi"}, {"A.hpi"}}, {"LINK.hpi"}, {"LINK.hpi"}, {"1"}},
         OpenCase{"HardLinkIsTheSameFile", {{"A.hpi"}, {"HARD.hpi"}}, {"A.hpi"}, {"A.hpi"}, {"1"}},
         OpenCase{"FailedArchiveIsTriedAgain", {{"BAD.hpi"}, {"BAD.hpi"}}, {"BAD.hpi", "BAD.hpi"}, {}, {}},
-        OpenCase{"MissingArchiveIsTriedAgain", {{"NONE.hpi", "B.ufo"}, {"NONE.hpi"}}, {"NONE.hpi", "B.ufo", "NONE.hpi"},
-                 {"B.ufo"}, {"2"}}),
+        OpenCase{"MissingArchiveIsTriedAgain",
+                 {{"NONE.hpi", "B.ufo"}, {"NONE.hpi"}},
+                 {"NONE.hpi", "B.ufo", "NONE.hpi"},
+                 {"B.ufo"},
+                 {"2"}}),
     [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
 
 TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
   std::ofstream(PathOf("BAD.hpi")) << "not an archive";
   const std::string damaged = PathOf("D.hpi");
-  WriteArchive(damaged, {Directory("units"), File("units\\A.FBI", "UnitNumber=1;"),
-                         File("units\\B.FBI", "UnitNumber=2;"), Directory("weapons"),
-                         File("weapons\\W.TDF", "[W]\r\n{\r\nID=7;\r\n}\r\n")});
+  WriteArchive(damaged,
+               {Directory("units"), File("units\\A.FBI", "UnitNumber=1;"), File("units\\B.FBI", "UnitNumber=2;"),
+                Directory("weapons"), File("weapons\\W.TDF", "[W]\r\n{\r\nID=7;\r\n}\r\n")});
   fixtures::DamageChunk(damaged, 1);
   fixtures::DamageChunk(damaged, 2);
   const std::string good = WriteMod("A.hpi", "5");
@@ -214,13 +221,12 @@ TEST_F(WorkspaceTest, TellsOfArchivesAndFilesThatCouldNotBeRead) {
       workspace_->OpenArchives({PathOf("BAD.hpi"), PathOf("NONE.hpi"), damaged, good});
 
   EXPECT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "5"})) << "what could be read is listed";
-  EXPECT_EQ(ProblemsOf(loads),
-            (Texts{"Could not open " + PathOf("BAD.hpi") + ": the file is not a Veldrane archive",
-                   "Could not open " + PathOf("NONE.hpi") + ": the file does not exist",
-                   "Some files of " + damaged +
-                       " are damaged and could not be read, so they are not listed:\n"
-                       "units\\B.FBI: chunk 0: chunk checksum does not match\n"
-                       "weapons\\W.TDF: chunk 0: chunk checksum does not match"}));
+  EXPECT_EQ(ProblemsOf(loads), (Texts{"Could not open " + PathOf("BAD.hpi") + ": the file is not a Veldrane archive",
+                                      "Could not open " + PathOf("NONE.hpi") + ": the file does not exist",
+                                      "Some files of " + damaged +
+                                          " are damaged and could not be read, so they are not listed:\n"
+                                          "units\\B.FBI: chunk 0: chunk checksum does not match\n"
+                                          "weapons\\W.TDF: chunk 0: chunk checksum does not match"}));
   EXPECT_EQ(workspace_->LoadedArchives(), 2) << "the damaged archive opened; two did not";
 }
 
@@ -258,8 +264,8 @@ TEST_F(WorkspaceTest, AFailedOpenIsTriedAgainOnTheNextPick) {
 struct OpenFailureCase {
   const char* name;
   std::function<void(const std::string& path)> make;  // puts the file there (or not)
-  std::string reason;                                  // after "Could not open P: "
-  bool unprivileged = false;                           // needs an identity that root's rights do not cover
+  std::string reason;                                 // after "Could not open P: "
+  bool unprivileged = false;                          // needs an identity that root's rights do not cover
 };
 
 std::string ArchiveHeader(std::uint32_t version, std::uint32_t directorySize, std::uint32_t start) {
@@ -270,9 +276,7 @@ std::string ArchiveHeader(std::uint32_t version, std::uint32_t directorySize, st
   return bytes;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class OpenFailureTest : public WorkspaceTest, public testing::WithParamInterface<OpenFailureCase> {};
 
@@ -297,14 +301,12 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "permission denied", true},
         OpenFailureCase{"Empty", [](const std::string& path) { WriteBytes(path, ""); }, "the file is empty"},
-        OpenFailureCase{"Zip",
-                        [](const std::string& path) { WriteBytes(path, "PK\x03\x04" + std::string(40, '\0')); },
+        OpenFailureCase{"Zip", [](const std::string& path) { WriteBytes(path, "PK\x03\x04" + std::string(40, '\0')); },
                         "the file is not a Veldrane archive"},
         OpenFailureCase{"Version2",
                         [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x00020000, 0, 0) + "rest"); },
                         "the file is a Veldrane archive of version 2, which Marrowick cannot read"},
-        OpenFailureCase{"SavedGame",
-                        [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x4B4E4142, 0, 0)); },
+        OpenFailureCase{"SavedGame", [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x4B4E4142, 0, 0)); },
                         "the file is a Veldrane saved game, not an archive"},
         OpenFailureCase{"Damaged",
                         [](const std::string& path) { WriteBytes(path, ArchiveHeader(0x00010000, 4000, 20)); },
@@ -332,8 +334,8 @@ TEST_F(WorkspaceTest, TablesGrowAsTheArchivesNeedWithoutMovingAnEntry) {
                                                 Directory("features\\corpses")};
     for (int unit = first; unit < first + count; ++unit) {
       const std::string n = std::to_string(unit);
-      entries.push_back(File("units\\VELU" + n + ".FBI", "[UNITINFO]\r\n{\r\n\tUnitName=VELU" + n +
-                                                               ";\r\n\tUnitNumber=" + n + ";\r\n}\r\n"));
+      entries.push_back(File("units\\VELU" + n + ".FBI",
+                             "[UNITINFO]\r\n{\r\n\tUnitName=VELU" + n + ";\r\n\tUnitNumber=" + n + ";\r\n}\r\n"));
     }
     return entries;
   };
@@ -433,8 +435,8 @@ TEST_F(WorkspaceTest, TheListingInFrontIsListedFirst) {
   workspace_->OpenArchives({a, b}, {}, &front);
 
   EXPECT_EQ(listedCalls, 1);
-  EXPECT_EQ(rowsWhenListed, (std::map<std::string, int>{
-                                {"units", 0}, {"weapons", 2}, {"download", 0}, {"features\\corpses", 0}}));
+  EXPECT_EQ(rowsWhenListed,
+            (std::map<std::string, int>{{"units", 0}, {"weapons", 2}, {"download", 0}, {"features\\corpses", 0}}));
   EXPECT_EQ(entriesWhenListed, rowsWhenListed) << "the other folders are read once the front view is listed";
   for (auto& [directory, counter] : sorts) EXPECT_EQ(counter.sorts, 1) << directory;
   Workspace plain;
@@ -491,10 +493,10 @@ TEST_F(WorkspaceTest, PickOfOpenedArchivesOnlyChangesNothing) {
 // other file and archive is listed, the user is told which file, and later picks work.
 TEST_F(WorkspaceTest, LineTooLongSkipsThatFileOnly) {
   const std::string longWeapon = PathOf("LONG.hpi");
-  WriteArchive(longWeapon, {Directory("weapons"),
-                            File("weapons\\L.TDF", "[L]\r\n{\r\nID=9;\r\n}\r\n" + std::string(70000, 'x')),
-                            File("weapons\\M.TDF", "[M]\r\n{\r\nID=8;\r\n}\r\n"),
-                            Directory("download"), File("download\\D.TDF", "[M]\r\n{\r\nUNITMENU=M;\r\n}\r\n")});
+  WriteArchive(longWeapon,
+               {Directory("weapons"), File("weapons\\L.TDF", "[L]\r\n{\r\nID=9;\r\n}\r\n" + std::string(70000, 'x')),
+                File("weapons\\M.TDF", "[M]\r\n{\r\nID=8;\r\n}\r\n"), Directory("download"),
+                File("download\\D.TDF", "[M]\r\n{\r\nUNITMENU=M;\r\n}\r\n")});
   const std::vector<ArchiveLoad> loads = workspace_->OpenArchives({longWeapon, WriteMod("A.hpi", "1")});
 
   const std::string message =
@@ -650,16 +652,19 @@ TEST_F(WorkspaceTest, ReloadShowsTheArchiveAsItIsNow) {
 TEST_F(WorkspaceTest, ComputedCellsFollowOpenReloadAndClose) {
   const std::string base = PathOf("base.hpi");
   WriteArchive(base, {Directory("units"),
-                      File("units\\VELSCOUT.FBI", "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tUnitName=VELSCOUT;\r\n"
-                                                   "\tWeapon1=VEL_PULSE;\r\n}\r\n"),
+                      File("units\\VELSCOUT.FBI",
+                           "[UNITINFO]\r\n{\r\n\tUnitNumber=1;\r\n\tUnitName=VELSCOUT;\r\n"
+                           "\tWeapon1=VEL_PULSE;\r\n}\r\n"),
                       Directory("weapons"),
-                      File("weapons\\W.TDF", "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n\treloadtime=2;\r\n\t[DAMAGE]\r\n"
-                                              "\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n")});
+                      File("weapons\\W.TDF",
+                           "[VEL_PULSE]\r\n{\r\n\tID=1;\r\n\treloadtime=2;\r\n\t[DAMAGE]\r\n"
+                           "\t{\r\n\t\tdefault=100;\r\n\t}\r\n}\r\n")});
   const auto patch = [this](const std::string& damage) {
     WriteArchive(PathOf("patch.ufo"),
-                 {Directory("weapons"),
-                  File("weapons\\P.TDF", "[VEL_PULSE]\n{\n\tID=1;\n\treloadtime=2;\n\tburst=2;\n\t[DAMAGE]\n\t{\n"
-                                          "\t\tdefault=" + damage + ";\n\t}\n}\n")});
+                 {Directory("weapons"), File("weapons\\P.TDF",
+                                             "[VEL_PULSE]\n{\n\tID=1;\n\treloadtime=2;\n\tburst=2;\n\t[DAMAGE]\n\t{\n"
+                                             "\t\tdefault=" +
+                                                 damage + ";\n\t}\n}\n")});
     return PathOf("patch.ufo");
   };
   workspace_->OpenArchives({base});
@@ -715,11 +720,9 @@ TEST_F(WorkspaceTest, OwnWritesAreNoChangeOnDisk) {
 
 TEST_F(WorkspaceTest, HeaderClickSortsThatViewByTheColumn) {
   const std::string path = PathOf("M.hpi");
-  WriteArchive(path, {Directory("units"),
-                      File("units\\A.FBI", "UnitNumber=1;\r\nUnitName=zeta;"),
+  WriteArchive(path, {Directory("units"), File("units\\A.FBI", "UnitNumber=1;\r\nUnitName=zeta;"),
                       File("units\\B.FBI", "UnitNumber=2;\r\nUnitName=Alpha;"),
-                      File("units\\C.FBI", "UnitNumber=3;\r\nUnitName=mu;"),
-                      Directory("weapons"),
+                      File("units\\C.FBI", "UnitNumber=3;\r\nUnitName=mu;"), Directory("weapons"),
                       File("weapons\\W.TDF", "[B]\r\n{\r\nID=1;\r\n}\r\n[A]\r\n{\r\nID=2;\r\n}\r\n")});
   workspace_->OpenArchives({path});
   ASSERT_EQ(ColumnTexts(workspace_->UnitView, 0), (Texts{"1", "2", "3"}));
@@ -743,7 +746,8 @@ TEST_F(WorkspaceTest, LaterFillingKeepsTheClickedOrder) {
 
   const std::string second = PathOf("SECOND.hpi");
   WriteArchive(second, {Directory("weapons"),
-                        File("weapons\\W.TDF", "[X]\r\n{\r\nID=2;\r\nmodel=M1;\r\n}\r\n[Z]\r\n{\r\nID=0;\r\nmodel=m3;\r\n}\r\n")});
+                        File("weapons\\W.TDF",
+                             "[X]\r\n{\r\nID=2;\r\nmodel=M1;\r\n}\r\n[Z]\r\n{\r\nID=0;\r\nmodel=m3;\r\n}\r\n")});
   workspace_->OpenArchives({second});
   EXPECT_EQ(ColumnTexts(workspace_->WeaponView, 3), (Texts{"M1", "m2", "m3"}));
 }

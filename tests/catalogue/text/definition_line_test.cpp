@@ -26,25 +26,25 @@ UnPacked EntryOf(const std::string& text) {
 // Two weapons of one name, a nested block, a section without a header and text after
 // the last "}".
 const std::string Weapons =
-    "[VEL_PULSE]\r\n"           // 0
-    "\t{\r\n"                   // 1
-    "\tID=41;\r\n"              // 2
-    "\t[DAMAGE]\r\n"            // 3
-    "\t\t{\r\n"                 // 4
-    "\t\tdefault=42;\r\n"       // 5
-    "\t\t}\r\n"                 // 6: ends section 0
-    "\t}\r\n"                   // 7: section 1, a lone brace
-    "// second\r\n"             // 8
-    "\t[ vel_pulse ]\r\n"       // 9
-    "{\r\n"                     // 10
-    "\tName =Pulse;\r\n"        // 11
-    "\tid = 43 ;\r\n"           // 12
-    "}\r\n"                     // 13: ends section 2
-    "{\r\n"                     // 14
-    "ID=44;\r\n"                // 15
-    "};\r\n"                    // 16: ends section 3, without a header
-    "[TAIL]\r\n"                // 17
-    "ID=45;";                   // 18
+    "[VEL_PULSE]\r\n"      // 0
+    "\t{\r\n"              // 1
+    "\tID=41;\r\n"         // 2
+    "\t[DAMAGE]\r\n"       // 3
+    "\t\t{\r\n"            // 4
+    "\t\tdefault=42;\r\n"  // 5
+    "\t\t}\r\n"            // 6: ends section 0
+    "\t}\r\n"              // 7: section 1, a lone brace
+    "// second\r\n"        // 8
+    "\t[ vel_pulse ]\r\n"  // 9
+    "{\r\n"                // 10
+    "\tName =Pulse;\r\n"   // 11
+    "\tid = 43 ;\r\n"      // 12
+    "}\r\n"                // 13: ends section 2
+    "{\r\n"                // 14
+    "ID=44;\r\n"           // 15
+    "};\r\n"               // 16: ends section 3, without a header
+    "[TAIL]\r\n"           // 17
+    "ID=45;";              // 18
 
 struct LineCase {
   const char* name;
@@ -68,16 +68,12 @@ TEST_P(DefinitionLineTest, FindsTheLineOfTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Weapons, DefinitionLineTest,
-    testing::Values(LineCase{"KeyOfFirstSection", 0, "ID", 2},
-                    LineCase{"KeyInNestedBlock", 0, "default", 5},
+    testing::Values(LineCase{"KeyOfFirstSection", 0, "ID", 2}, LineCase{"KeyInNestedBlock", 0, "default", 5},
                     LineCase{"KeyIgnoresCaseAndBlanksBeforeEquals", 2, "ID", 12},
                     LineCase{"KeyOfLaterSectionOfTheSameName", 2, "name", 11},
-                    LineCase{"AddedKeyLeadsToTheHeader", 2, "SName", 9},
-                    LineCase{"EmptyKeyLeadsToTheHeader", 0, "", 0},
-                    LineCase{"NoHeaderLeadsToTheFirstLine", 3, "SName", 14},
-                    LineCase{"LoneBraceSection", 1, "ID", 7},
-                    LineCase{"MissingSection", 4, "ID", -1},
-                    LineCase{"WholeFileFirstMatch", -1, "id", 2},
+                    LineCase{"AddedKeyLeadsToTheHeader", 2, "SName", 9}, LineCase{"EmptyKeyLeadsToTheHeader", 0, "", 0},
+                    LineCase{"NoHeaderLeadsToTheFirstLine", 3, "SName", 14}, LineCase{"LoneBraceSection", 1, "ID", 7},
+                    LineCase{"MissingSection", 4, "ID", -1}, LineCase{"WholeFileFirstMatch", -1, "id", 2},
                     LineCase{"WholeFileWithoutTheKey", -1, "Weapon1", 0}),
     CaseName());
 

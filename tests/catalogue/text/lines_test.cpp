@@ -34,13 +34,9 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitLinesTest : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLinesTest, PlainMode) {
-  EXPECT_EQ(SplitLines(EntryOf(GetParam().bytes), false), GetParam().plain);
-}
+TEST_P(SplitLinesTest, PlainMode) { EXPECT_EQ(SplitLines(EntryOf(GetParam().bytes), false), GetParam().plain); }
 
-TEST_P(SplitLinesTest, CompactMode) {
-  EXPECT_EQ(SplitLines(EntryOf(GetParam().bytes), true), GetParam().compact);
-}
+TEST_P(SplitLinesTest, CompactMode) { EXPECT_EQ(SplitLines(EntryOf(GetParam().bytes), true), GetParam().compact); }
 
 // The views, reused from another entry as the row builder reuses them, hold the same lines.
 TEST_P(SplitLinesTest, ReusedViewsMatchTheList) {
@@ -58,8 +54,7 @@ TEST_P(SplitLinesTest, ReusedViewsMatchTheList) {
 INSTANTIATE_TEST_SUITE_P(
     Bytes, SplitLinesTest,
     testing::Values(
-        SplitCase{"Empty", "", {}, {}},
-        SplitCase{"TwoKeyLines", "a=1;\r\nb=2;", {"a=1;", "b=2;"}, {"a=1", "b=2"}},
+        SplitCase{"Empty", "", {}, {}}, SplitCase{"TwoKeyLines", "a=1;\r\nb=2;", {"a=1;", "b=2;"}, {"a=1", "b=2"}},
         SplitCase{"FinalCrLfGivesNoExtraLine", "x\r\n", {"x"}, {"x"}},
         SplitCase{"BlankLines", "\r\n\r\n", {"", ""}, {"", ""}},
         SplitCase{"BlankLineBetween", "a\r\n\r\nb", {"a", "", "b"}, {"a", "", "b"}},
@@ -68,15 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"FinalLfGivesNoExtraLine", "x=1;\n", {"x=1;"}, {"x=1"}},
         SplitCase{"LfThenCrAreTwoLineEnds", "a\n\rb", {"a", "", "b"}, {"a", "", "b"}},
         SplitCase{"CrBeforeCrLfEndsAnEmptyLine", "a\r\r\nb", {"a", "", "b"}, {"a", "", "b"}},
-        SplitCase{"MixedLineEnds", "a=1;\r\nb=2;\nc=3;\rd=4;", {"a=1;", "b=2;", "c=3;", "d=4;"},
+        SplitCase{"MixedLineEnds",
+                  "a=1;\r\nb=2;\nc=3;\rd=4;",
+                  {"a=1;", "b=2;", "c=3;", "d=4;"},
                   {"a=1", "b=2", "c=3", "d=4"}},
-        SplitCase{"BlankLinesOfLf", "\n\n", {"", ""}, {"", ""}},
-        SplitCase{"SingleSemicolon", ";", {";"}, {""}},
+        SplitCase{"BlankLinesOfLf", "\n\n", {"", ""}, {"", ""}}, SplitCase{"SingleSemicolon", ";", {";"}, {""}},
         SplitCase{"TrailingBlankIsLastByte", "a ", {"a "}, {"a "}},
         SplitCase{"TrailingTabIsLastByte", "a\t", {"a\t"}, {"a\t"}},
         SplitCase{"BlanksAfterEqualsStay", "\tSide = BLUE ;", {"\tSide = BLUE ;"}, {"Side= BLUE "}},
-        SplitCase{"OnlyFirstEqualsEndsKey", " a = b = c ;\r\n d = 1", {" a = b = c ;", " d = 1"},
-                  {"a= b = c ", "d= 1"}},
+        SplitCase{
+            "OnlyFirstEqualsEndsKey", " a = b = c ;\r\n d = 1", {" a = b = c ;", " d = 1"}, {"a= b = c ", "d= 1"}},
         SplitCase{"HeaderLosesBlanks", "[Pulse Emitter]\r\n", {"[Pulse Emitter]"}, {"[PulseEmitter]"}},
         SplitCase{"TabBraceSemicolon", "\t};\r\n", {"\t};"}, {"}"}},
         SplitCase{"SemicolonsAnywhereGo", "k=a;b;\r\n", {"k=a;b;"}, {"k=ab"}},
@@ -127,19 +123,18 @@ TEST_P(LineLengthTest, LongestLineIs65535Characters) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundary, LineLengthTest,
-    testing::Combine(testing::Values(LengthCase{"Last65535", 65535, "", true},
-                                     LengthCase{"Last65536", 65536, "", false},
-                                     LengthCase{"Ended65535", 65535, "\r\nnext", true},
-                                     LengthCase{"Ended65536", 65536, "\r\nnext", false},
-                                     LengthCase{"EndedByLf65535", 65535, "\nnext", true},
-                                     LengthCase{"EndedByCr65536", 65536, "\rnext", false},
-                                     LengthCase{"Far", 200000, "", false}),
-                     testing::Bool()),
-    [](const auto& p) {
-      return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Compact" : "Plain");
-    });
+INSTANTIATE_TEST_SUITE_P(Boundary, LineLengthTest,
+                         testing::Combine(testing::Values(LengthCase{"Last65535", 65535, "", true},
+                                                          LengthCase{"Last65536", 65536, "", false},
+                                                          LengthCase{"Ended65535", 65535, "\r\nnext", true},
+                                                          LengthCase{"Ended65536", 65536, "\r\nnext", false},
+                                                          LengthCase{"EndedByLf65535", 65535, "\nnext", true},
+                                                          LengthCase{"EndedByCr65536", 65536, "\rnext", false},
+                                                          LengthCase{"Far", 200000, "", false}),
+                                          testing::Bool()),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Compact" : "Plain");
+                         });
 
 TEST(SplitLines, DroppedCharactersDoNotCountTowardsTheLimit) {
   // 65535 kept characters plus a trailing ";" that compact mode drops.
@@ -169,21 +164,15 @@ void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
 
 class FindSectionNameTest : public testing::TestWithParam<SectionCase> {};
 
-TEST_P(FindSectionNameTest, FirstBracketedLine) {
-  EXPECT_EQ(FindSectionName(GetParam().lines), GetParam().section);
-}
+TEST_P(FindSectionNameTest, FirstBracketedLine) { EXPECT_EQ(FindSectionName(GetParam().lines), GetParam().section); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FindSectionNameTest,
     testing::Values(SectionCase{"FirstOfTwo", {"//x", "[ALPHA]", "[BETA]"}, "ALPHA"},
-                    SectionCase{"EmptyNameStops", {"[]", "[X]"}, ""},
-                    SectionCase{"TrailingBlank", {"[X] "}, ""},
-                    SectionCase{"LeadingBlank", {" [X]"}, ""},
-                    SectionCase{"LoneOpening", {"["}, ""},
-                    SectionCase{"LoneClosing", {"]"}, ""},
-                    SectionCase{"EmptyLineSkipped", {"", "[X]"}, "X"},
-                    SectionCase{"InnerBrackets", {"[a]b]"}, "a]b"},
-                    SectionCase{"NoLines", {}, ""},
+                    SectionCase{"EmptyNameStops", {"[]", "[X]"}, ""}, SectionCase{"TrailingBlank", {"[X] "}, ""},
+                    SectionCase{"LeadingBlank", {" [X]"}, ""}, SectionCase{"LoneOpening", {"["}, ""},
+                    SectionCase{"LoneClosing", {"]"}, ""}, SectionCase{"EmptyLineSkipped", {"", "[X]"}, "X"},
+                    SectionCase{"InnerBrackets", {"[a]b]"}, "a]b"}, SectionCase{"NoLines", {}, ""},
                     SectionCase{"NoHeader", {"ID=1", "}"}, ""}),
     CaseName());
 

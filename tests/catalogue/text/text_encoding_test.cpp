@@ -13,7 +13,7 @@ namespace {
 struct BytesCase {
   std::string name;
   std::string text;
-  std::string bytes;                               // when every character fits a byte
+  std::string bytes;                              // when every character fits a byte
   std::optional<UnwritableCharacter> unwritable;  // else the first that does not
 };
 
