@@ -53,8 +53,11 @@ std::unordered_map<const UnPacked*, std::vector<const ValueChange*>> ValuesByFil
 struct FilePlan {
   UnPacked* Entry = nullptr;
   bool Sectioned = false;
-  std::string Bytes;
+  std::string Bytes;  // made here, unless the step gives them
   std::vector<std::pair<int, const ValueChange*>> Values;
+  const std::string* StepBytes = nullptr;  // the step's own bytes, taken as they are without a copy
+
+  std::string_view Content() const { return StepBytes != nullptr ? std::string_view(*StepBytes) : Bytes; }
 };
 
 // The step's values made on bytes that are not those the step starts from: each value
@@ -130,7 +133,7 @@ std::vector<UnPacked*> DiskRecord::Swap(const ChangeStep& step, bool forward) {
     const std::vector<const ValueChange*>& values = found != valuesByFile.end() ? found->second : none;
     if (current == (forward ? change.Before : change.After)) {
       FilePlan& plan =
-          plans.emplace_back(FilePlan{&entry, change.Sectioned, forward ? change.After : change.Before, {}});
+          plans.emplace_back(FilePlan{&entry, change.Sectioned, {}, {}, forward ? &change.After : &change.Before});
       for (const ValueChange* value : values) plan.Values.emplace_back(value->Definition.Section, value);
     } else if (std::optional<FilePlan> plan = ValuesInPlace(entry, change.Sectioned, current, values, forward)) {
       plans.push_back(std::move(*plan));
@@ -141,11 +144,12 @@ std::vector<UnPacked*> DiskRecord::Swap(const ChangeStep& step, bool forward) {
   if (!misfits.empty()) return misfits;
   // A file too large is refused before any file changes (SetEntryBytes raises for it).
   for (const FilePlan& plan : plans) {
-    if (plan.Bytes.size() > static_cast<std::size_t>(MaxDefinitionFileSize)) SetEntryBytes(*plan.Entry, plan.Bytes);
+    if (plan.Content().size() > static_cast<std::size_t>(MaxDefinitionFileSize))
+      SetEntryBytes(*plan.Entry, plan.Content());
   }
   for (FilePlan& plan : plans) {
     FileRecord& file = RecordOf(*plan.Entry, plan.Sectioned);
-    SetEntryBytes(*plan.Entry, plan.Bytes);
+    SetEntryBytes(*plan.Entry, plan.Content());
     for (const auto& [section, change] : plan.Values) {
       NoteValue(file, section, change->Key, forward ? BeforeOf(*change) : AfterOf(*change),
                 forward ? AfterOf(*change) : BeforeOf(*change));

@@ -27,11 +27,13 @@ void ValueChangeBuilder::ChangeValue(const DefinitionPlace& definition, bool sec
                                      const Rule& rule) {
   UnPacked& entry = *definition.Entry;
   ComputedValue computed;
-  ValueEditResult edit = marrowick::ChangeValue(entry, Current(entry), definition.Section, key,
-                                                [&](bool hadKey, std::string_view oldValue) {
-                                                  computed = rule(hadKey, oldValue);
-                                                  return computed.Value;
-                                                });
+  ValueEditResult edit = marrowick::ChangeValue(
+      entry, Current(entry), definition.Section, key,
+      [&](bool hadKey, std::string_view oldValue) {
+        computed = rule(hadKey, oldValue);
+        return computed.Value;
+      },
+      memory_);
   switch (edit.outcome.kind) {
     case ValueEditOutcome::Skipped:
       LeaveOut(definition, key, edit.OldValue, "", computed.Kind, std::move(computed.Reason));

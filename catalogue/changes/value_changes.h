@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/changes/value_in_place.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick {
@@ -105,6 +106,7 @@ class ValueChangeBuilder {
 
  private:
   ValueChangePreview& preview_;
+  ValueEditMemory memory_;                                    // reused from file to file
   std::unordered_map<const UnPacked*, std::size_t> placeOf_;  // an entry's place in preview_.Entries
 };
 

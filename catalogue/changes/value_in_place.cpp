@@ -284,11 +284,18 @@ ValueEditResult ReplaceValue(const UnPacked& entry, std::string_view bytes, int 
 
 ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
                             const ValueFromOld& valueFor) {
+  ValueEditMemory memory;
+  return ChangeValue(entry, bytes, section, key, valueFor, memory);
+}
+
+ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
+                            const ValueFromOld& valueFor, ValueEditMemory& memory) {
   if (auto reason = KeyNotEditable(key, section >= 0)) return Refused(std::move(*reason));
-  DefinitionText text;
-  if (const archive::Status read = ReadDefinitionText(entry, bytes, text); !read) return Refused(read.message());
-  const std::span<const Statement> statements = text.Statements();
-  const std::vector<std::size_t> lineStarts = LineStarts(bytes);
+  if (const archive::Status read = ReadDefinitionText(entry, bytes, memory.Before); !read)
+    return Refused(read.message());
+  const std::span<const Statement> statements = memory.Before.Statements();
+  ReadLineStarts(bytes, memory.LineStarts);
+  const std::vector<std::size_t>& lineStarts = memory.LineStarts;
   Located located = Locate(statements, section, key, bytes, lineStarts);
   if (!located.Place) return Refused(std::move(located.Refusal));
   const EditPlace& place = *located.Place;
@@ -343,10 +350,9 @@ ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int s
   if (next.size() > static_cast<std::size_t>(MaxDefinitionFileSize))
     return refuse("the file would be larger than the 16 MiB that a definition file may hold");
 
-  DefinitionText after;
-  if (const archive::Status read = ReadDefinitionText(entry, next, after); !read)
+  if (const archive::Status read = ReadDefinitionText(entry, next, memory.After); !read)
     return refuse("the changed file could not be read: " + read.message());
-  if (!ReadsAsIntended(statements, after.Statements(), place, value)) {
+  if (!ReadsAsIntended(statements, memory.After.Statements(), place, value)) {
     return refuse(
         "the change would not read back as that value alone (a comment or brace is in the way); "
         "change it on the Edit Page");

@@ -45,8 +45,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/outcome.h"
+#include "catalogue/text/definition_text.h"
 #include "store/tables/unpacked.h"
 
 namespace marrowick {
@@ -97,6 +99,16 @@ ValueEditResult ReplaceValue(const UnPacked& entry, int section, std::string_vie
 using ValueFromOld = std::function<std::optional<std::string>(bool hadKey, std::string_view oldValue)>;
 ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
                             const ValueFromOld& valueFor);
+
+// What ChangeValue reads a file into, kept by a caller that changes many files so that
+// their readings reuse one another's memory instead of taking it afresh for each.
+struct ValueEditMemory {
+  DefinitionText Before;  // the file as given
+  DefinitionText After;   // the file as changed, read back
+  std::vector<std::size_t> LineStarts;
+};
+ValueEditResult ChangeValue(const UnPacked& entry, std::string_view bytes, int section, std::string_view key,
+                            const ValueFromOld& valueFor, ValueEditMemory& memory);
 
 // The opposite of a line that ReplaceValue added: takes the key's statement out of one
 // definition, with its whole line, where it stands alone on that line (blanks, the

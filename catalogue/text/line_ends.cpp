@@ -12,14 +12,19 @@ std::string_view FirstLineEnd(std::string_view bytes) {
 }
 
 std::vector<std::size_t> LineStarts(std::string_view bytes) {
-  std::vector<std::size_t> starts{0};
+  std::vector<std::size_t> starts;
+  ReadLineStarts(bytes, starts);
+  return starts;
+}
+
+void ReadLineStarts(std::string_view bytes, std::vector<std::size_t>& starts) {
+  starts.assign(1, 0);
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
   for (const char* p = FindLineEnd(begin, end); p != end; p = FindLineEnd(p, end)) {
     p = AfterLineEnd(p, end);
     starts.push_back(static_cast<std::size_t>(p - begin));
   }
-  return starts;
 }
 
 }  // namespace marrowick

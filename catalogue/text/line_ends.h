@@ -32,5 +32,7 @@ std::string_view FirstLineEnd(std::string_view bytes);
 // after it, but its place is listed last, so the list has one place more than the
 // bytes have lines when they end in a line end.
 std::vector<std::size_t> LineStarts(std::string_view bytes);
+// The same into starts, whose memory is reused.
+void ReadLineStarts(std::string_view bytes, std::vector<std::size_t>& starts);
 
 }  // namespace marrowick

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "archive/format/content_hash.h"
 #include "archive/format/lz77.h"
 #include "test_support.h"
 
@@ -301,6 +302,33 @@ TEST(Lz77EncodeTest, AReusedEncoderEncodesAsAFreshOne) {
     Bytes again;
     reused.Encode(text, again);
     EXPECT_EQ(again, Encode(text)) << size << " bytes";
+  }
+}
+
+// The encoding of a chunk is part of what an archive holds: a save must write the same
+// bytes for the same content, so a faster match finder must still choose the same
+// matches. The content hashes of the encodings of texts of several shapes (definitions;
+// two letters in a random run, where nearly every position has a long chain and a
+// lazy choice to make; bytes of a repeating pattern), as this encoder has written them.
+TEST(Lz77EncodeTest, KeepsTheEncodingItHasAlwaysWritten) {
+  std::mt19937 random(41);
+  Bytes twoLetters(60000);
+  for (std::byte& b : twoLetters) b = static_cast<std::byte>(random() % 3 == 0 ? 'b' : 'a');
+  Bytes pattern(65536);
+  for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::byte>((i * i / 7) % 251);
+  const struct {
+    const char* name;
+    Bytes input;
+    std::uint64_t hash;
+  } cases[] = {
+      {"a unit", test::DefinitionText(1200, 7), 8910259828022873756u},
+      {"a long definition file", test::DefinitionText(65536, 3), 9383177763878645959u},
+      {"two letters", twoLetters, 14072174324243082779u},
+      {"a pattern", pattern, 11011270624270879851u},
+  };
+  for (const auto& c : cases) {
+    const Bytes encoded = Encode(c.input);
+    EXPECT_EQ(ContentHashOf(encoded).value, c.hash) << c.name;
   }
 }
 

@@ -161,6 +161,43 @@ TEST(PreviewBatch, OneNewContentPerFile) {
   EXPECT_EQ(preview.LeftOut[2].Kind, LeftOutKind::NoValue);
 }
 
+// One preview reads file after file into the same memory: a short file read after a
+// long one, and files of other line ends, get exactly their own bytes changed.
+TEST(PreviewBatch, EachFileOfALongBatchChangesOnlyItsOwnValues) {
+  TestListing listing(UnitKeys);
+  std::string fillers;
+  for (int k = 0; k < 40; ++k) fillers += "\tVelKey" + std::to_string(k) + "=" + std::to_string(k) + ";\r\n";
+  const std::string heavy = "[UNITINFO]\r\n{\r\n/* a comment\r\n   over two lines */\r\n\tUnitNumber=1;\r\n" + fillers +
+                            "\tBuildCostMetal=100;\r\n\tSide=ARM;\r\n}\r\n";
+  const std::vector<std::pair<std::string, std::string>> files{
+      {heavy, "[UNITINFO]\r\n{\r\n/* a comment\r\n   over two lines */\r\n\tUnitNumber=1;\r\n" + fillers +
+                  "\tBuildCostMetal=101;\r\n\tSide=VEL;\r\n}\r\n"},
+      {"[UNITINFO]\n{\n\tunitnumber=2;\n\tbuildcostmetal = 7 ; // cheap\n}\n",
+       "[UNITINFO]\n{\n\tunitnumber=2;\n\tbuildcostmetal = 8 ; // cheap\n\tSide=VEL;\n}\n"},
+      {"[UNITINFO]\r{\r\tUnitNumber=3;BuildCostMetal=9;\r\tSide=CORE;\r}\r",
+       "[UNITINFO]\r{\r\tUnitNumber=3;BuildCostMetal=10;\r\tSide=VEL;\r}\r"},
+      {"UnitNumber=4;\r\nName=Vel\xE9;\r\nBUILDCOSTMETAL=2;",
+       "UnitNumber=4;\r\nName=Vel\xE9;\r\nBUILDCOSTMETAL=3;\r\nSide=VEL;\r\n"},
+  };
+  std::vector<UnPacked*> entries;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    entries.push_back(&listing.Add("units\\VELU" + std::to_string(i) + ".FBI", files[i].first));
+  FillView(listing.view, listing.table(), false, NewEntriesPass, nullptr);
+  const std::vector<int> rows{0, 1, 2, 3};
+  const std::vector<BatchRequest> requests{{"BuildCostMetal", BatchOperation::Add, "1"},
+                                           {"Side", BatchOperation::SetTo, "VEL"}};
+
+  const ValueChangePreview preview = PreviewBatch(listing.view, rows, requests);
+
+  ASSERT_EQ(preview.Entries.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(preview.Entries[i].Entry, entries[i]);
+    EXPECT_EQ(preview.Entries[i].Before, files[i].first);
+    EXPECT_EQ(preview.Entries[i].After, files[i].second) << entries[i]->UnpackedFile;
+  }
+  EXPECT_TRUE(preview.LeftOut.empty());
+}
+
 TEST(PreviewBatch, ARequestThatCannotRunChangesNothing) {
   TestListing listing(WeaponKeys);
   listing.Add("weapons\\VELBEAMS.TDF", "[VEL_PULSE]\r\n{\r\n\tID=41;\r\n}\r\n");
