@@ -193,10 +193,7 @@ double SaveHundred(Workspace& workspace, std::size_t elsewhere, int round, doubl
         const ArchiveSaveResult saved = record.Save(request);
         Require(saved.written() && saved.Conflicts.empty(), "save the hundred: " + saved.outcome.sentence);
         Require(saved.OtherWriter == (elsewhere > 0), "the other program's change is seen");
-        if (saved.OtherWriter) {
-          const double r = Seconds([&] { workspace.RefreshFromDisk(archive); });
-          std::fprintf(stderr, "refresh %.1f ms\n", r * 1e3);
-        }
+        if (saved.OtherWriter) workspace.RefreshFromDisk(archive);
       },
       &cpu);
 }
