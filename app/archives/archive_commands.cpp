@@ -210,14 +210,21 @@ void ArchiveCommands::Open(const LineList& paths) {
   const std::vector<ReportTableModel*> models = tables_.ListingModels();
   BulkChangeScope bulk(models);
   // The listing in front is listed first and shows as soon as it is, while the others
-  // are listed.
+  // are listed. Its first paint fits its columns from a sample of its rows; a fit of
+  // all its rows follows right after it, before the other listings are listed.
   std::optional<FrontListing> front;
-  if (const std::optional<ListingKind> kind = tables_.ListingInFront()) {
-    front = FrontListing{*kind, [&bulk, &models, kind] {
-                           bulk.End(models[static_cast<std::size_t>(*kind)]);
+  const std::optional<ListingKind> frontKind = tables_.ListingInFront();
+  const auto fitWhole = qScopeGuard([this, frontKind] {
+    if (frontKind) tables_.FitAfterFirstPaint(*frontKind);
+  });
+  if (frontKind) {
+    tables_.FitFromSample(*frontKind);
+    front = FrontListing{*frontKind, [this, &bulk, &models, frontKind] {
+                           bulk.End(models[static_cast<std::size_t>(*frontKind)]);
                            // Let it lay out and paint now; user input waits, since the open
                            // runs to its end first.
                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                           tables_.FitAfterFirstPaint(*frontKind);
                          }};
   }
   const std::vector<ArchiveLoad> loads = workspace_.OpenArchives(

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -169,7 +171,10 @@ int ColumnFitter::CellWidth(const QString& text, const QFont& font) const {
   return size.width() + (view_.showGrid() ? 1 : 0);
 }
 
-int ColumnFitter::ViewportWidth() const { return viewportWidth_ ? viewportWidth_() : view_.viewport()->width(); }
+int ColumnFitter::ViewportWidth() const {
+  if (heldViewportWidth_) return *heldViewportWidth_;
+  return viewportWidth_ ? viewportWidth_() : view_.viewport()->width();
+}
 
 template <typename WidthBefore>
 int ColumnFitter::FinishWidth(const ReportView& report, int column, int widestCell, WidthBefore widthBefore) {
@@ -200,6 +205,8 @@ int ColumnFitter::FitWidth(const ReportView& report, int column) {
 }
 
 std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
+  // A viewport width held by EndSample serves this one fit.
+  const auto release = qScopeGuard([this] { heldViewportWidth_.reset(); });
   RefreshAdvances();
   const auto columns = static_cast<std::size_t>(report.ColumnCount());
   if (columns == 0) return {};
@@ -207,7 +214,13 @@ std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
   // once, where a pass per column would fetch every row again for each column.
   std::vector<WidestCandidates> candidates(columns);
   std::vector<WidestCandidates> marked;  // the cells of marked rows, made when there are any
-  for (const auto& row : report.Rows()) {
+  const std::span<const std::unique_ptr<ReportRow>> rows = report.Rows();
+  // Every row, or the sample: rows spread evenly from first to last, so that a table
+  // whose long texts gather in one part still widens for some of them.
+  const std::size_t measured = sampledRows_ ? std::min(*sampledRows_, rows.size()) : rows.size();
+  if (sampledRows_) sampledViewportWidth_ = ViewportWidth();
+  for (std::size_t taken = 0; taken < measured; ++taken) {
+    const auto& row = measured == rows.size() ? rows[taken] : rows[taken * rows.size() / measured];
     std::vector<WidestCandidates>* into = &candidates;
     if (IsMarked(*row)) {
       if (marked.empty()) marked.resize(columns);
@@ -226,6 +239,12 @@ std::vector<int> ColumnFitter::FitWidths(const ReportView& report) {
                                  [&widths](int i) { return widths[static_cast<std::size_t>(i)]; });
   }
   return widths;
+}
+
+bool ColumnFitter::EndSample() {
+  sampledRows_.reset();
+  heldViewportWidth_ = std::exchange(sampledViewportWidth_, std::nullopt);
+  return heldViewportWidth_.has_value();
 }
 
 }  // namespace marrowick

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,16 @@ class ColumnFitter {
   // others keeps the size it had when built until its tab comes to the front; width
   // gives the size it will have then. Without it, the viewport's own width.
   void SetViewportWidth(std::function<int()> width) { viewportWidth_ = std::move(width); }
+
+  // While on, FitWidths measures only an even sample of at most rows rows (all of them
+  // when there are no more): a quick fit for the first paint of a long table, to be
+  // followed by a fit of all rows once it shows.
+  void SampleRows(std::size_t rows) { sampledRows_ = rows; }
+  // Ends the sample. The next FitWidths measures all rows and gives exactly the widths
+  // it would have given in the sampled fit's place: its last column stretches to the
+  // viewport width that fit saw, not to the one the first paint laid out since.
+  // False when no fit was sampled: there is nothing to fit again.
+  bool EndSample();
 
  private:
   // The cells with the largest estimated widths of one column, widest first.
@@ -76,6 +88,10 @@ class ColumnFitter {
   std::function<bool(const ReportRow&)> marked_;
   QString mark_;
   std::function<int()> viewportWidth_;
+  std::optional<std::size_t> sampledRows_;
+  // The viewport width of the last sampled fit, held while its full fit follows.
+  std::optional<int> sampledViewportWidth_;
+  std::optional<int> heldViewportWidth_;
 };
 
 }  // namespace marrowick

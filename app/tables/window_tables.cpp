@@ -179,14 +179,28 @@ std::vector<ShownTable*> WindowTables::RememberedTables() const {
 }
 
 void WindowTables::FitColumnsOnScreen(const std::function<bool(const ReportRow&)>& marked) {
+  fitters_.clear();
   for (std::size_t i = 0; i <= ProblemSheetIndex; ++i) {
     auto fitter = std::make_shared<ColumnFitter>(sheets_[i]->View());
+    fitters_.push_back(fitter);
     ReportView& report = sheets_[i]->Shown()->Report();
     if (i < ProblemSheetIndex) fitter->SetRowMark(marked, QString::fromUtf16(ReportTableModel::ChangedMark));
     fitter->SetViewportWidth([this, i] { return ViewportWidth(i); });
     report.SetFitColumnHook([fitter](const ReportView& view, int column) { return fitter->FitWidth(view, column); });
     report.SetFitColumnsHook([fitter](const ReportView& view) { return fitter->FitWidths(view); });
   }
+}
+
+void WindowTables::FitFromSample(ListingKind kind) {
+  // More rows than a screen shows, spread over the table; a fraction of a long table's.
+  constexpr std::size_t SampledRows = 200;
+  const auto index = static_cast<std::size_t>(kind);
+  if (index < fitters_.size()) fitters_[index]->SampleRows(SampledRows);
+}
+
+void WindowTables::FitAfterFirstPaint(ListingKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  if (index < fitters_.size() && fitters_[index]->EndSample()) TableOf(kind).Report().FitAllColumns();
 }
 
 int WindowTables::ViewportWidth(std::size_t index) const {

@@ -26,6 +26,7 @@ class QWidget;
 
 namespace marrowick {
 
+class ColumnFitter;
 class ProblemListing;
 class ReportTableModel;
 class ShownTable;
@@ -71,6 +72,12 @@ class WindowTables : public QObject {
   // Each table measures its fitted column widths on screen; a listing's fit makes room
   // for the mark of the rows for which marked holds.
   void FitColumnsOnScreen(const std::function<bool(const ReportRow&)>& marked);
+  // The listing's table fits its columns from a sample of its rows until
+  // FitAfterFirstPaint: for the first paint of a table that an open fills.
+  void FitFromSample(ListingKind kind);
+  // The sample ends, and the listing's columns take the widths that a fit of all its
+  // rows gave in the sampled fit's place (nothing happens without a sample).
+  void FitAfterFirstPaint(ListingKind kind);
   // The width of table index's view (in the order of RememberedTables) as it shows, or
   // will show when its tab is in front.
   int ViewportWidth(std::size_t index) const;
@@ -112,6 +119,9 @@ class WindowTables : public QObject {
   // The four listings' sheets in the order of ListingKind, then the Problems tab's and
   // the sounds sheet's.
   std::vector<std::unique_ptr<TableSheet>> sheets_;
+  // The column fitters of the tables, in the order of RememberedTables, once
+  // FitColumnsOnScreen made them.
+  std::vector<std::shared_ptr<ColumnFitter>> fitters_;
   QString exportFolder_;  // where the last export went
 };
 

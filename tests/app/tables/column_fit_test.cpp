@@ -2,6 +2,8 @@
 // that fitting one column after another gives: the widest cell (among repeated values,
 // empty cells, short rows and Latin-1 text), the columns kept in sight held to a third
 // of the table, and the last column stretched to the view's edge.
+#include <memory>
+
 #include <QTest>
 
 #include "app/tables/column_fit.h"
@@ -34,6 +36,7 @@ class ColumnFitTest : public QObject {
  private slots:
   void onePassEqualsOneColumnAfterAnother_data();
   void onePassEqualsOneColumnAfterAnother();
+  void fitAfterASampleEqualsAFullFit();
 };
 
 void ColumnFitTest::onePassEqualsOneColumnAfterAnother_data() {
@@ -77,6 +80,44 @@ void ColumnFitTest::onePassEqualsOneColumnAfterAnother() {
   }
   ColumnFitter whole(view);
   QCOMPARE(whole.FitWidths(report), expected);
+}
+
+// A fit of a sample of the rows, for a first paint, may leave long cells out; the fit
+// that follows it measures every row and stretches the last column to the width the
+// sampled fit saw, as a full fit in its place would have.
+void ColumnFitTest::fitAfterASampleEqualsAFullFit() {
+  ReportView report;
+  AddColumns(report, {"ID", "Name", "model", "Range"});
+  for (int id = 1; id <= 60; ++id) {
+    const bool longer = id == 32;
+    AddRow(report, std::to_string(id),
+           {"VEL_BEAM" + std::to_string(id), longer ? "VELBEAM_MODEL_OF_A_MUCH_LONGER_NAME" : "VELBEAM",
+            longer ? "1000032" : "400"});
+  }
+  FrozenColumnView view;
+  ReportTableModel model(report);
+  view.setModel(&model);
+  view.SetFrozenCount(1);
+  int viewportWidth = 700;
+  const auto fitterOfView = [&view, &viewportWidth] {
+    auto fitter = std::make_unique<ColumnFitter>(view);
+    fitter->SetViewportWidth([&viewportWidth] { return viewportWidth; });
+    return fitter;
+  };
+  const std::vector<int> full = fitterOfView()->FitWidths(report);
+
+  const auto fitter = fitterOfView();
+  fitter->SampleRows(10);
+  const std::vector<int> sampled = fitter->FitWidths(report);
+  QVERIFY(sampled[2] < full[2]);  // the sample missed the long model
+  viewportWidth = 400;            // as a first paint may lay the table out anew
+  QVERIFY(fitter->EndSample());
+  QCOMPARE(fitter->FitWidths(report), full);
+  // Once done, the fit follows the view's width again; no sample, nothing to end.
+  const std::vector<int> narrower = fitterOfView()->FitWidths(report);
+  QVERIFY(narrower.back() < full.back());
+  QCOMPARE(fitter->FitWidths(report), narrower);
+  QVERIFY(!fitter->EndSample());
 }
 
 QTEST_MAIN(ColumnFitTest)

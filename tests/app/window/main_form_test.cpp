@@ -98,6 +98,7 @@ class MainFormTest : public QObject {
   void columnsFitTheirCellsAfterOpening();
 
   void columnsBehindAnotherTabFitTheWidthTheyShowWith();
+  void longTableInFrontFitsEveryRowAfterItsFirstPaint();
   void sortBySecondColumn();
   void sortSameHeaderTwiceKeepsAscendingOrder();
   void sortNumbersAsText();
@@ -539,6 +540,44 @@ void MainFormTest::columnsFitTheirCellsAfterOpening() {
   // The report view keeps the same widths that the screen shows.
   for (int column = 0; column < columns; ++column) {
     QCOMPARE(view->columnWidth(column), fixture.Work.UnitView.ColumnWidth(column));
+  }
+}
+
+// The table in front paints first with columns fitted to a sample of its rows; right
+// after, its columns fit every row, the few long values among hundreds included.
+void MainFormTest::longTableInFrontFitsEveryRowAfterItsFirstPaint() {
+  FormFixture fixture;
+  TMainForm& form = *fixture.Form;
+  const Ui& ui = fixture.Controls;
+  ui.MainPanelControl->setCurrentWidget(ui.WeaponSheet);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  std::string text = "// Veldrane beams\r\n";
+  for (int id = 1; id <= 2000; ++id) {
+    // Long values on one row among thousands, as a sample may skip it.
+    const bool longer = id == 1235;
+    text +=
+        Section("VEL_BEAM" + std::to_string(id), {{"ID", std::to_string(id)},
+                                                  {"model", longer ? "VELBEAM_MODEL_OF_A_MUCH_LONGER_NAME" : "VELBEAM"},
+                                                  {"Range", longer ? std::to_string(1000000 + id) : "400"},
+                                                  {"reloadtime", "1.5"}});
+  }
+  fixture.PickAndOpen({fixture.Archive("beams.ufo", {{"weapons\\VELBEAMS.TDF", text}})});
+
+  QTableView* view = ui.WeaponView;
+  QCOMPARE(view->model()->rowCount(), 2000);
+  const int columns = view->model()->columnCount();
+  for (const char* caption : {"model", "Range"}) {
+    const int column = FormFixture::ColumnNamed(view, caption);
+    QVERIFY(column >= 2 && column < columns - 1);
+    // Exactly the wider of what the header and the widest cell ask, so nothing is cut.
+    const int fitted = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                view->horizontalHeader()->sectionSizeHint(column));
+    QVERIFY2(view->columnWidth(column) == fitted,
+             qPrintable(QString("%1: %2, not %3").arg(caption).arg(view->columnWidth(column)).arg(fitted)));
+  }
+  for (int column = 0; column < columns; ++column) {
+    QCOMPARE(view->columnWidth(column), fixture.Work.WeaponView.ColumnWidth(column));
   }
 }
 
