@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/dialogs/message_text.h"
 #include "app/tables/report_table_model.h"
 #include "catalogue/changes/change_view.h"
 
@@ -28,11 +29,6 @@ QTableView* PreviewTable(const char* name, QWidget* parent) {
   table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
-}
-
-// "1 value", "12 values".
-QString Counted(std::size_t count, const char* one, const char* many) {
-  return QStringLiteral("%1 %2").arg(count).arg(Translated(count == 1 ? one : many));
 }
 
 }  // namespace
@@ -101,9 +97,10 @@ void ChangePreviewPanel::Show(const ValueChangePreview& preview, const QStringLi
   if (preview.Changes.empty()) {
     summary_->setText(Translated("Nothing changes."));
   } else {
-    summary_->setText(Translated("%1 change in %2:")
-                          .arg(Counted(preview.Changes.size(), "value", "values"))
-                          .arg(Counted(definitions, "definition", "definitions")));
+    summary_->setText(
+        Translated("%1 change in %2:")
+            .arg(Counted(static_cast<std::int64_t>(preview.Changes.size()), Translated("value"), Translated("values")))
+            .arg(Counted(static_cast<std::int64_t>(definitions), Translated("definition"), Translated("definitions"))));
   }
   ShowTable(*changes_, shownChanges_, std::move(changes));
   changes_->setVisible(!preview.Changes.empty());

@@ -16,6 +16,10 @@ QString MessageText(const std::string& bytes) {
   return Latin1(bytes);
 }
 
+QString Counted(std::int64_t count, const QString& one, const QString& many) {
+  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace marrowick

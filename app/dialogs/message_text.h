@@ -1,6 +1,7 @@
 // Turning the bytes of paths and messages into text on screen and back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <QString>
@@ -15,6 +16,9 @@ QString Latin1(const std::string& bytes);
 // system's bytes (UTF-8 here). Text that is not valid UTF-8 (a path inside an archive
 // written on another system) is shown byte for byte as Latin-1 instead.
 QString MessageText(const std::string& bytes);
+
+// A count and the word for what it counts, as text on screen: "1 unit", "2 units".
+QString Counted(std::int64_t count, const QString& one, const QString& many);
 
 // A path picked on screen, as the file system's bytes.
 std::string PathBytes(const QString& path);

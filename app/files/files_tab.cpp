@@ -63,10 +63,6 @@ class FileSortModel : public QSortFilterProxyModel {
   }
 };
 
-QString Counted(std::size_t count, const QString& one, const QString& many) {
-  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
-
 // The archive's single-byte name of a local file or folder's own name.
 std::optional<std::string> LocalName(const QString& local) { return SingleByteName(QFileInfo(local).fileName()); }
 

@@ -305,8 +305,7 @@ void WindowTables::ExportTable() {
   }
   const auto rows = static_cast<int>(table->ShownRows().size());
   emit Reported(Translated("Exported %1 to %2")
-                    .arg(rows == 1 ? Translated("1 row") : Translated("%1 rows").arg(rows),
-                         QFileInfo(*picked).fileName()));
+                    .arg(Counted(rows, Translated("row"), Translated("rows")), QFileInfo(*picked).fileName()));
 }
 
 }  // namespace marrowick

@@ -71,17 +71,12 @@ QLabel* StatusPanel(const char* name, QWidget* parent) {
   return panel;
 }
 
-// "1 unit", "2 units".
-QString Counted(int count, const QString& one, const QString& many) {
-  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
-
 // "297 units", "12 of 297 units shown", and the definitions without a number: "297
 // units, 128 more not listed" while the table leaves them out, "425 units, 128 of them
 // without a number" while it lists them.
 QString Counted(const ShownTable& table, const QString& one, const QString& many, int unnumbered = 0,
                 bool unnumberedListed = false) {
-  QString text = Counted(table.Report().RowCount(), one, many);
+  QString text = marrowick::Counted(table.Report().RowCount(), one, many);
   if (table.Filtered()) text = Translated("%1 of %2 shown").arg(table.ShownCount()).arg(text);
   if (unnumbered > 0) {
     text += unnumberedListed ? Translated(", %1 of them without a number").arg(unnumbered)
