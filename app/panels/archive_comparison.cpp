@@ -23,6 +23,7 @@
 #include "app/panels/panel_docks.h"
 #include "archive/format/path.h"
 #include "archive/read/loaded_archive.h"
+#include "catalogue/compare/mod_diff_text.h"
 #include "store/messages/open_failure.h"
 
 namespace marrowick {
@@ -34,34 +35,6 @@ QString Translated(const char* text) { return QCoreApplication::translate("Archi
 // Bytes as the tables show them: each byte its Latin-1 character.
 QString Shown(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-const char* TableWord(ListingKind kind) {
-  switch (kind) {
-    case ListingKind::Units: return "units";
-    case ListingKind::Weapons: return "weapons";
-    case ListingKind::Download: return "download";
-    case ListingKind::Corpses: return "corpses";
-  }
-  return "";
-}
-
-const char* ChangeWord(DefinitionChangeKind kind) {
-  switch (kind) {
-    case DefinitionChangeKind::Added: return "added";
-    case DefinitionChangeKind::Removed: return "removed";
-    case DefinitionChangeKind::Changed: return "changed";
-  }
-  return "";
-}
-
-const char* ChangeWord(archive::FileDifferenceKind kind) {
-  switch (kind) {
-    case archive::FileDifferenceKind::Added: return "added";
-    case archive::FileDifferenceKind::Removed: return "removed";
-    case archive::FileDifferenceKind::Changed: return "changed";
-  }
-  return "";
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -213,9 +186,9 @@ void ArchiveComparison::Show(const std::string& older, const std::string& newer)
   for (std::size_t i = 0; i < differences_.Definitions.size(); ++i) {
     const DefinitionDifference& difference = differences_.Definitions[i];
     const int index = static_cast<int>(i);
-    const char* table = TableWord(difference.Table);
+    const char* table = TableName(difference.Table);
     if (difference.Kind != DefinitionChangeKind::Changed) {
-      add(index, difference.Name, table, ChangeWord(difference.Kind), "", "", "");
+      add(index, difference.Name, table, ChangeName(difference.Kind), "", "", "");
       continue;
     }
     // A definition that moved to another file.
@@ -227,7 +200,7 @@ void ArchiveComparison::Show(const std::string& older, const std::string& newer)
   for (const archive::FileDifference& file : differences_.Files.files) {
     const bool added = file.kind == archive::FileDifferenceKind::Added;
     const bool removed = file.kind == archive::FileDifferenceKind::Removed;
-    add(-1, file.path, "files", ChangeWord(file.kind), "", added ? "" : Bytes(file.oldSize),
+    add(-1, file.path, "files", ChangeName(file.kind), "", added ? "" : Bytes(file.oldSize),
         removed ? "" : Bytes(file.newSize));
   }
   table_->resizeColumnsToContents();

@@ -8,7 +8,6 @@
 #include "catalogue/text/text_encoding.h"
 
 namespace marrowick {
-namespace {
 
 const char* TableName(ListingKind table) {
   switch (table) {
@@ -16,16 +15,6 @@ const char* TableName(ListingKind table) {
     case ListingKind::Weapons: return "weapons";
     case ListingKind::Download: return "download";
     case ListingKind::Corpses: return "corpses";
-  }
-  return "";
-}
-
-const char* Heading(ListingKind table) {
-  switch (table) {
-    case ListingKind::Units: return "Units";
-    case ListingKind::Weapons: return "Weapons";
-    case ListingKind::Download: return "Build menus";
-    case ListingKind::Corpses: return "Corpses";
   }
   return "";
 }
@@ -44,6 +33,18 @@ const char* ChangeName(archive::FileDifferenceKind kind) {
     case archive::FileDifferenceKind::Added: return "added";
     case archive::FileDifferenceKind::Removed: return "removed";
     case archive::FileDifferenceKind::Changed: return "changed";
+  }
+  return "";
+}
+
+namespace {
+
+const char* Heading(ListingKind table) {
+  switch (table) {
+    case ListingKind::Units: return "Units";
+    case ListingKind::Weapons: return "Weapons";
+    case ListingKind::Download: return "Build menus";
+    case ListingKind::Corpses: return "Corpses";
   }
   return "";
 }

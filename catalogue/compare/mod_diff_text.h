@@ -13,6 +13,12 @@ namespace marrowick {
 
 enum class DiffFormat { Tsv, Csv, Json, Markdown };
 
+// The words of the Table and Change columns: "units", "weapons", "download", "corpses";
+// "added", "removed", "changed".
+const char* TableName(ListingKind table);
+const char* ChangeName(DefinitionChangeKind kind);
+const char* ChangeName(archive::FileDifferenceKind kind);
+
 // Table: the columns Table (units, weapons, download, corpses, or files for a file
 // outside them), Change (added, removed, changed), Definition (its name; a file's path),
 // Key, Old, New and File (the file that holds the definition, the older one's for a
