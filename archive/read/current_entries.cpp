@@ -43,15 +43,10 @@ struct Wanted {
 Result<std::vector<CurrentEntry>> ReadCurrentEntries(const std::filesystem::path& archivePath,
                                                      std::span<const std::string> paths, unsigned threads,
                                                      std::vector<std::string>* allFiles) {
-  Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
-  if (!opened) return opened.error();
-  ArchiveFile& file = *opened;
-  Result<std::vector<std::byte>> directory = ReadArchiveHead(file);
-  if (!directory) return directory.error();
-  Result<ArchiveReader> parsed = ArchiveReader::Open(*directory);
-  if (!parsed) return parsed.error();
-  const ArchiveReader& reader = *parsed;
-  file.SetHeaderKey(reader.headerKey());
+  Result<std::unique_ptr<ArchiveHead>> head = OpenArchiveHead(archivePath);
+  if (!head) return head.error();
+  ArchiveFile& file = (*head)->file;
+  const ArchiveReader& reader = *(*head)->reader;
 
   std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded;
   std::vector<std::string> fullPaths(reader.entries().size());

@@ -18,6 +18,19 @@ Result<std::vector<std::byte>> ReadArchiveHead(const ArchiveFile& file) {
   return file.Read(0, std::clamp<std::uint64_t>(directoryEnd, headerBytes, file.size()));
 }
 
+Result<std::unique_ptr<ArchiveHead>> OpenArchiveHead(const std::filesystem::path& archivePath) {
+  Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
+  if (!opened) return opened.error();
+  Result<std::vector<std::byte>> bytes = ReadArchiveHead(*opened);
+  if (!bytes) return bytes.error();
+  auto head = std::make_unique<ArchiveHead>(ArchiveHead{std::move(*opened), std::move(*bytes), std::nullopt});
+  Result<ArchiveReader> parsed = ArchiveReader::Open(head->bytes);
+  if (!parsed) return parsed.error();
+  head->reader.emplace(std::move(*parsed));
+  head->file.SetHeaderKey(head->reader->headerKey());
+  return head;
+}
+
 Result<std::vector<std::byte>> StoredContent(const ArchiveFile& file, const FileRecord& record, ChunkDecoder& decoder) {
   const Result<StoredExtent> extent = LocateStoredData(file, record);
   if (!extent) return extent.error();

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "archive/format/chunk.h"
@@ -22,6 +25,17 @@ namespace marrowick::archive {
 // walk the tree. Shorter when the file ends before the block does, which the reader
 // then refuses.
 Result<std::vector<std::byte>> ReadArchiveHead(const ArchiveFile& file);
+
+// The archive as a rewrite reads it: the file open, its head, and the reader that walks
+// that head, the file's key layer set from the header.
+struct ArchiveHead {
+  ArchiveFile file;
+  std::vector<std::byte> bytes;         // header and directory block, as stored
+  std::optional<ArchiveReader> reader;  // walks `bytes`
+};
+// Opens the archive and reads its head; an error where it cannot be opened or its head
+// read or walked. Held through a pointer, so the reader's view of the head stays valid.
+Result<std::unique_ptr<ArchiveHead>> OpenArchiveHead(const std::filesystem::path& archivePath);
 
 // The plain content of a file of the archive, decoded from its stored data alone (read
 // through the archive file already open, with its key layer off) with decoder.

@@ -378,16 +378,12 @@ FileChangeReport ApplyFileChanges(const std::filesystem::path& archivePath, std:
   }
   if (!lock.mayWrite()) return Failed(FileChangeOutcome::NotWritten, lock.error());
 
-  Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
-  if (!opened) return Failed(FileChangeOutcome::NotOpened, opened.error());
-  ArchiveFile& file = *opened;
-  Result<std::vector<std::byte>> head = ReadArchiveHead(file);
+  Result<std::unique_ptr<ArchiveHead>> head = OpenArchiveHead(archivePath);
   if (!head) return Failed(FileChangeOutcome::NotOpened, head.error());
-  Result<ArchiveReader> parsed = ArchiveReader::Open(*head);
-  if (!parsed) return Failed(FileChangeOutcome::NotOpened, parsed.error());
-  file.SetHeaderKey(parsed->headerKey());
+  ArchiveFile& file = (*head)->file;
+  const ArchiveReader& reader = *(*head)->reader;
 
-  EditedTree tree(file, *parsed);
+  EditedTree tree(file, reader);
   FileChangeReport report;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (std::optional<Error> refusal = tree.Apply(i, changes[i], report.conflicts)) {

@@ -243,15 +243,10 @@ EntriesRewriteReport RewriteEntries(const std::filesystem::path& archivePath,
 
   // Only the header and the directory block are read whole; file data is read where it
   // lies, a file at a time, and copied to the new archive without being held.
-  Result<ArchiveFile> opened = ArchiveFile::Open(archivePath, MaxArchiveFileSize);
-  if (!opened) return FailedAll(RewriteOutcome::NotOpened, opened.error());
-  ArchiveFile& file = *opened;
-  Result<std::vector<std::byte>> head = ReadArchiveHead(file);
+  Result<std::unique_ptr<ArchiveHead>> head = OpenArchiveHead(archivePath);
   if (!head) return FailedAll(RewriteOutcome::NotOpened, head.error());
-  Result<ArchiveReader> parsed = ArchiveReader::Open(*head);
-  if (!parsed) return FailedAll(RewriteOutcome::NotOpened, parsed.error());
-  const ArchiveReader& reader = *parsed;
-  file.SetHeaderKey(reader.headerKey());
+  ArchiveFile& file = (*head)->file;
+  const ArchiveReader& reader = *(*head)->reader;
 
   // Which replacement each file gets, and the checks, all from this one read.
   const FilesByPath files(reader);
